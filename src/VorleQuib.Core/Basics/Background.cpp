@@ -1,0 +1,124 @@
+#include "VorleQuib.Core/Basics/Background.h"
+
+#include "VorleQuib.Core/Basics/Errors.h"
+#include "VorleQuib.Core/Basics/Log.h"
+#include "VorleQuib.Core/Basics/Numbers.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <atomic>
+
+namespace VorleQuib {
+namespace {
+
+/// Work often blocks on a disk or a child process, so the pool is wider than the processor.
+constexpr int PoolThreads = 32;
+
+std::atomic<std::int64_t> completed;
+
+/// Never destroyed: the destructor would wait for work that hangs.
+QThreadPool& Pool()
+{
+    static QThreadPool& pool = []() -> QThreadPool& {
+        auto* created = new QThreadPool;
+        created->setMaxThreadCount(PoolThreads);
+        return *created;
+    }();
+    return pool;
+}
+
+/// The UI thread's half of a piece of work. As a child of the owner it takes the handlers along when that dies.
+class PendingWork : public QObject {
+public:
+    PendingWork(QObject& owner, std::function<void()> done, FailureHandler failed)
+        : QObject(&owner), done_(std::move(done)), failed_(std::move(failed))
+    {
+    }
+
+    ~PendingWork() override
+    {
+        if (done_)
+            Stop.request_stop();
+    }
+
+    std::stop_source Stop;
+
+    void Finish(const std::exception_ptr& failure)
+    {
+        const auto done = std::exchange(done_, nullptr);
+        const auto failed = std::move(failed_);
+        const bool stopped = Stop.stop_requested();
+        delete this;
+        if (stopped)
+            return;
+        if (!failure)
+            return done();
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& error) {
+            if (failed)
+                failed(error);
+            else
+                Log::Info("background work failed: " + Describe(error));
+        }
+    }
+
+private:
+    std::function<void()> done_;
+    FailureHandler failed_;
+};
+
+} // namespace
+
+void Post(QObject& owner, std::function<void()> action)
+{
+    UiDispatcher(owner).Post(std::move(action));
+}
+
+UiDispatcher::UiDispatcher(QObject& owner) : owner_(std::make_shared<QPointer<QObject>>(&owner)) {}
+
+void UiDispatcher::Post(std::function<void()> action) const
+{
+    // The owner is only ever looked at on the UI thread, where it cannot be half destroyed.
+    if (auto* application = QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(
+            application,
+            [owner = owner_, action = std::move(action)] {
+                if (*owner)
+                    Guarded(QStringLiteral("queued work failed: "), action);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+std::stop_source Detail::RunOnPool(QObject& owner, std::function<void(std::stop_token)> work,
+                                   std::function<void()> done, FailureHandler failed)
+{
+    auto* pending = new PendingWork(owner, std::move(done), std::move(failed));
+    Pool().start(
+        [work = std::move(work), pending, ui = UiDispatcher(*pending), stop = pending->Stop.get_token()] {
+            std::exception_ptr failure;
+            try {
+                work(stop);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            ++completed;
+            ui.Post([pending, failure] { pending->Finish(failure); });
+        });
+    return pending->Stop;
+}
+
+std::int64_t Background::CompletedCount()
+{
+    return completed;
+}
+
+bool Background::Drain(Seconds patience)
+{
+    return Pool().waitForDone(Saturate(Milliseconds(patience).count()));
+}
+
+} // namespace VorleQuib

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "VorleQuib.Core/Basics/Errors.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace VorleQuib {
+
+class FileError : public Error {
+public:
+    using Error::Error;
+};
+
+namespace Files {
+
+/// The whole file, or nothing when it does not exist. Throws FileError when it exists and cannot be read.
+std::optional<QByteArray> Read(const QString& path);
+
+enum class Access { Default, OwnerOnly };
+
+/// Writes beside the file, flushes, then moves over it, so that the file is always either the old or the new
+/// one. Creates missing folders, keeps the file's permissions and writes through a symbolic link. Throws
+/// FileError.
+void Replace(const QString& path, QByteArrayView bytes, Access access = Access::Default);
+
+/// Moves a file that cannot be read to its name plus ".bad" and returns that path. An earlier one is kept under
+/// a numbered name. Throws FileError.
+QString SetAside(const QString& path);
+
+} // namespace Files
+} // namespace VorleQuib

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "VorleQuib.Core/Basics/Files.h"
+#include "VorleQuib.Core/Json/Json.h"
+
+#include <functional>
+
+namespace VorleQuib {
+
+/// A JSON file of the user's data that is never overwritten unread.
+class JsonFile {
+public:
+    /// `area` begins the log lines: "settings", "tray".
+    JsonFile(QString path, QString area, JsonStyle style = {.Indented = true});
+
+    const QString& Path() const { return path_; }
+
+    /// Hands the document to `read`, which throws JsonError when the shape is wrong, and returns whether that
+    /// worked. A missing file is no failure. One that cannot be read is set aside, with a log line.
+    bool Load(const std::function<void(const Json&)>& read);
+
+    /// Replaces the file atomically. Throws FileError, also while an unreadable file cannot be set aside.
+    void Save(const Json& document);
+
+private:
+    void SetAside();
+
+    QString path_;
+    QString area_;
+    JsonStyle style_;
+    bool holdsUnreadData_ = false;
+};
+
+} // namespace VorleQuib

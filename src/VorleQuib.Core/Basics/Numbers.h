@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cmath>
+#include <concepts>
+#include <limits>
+
+namespace VorleQuib {
+
+/// Rounds halves to the even neighbour: 0.5 gives 0 and 1.5 gives 2.
+inline double RoundEven(double value, int decimals = 0)
+{
+    const double factor = std::pow(10.0, decimals);
+    return std::nearbyint(value * factor) / factor;
+}
+
+/// Rounds halves away from zero: 0.5 gives 1 and -0.5 gives -1.
+inline double RoundAway(double value, int decimals = 0)
+{
+    const double factor = std::pow(10.0, decimals);
+    return std::round(value * factor) / factor;
+}
+
+/// Drops the fraction. Values out of range give the nearest limit, and NaN gives 0.
+template <std::integral Integer = int>
+Integer Saturate(double value)
+{
+    using Limits = std::numeric_limits<Integer>;
+    if (std::isnan(value))
+        return 0;
+    if (value <= static_cast<double>(Limits::min()))
+        return Limits::min();
+    if (value >= static_cast<double>(Limits::max()))
+        return Limits::max();
+    return static_cast<Integer>(value);
+}
+
+inline int RoundEvenToInt(double value)
+{
+    return Saturate(std::nearbyint(value));
+}
+
+inline int RoundAwayToInt(double value)
+{
+    return Saturate(std::round(value));
+}
+
+} // namespace VorleQuib

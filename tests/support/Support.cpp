@@ -1,0 +1,84 @@
+#include "support/Support.h"
+
+#include "VorleQuib.Core/Basics/Files.h"
+#include "VorleQuib.Core/Basics/Log.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text << '"';
+}
+
+void PrintTo(const QByteArray& bytes, std::ostream* out)
+{
+    *out << testing::PrintToString(bytes.toStdString());
+}
+
+std::ostream& operator<<(std::ostream& out, const QString& text)
+{
+    return out << text.toStdString();
+}
+
+namespace VorleQuib {
+
+void PrintTo(const Json& json, std::ostream* out)
+{
+    *out << json.Write();
+}
+
+bool WaitUntil(const std::function<bool()>& condition, Seconds patience)
+{
+    for (const Stopwatch clock; clock.Elapsed() < patience; QThread::msleep(1)) {
+        RunPendingEvents();
+        if (condition())
+            return true;
+    }
+    return false;
+}
+
+void RunPendingEvents()
+{
+    for (int turn = 0; turn < 4; ++turn) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+QString TempFolder::Path(const QString& name) const
+{
+    return name.isEmpty() ? folder_.path() : folder_.filePath(name);
+}
+
+QString TempFolder::Write(const QString& name, const QByteArray& bytes) const
+{
+    Files::Replace(Path(name), bytes);
+    return Path(name);
+}
+
+QByteArray TempFolder::Read(const QString& name) const
+{
+    return Files::Read(Path(name)).value_or(QByteArray());
+}
+
+LogCapture::LogCapture()
+{
+    Log::Listen([this](const QString& message) {
+        const std::scoped_lock guard(lock_);
+        lines_ += message;
+    });
+}
+
+LogCapture::~LogCapture()
+{
+    Log::Listen({});
+}
+
+QStringList LogCapture::Lines() const
+{
+    const std::scoped_lock guard(lock_);
+    return lines_;
+}
+
+} // namespace VorleQuib

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "VorleQuib.Core/Basics/Time.h"
+#include "VorleQuib.Core/Json/Json.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <mutex>
+
+void PrintTo(const QString& text, std::ostream* out);
+void PrintTo(const QByteArray& bytes, std::ostream* out);
+std::ostream& operator<<(std::ostream& out, const QString& text);
+
+namespace VorleQuib {
+
+void PrintTo(const Json& json, std::ostream* out);
+
+/// Turns the event loop until `condition` holds; false when that takes longer than any sane machine would need.
+[[nodiscard]] bool WaitUntil(const std::function<bool()>& condition, Seconds patience = 20s);
+
+/// Delivers everything that is queued, and what that queues in turn.
+void RunPendingEvents();
+
+/// A folder that is removed with its content at the end of the test.
+class TempFolder {
+public:
+    QString Path(const QString& name = {}) const;
+    /// Creates the file and its folders, and returns its path.
+    QString Write(const QString& name, const QByteArray& bytes) const;
+    /// Empty when the file does not exist.
+    QByteArray Read(const QString& name) const;
+
+private:
+    QTemporaryDir folder_;
+};
+
+/// Collects what is logged while it lives. One at a time.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+
+    QStringList Lines() const;
+    /// How many lines contain `text`.
+    int Count(const QString& text) const { return int(Lines().filter(text).size()); }
+    bool Contains(const QString& text) const { return Count(text) > 0; }
+
+private:
+    mutable std::mutex lock_;
+    QStringList lines_;
+};
+
+/// A clock that moves only when the test moves it.
+struct ManualClock {
+    Instant Time = std::chrono::sys_days(std::chrono::year(2026) / 3 / 2) + 12h;
+
+    void Advance(Seconds duration) { Time += ToTicks(duration); }
+    Clock Source() const
+    {
+        return [this] { return Time; };
+    }
+};
+
+} // namespace VorleQuib
