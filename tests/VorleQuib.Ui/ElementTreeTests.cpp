@@ -255,7 +255,7 @@ TEST(Accessibility, ElementsReachTheSystemWithNameRoleAndScreenRectangle)
     EXPECT_EQ(play->role(), QAccessible::Button);
     EXPECT_NE(FindByName(top, "Now playing"), nullptr) << "a text block is named by its text";
     const QRect expected(window.View().viewport()->mapToGlobal(QPoint(0, 0)) +
-                             QPoint(0, int(column.ChildAt(1)->MapTo(nullptr, {}).y())),
+                             QPoint(0, qRound(column.ChildAt(1)->MapTo(nullptr, {}).y())),
                          QSize(200, 24));
     EXPECT_EQ(play->rect(), expected);
     play->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
