@@ -137,6 +137,18 @@ TEST(Animator, DeletedElementCostsItsSpringAndOneLogLine)
     EXPECT_EQ(kept->ScaleX(), 1.5);
 }
 
+TEST(Animator, RunsOnTheFrameSourceUntilSettledAndThenStopsIt)
+{
+    auto element = MakePinned<Border>();
+    Animator::Spring(*element, Animator::Property::Scale, 1.2, SpringMotion{0.15, 1.0});
+    KeyFrames::Start(*element, AnimatedProperty::Opacity, 0.25, 0.1, {0, 0, 0.58, 1});
+    EXPECT_TRUE(FrameSource::IsTicking());
+    EXPECT_TRUE(WaitUntil([] { return !Animator::IsRunning() && KeyFrames::Count() == 0; }));
+    EXPECT_EQ(element->ScaleX(), 1.2);
+    EXPECT_EQ(element->Opacity(), 0.25);
+    EXPECT_FALSE(FrameSource::IsTicking());
+}
+
 TEST(AnimatedProperty, TranslationMovesAlongOneAxisAtATime)
 {
     auto element = MakePinned<Border>();
