@@ -128,27 +128,17 @@ void Animator::OnFrame(std::int64_t now)
                           : std::clamp(double(now - state.LastFrame) / TicksPerSecond, 0.0, MaxFrame);
     state.LastFrame = now;
 
-    std::vector<Key> keys;
-    keys.reserve(state.Tracks.size());
-    for (const auto& [key, track] : state.Tracks)
-        keys.push_back(key);
-    for (const Key& key : keys) {
-        auto found = state.Tracks.find(key);
-        if (found == state.Tracks.end())
-            continue;
-        Track& track = found->second;
+    // Writing a property runs no handler, so the map does not change under the loop.
+    for (auto it = state.Tracks.begin(); it != state.Tracks.end();) {
+        Track& track = it->second;
         if (track.Delay > 0) {
             track.Delay -= dt;
+            ++it;
             continue;
         }
+        // A settling spring's last step lands on the target exactly, so the last write puts it there.
         const bool moving = track.Value.Step(dt);
-        const bool written = TryWrite(track);
-        if (!moving || !written) {
-            // Writing may have let a handler start or set springs: look the track up again.
-            found = state.Tracks.find(key);
-            if (found != state.Tracks.end())
-                state.Tracks.erase(found);
-        }
+        it = TryWrite(track) && moving ? std::next(it) : state.Tracks.erase(it);
     }
     if (state.Tracks.empty())
         state.Frames.Reset();

@@ -1,12 +1,8 @@
 #pragma once
 
-#include <QObject>
-
+#include <cstdint>
 #include <functional>
-#include <memory>
-#include <vector>
-
-class QTimer;
+#include <utility>
 
 namespace VorleQuib {
 
