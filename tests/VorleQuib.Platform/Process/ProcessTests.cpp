@@ -108,6 +108,8 @@ TEST(ChildProcess, DeliversBytesAsTheyCome)
     QObject::connect(child.get(), &ChildProcess::Output, [&](const QByteArray& chunk) { bytes += chunk; });
     QObject::connect(child.get(), &ChildProcess::Ended, [&] { ended = true; });
     ASSERT_TRUE(WaitUntil([&] { return ended; }));
+    // Windows ends the child's lines with CR LF.
+    bytes.replace("\r\n", "\n");
     EXPECT_TRUE(
         bytes.endsWith("folder " + QFileInfo(QDir::currentPath()).fileName().toUtf8() + "\nno line break"))
         << bytes.toStdString();
