@@ -91,17 +91,14 @@ void TakeReadings(State& state, const ProcessTimes& times)
 
 } // namespace
 
-WorkAudit::Scope::Scope(std::string_view name) : name_(name), start_(std::chrono::steady_clock::now()) {}
-
-WorkAudit::Scope::~Scope()
+void WorkAudit::Record(std::string_view name, double milliseconds)
 {
-    const double elapsed = Milliseconds(std::chrono::steady_clock::now() - start_).count();
     State& state = Shared();
     const std::scoped_lock lock(state.WorkLock);
-    auto entry = state.Work.find(name_);
+    auto entry = state.Work.find(name);
     if (entry == state.Work.end())
-        entry = state.Work.emplace(std::string(name_), WorkTotals{}).first;
-    entry->second.Milliseconds += elapsed;
+        entry = state.Work.emplace(std::string(name), WorkTotals{}).first;
+    entry->second.Milliseconds += milliseconds;
     entry->second.Count += 1;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VorleQuib.Core/Basics/Time.h"
+#include "VorleQuib.Core/Diagnostics/TimedScope.h"
 
 #include <QString>
 
@@ -37,19 +38,10 @@ struct WorkAuditSystem {
 /// except where a member says otherwise.
 class WorkAudit {
 public:
-    /// Adds the time from its construction to its end to the totals of its name.
-    class Scope {
-    public:
-        /// `name` is a literal: "mixer poll", "clipboard poll".
-        explicit Scope(std::string_view name);
-        ~Scope();
-        Scope(const Scope&) = delete;
-        Scope& operator=(const Scope&) = delete;
+    static void Record(std::string_view name, double milliseconds);
 
-    private:
-        std::string_view name_;
-        std::chrono::steady_clock::time_point start_;
-    };
+    /// Adds the time from its construction to its end to the totals of its name.
+    using Scope = TimedScope<&WorkAudit::Record>;
 
     /// Once, at start-up, before other threads are named. Takes the first readings.
     static void Install(WorkAuditSystem system);
@@ -58,6 +50,7 @@ public:
     /// costs a line "probe failed: ".
     static void Start(std::function<void()> probe);
 
+    /// `name` is a literal: "mixer poll", "clipboard poll".
     static Scope Time(std::string_view name) { return Scope(name); }
 
     /// Counts a window message, and announces the ones that tell of a change of the system (at most 12 in each
