@@ -53,6 +53,11 @@ TEST(GeneralSettings, ReadsStoredValuesNormalized)
     };
     for (const auto& [stored, expected] : cases)
         EXPECT_EQ(ToJson(ReadStored(stored)), ToJson(expected)) << stored;
+
+    // Null where a list or a record belongs is no damage; a number beyond a double is.
+    EXPECT_EQ(FromJson<GeneralSettings>(Json::Parse(R"({"handleSize":null,"selectedDisplays":null})")),
+              GeneralSettings{});
+    EXPECT_THROW(FromJson<GeneralSettings>(Json::Parse(R"({"handleSize":[1e999,8]})")), JsonError);
 }
 
 TEST(GeneralSettings, DerivedValuesAndTheAppearanceReset)
