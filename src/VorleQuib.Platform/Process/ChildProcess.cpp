@@ -93,9 +93,8 @@ void ChildProcess::CloseInput()
 
 void ChildProcess::KillTree()
 {
-    if (!IsRunning())
-        return;
-    killed_ = true;
+    // What the child started may outlive it.
+    killed_ = IsRunning();
     tree_->Kill();
 }
 

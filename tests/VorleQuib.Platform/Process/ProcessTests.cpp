@@ -34,6 +34,10 @@ namespace {
         std::cout << "no line break" << std::flush;
         std::_Exit(0);
     }
+    if (which == "orphan") {
+        std::cout << SpawnSleeper() << std::endl;
+        std::_Exit(0);
+    }
     if (which == "tree") {
         std::cout << SpawnSleeper() << std::endl;
         std::this_thread::sleep_for(std::chrono::hours(1));
@@ -141,6 +145,20 @@ TEST(ChildProcess, KillTreeEndsTheChildAndWhatItStarted)
     EXPECT_TRUE(WaitUntil([&] { return !IsRunning(grandchild, true); }));
 }
 
+TEST(ChildProcess, KillTreeEndsWhatOutlivedTheChild)
+{
+    const auto child = ChildProcess::Start(Child("orphan"));
+    Recorder recorder(*child);
+    ASSERT_TRUE(WaitUntil([&] { return recorder.End.has_value(); }));
+    EXPECT_EQ(recorder.End->ExitCode, 0);
+    const std::int64_t grandchild = recorder.Output.value(0).toLongLong();
+    ASSERT_GT(grandchild, 0);
+    ASSERT_TRUE(IsRunning(grandchild, true));
+
+    child->KillTree();
+    EXPECT_TRUE(WaitUntil([&] { return !IsRunning(grandchild, true); }));
+}
+
 TEST(ChildProcess, DestroyingItEndsTheTreeAndStillReapsTheChild)
 {
     auto child = ChildProcess::Start(Child("tree"));
@@ -160,6 +178,7 @@ TEST(ChildProcess, DestroyingItEndsTheTreeAndStillReapsTheChild)
 TEST(ChildProcess, AHandlerMayDestroyTheProcess)
 {
     auto child = ChildProcess::Start(Child("echo"));
+    const std::int64_t id = child->Id();
     int lines = 0;
     QObject::connect(child.get(), &ChildProcess::OutputLine, [&] {
         ++lines;
@@ -169,4 +188,5 @@ TEST(ChildProcess, AHandlerMayDestroyTheProcess)
     ASSERT_TRUE(WaitUntil([&] { return !child; }));
     RunPendingEvents();
     EXPECT_EQ(lines, 1);
+    EXPECT_TRUE(WaitUntil([&] { return !IsRunning(id, false); }));
 }
