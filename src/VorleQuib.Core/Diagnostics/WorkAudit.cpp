@@ -45,8 +45,12 @@ struct State {
     std::map<std::uint64_t, QString> ThreadNames;
     std::optional<std::uint64_t> UiThread;
 
-    // Only the report touches these, and Install before it.
+    /// Set once by Install; read from any thread.
+    std::mutex SystemLock;
     WorkAuditSystem System;
+
+    // Only the report touches these, and Install before it, each under the report lock.
+    std::mutex ReportLock;
     Milliseconds LastProcessor{};
     std::map<std::uint64_t, Milliseconds> LastThreads;
     std::int64_t LastPoolItems = 0;
@@ -102,20 +106,35 @@ void WorkAudit::Record(std::string_view name, double milliseconds)
     entry->second.Count += 1;
 }
 
+namespace {
+
+WorkAuditSystem SystemOf(State& state)
+{
+    const std::scoped_lock lock(state.SystemLock);
+    return state.System;
+}
+
+} // namespace
+
 void WorkAudit::Install(WorkAuditSystem system)
 {
     State& state = Shared();
-    state.System = std::move(system);
-    if (state.System.ReadTimes)
-        Guarded("work audit failed: ", [&] { TakeReadings(state, state.System.ReadTimes()); });
+    {
+        const std::scoped_lock lock(state.SystemLock);
+        state.System = system;
+    }
+    if (system.ReadTimes) {
+        const std::scoped_lock lock(state.ReportLock);
+        Guarded("work audit failed: ", [&] { TakeReadings(state, system.ReadTimes()); });
+    }
 }
 
 void WorkAudit::Start(std::function<void()> probe)
 {
     State& state = Shared();
-    if (state.System.CurrentThreadId) {
+    if (const auto system = SystemOf(state); system.CurrentThreadId) {
         const std::scoped_lock lock(state.NameLock);
-        state.UiThread = state.System.CurrentThreadId();
+        state.UiThread = system.CurrentThreadId();
     }
     const auto* application = QCoreApplication::instance();
     if (!probe || !application || QThread::currentThread() != application->thread())
@@ -151,13 +170,14 @@ void WorkAudit::Message(std::uint32_t number, std::intptr_t word)
 void WorkAudit::NameThread()
 {
     State& state = Shared();
-    if (!state.System.CurrentThreadId)
+    const WorkAuditSystem system = SystemOf(state);
+    if (!system.CurrentThreadId)
         return;
-    QString name = state.System.CurrentThreadName ? state.System.CurrentThreadName() : QString();
+    QString name = system.CurrentThreadName ? system.CurrentThreadName() : QString();
     if (name.isEmpty())
         name = "unnamed";
     name.remove("VorleQuib ");
-    const std::uint64_t id = state.System.CurrentThreadId();
+    const std::uint64_t id = system.CurrentThreadId();
     const std::scoped_lock lock(state.NameLock);
     state.ThreadNames[id] = name;
 }
@@ -224,9 +244,11 @@ void WorkAudit::WriteProcessor()
 {
     State& state = Shared();
     const QString messages = MessageCounts();
-    if (!state.System.ReadTimes)
+    const WorkAuditSystem system = SystemOf(state);
+    if (!system.ReadTimes)
         return;
-    const ProcessTimes now = state.System.ReadTimes();
+    const std::scoped_lock lock(state.ReportLock);
+    const ProcessTimes now = system.ReadTimes();
     const double processor = (now.Processor - state.LastProcessor).count();
     const std::int64_t poolItems = Background::CompletedCount();
 
