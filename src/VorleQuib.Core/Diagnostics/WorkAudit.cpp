@@ -84,6 +84,12 @@ QString Hex(std::uint32_t number)
     return "0x" + QString::number(number, 16).toUpper().rightJustified(4, '0');
 }
 
+WorkAuditSystem SystemOf(State& state)
+{
+    const std::scoped_lock lock(state.SystemLock);
+    return state.System;
+}
+
 void TakeReadings(State& state, const ProcessTimes& times)
 {
     state.LastProcessor = times.Processor;
@@ -105,16 +111,6 @@ void WorkAudit::Record(std::string_view name, double milliseconds)
     entry->second.Milliseconds += milliseconds;
     entry->second.Count += 1;
 }
-
-namespace {
-
-WorkAuditSystem SystemOf(State& state)
-{
-    const std::scoped_lock lock(state.SystemLock);
-    return state.System;
-}
-
-} // namespace
 
 void WorkAudit::Install(WorkAuditSystem system)
 {
