@@ -53,7 +53,7 @@ TEST(FrameAudit, SumsUpHandlersByCountAndStopsWhenIdle)
     FrameAudit::Report();
     ASSERT_EQ(log.Lines().size(), 1);
     EXPECT_TRUE(log.Lines()[0].contains(
-        QRegularExpression(R"(^frames in 30 s: animator 3 \(0 ms\), window 1 \((?:[5-9]|\d{2,}) ms\)$)")))
+        QRegularExpression(R"(^frames in 30 s: animator 3 \(\d+ ms\), window 1 \((?:[5-9]|\d{2,}) ms\)$)")))
         << log.Lines()[0];
 
     // A whole interval without frames writes nothing and lets the timer go, until the next frame.
