@@ -15,15 +15,20 @@ TEST(ProcessStats, CountsTheProcessorTimeOfEachThread)
     const ProcessTimes before = ProcessStats::Read();
     ASSERT_GE(timeOf(before, self).count(), 0);
 
-    // Keep this thread busy for a good number of clock ticks.
+    // Keep this thread busy until its own time shows it, however loaded the machine is.
     const Stopwatch clock;
     volatile double sink = 0;
-    while (clock.Elapsed() < 300ms)
-        sink = sink + std::sqrt(sink + 1);
-
-    const ProcessTimes after = ProcessStats::Read();
-    EXPECT_GE((timeOf(after, self) - timeOf(before, self)).count(), 100);
-    EXPECT_GE((after.Processor - before.Processor).count(), 100);
+    ProcessTimes after = before;
+    while (timeOf(after, self) - timeOf(before, self) < Milliseconds(200) && clock.Elapsed() < 20s) {
+        for (int step = 0; step < 100'000; ++step)
+            sink = sink + std::sqrt(sink + 1);
+        after = ProcessStats::Read();
+    }
+    const Milliseconds gained = timeOf(after, self) - timeOf(before, self);
+    EXPECT_GE(gained.count(), 200);
+    // No more than the time that passed, give or take a clock tick.
+    EXPECT_LE(gained, Milliseconds(clock.Elapsed()) + Milliseconds(20));
+    EXPECT_GE(after.Processor - before.Processor, gained - Milliseconds(20));
     EXPECT_GE(after.Processor, timeOf(after, self));
 
     std::uint64_t other = 0;
