@@ -26,10 +26,10 @@ TEST(ProcessStats, CountsTheProcessorTimeOfEachThread)
     }
     const Milliseconds gained = timeOf(after, self) - timeOf(before, self);
     EXPECT_GE(gained.count(), 200);
-    // No more than the time that passed, give or take a clock tick.
+    // No more than the time that passed, and the whole no less than this part, give or take a clock tick.
     EXPECT_LE(gained, Milliseconds(clock.Elapsed()) + Milliseconds(20));
     EXPECT_GE(after.Processor - before.Processor, gained - Milliseconds(20));
-    EXPECT_GE(after.Processor, timeOf(after, self));
+    EXPECT_GE(after.Processor, timeOf(after, self) - Milliseconds(20));
 
     std::uint64_t other = 0;
     std::thread([&] { other = ProcessStats::CurrentThreadId(); }).join();
