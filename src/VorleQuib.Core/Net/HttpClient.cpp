@@ -112,6 +112,8 @@ private:
         QNetworkReply* reply = std::exchange(reply_, nullptr);
         reply->deleteLater();
         body_ += reply->readAll();
+        if (body_.size() > request_.MaxBytes)
+            return Fail(HttpFailure::TooLarge, "the answer is too large");
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!status.isValid())
             return Fail(HttpFailure::Network, reply->errorString());
@@ -135,7 +137,7 @@ private:
             return Fail(HttpFailure::Refused,
                         "a redirect would take the token to " +
                             target.toString(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery));
-        // As browsers do: the body goes, and all but a few kinds of redirect turn into a plain fetch.
+        // As browsers do: a 303, and a 301 or 302 after a POST, turn into a plain fetch without the body.
         if (status == 303 || ((status == 301 || status == 302) && request_.Method == "POST")) {
             if (request_.Method != "HEAD")
                 request_.Method = "GET";
