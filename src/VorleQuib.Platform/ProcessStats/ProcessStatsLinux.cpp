@@ -54,4 +54,18 @@ QString ProcessStats::CurrentThreadName()
     return QString::fromUtf8(name);
 }
 
+void ProcessStats::NameCurrentThread(const QString& name)
+{
+    QByteArray bytes = name.toUtf8();
+    // 15 bytes and the ending zero; the cut must not split a character.
+    constexpr qsizetype limit = 15;
+    if (bytes.size() > limit) {
+        qsizetype end = limit;
+        while (end > 0 && (bytes[end] & 0xC0) == 0x80)
+            --end;
+        bytes.truncate(end);
+    }
+    pthread_setname_np(pthread_self(), bytes.constData());
+}
+
 } // namespace VorleQuib

@@ -17,14 +17,16 @@ Milliseconds FromFileTimes(const FILETIME& kernel, const FILETIME& user)
 }
 
 using GetThreadDescriptionFunction = HRESULT(WINAPI*)(HANDLE, PWSTR*);
+using SetThreadDescriptionFunction = HRESULT(WINAPI*)(HANDLE, PCWSTR);
 
-/// Windows 10 1607 and later have it; older systems and Wine may not.
-GetThreadDescriptionFunction BindGetThreadDescription()
+/// Windows 10 1607 and later have these; older systems and Wine may not.
+template <class Function>
+Function Bind(const char* name)
 {
     for (const wchar_t* library : {L"kernelbase.dll", L"kernel32.dll"}) {
         if (HMODULE module = GetModuleHandleW(library)) {
-            if (FARPROC function = GetProcAddress(module, "GetThreadDescription"))
-                return reinterpret_cast<GetThreadDescriptionFunction>(reinterpret_cast<void*>(function));
+            if (FARPROC function = GetProcAddress(module, name))
+                return reinterpret_cast<Function>(reinterpret_cast<void*>(function));
         }
     }
     return nullptr;
@@ -66,13 +68,20 @@ std::uint64_t ProcessStats::CurrentThreadId()
 
 QString ProcessStats::CurrentThreadName()
 {
-    static const GetThreadDescriptionFunction getDescription = BindGetThreadDescription();
+    static const auto getDescription = Bind<GetThreadDescriptionFunction>("GetThreadDescription");
     PWSTR description = nullptr;
     if (!getDescription || FAILED(getDescription(GetCurrentThread(), &description)) || !description)
         return {};
     const QString name = QString::fromWCharArray(description);
     LocalFree(description);
     return name;
+}
+
+void ProcessStats::NameCurrentThread(const QString& name)
+{
+    static const auto setDescription = Bind<SetThreadDescriptionFunction>("SetThreadDescription");
+    if (setDescription)
+        setDescription(GetCurrentThread(), reinterpret_cast<PCWSTR>(name.utf16()));
 }
 
 } // namespace VorleQuib

@@ -35,3 +35,21 @@ TEST(ProcessStats, CountsTheProcessorTimeOfEachThread)
     std::thread([&] { other = ProcessStats::CurrentThreadId(); }).join();
     EXPECT_NE(other, self);
 }
+
+TEST(ProcessStats, NamesThreads)
+{
+    QString name;
+    QString cut;
+    std::thread([&] {
+        ProcessStats::NameCurrentThread("VorleQuib hooks");
+        name = ProcessStats::CurrentThreadName();
+        ProcessStats::NameCurrentThread("VorleQuib playback");
+        cut = ProcessStats::CurrentThreadName();
+    }).join();
+    // A system that keeps no names says so with an empty one.
+    if (name.isEmpty())
+        GTEST_SKIP() << "this system keeps no thread names";
+    EXPECT_EQ(name, "VorleQuib hooks");
+    EXPECT_TRUE(QString("VorleQuib playback").startsWith(cut)) << cut;
+    EXPECT_GE(cut.size(), 15);
+}
