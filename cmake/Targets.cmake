@@ -2,6 +2,10 @@
 
 set(VORLEQUIB_APP_FOLDER ${PROJECT_BINARY_DIR}/app)
 set(VORLEQUIB_TEST_FOLDER ${PROJECT_BINARY_DIR}/test-programs)
+# Windows test programs run under Wine, in a prefix of their own on their own desktop.
+if(WIN32)
+    set(VORLEQUIB_DESKTOP_OPTIONS --wine)
+endif()
 
 # Builds every test program and whatever the journeys need.
 add_custom_target(tests)
@@ -105,6 +109,6 @@ function(vorlequib_tests name folder)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VORLEQUIB_TEST_FOLDER})
     add_dependencies(${name} AppFolder)
     add_dependencies(tests ${name})
-    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tools/desktop $<TARGET_FILE:${name}>)
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tools/desktop ${VORLEQUIB_DESKTOP_OPTIONS} $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES LABELS unit TIMEOUT 300)
 endfunction()
