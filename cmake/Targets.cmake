@@ -82,10 +82,16 @@ function(vorlequib_library name)
     vorlequib_tests(${name}.Tests ${PROJECT_SOURCE_DIR}/tests/${folder} USES ${name})
 endfunction()
 
-# vorlequib_program(NAME [FOLDER below-the-app-folder] SOURCES files... [NO_QT] [USES ...] [WINDOWS ...] [LINUX ...])
+# vorlequib_program(NAME [FOLDER below-the-app-folder] SOURCES files... [NO_QT] [WINDOWED] [USES ...] [WINDOWS ...]
+#                   [LINUX ...])
+# WINDOWED: a program without a console on Windows. It keeps its main(): Qt's own entry point would compile the
+# program with a definition that the precompiled header lacks.
 function(vorlequib_program name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "NO_QT" "FOLDER" "SOURCES;USES;WINDOWS;LINUX")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "NO_QT;WINDOWED" "FOLDER" "SOURCES;USES;WINDOWS;LINUX")
     add_executable(${name} ${arg_SOURCES})
+    if(WIN32 AND arg_WINDOWED)
+        target_link_options(${name} PRIVATE -mwindows)
+    endif()
     if(arg_NO_QT)
         set(no_qt NO_QT)
     endif()

@@ -37,9 +37,10 @@ TEST(Harness, FindsElementsAndDrivesThemWithRealInput)
     EXPECT_EQ(server.Requests().front().Method, "GET");
 
     journey.Click("SampleText");
-    journey.Type("Grüße, 1 + 2");
+    const QString text = Journey::UnderWine() ? "Hello, 1 + 2" : "Grüße, 1 + 2";
+    journey.Type(text);
     journey.Keys("Return");
-    EXPECT_TRUE(journey.WaitForLog("sample: typed Grüße, 1 + 2")) << journey.Log().join('\n');
+    EXPECT_TRUE(journey.WaitForLog("sample: typed " + text)) << journey.Log().join('\n');
     journey.Keys("ctrl+a BackSpace");
     journey.Type("again");
     journey.Keys("Return");

@@ -43,7 +43,8 @@ QString WindowsPath(const QString& path)
 int Run(const QString& program, const QStringList& arguments, const QByteArray& input = {})
 {
     QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
     process.start(program, arguments);
     if (!process.waitForStarted(10000))
         Fail(QString("cannot start %1; is it installed (tools/packages/desktop.txt)?").arg(program));
@@ -188,7 +189,13 @@ std::vector<AccessibleElement> Journey::Elements()
         return elements;
     }
     std::vector<AccessibleElement> elements;
-    const QByteArray list = Files::Read(folder_.filePath("elements.tsv")).value_or(QByteArray());
+    QByteArray list;
+    try {
+        list = Files::Read(folder_.filePath("elements.tsv")).value_or(QByteArray());
+    } catch (const std::exception&) {
+        // Read while the program replaced it; the next look finds the new list.
+        return elements;
+    }
     for (const QByteArray& line : list.split('\n')) {
         const QList<QByteArray> fields = line.trimmed().split('\t');
         if (fields.size() == 6)
@@ -201,16 +208,18 @@ std::vector<AccessibleElement> Journey::Elements()
 
 std::optional<AccessibleElement> Journey::Find(const QString& name, Seconds patience)
 {
-    std::optional<AccessibleElement> found;
+    // Found is where two looks in a row agree, so that a window that is still being placed is not clicked.
+    std::optional<AccessibleElement> found, previous;
     WaitFor(
         [&] {
+            previous = std::exchange(found, std::nullopt);
             for (const AccessibleElement& element : Elements())
                 if (element.Name == name && !element.Bounds.isEmpty())
                     found = element;
-            return found.has_value();
+            return found && previous && found->Bounds == previous->Bounds && WindowIsShown();
         },
         patience);
-    return found;
+    return found && previous && found->Bounds == previous->Bounds ? found : std::nullopt;
 }
 
 AccessibleElement Journey::Get(const QString& name, Seconds patience)
@@ -221,6 +230,18 @@ AccessibleElement Journey::Get(const QString& name, Seconds patience)
     for (const AccessibleElement& element : Elements())
         names += element.Name;
     Fail(QString("no element named \"%1\" came up; there are: %2").arg(name, names.join(", ")));
+}
+
+bool Journey::WindowIsShown() const
+{
+    if (!UnderWine())
+        return true;
+    // Under Wine the program may list a window before the X server shows it. Wine names its windows' class
+    // after the program file.
+    QProcess search;
+    search.start("xdotool", {"search", "--onlyvisible", "--class", QFileInfo(options_.Program).fileName()});
+    search.waitForFinished(10000);
+    return search.exitCode() == 0;
 }
 
 bool Journey::WaitUntilGone(const QString& name, Seconds patience)
@@ -281,6 +302,11 @@ void Journey::Keys(const QString& chords)
 
 void Journey::Type(const QString& text)
 {
+    // xdotool types a letter that the keyboard lacks on a spare key that it gives the letter for a moment; Wine
+    // keeps its own table of keys and turns such keys into nothing or the wrong letter.
+    if (UnderWine() &&
+        std::any_of(text.begin(), text.end(), [](QChar letter) { return letter.unicode() >= 0x80; }))
+        Fail("under Wine only letters of the keyboard (ASCII) can be typed: " + text);
     Input({"type", "--delay", "20", "--", text});
 }
 

@@ -72,7 +72,7 @@ public:
     void Scroll(QPoint point, int clicks);
     /// Key chords in the X server's names, such as "ctrl+shift+a", "Escape" or "Return".
     void Keys(const QString& chords);
-    /// Types the text into whatever has the keyboard.
+    /// Types the text into whatever has the keyboard. Under Wine only ASCII.
     void Type(const QString& text);
 
     /// Turns the event loop until the condition holds; false after `patience`.
@@ -92,6 +92,7 @@ public:
 private:
     void Start();
     void Input(const QStringList& arguments);
+    bool WindowIsShown() const;
 
     JourneyOptions options_;
     QTemporaryDir folder_;
