@@ -24,7 +24,7 @@ done
 # Settled: two pictures of the screen in a row are the same (springs and fades have come to rest).
 previous= started=$SECONDS
 while ((SECONDS - started < 20)); do
-    current=$(xwd -root -silent | md5sum)
+    current=$(import -window root rgb:- | md5sum)
     [[ $current == "$previous" ]] && break
     previous=$current
     sleep 0.2
