@@ -69,6 +69,20 @@ TEST(Harness, StartsAtTheScaleItIsGiven)
     }
 }
 
+TEST(Harness, ScreenshotsShowWhatTheCompositorBlends)
+{
+    Journey journey(Sample({"--translucent"}));
+    const AccessibleElement panel = journey.Get("SamplePanel");
+    const QImage screen = journey.Screenshot("translucent");
+    // Half-transparent red over the desktop's grey: neither of the two colours alone.
+    const QColor inside = screen.pixelColor(panel.Centre());
+    const QColor outside = screen.pixelColor(panel.Bounds.right() + 20, panel.Centre().y());
+    EXPECT_GT(inside.red(), outside.red() + 40) << inside.name().toStdString();
+    EXPECT_LT(inside.red(), 250) << "the panel is not translucent";
+    EXPECT_GT(inside.green(), 20) << "the desktop does not show through the panel";
+    EXPECT_LT(inside.green(), outside.green()) << inside.name().toStdString();
+}
+
 TEST(Harness, EachJourneyHasAFreshDataFolderAndEndsItsProgram)
 {
     QString firstFolder;

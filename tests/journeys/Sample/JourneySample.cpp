@@ -11,11 +11,37 @@
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
 using namespace VorleQuib;
+
+namespace {
+
+/// A frameless window painted in half-transparent red, to show what the compositor makes of it.
+class TranslucentPanel : public QWidget {
+public:
+    TranslucentPanel()
+    {
+        setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAccessibleName("SamplePanel");
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 0, 0, 128));
+        painter.drawRoundedRect(rect(), 20, 20);
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -55,6 +81,12 @@ int main(int argc, char** argv)
     });
     QObject::connect(text, &QLineEdit::returnPressed, &window,
                      [&] { Log::Info("sample: typed " + text->text()); });
+
+    TranslucentPanel panel;
+    if (arguments.contains("--translucent")) {
+        panel.setGeometry(600, 100, 300, 200);
+        panel.show();
+    }
 
     ElementList elements(&window);
     window.resize(360, 200);
