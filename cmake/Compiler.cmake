@@ -8,11 +8,8 @@ set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 set(CMAKE_CXX_FLAGS_DEBUG "-g1")
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 
-# Designated initialisers that leave members at their defaults are the house style. GCC 12 at -O2 takes the value
-# of an engaged std::optional for "maybe uninitialized" (a guarded std::optional<QChar> in the path parser), so only
-# the optimised builds would fail on code that the dev build accepts; -Wuninitialized and the sanitizers stay.
-add_compile_options(-Wall -Wextra -Werror -Wno-missing-field-initializers -Wno-maybe-uninitialized -Wnon-virtual-dtor
-    -pipe)
+# Designated initialisers that leave members at their defaults are the house style.
+add_compile_options(-Wall -Wextra -Werror -Wno-missing-field-initializers -Wnon-virtual-dtor -pipe)
 
 if(WIN32)
     add_compile_definitions(UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN WINVER=0x0A00 _WIN32_WINNT=0x0A00)
