@@ -7,6 +7,7 @@
 
 #include "support/Support.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QMouseEvent>
 
@@ -211,6 +212,54 @@ TEST(Layout, TextEndsWithAnEllipsisAtItsLineLimit)
     const double line = QFontMetricsF(text.Font()).height();
     EXPECT_DOUBLE_EQ(text.ActualHeight(), 2 * line);
     EXPECT_EQ(text.AccessibleText(), text.Text());
+}
+
+} // namespace
+} // namespace VorleQuib
+
+namespace VorleQuib {
+namespace {
+
+QAccessibleInterface* FindByName(QAccessibleInterface* node, const QString& name)
+{
+    if (!node)
+        return nullptr;
+    if (node->text(QAccessible::Name) == name)
+        return node;
+    for (int index = 0; index < node->childCount(); ++index) {
+        if (QAccessibleInterface* found = FindByName(node->child(index), name))
+            return found;
+    }
+    return nullptr;
+}
+
+TEST(Accessibility, ElementsReachTheSystemWithNameRoleAndScreenRectangle)
+{
+    ElementWindow window;
+    auto& column = window.SetContent<StackPanel>();
+    column.Add<TextBlock>(QString("Now playing")).Size(12);
+    int presses = 0;
+    column.Add<Border>()
+        .Height(24)
+        .Background(Qt::black)
+        .AccessibleName("Play")
+        .Role(AccessibleRole::Button)
+        .OnTap([&] { ++presses; });
+    window.resize(200, 100);
+    window.show();
+    ASSERT_TRUE(WaitUntil([&] { return column.ActualHeight() > 0; }));
+
+    QAccessibleInterface* top = QAccessible::queryAccessibleInterface(&window);
+    QAccessibleInterface* play = FindByName(top, "Play");
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(play->role(), QAccessible::Button);
+    EXPECT_NE(FindByName(top, "Now playing"), nullptr) << "a text block is named by its text";
+    const QRect expected(window.View().viewport()->mapToGlobal(QPoint(0, 0)) +
+                             QPoint(0, qRound(column.ChildAt(1)->MapTo(nullptr, {}).y())),
+                         QSize(200, 24));
+    EXPECT_EQ(play->rect(), expected);
+    play->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(presses, 1);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "VorleQuib.Ui/Core/ElementView.h"
 
 #include "VorleQuib.Core/Basics/Errors.h"
+#include "VorleQuib.Ui/Core/Accessibility.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -58,6 +59,7 @@ ElementView::ElementView(ElementTree& tree, QWidget* parent) : QGraphicsView(&tr
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    Accessibility::Install();
 }
 
 Element* ElementView::Hovered() const
@@ -316,7 +318,7 @@ bool ElementView::viewportEvent(QEvent* event)
         auto* help = static_cast<QHelpEvent*>(event);
         for (Element* at = tree_.HitTest(mapToScene(help->pos())); at; at = at->Parent()) {
             if (!at->ToolTipText().isEmpty()) {
-                const QRect area = mapFromScene(at->RootBounds()).boundingRect();
+                const QRect area = viewportTransform().mapRect(at->RootBounds()).toRect();
                 QToolTip::showText(help->globalPos(), at->ToolTipText(), viewport(), area);
                 return true;
             }
