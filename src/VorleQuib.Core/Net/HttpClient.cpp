@@ -46,6 +46,13 @@ bool IsSecret(const HttpHeader& header)
     return header.Secret;
 }
 
+/// The exchange broke off: an answer cut short or no answer, as opposed to an answer with an error status.
+bool BrokeOff(QNetworkReply::NetworkError error)
+{
+    return (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied) ||
+           error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
+}
+
 bool IsRedirect(int status)
 {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -115,7 +122,7 @@ private:
         if (body_.size() > request_.MaxBytes)
             return Fail(HttpFailure::TooLarge, "the answer is too large");
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid())
+        if (!status.isValid() || BrokeOff(reply->error()))
             return Fail(HttpFailure::Network, reply->errorString());
 
         HttpResponse response{.Status = status.toInt(), .Url = url_};

@@ -1,6 +1,8 @@
 #include "VorleQuib.Core/Net/HttpClient.h"
-#include "VorleQuib.Core/Net/LoopbackServer.h"
+#include "support/LoopbackServer.h"
 #include "support/Support.h"
+
+#include <QTcpServer>
 
 using namespace VorleQuib;
 
@@ -17,7 +19,7 @@ HttpResponse Exchange(HttpRequest request)
     return answer.value_or(HttpResponse{});
 }
 
-LoopbackServer::Answer RedirectTo(const QUrl& target, int status = 302)
+CannedAnswer RedirectTo(const QUrl& target, int status = 302)
 {
     return {.Status = status, .Headers = {{"Location", target.toEncoded()}}};
 }
@@ -26,40 +28,39 @@ LoopbackServer::Answer RedirectTo(const QUrl& target, int status = 302)
 
 TEST(Http, SendsAndReceivesWithoutKeepingCookies)
 {
-    LoopbackServer server([](const LoopbackServer::Request& request) {
-        return LoopbackServer::Answer{.Status = request.Path == "/missing" ? 404 : 200,
-                                      .Headers = {{"Set-Cookie", "session=1"}, {"X-Answer", "yes"}},
-                                      .Body = request.Method + " " + request.Body};
-    });
+    LoopbackServer server;
+    server.Answer("/form",
+                  {.Body = "done", .Headers = {{"Set-Cookie", "session=1; Path=/"}, {"X-Answer", "yes"}}});
     const HttpResponse first = Exchange({.Method = "POST",
                                          .Url = server.Url("/form?x=1"),
                                          .Headers = {{"Content-Type", "text/plain"}},
                                          .Body = "hello"});
     EXPECT_TRUE(first.Succeeded());
     EXPECT_EQ(first.Status, 200);
-    EXPECT_EQ(first.Body, "POST hello");
+    EXPECT_EQ(first.Body, "done");
     EXPECT_EQ(first.Header("x-answer"), "yes");
-    EXPECT_EQ(server.Requests().at(0).Path, "/form?x=1");
 
     const HttpResponse missing = Exchange({.Url = server.Url("/missing")});
     EXPECT_EQ(missing.Failure, HttpFailure::None);
     EXPECT_EQ(missing.Status, 404);
     EXPECT_FALSE(missing.Succeeded());
-    EXPECT_EQ(server.Requests().at(1).Header("cookie"), "");
+
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].Method, "POST");
+    EXPECT_EQ(requests[0].Target, "/form?x=1");
+    EXPECT_EQ(requests[0].Body, "hello");
+    EXPECT_FALSE(requests[1].Headers.contains("cookie"));
 }
 
 TEST(Http, ATokenNeverFollowsARedirectToAnotherOrigin)
 {
-    LoopbackServer elsewhere(
-        [](const LoopbackServer::Request&) { return LoopbackServer::Answer{.Body = "there"}; });
-    LoopbackServer origin([&](const LoopbackServer::Request& request) {
-        if (request.Path == "/away")
-            return RedirectTo(elsewhere.Url("/landing"));
-        if (request.Path == "/near")
-            return RedirectTo(QUrl("/here"), 307);
-        return LoopbackServer::Answer{.Body = request.Method + " " + request.Header("authorization") + " " +
-                                              request.Body};
-    });
+    LoopbackServer elsewhere;
+    elsewhere.Answer("/landing", {.Body = "there"});
+    LoopbackServer origin;
+    origin.Answer("/away", RedirectTo(elsewhere.Url("/landing")));
+    origin.Answer("/near", RedirectTo(QUrl("/here"), 307));
+    origin.Answer("/here", {.Body = "here"});
 
     const struct {
         const char* name;
@@ -79,21 +80,26 @@ TEST(Http, ATokenNeverFollowsARedirectToAnotherOrigin)
                                         .Url = origin.Url("/near"),
                                         .Headers = {{"Authorization", "Bearer secret"}},
                                         .Body = "data"});
-    EXPECT_EQ(near.Body, "POST Bearer secret data");
+    EXPECT_EQ(near.Body, "here");
     EXPECT_EQ(near.Url, origin.Url("/here"));
+    const RecordedRequest followed = origin.Requests().back();
+    EXPECT_EQ(followed.Method, "POST");
+    EXPECT_EQ(followed.Body, "data");
+    EXPECT_EQ(followed.Headers.value("authorization"), "Bearer secret");
 
     // Without a token a redirect may go anywhere allowed; a POST answered by 302 becomes a plain fetch.
     const HttpResponse away = Exchange({.Method = "POST", .Url = origin.Url("/away"), .Body = "data"});
     EXPECT_EQ(away.Body, "there");
-    ASSERT_EQ(elsewhere.Requests().size(), 1u);
-    EXPECT_EQ(elsewhere.Requests()[0].Method, "GET");
-    EXPECT_EQ(elsewhere.Requests()[0].Body, "");
+    const auto landed = elsewhere.Requests();
+    ASSERT_EQ(landed.size(), 1u);
+    EXPECT_EQ(landed[0].Method, "GET");
+    EXPECT_EQ(landed[0].Body, "");
 }
 
 TEST(Http, RefusesPlainHttpBeyondThisComputer)
 {
-    LoopbackServer server(
-        [](const LoopbackServer::Request&) { return RedirectTo(QUrl("http://example.invalid/")); });
+    LoopbackServer server;
+    server.Answer("*", RedirectTo(QUrl("http://example.invalid/")));
     for (const QUrl& url : {QUrl("http://example.invalid/"), QUrl("file:///etc/passwd"),
                             QUrl("ftp://127.0.0.1/"), server.Url("/")}) {
         const HttpResponse response = Exchange({.Url = url});
@@ -102,20 +108,19 @@ TEST(Http, RefusesPlainHttpBeyondThisComputer)
     }
 }
 
-TEST(Http, GivesUpOnSlowLargeAndEndlessAnswers)
+TEST(Http, GivesUpOnSlowLargeEndlessAndMissingAnswers)
 {
-    LoopbackServer server([&](const LoopbackServer::Request& request) -> LoopbackServer::Answer {
-        if (request.Path == "/slow")
-            return {.Silent = true};
-        if (request.Path == "/loop")
-            return RedirectTo(QUrl("/loop"));
-        return {.Body = QByteArray(5000, 'x')};
-    });
+    LoopbackServer server;
+    server.Answer("/slow", {.Fault = AnswerFault::NeverAnswer});
+    server.Answer("/loop", RedirectTo(QUrl("/loop")));
+    server.Answer("/large", {.Body = QByteArray(5000, 'x')});
+    server.Answer("/cut", {.Body = "part", .Fault = AnswerFault::TruncatedBody});
     EXPECT_EQ(Exchange({.Url = server.Url("/slow"), .Timeout = 200ms}).Failure, HttpFailure::TimedOut);
     EXPECT_EQ(Exchange({.Url = server.Url("/large"), .MaxBytes = 1000}).Failure, HttpFailure::TooLarge);
     EXPECT_EQ(Exchange({.Url = server.Url("/large"), .MaxBytes = 5000}).Body.size(), 5000);
     EXPECT_EQ(Exchange({.Url = server.Url("/loop"), .MaxRedirects = 3}).Failure, HttpFailure::TooManyRedirects);
-    EXPECT_EQ(server.Requests().size(), 1u + 1 + 1 + 4);
+    EXPECT_EQ(server.Count("/loop"), 4);
+    EXPECT_EQ(Exchange({.Url = server.Url("/cut")}).Failure, HttpFailure::Network);
 
     // A port that nobody listens on any more.
     QTcpServer closed;
@@ -127,8 +132,8 @@ TEST(Http, GivesUpOnSlowLargeAndEndlessAnswers)
 
 TEST(Http, NothingArrivesOnceTheOwnerIsGoneOrTheRequestStopped)
 {
-    LoopbackServer server(
-        [](const LoopbackServer::Request&) { return LoopbackServer::Answer{.Body = "late"}; });
+    LoopbackServer server;
+    server.Answer("*", {.Body = "late"});
     auto owner = std::make_unique<QObject>();
     Http::Send(*owner, {.Url = server.Url("/")}, [](HttpResponse) { FAIL() << "owner gone"; });
     Http::Send(*owner, {.Url = QUrl("http://example.invalid/")}, [](HttpResponse) { FAIL() << "owner gone"; });
