@@ -1,0 +1,458 @@
+#include "VorleQuib.Ui/Controls/TextBox.h"
+
+#include "VorleQuib.Ui/Shapes/Outlines.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QEvent>
+#include <QGraphicsProxyWidget>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QStyleFactory>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace VorleQuib {
+namespace {
+
+constexpr QColor Accent(10, 132, 255);
+/// QLineEdit keeps this much room on each side of its text even without a frame.
+constexpr double LineEditMargin = 2;
+
+/// One style on every system, so that the box looks the same on both; never destroyed, since widgets may
+/// outlive static destruction.
+QStyle* EditorStyle()
+{
+    static QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"));
+    return style;
+}
+
+Qt::Alignment AlignmentOf(TextAlignment alignment)
+{
+    switch (alignment) {
+    case TextAlignment::Center: return Qt::AlignHCenter;
+    case TextAlignment::Right: return Qt::AlignRight;
+    default: return Qt::AlignLeft;
+    }
+}
+
+QColor ColorOf(const Brush& brush)
+{
+    if (const QColor* color = brush.Color())
+        return *color;
+    if (const LinearGradient* gradient = brush.Gradient(); gradient && !gradient->Stops.empty())
+        return gradient->Stops.front().Color;
+    return QColor(254, 254, 254);
+}
+
+/// The height of `text` laid out in `font` at `width`, as the multi-line editor wraps it.
+double WrappedHeight(const QString& text, const QFont& font, double width)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    double height = 0;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(1.0, width));
+            height += line.height();
+        }
+        layout.endLayout();
+    }
+    return height;
+}
+
+} // namespace
+
+/// What the box asks of its editor, one line or several.
+class TextEditing {
+public:
+    virtual ~TextEditing() = default;
+    virtual QWidget& Widget() = 0;
+    virtual QString Text() const = 0;
+    virtual void SetText(const QString& text) = 0;
+    virtual QString Placeholder() const = 0;
+    virtual void SetPlaceholder(const QString& text) = 0;
+    virtual void SetAlignment(Qt::Alignment alignment) = 0;
+    virtual void SetMaxLength(int length) = 0;
+    virtual void SetReadOnly(bool readOnly) = 0;
+    virtual bool IsReadOnly() const = 0;
+    virtual void Select(int start, int length) = 0;
+    virtual int SelectionStart() const = 0;
+    virtual int SelectionLength() const = 0;
+    virtual QString SelectedText() const = 0;
+};
+
+namespace {
+
+class LineEditing final : public TextEditing {
+public:
+    LineEditing() : edit_(new QLineEdit)
+    {
+        edit_->setFrame(false);
+        edit_->setTextMargins(0, 0, 0, 0);
+        edit_->setContentsMargins(0, 0, 0, 0);
+    }
+    QLineEdit* Edit() const { return edit_; }
+
+    QWidget& Widget() override { return *edit_; }
+    QString Text() const override { return edit_->text(); }
+    void SetText(const QString& text) override { edit_->setText(text); }
+    QString Placeholder() const override { return edit_->placeholderText(); }
+    void SetPlaceholder(const QString& text) override { edit_->setPlaceholderText(text); }
+    void SetAlignment(Qt::Alignment alignment) override { edit_->setAlignment(alignment | Qt::AlignVCenter); }
+    void SetMaxLength(int length) override { edit_->setMaxLength(length > 0 ? length : 32767); }
+    void SetReadOnly(bool readOnly) override { edit_->setReadOnly(readOnly); }
+    bool IsReadOnly() const override { return edit_->isReadOnly(); }
+    void Select(int start, int length) override { edit_->setSelection(start, length); }
+    int SelectionStart() const override
+    {
+        return edit_->hasSelectedText() ? edit_->selectionStart() : edit_->cursorPosition();
+    }
+    int SelectionLength() const override { return edit_->selectionLength(); }
+    QString SelectedText() const override { return edit_->selectedText(); }
+
+private:
+    QLineEdit* edit_;
+};
+
+class PlainEditing final : public TextEditing {
+public:
+    PlainEditing() : edit_(new QPlainTextEdit)
+    {
+        edit_->setFrameShape(QFrame::NoFrame);
+        edit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit_->setContentsMargins(0, 0, 0, 0);
+        edit_->document()->setDocumentMargin(0);
+        edit_->setTabChangesFocus(true);
+        edit_->viewport()->setAutoFillBackground(false);
+    }
+    QPlainTextEdit* Edit() const { return edit_; }
+
+    QWidget& Widget() override { return *edit_; }
+    QString Text() const override { return edit_->toPlainText(); }
+    void SetText(const QString& text) override { edit_->setPlainText(text); }
+    QString Placeholder() const override { return edit_->placeholderText(); }
+    void SetPlaceholder(const QString& text) override { edit_->setPlaceholderText(text); }
+    void SetAlignment(Qt::Alignment alignment) override
+    {
+        QTextOption option = edit_->document()->defaultTextOption();
+        option.setAlignment(alignment);
+        edit_->document()->setDefaultTextOption(option);
+    }
+    void SetMaxLength(int) override {}
+    void SetReadOnly(bool readOnly) override { edit_->setReadOnly(readOnly); }
+    bool IsReadOnly() const override { return edit_->isReadOnly(); }
+    void Select(int start, int length) override
+    {
+        const int size = int(edit_->toPlainText().size());
+        start = std::clamp(start, 0, size);
+        QTextCursor cursor = edit_->textCursor();
+        cursor.setPosition(start);
+        cursor.setPosition(std::clamp(start + length, 0, size), QTextCursor::KeepAnchor);
+        edit_->setTextCursor(cursor);
+    }
+    int SelectionStart() const override { return edit_->textCursor().selectionStart(); }
+    int SelectionLength() const override
+    {
+        const QTextCursor cursor = edit_->textCursor();
+        return cursor.selectionEnd() - cursor.selectionStart();
+    }
+    QString SelectedText() const override
+    {
+        // The document marks paragraph ends with its own separator.
+        return edit_->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    }
+
+private:
+    QPlainTextEdit* edit_;
+};
+
+/// Tells the box when its editor gains or loses the keyboard.
+class FocusWatch final : public QObject {
+public:
+    FocusWatch(QObject* parent, std::function<void(bool)> changed)
+        : QObject(parent), changed_(std::move(changed))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            changed_(true);
+        else if (event->type() == QEvent::FocusOut)
+            changed_(false);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(bool)> changed_;
+};
+
+} // namespace
+
+TextBoxBase::TextBoxBase(TextBoxLines lines) : lines_(lines), proxy_(new QGraphicsProxyWidget(this))
+{
+    SetAccessibleRole(AccessibleRole::Edit);
+    SetFocusable(true);
+    SetCursorShape(Qt::IBeamCursor);
+
+    QWidget* widget = nullptr;
+    if (lines == TextBoxLines::Single) {
+        auto editing = std::make_unique<LineEditing>();
+        QObject::connect(editing->Edit(), &QLineEdit::textChanged, this, [this] { EditorTextChanged(); });
+        widget = editing->Edit();
+        editing_ = std::move(editing);
+    } else {
+        auto editing = std::make_unique<PlainEditing>();
+        QObject::connect(editing->Edit(), &QPlainTextEdit::textChanged, this, [this] { EditorTextChanged(); });
+        widget = editing->Edit();
+        editing_ = std::move(editing);
+    }
+    widget->setStyle(EditorStyle());
+    // The box draws the background; the editor only its text, caret and selection.
+    widget->setAttribute(Qt::WA_TranslucentBackground);
+    widget->setAutoFillBackground(false);
+    widget->setMinimumSize(0, 0);
+    widget->installEventFilter(new FocusWatch(widget, [this](bool focused) { EditorFocusChanged(focused); }));
+    proxy_->setWidget(widget);
+    proxy_->setMinimumSize(0, 0);
+    proxy_->setFlag(ItemIsFocusable);
+    setFocusProxy(proxy_);
+    Restyle();
+}
+
+TextBoxBase::~TextBoxBase()
+{
+    // The editor goes first, while the box that its signals and filter call into is still whole.
+    QWidget& widget = editing_->Widget();
+    QObject::disconnect(&widget, nullptr, this, nullptr);
+    setFocusProxy(nullptr);
+    delete proxy_;
+}
+
+QWidget& TextBoxBase::Editor() const
+{
+    return editing_->Widget();
+}
+
+void TextBoxBase::Restyle()
+{
+    QWidget& widget = editing_->Widget();
+    widget.setFont(Fonts::Make(family_, size_, weight_));
+    const QColor text = ColorOf(foreground_);
+    QColor placeholder = text;
+    placeholder.setAlphaF(text.alphaF() * 0.45f);
+    QColor selection = Accent;
+    selection.setAlphaF(0.55f);
+    QPalette palette = widget.palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Text, text);
+        palette.setColor(group, QPalette::WindowText, text);
+        palette.setColor(group, QPalette::PlaceholderText, placeholder);
+        palette.setColor(group, QPalette::Base, Qt::transparent);
+        palette.setColor(group, QPalette::Window, Qt::transparent);
+        palette.setColor(group, QPalette::Highlight, selection);
+        palette.setColor(group, QPalette::HighlightedText, text);
+    }
+    widget.setPalette(palette);
+    InvalidateMeasure();
+}
+
+void TextBoxBase::EditorTextChanged()
+{
+    if (maxLength_ > 0 && IsMultiLine()) {
+        // Cut what went beyond the limit from just before the caret, where it was typed or pasted.
+        auto* edit = static_cast<QPlainTextEdit*>(&editing_->Widget());
+        const int excess = int(edit->toPlainText().size()) - maxLength_;
+        if (excess > 0) {
+            QTextCursor cursor = edit->textCursor();
+            const int end = std::max(excess, cursor.position());
+            cursor.setPosition(end - excess);
+            cursor.setPosition(end, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            return; // the removal reports the change
+        }
+    }
+    InvalidateMeasure();
+    TextChanged.Raise();
+}
+
+void TextBoxBase::EditorFocusChanged(bool focused)
+{
+    // The editor took the keyboard by a click or Tab: the tree's focus follows. Losing it to another window
+    // leaves the tree's focus where it is, to come back with the window.
+    if (focused && !HasKeyboardFocus())
+        Focus();
+    update();
+}
+
+void TextBoxBase::SetText(const QString& text)
+{
+    QString cut = maxLength_ > 0 ? text.left(maxLength_) : text;
+    if (cut != editing_->Text())
+        editing_->SetText(cut);
+}
+
+QString TextBoxBase::Text() const
+{
+    return editing_->Text();
+}
+
+void TextBoxBase::SetPlaceholder(const QString& text)
+{
+    editing_->SetPlaceholder(text);
+    InvalidateMeasure();
+}
+
+QString TextBoxBase::Placeholder() const
+{
+    return editing_->Placeholder();
+}
+
+void TextBoxBase::SetFontFamily(QString family)
+{
+    family_ = std::move(family);
+    Restyle();
+}
+
+void TextBoxBase::SetFontSize(double pixels)
+{
+    size_ = pixels;
+    Restyle();
+}
+
+void TextBoxBase::SetFontWeight(QFont::Weight weight)
+{
+    weight_ = weight;
+    Restyle();
+}
+
+void TextBoxBase::SetForeground(Brush brush)
+{
+    foreground_ = std::move(brush);
+    Restyle();
+}
+
+void TextBoxBase::SetBackground(Brush brush)
+{
+    background_ = std::move(brush);
+    update();
+}
+
+void TextBoxBase::SetCornerRadius(CornerRadius radius)
+{
+    radius_ = radius;
+    update();
+}
+
+void TextBoxBase::SetPadding(Thickness padding)
+{
+    if (std::exchange(padding_, padding) != padding)
+        InvalidateMeasure();
+}
+
+void TextBoxBase::SetTextAlignment(TextAlignment alignment)
+{
+    editing_->SetAlignment(AlignmentOf(alignment));
+}
+
+void TextBoxBase::SetMaxLength(int length)
+{
+    maxLength_ = std::max(0, length);
+    editing_->SetMaxLength(maxLength_);
+    if (maxLength_ > 0 && editing_->Text().size() > maxLength_)
+        editing_->SetText(editing_->Text().left(maxLength_));
+}
+
+void TextBoxBase::SetReadOnly(bool readOnly)
+{
+    editing_->SetReadOnly(readOnly);
+}
+
+bool TextBoxBase::IsReadOnly() const
+{
+    return editing_->IsReadOnly();
+}
+
+void TextBoxBase::SetPassword(bool password)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(&editing_->Widget()))
+        edit->setEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+void TextBoxBase::Select(int start, int length)
+{
+    editing_->Select(std::max(0, start), std::max(0, length));
+}
+
+void TextBoxBase::SelectAll()
+{
+    editing_->Select(0, int(editing_->Text().size()));
+}
+
+int TextBoxBase::SelectionStart() const
+{
+    return editing_->SelectionStart();
+}
+
+int TextBoxBase::SelectionLength() const
+{
+    return editing_->SelectionLength();
+}
+
+QString TextBoxBase::SelectedText() const
+{
+    return editing_->SelectedText();
+}
+
+QString TextBoxBase::AccessibleText() const
+{
+    return AccessibleName().isEmpty() ? Placeholder() : AccessibleName();
+}
+
+QSizeF TextBoxBase::MeasureOverride(QSizeF available)
+{
+    const QFont font = Fonts::Make(family_, size_, weight_);
+    const QFontMetricsF metrics(font);
+    const QString text = Text();
+    const QString longest = text.size() >= Placeholder().size() ? text : Placeholder();
+    double width = 0;
+    for (const QString& line : longest.split(QLatin1Char('\n')))
+        width = std::max(width, metrics.horizontalAdvance(line));
+    // Room for the caret after the last character.
+    width = std::ceil(width + 2 * LineEditMargin + 2);
+    const double inner = std::isfinite(available.width()) ? available.width() - padding_.Horizontal() : width;
+    double height = std::ceil(metrics.height()) + 2;
+    if (IsMultiLine())
+        height = std::ceil(std::max(WrappedHeight(text, font, inner), metrics.height())) + 2;
+    return {std::min(width, std::max(0.0, inner)) + padding_.Horizontal(), height + padding_.Vertical()};
+}
+
+QSizeF TextBoxBase::ArrangeOverride(QSizeF size)
+{
+    const QRectF inner = Deflate(QRectF(QPointF(), size), padding_);
+    proxy_->setGeometry(QRectF(inner.topLeft(), inner.size().expandedTo(QSizeF(1, 1))));
+    return size;
+}
+
+void TextBoxBase::Render(QPainter& painter, const QRectF& box)
+{
+    if (background_.IsInvisible())
+        return;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(background_.ToQBrush(box));
+    if (radius_.IsZero())
+        painter.drawRect(box);
+    else
+        painter.drawPath(Outlines::RoundedRect(box, radius_));
+}
+
+} // namespace VorleQuib
