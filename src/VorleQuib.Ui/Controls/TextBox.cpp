@@ -4,7 +4,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
-#include <QEvent>
 #include <QGraphicsProxyWidget>
 #include <QLineEdit>
 #include <QPainter>
@@ -174,31 +173,37 @@ private:
     QPlainTextEdit* edit_;
 };
 
-/// Tells the box when its editor gains or loses the keyboard.
-class FocusWatch final : public QObject {
+/// Holds the editor in the scene and tells the box when the editor gains or loses the keyboard.
+class EditorProxy final : public QGraphicsProxyWidget {
 public:
-    FocusWatch(QObject* parent, std::function<void(bool)> changed)
-        : QObject(parent), changed_(std::move(changed))
+    EditorProxy(QGraphicsItem* parent, std::function<void(bool)> focusChanged)
+        : QGraphicsProxyWidget(parent), focusChanged_(std::move(focusChanged))
     {
     }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    void focusInEvent(QFocusEvent* event) override
     {
-        if (event->type() == QEvent::FocusIn)
-            changed_(true);
-        else if (event->type() == QEvent::FocusOut)
-            changed_(false);
-        return QObject::eventFilter(watched, event);
+        // The editor must be the focus of its own hidden window to take the caret along with the keyboard.
+        if (widget() && !widget()->focusWidget())
+            widget()->setFocus(event->reason());
+        QGraphicsProxyWidget::focusInEvent(event);
+        focusChanged_(true);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QGraphicsProxyWidget::focusOutEvent(event);
+        focusChanged_(false);
     }
 
 private:
-    std::function<void(bool)> changed_;
+    std::function<void(bool)> focusChanged_;
 };
 
 } // namespace
 
-TextBoxBase::TextBoxBase(TextBoxLines lines) : lines_(lines), proxy_(new QGraphicsProxyWidget(this))
+TextBoxBase::TextBoxBase(TextBoxLines lines)
+    : lines_(lines), proxy_(new EditorProxy(this, [this](bool focused) { EditorFocusChanged(focused); }))
 {
     SetAccessibleRole(AccessibleRole::Edit);
     SetFocusable(true);
@@ -221,7 +226,6 @@ TextBoxBase::TextBoxBase(TextBoxLines lines) : lines_(lines), proxy_(new QGraphi
     widget->setAttribute(Qt::WA_TranslucentBackground);
     widget->setAutoFillBackground(false);
     widget->setMinimumSize(0, 0);
-    widget->installEventFilter(new FocusWatch(widget, [this](bool focused) { EditorFocusChanged(focused); }));
     proxy_->setWidget(widget);
     proxy_->setMinimumSize(0, 0);
     proxy_->setFlag(ItemIsFocusable);
@@ -231,7 +235,7 @@ TextBoxBase::TextBoxBase(TextBoxLines lines) : lines_(lines), proxy_(new QGraphi
 
 TextBoxBase::~TextBoxBase()
 {
-    // The editor goes first, while the box that its signals and filter call into is still whole.
+    // The editor goes first, while the box that its signals and focus changes call into is still whole.
     QWidget& widget = editing_->Widget();
     QObject::disconnect(&widget, nullptr, this, nullptr);
     setFocusProxy(nullptr);
