@@ -1,29 +1,17 @@
 #pragma once
 
 #include "VorleQuib.Ui/Core/Fluent.h"
+#include "VorleQuib.Ui/Layout/SingleChild.h"
 
 namespace VorleQuib {
 
 /// Scales its one child uniformly, up or down, so that the child's natural size fits the room and is centred in
 /// it. The scale is a drawing transform: the child lays itself out at its natural size.
-class ViewBoxBase : public Element {
+class ViewBoxBase : public Element, public SingleChild<ViewBoxBase> {
 public:
     ViewBoxBase();
 
     /// Puts a new child in place of the old one, which is deleted on a later turn unless pinned.
-    template <class T, class... Arguments>
-    T& Set(Arguments&&... arguments)
-    {
-        T* child = new T(std::forward<Arguments>(arguments)...);
-        SetChild(child);
-        return *child;
-    }
-    template <class T>
-    T& Set(const Pinned<T>& child)
-    {
-        SetChild(child.Get());
-        return *child;
-    }
     void SetChild(Element* child);
     Element* Child() const;
 
