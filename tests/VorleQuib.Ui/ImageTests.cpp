@@ -2,6 +2,8 @@
 
 #include "Fixtures.h"
 
+#include <memory>
+
 #include <QPainter>
 
 namespace VorleQuib {
@@ -75,18 +77,32 @@ TEST(Image, PixelRatioSetsTheNaturalSizeAndShrinkingIsSmooth)
     }
 }
 
-TEST(Image, ReadsFilesAndLogsOnesItCannotRead)
+TEST(Image, ReadsFilesInTheBackgroundAndLogsOnesItCannotRead)
 {
     TempFolder folder;
     const QString picture = folder.Path("picture.png");
+    const QString other = folder.Path("other.png");
     ASSERT_TRUE(Filled({12, 8}, Qt::blue).save(picture));
+    ASSERT_TRUE(Filled({30, 20}, Qt::green).save(other));
     const QString broken = folder.Write("broken.png", "not a picture");
     LogCapture log;
 
     Image good(picture);
     Image bad(broken);
+    // A later source wins over one still loading, and an image that dies while loading hears nothing.
+    Image replaced(picture);
+    replaced.SetSource(other);
+    auto gone = std::make_unique<Image>(other);
+    gone.reset();
+    int changes = 0;
+    bad.SourceChanged.Add([&] { ++changes; });
+    ASSERT_TRUE(WaitUntil([&] { return !good.IsLoading() && !bad.IsLoading() && !replaced.IsLoading(); }));
+    RunPendingEvents();
+
     EXPECT_EQ(good.NaturalSize(), QSizeF(12, 8));
+    EXPECT_EQ(replaced.NaturalSize(), QSizeF(30, 20));
     EXPECT_FALSE(bad.HasSource());
+    EXPECT_EQ(changes, 1);
     EXPECT_EQ(log.Count("ui: cannot read image " + broken), 1);
 }
 

@@ -7,6 +7,8 @@
 
 #include <QPainter>
 
+#include <numbers>
+
 namespace VorleQuib {
 namespace {
 
@@ -62,7 +64,7 @@ TEST(ProgressRing, DeterminateArcRunsClockwiseFromTheTop)
 {
     // Points on the middle of a 40 by 40 ring of thickness 4, radius 18, by the hour.
     const auto at = [](double hour) {
-        const double angle = hour / 12 * 2 * M_PI;
+        const double angle = hour / 12 * 2 * std::numbers::pi;
         return QPoint(int(std::lround(20 + 18 * std::sin(angle))), int(std::lround(20 - 18 * std::cos(angle))));
     };
     const struct {

@@ -1,5 +1,6 @@
 #include "VorleQuib.Ui/Controls/Image.h"
 
+#include "VorleQuib.Core/Basics/Background.h"
 #include "VorleQuib.Core/Basics/Log.h"
 
 #include <QImageReader>
@@ -35,6 +36,13 @@ ImageBase::ImageBase()
 
 void ImageBase::SetSource(QImage image)
 {
+    if (loading_)
+        std::exchange(loading_, std::nullopt)->request_stop();
+    Show(std::move(image));
+}
+
+void ImageBase::Show(QImage image)
+{
     if (image.isNull() && image_.isNull())
         return;
     image_ = std::move(image);
@@ -51,12 +59,29 @@ void ImageBase::SetSource(const QPixmap& pixmap)
 
 void ImageBase::SetSource(const QString& path)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
-    if (image.isNull())
-        Log::Info("ui: cannot read image {0}: {1}", path, reader.errorString());
-    SetSource(std::move(image));
+    SetSource(QImage());
+    struct Decoded {
+        QImage Picture;
+        QString Error;
+    };
+    loading_ = RunInBackground(
+        *this,
+        [path] {
+            QImageReader reader(path);
+            reader.setAutoTransform(true);
+            Decoded decoded{reader.read(), {}};
+            if (decoded.Picture.isNull())
+                decoded.Error = reader.errorString();
+            return decoded;
+        },
+        [this, path](Decoded decoded) {
+            loading_.reset();
+            if (decoded.Picture.isNull())
+                Log::Info("ui: cannot read image {0}: {1}", path, decoded.Error);
+            Show(std::move(decoded.Picture));
+            if (image_.isNull())
+                SourceChanged.Raise();
+        });
 }
 
 void ImageBase::SetStretch(Stretch stretch)

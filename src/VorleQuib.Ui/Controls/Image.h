@@ -6,6 +6,9 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <optional>
+#include <stop_token>
+
 namespace VorleQuib {
 
 /// A picture from memory or a file, fitted to its room as its Stretch says (Uniform unless told otherwise) and
@@ -18,8 +21,10 @@ public:
 
     void SetSource(QImage image);
     void SetSource(const QPixmap& pixmap);
-    /// Reads the file now; one that cannot be read shows nothing and is logged.
+    /// Shows nothing until the file has been decoded on the thread pool; one that cannot be read stays empty
+    /// and is logged. A later source replaces one still loading.
     void SetSource(const QString& path);
+    bool IsLoading() const { return loading_.has_value(); }
     void ClearSource() { SetSource(QImage()); }
     const QImage& Source() const { return image_; }
     bool HasSource() const { return !image_.isNull(); }
@@ -33,7 +38,7 @@ public:
     /// element's rectangle for UniformToFill, where the rest is cut off.
     QRectF PictureRect() const;
 
-    /// Raised after the source changed.
+    /// Raised after the picture changed, also when a file has been read (or failed to be).
     Event<> SourceChanged;
 
 protected:
@@ -42,7 +47,10 @@ protected:
     bool HitsSelf(QPointF point) const override;
 
 private:
+    void Show(QImage image);
+
     QImage image_;
+    std::optional<std::stop_source> loading_;
     Stretch stretch_ = Stretch::Uniform;
     // The picture at the device size it was last drawn at.
     QImage scaled_;
