@@ -5,7 +5,9 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QGraphicsProxyWidget>
+#include <QGraphicsView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QStyleFactory>
@@ -47,6 +49,30 @@ QColor ColorOf(const Brush& brush)
     return QColor(254, 254, 254);
 }
 
+/// The colours of the editor's menu, which would otherwise take the editor's transparent ones.
+QPalette MenuPalette()
+{
+    QPalette palette;
+    const QColor surface(44, 44, 46), text(254, 254, 254), dim(254, 254, 254, 100);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Window, surface);
+        palette.setColor(group, QPalette::Base, surface);
+        palette.setColor(group, QPalette::Button, surface);
+        palette.setColor(group, QPalette::WindowText, text);
+        palette.setColor(group, QPalette::Text, text);
+        palette.setColor(group, QPalette::ButtonText, text);
+        palette.setColor(group, QPalette::Highlight, Accent);
+        palette.setColor(group, QPalette::HighlightedText, text);
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Window, surface);
+    palette.setColor(QPalette::Disabled, QPalette::Base, surface);
+    palette.setColor(QPalette::Disabled, QPalette::Button, surface);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, dim);
+    palette.setColor(QPalette::Disabled, QPalette::Text, dim);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, dim);
+    return palette;
+}
+
 /// The height of `text` laid out in `font` at `width`, as the multi-line editor wraps it.
 double WrappedHeight(const QString& text, const QFont& font, double width)
 {
@@ -85,6 +111,8 @@ public:
     virtual int SelectionStart() const = 0;
     virtual int SelectionLength() const = 0;
     virtual QString SelectedText() const = 0;
+    /// Cut, copy, paste and the rest, for a click at `position`.
+    virtual QMenu* CreateMenu(QPoint position) = 0;
 };
 
 namespace {
@@ -115,6 +143,7 @@ public:
     }
     int SelectionLength() const override { return edit_->selectionLength(); }
     QString SelectedText() const override { return edit_->selectedText(); }
+    QMenu* CreateMenu(QPoint) override { return edit_->createStandardContextMenu(); }
 
 private:
     QLineEdit* edit_;
@@ -168,6 +197,7 @@ public:
         // The document marks paragraph ends with its own separator.
         return edit_->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     }
+    QMenu* CreateMenu(QPoint position) override { return edit_->createStandardContextMenu(position); }
 
 private:
     QPlainTextEdit* edit_;
@@ -226,6 +256,8 @@ TextBoxBase::TextBoxBase(TextBoxLines lines)
     widget->setAttribute(Qt::WA_TranslucentBackground);
     widget->setAutoFillBackground(false);
     widget->setMinimumSize(0, 0);
+    widget->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(widget, &QWidget::customContextMenuRequested, this, [this](QPoint at) { OpenMenu(at); });
     proxy_->setWidget(widget);
     proxy_->setMinimumSize(0, 0);
     proxy_->setFlag(ItemIsFocusable);
@@ -238,6 +270,7 @@ TextBoxBase::~TextBoxBase()
     // The editor goes first, while the box that its signals and focus changes call into is still whole.
     QWidget& widget = editing_->Widget();
     QObject::disconnect(&widget, nullptr, this, nullptr);
+    delete menu_.data();
     setFocusProxy(nullptr);
     delete proxy_;
 }
@@ -296,6 +329,26 @@ void TextBoxBase::EditorFocusChanged(bool focused)
     if (focused && !HasKeyboardFocus())
         Focus();
     update();
+}
+
+void TextBoxBase::OpenMenu(QPoint at)
+{
+    // The editor lives in a hidden window of its own, and a menu of its own would be drawn into the scene,
+    // cut off at the view's edges. The menu belongs to the view's window instead, at the point the view shows.
+    const QList<QGraphicsView*> views = scene() ? scene()->views() : QList<QGraphicsView*>();
+    if (views.isEmpty())
+        return;
+    QGraphicsView* view = views.front();
+    const QPoint global = view->viewport()->mapToGlobal(view->mapFromScene(proxy_->mapToScene(QPointF(at))));
+    delete menu_.data();
+    QMenu* menu = editing_->CreateMenu(at);
+    menu->setParent(view->window(), menu->windowFlags());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu_ = menu;
+    menu->setStyle(EditorStyle());
+    menu->setPalette(MenuPalette());
+    menu->setFont(Fonts::Make(Fonts::TextFamily, 13));
+    menu->popup(global);
 }
 
 void TextBoxBase::SetText(const QString& text)

@@ -6,6 +6,7 @@
 #include <memory>
 
 class QGraphicsProxyWidget;
+class QMenu;
 class QWidget;
 
 namespace VorleQuib {
@@ -80,10 +81,12 @@ private:
     void Restyle();
     void EditorTextChanged();
     void EditorFocusChanged(bool focused);
+    void OpenMenu(QPoint at);
 
     TextBoxLines lines_;
     std::unique_ptr<TextEditing> editing_;
     QGraphicsProxyWidget* proxy_;
+    QPointer<QMenu> menu_;
     QString family_ = Fonts::TextFamily;
     double size_ = 14;
     QFont::Weight weight_ = QFont::Normal;
