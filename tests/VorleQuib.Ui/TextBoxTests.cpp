@@ -86,6 +86,8 @@ TEST(TextBox, FocusFollowsClicksIntoTheEditorAndBack)
     Watched one, two;
     one.Watch(first);
     two.Watch(second);
+    int taps = 0;
+    form.Column.OnTap([&] { ++taps; });
     form.Layout();
 
     form.Click(second.RootBounds().center());
@@ -100,6 +102,7 @@ TEST(TextBox, FocusFollowsClicksIntoTheEditorAndBack)
     EXPECT_EQ(form.Shown.Tree().FocusedElement(), &first);
     EXPECT_EQ(two.LostFocus, 1);
     EXPECT_EQ(one.GotFocus, 1);
+    EXPECT_EQ(taps, 0) << "a click into a box is not a tap on what holds it";
 
     // An element taking the focus takes the keyboard from the editor.
     button.Focus();

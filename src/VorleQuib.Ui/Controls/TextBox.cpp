@@ -238,6 +238,12 @@ TextBoxBase::TextBoxBase(TextBoxLines lines)
     SetAccessibleRole(AccessibleRole::Edit);
     SetFocusable(true);
     SetCursorShape(Qt::IBeamCursor);
+    // Pressing into the box edits it; it is no tap on whatever holds it.
+    const auto handled = [](PointerArgs& args) { args.Handled = true; };
+    PointerPressed.Add(handled);
+    PointerReleased.Add(handled);
+    Tapped.Add(handled);
+    DoubleTapped.Add(handled);
 
     QWidget* widget = nullptr;
     if (lines == TextBoxLines::Single) {
