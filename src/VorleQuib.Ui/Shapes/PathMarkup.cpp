@@ -147,14 +147,15 @@ std::optional<QPainterPath> Parse(QStringView markup)
     path.setFillRule(Qt::OddEvenFill);
     QPointF current, figureStart, lastControl;
     QChar previous;
-    std::optional<QChar> command;
+    // The current command; a null character until the first one.
+    QChar command;
     while (!reader.AtEnd()) {
         if (const std::optional<QChar> next = reader.Command())
-            command = next;
-        else if (!command || !reader.AtNumber())
+            command = *next;
+        else if (command.isNull() || !reader.AtNumber())
             return std::nullopt;
-        const QChar c = command->toUpper();
-        const bool relative = command->isLower();
+        const QChar c = command.toUpper();
+        const bool relative = command.isLower();
         const auto number = [&]() { return reader.Number(); };
         const auto pointArg = [&]() -> std::optional<QPointF> {
             const auto x = number();
@@ -168,14 +169,14 @@ std::optional<QPainterPath> Parse(QStringView markup)
             if (!rule)
                 return std::nullopt;
             path.setFillRule(*rule ? Qt::WindingFill : Qt::OddEvenFill);
-            command.reset();
+            command = QChar();
             continue;
         }
         if (c == u'Z') {
             path.closeSubpath();
             current = figureStart;
             previous = c;
-            command.reset();
+            command = QChar();
             continue;
         }
         if (c == u'M') {
