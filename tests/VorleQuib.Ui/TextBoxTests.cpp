@@ -4,9 +4,12 @@
 
 #include "Fixtures.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QGraphicsProxyWidget>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 
 namespace VorleQuib {
@@ -110,6 +113,41 @@ TEST(TextBox, FocusFollowsClicksIntoTheEditorAndBack)
     EXPECT_FALSE(first.hasFocus());
     form.Type("x");
     EXPECT_EQ(first.Text(), "");
+}
+
+TEST(TextBox, MenuIsAPopUpOfTheWindowWhoseActionsEditTheBox)
+{
+    Form form;
+    auto& box = form.Column.Add<TextBox>().Text("copy me");
+    form.Layout();
+    box.Focus();
+    const QPoint at = box.RootBounds().center().toPoint();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, form.Viewport().mapToGlobal(at));
+    QCoreApplication::sendEvent(&form.Viewport(), &event);
+
+    QMenu* menu = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<QMenu*>(widget); found && found->isVisible())
+            menu = found;
+    }
+    ASSERT_NE(menu, nullptr);
+    // Not drawn into the scene, where the view's edges would cut it off.
+    EXPECT_EQ(menu->graphicsProxyWidget(), nullptr);
+    EXPECT_EQ(menu->parentWidget(), &form.Shown);
+    QAction* selectAll = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text().remove('&').startsWith("Select All"))
+            selectAll = action;
+    }
+    ASSERT_NE(selectAll, nullptr);
+    selectAll->trigger();
+    EXPECT_EQ(box.SelectedText(), "copy me");
+
+    // The menu dies with its box.
+    QPointer<QMenu> open = menu;
+    form.Column.Remove(box);
+    RunPendingEvents();
+    EXPECT_FALSE(open);
 }
 
 TEST(TextBox, TextSelectionAndLimitsSetFromCode)

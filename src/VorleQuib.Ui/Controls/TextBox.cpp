@@ -347,13 +347,20 @@ void TextBoxBase::OpenMenu(QPoint at)
     QGraphicsView* view = views.front();
     const QPoint global = view->viewport()->mapToGlobal(view->mapFromScene(proxy_->mapToScene(QPointF(at))));
     delete menu_.data();
-    QMenu* menu = editing_->CreateMenu(at);
-    menu->setParent(view->window(), menu->windowFlags());
+    // A menu made inside the editor's window is embedded in the scene as well: the shown menu is a new one
+    // that takes over the standard menu's actions.
+    std::unique_ptr<QMenu> standard(editing_->CreateMenu(at));
+    auto* menu = new QMenu(view->window());
+    for (QAction* action : standard->actions()) {
+        action->setParent(menu);
+        menu->addAction(action);
+    }
+    standard.reset();
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu_ = menu;
     menu->setStyle(EditorStyle());
     menu->setPalette(MenuPalette());
     menu->setFont(Fonts::Make(Fonts::TextFamily, 13));
+    menu_ = menu;
     menu->popup(global);
 }
 
