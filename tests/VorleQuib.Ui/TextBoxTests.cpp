@@ -105,11 +105,17 @@ TEST(TextBox, FocusFollowsClicksIntoTheEditorAndBack)
     EXPECT_EQ(form.Shown.Tree().FocusedElement(), &first);
     EXPECT_EQ(two.LostFocus, 1);
     EXPECT_EQ(one.GotFocus, 1);
+    // Tab moves on to the next box, and the tree with it.
+    form.Key(Qt::Key_Tab, "\t");
+    EXPECT_EQ(form.Shown.Tree().FocusedElement(), &second);
+    form.Key(Qt::Key_Backtab, {}, Qt::ShiftModifier);
+    EXPECT_EQ(form.Shown.Tree().FocusedElement(), &first);
+    EXPECT_EQ(second.Text(), "hi");
     EXPECT_EQ(taps, 0) << "a click into a box is not a tap on what holds it";
 
     // An element taking the focus takes the keyboard from the editor.
     button.Focus();
-    EXPECT_EQ(one.LostFocus, 1);
+    EXPECT_EQ(one.LostFocus, 2);
     EXPECT_FALSE(first.hasFocus());
     form.Type("x");
     EXPECT_EQ(first.Text(), "");
