@@ -1,6 +1,6 @@
 #include "VorleQuib.Ui/Controls/TextBox.h"
 
-#include "VorleQuib.Ui/Shapes/Outlines.h"
+#include "VorleQuib.Ui/Layout/Background.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -515,14 +515,7 @@ QSizeF TextBoxBase::ArrangeOverride(QSizeF size)
 
 void TextBoxBase::Render(QPainter& painter, const QRectF& box)
 {
-    if (background_.IsInvisible())
-        return;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(background_.ToQBrush(box));
-    if (radius_.IsZero())
-        painter.drawRect(box);
-    else
-        painter.drawPath(Outlines::RoundedRect(box, radius_));
+    PaintBackground(painter, box, background_, radius_);
 }
 
 } // namespace VorleQuib
