@@ -4,6 +4,7 @@
 
 #include "Fixtures.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -58,6 +59,11 @@ TEST(TextBox, TypingEditsTheTextAndEnterAndEscapeReachKeyDown)
     form.Type("abcdefg");
     EXPECT_EQ(line.Text(), "abcde") << "held to its maximum length";
     EXPECT_EQ(single.Changes, 5);
+    // Assistive technology reads what was typed.
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(&line);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->text(QAccessible::Value), "abcde");
+    EXPECT_EQ(reader->text(QAccessible::Name), "Name");
     form.Key(Qt::Key_Return, "\r");
     form.Key(Qt::Key_Escape);
     EXPECT_EQ(single.Keys, (std::vector<int>{Qt::Key_Return, Qt::Key_Escape}));
@@ -174,7 +180,9 @@ TEST(TextBox, TextSelectionAndLimitsSetFromCode)
     EXPECT_EQ(line.SelectedText(), "ell");
     line.SetMaxLength(4);
     EXPECT_EQ(line.Text(), "hell");
+    EXPECT_EQ(line.AccessibleValue(), "hell");
     line.SetPassword(true);
+    EXPECT_EQ(line.AccessibleValue(), "") << "a password never leaves the box";
     const QString shown = static_cast<QLineEdit&>(line.Editor()).displayText();
     EXPECT_EQ(shown.size(), 4);
     EXPECT_FALSE(shown.contains('h'));

@@ -39,6 +39,11 @@ double ProgressIndicator::Fraction() const
     return std::clamp((value_ - minimum_) / (maximum_ - minimum_), 0.0, 1.0);
 }
 
+QString ProgressIndicator::AccessibleValue() const
+{
+    return indeterminate_ ? QString() : QString::number(value_);
+}
+
 void ProgressIndicator::SetIndeterminate(bool indeterminate)
 {
     if (std::exchange(indeterminate_, indeterminate) == indeterminate)

@@ -28,6 +28,9 @@ public:
     void SetTrack(Brush brush);
     const Brush& Track() const { return track_; }
 
+    /// The value while determinate.
+    QString AccessibleValue() const override;
+
     /// Whether it is repainted on every frame now.
     bool IsSpinning() const { return spinning_; }
 

@@ -3,7 +3,6 @@
 #include "VorleQuib.Ui/Core/ElementTree.h"
 #include "VorleQuib.Ui/Layout/Background.h"
 
-
 namespace VorleQuib {
 
 ScrollViewerBase::ScrollViewerBase()

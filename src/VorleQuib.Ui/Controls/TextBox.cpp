@@ -488,6 +488,12 @@ QString TextBoxBase::AccessibleText() const
     return AccessibleName().isEmpty() ? Placeholder() : AccessibleName();
 }
 
+QString TextBoxBase::AccessibleValue() const
+{
+    const auto* edit = qobject_cast<const QLineEdit*>(&editing_->Widget());
+    return edit && edit->echoMode() != QLineEdit::Normal ? QString() : Text();
+}
+
 QSizeF TextBoxBase::MeasureOverride(QSizeF available)
 {
     const QFont font = Fonts::Make(family_, size_, weight_);

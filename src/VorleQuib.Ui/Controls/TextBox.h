@@ -65,6 +65,8 @@ public:
     QWidget& Editor() const;
 
     QString AccessibleText() const override;
+    /// The text, except in password mode.
+    QString AccessibleValue() const override;
     /// The caret blinks while the box has the keyboard.
     bool IsSelfAnimating() const override { return HasKeyboardFocus(); }
 
