@@ -28,7 +28,7 @@ public:
     bool ScrollsVertically() const { return vertical_; }
     bool ScrollsHorizontally() const { return horizontal_; }
 
-    /// Below the viewer's background, which is transparent unless told otherwise, so that the wheel turns it
+    /// Drawn below the content; transparent unless told otherwise, so that the wheel reaches the viewer
     /// anywhere over it.
     void SetBackground(Brush brush);
 
