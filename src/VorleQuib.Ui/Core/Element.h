@@ -202,6 +202,8 @@ public:
     AccessibleRole Role() const { return role_; }
     /// The accessible name, or the element's text where it shows one.
     virtual QString AccessibleText() const { return accessibleName_; }
+    /// What it holds, for elements that hold a value: the text typed into a box, a progress.
+    virtual QString AccessibleValue() const { return {}; }
 
     /// Whether it animates on its own while on screen (an active progress ring, a caret).
     virtual bool IsSelfAnimating() const { return false; }
