@@ -80,7 +80,8 @@ void SelfAnimationProbe::Probe()
             if (element)
                 Look(*element, QString(), false, findings, 0);
         }
-        const QString summary = findings.isEmpty() ? QStringLiteral("none") : findings.mid(0, MaxFindings).join("; ");
+        const QString summary =
+            findings.isEmpty() ? QStringLiteral("none") : findings.mid(0, MaxFindings).join("; ");
         if (summary == state.LastSummary)
             return;
         state.LastSummary = summary;

@@ -20,7 +20,8 @@ public:
     static void Probe();
 
     /// Up to 9 findings below `node`, each "ProgressRing in NowPlayingView (collapsed)".
-    static void Look(const Element& node, const QString& owner, bool collapsed, QStringList& findings, int depth);
+    static void Look(const Element& node, const QString& owner, bool collapsed, QStringList& findings,
+                     int depth);
 
     /// Reads the experiment file and collapses or shows the watched elements when its verdict changed.
     static void Experiment();

@@ -12,6 +12,7 @@ public:
     ProgressBarBase();
 
     bool IsSelfAnimating() const override { return IsIndeterminate(); }
+    QString SelfAnimationName() const override { return QStringLiteral("ProgressBar"); }
 
 protected:
     QSizeF MeasureOverride(QSizeF available) override;

@@ -18,6 +18,7 @@ public:
     double StrokeThickness() const;
 
     bool IsSelfAnimating() const override { return active_; }
+    QString SelfAnimationName() const override { return QStringLiteral("ProgressRing"); }
 
 protected:
     bool WantsToSpin() const override { return active_ && IsIndeterminate(); }

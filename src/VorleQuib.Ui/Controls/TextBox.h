@@ -69,6 +69,7 @@ public:
     QString AccessibleValue() const override;
     /// The caret blinks while the box has the keyboard.
     bool IsSelfAnimating() const override { return HasKeyboardFocus(); }
+    QString SelfAnimationName() const override { return QStringLiteral("caret in TextBox"); }
 
     /// Raised on every change of the text, typed or set.
     Event<> TextChanged;
