@@ -41,23 +41,24 @@ bool OnUiThread()
 
 } // namespace
 
-FrameAudit::Scope::Scope(std::string_view name) : name_(name), start_(std::chrono::steady_clock::now())
+FrameAudit::Scope FrameAudit::Time(std::string_view name)
 {
     State& state = Shared();
     if (!state.ReportTimer && OnUiThread()) {
         state.ReportTimer = std::make_unique<Timer>();
         state.ReportTimer->Repeat(ReportInterval, &FrameAudit::Report);
     }
+    return Scope(name);
 }
 
-FrameAudit::Scope::~Scope()
+void FrameAudit::Record(std::string_view name, double milliseconds)
 {
     auto& totals = Shared().Totals;
-    auto entry = totals.find(name_);
+    auto entry = totals.find(name);
     if (entry == totals.end())
-        entry = totals.emplace(std::string(name_), HandlerTotals{}).first;
+        entry = totals.emplace(std::string(name), HandlerTotals{}).first;
     entry->second.Count += 1;
-    entry->second.Milliseconds += Milliseconds(std::chrono::steady_clock::now() - start_).count();
+    entry->second.Milliseconds += milliseconds;
 }
 
 void FrameAudit::Report()

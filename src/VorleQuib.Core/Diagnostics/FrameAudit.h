@@ -1,7 +1,6 @@
 #pragma once
 
-#include <chrono>
-#include <string_view>
+#include "VorleQuib.Core/Diagnostics/TimedScope.h"
 
 namespace VorleQuib {
 
@@ -9,22 +8,13 @@ namespace VorleQuib {
 /// every 30 s. UI thread only.
 class FrameAudit {
 public:
-    /// Measures from its construction to its end. A handler takes one on entry, so that every way out counts.
-    class Scope {
-    public:
-        /// `name` is a literal: "animator", "window".
-        explicit Scope(std::string_view name);
-        ~Scope();
-        Scope(const Scope&) = delete;
-        Scope& operator=(const Scope&) = delete;
+    static void Record(std::string_view name, double milliseconds);
 
-    private:
-        std::string_view name_;
-        std::chrono::steady_clock::time_point start_;
-    };
+    /// Taken on entry to a handler, so that every way out counts.
+    using Scope = TimedScope<&FrameAudit::Record>;
 
-    /// Also starts the 30-s report when it is not running.
-    static Scope Time(std::string_view name) { return Scope(name); }
+    /// `name` is a literal: "animator", "window". Also starts the 30-s report when it is not running.
+    static Scope Time(std::string_view name);
 
     /// Writes the line and starts over; with nothing measured for a whole interval it stops reporting until the
     /// next measurement.

@@ -1,8 +1,7 @@
 #include "VorleQuib.Ui/Controls/ScrollViewer.h"
 
 #include "VorleQuib.Ui/Core/ElementTree.h"
-
-#include <QPainter>
+#include "VorleQuib.Ui/Layout/Background.h"
 
 namespace VorleQuib {
 
@@ -171,11 +170,7 @@ void ScrollViewerBase::Wheel(WheelArgs& args)
 
 void ScrollViewerBase::Render(QPainter& painter, const QRectF& box)
 {
-    if (background_.IsInvisible())
-        return;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(background_.ToQBrush(box));
-    painter.drawRect(box);
+    PaintBackground(painter, box, background_);
 }
 
 } // namespace VorleQuib

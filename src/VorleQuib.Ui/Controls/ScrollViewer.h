@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VorleQuib.Ui/Controls/OverlayScrollBar.h"
+#include "VorleQuib.Ui/Layout/SingleChild.h"
 
 #include <optional>
 
@@ -10,7 +11,7 @@ namespace VorleQuib {
 /// content is measured without a limit along each direction that scrolls (only vertically unless told
 /// otherwise) and cut off at the viewport's edges. The bar shows while the pointer is over the viewer and the
 /// content does not fit. A wheel turn that cannot move the view any further goes on to the viewer's parents.
-class ScrollViewerBase : public Element {
+class ScrollViewerBase : public Element, public SingleChild<ScrollViewerBase> {
 public:
     /// Device-independent pixels that one notch of the wheel scrolls.
     static constexpr double WheelStep = 48;
@@ -18,20 +19,8 @@ public:
     ScrollViewerBase();
 
     /// Puts new content in place of the old, which is deleted on a later turn unless pinned.
-    template <class T, class... Arguments>
-    T& Set(Arguments&&... arguments)
-    {
-        T* content = new T(std::forward<Arguments>(arguments)...);
-        SetContent(content);
-        return *content;
-    }
-    template <class T>
-    T& Set(const Pinned<T>& content)
-    {
-        SetContent(content.Get());
-        return *content;
-    }
     void SetContent(Element* content);
+    void SetChild(Element* content) { SetContent(content); }
     Element* Content() const { return content_.data(); }
 
     void SetVerticalScrolling(bool enabled);
@@ -39,7 +28,7 @@ public:
     bool ScrollsVertically() const { return vertical_; }
     bool ScrollsHorizontally() const { return horizontal_; }
 
-    /// Below the viewer's background, which is transparent unless told otherwise, so that the wheel turns it
+    /// Drawn below the content; transparent unless told otherwise, so that the wheel reaches the viewer
     /// anywhere over it.
     void SetBackground(Brush brush);
 

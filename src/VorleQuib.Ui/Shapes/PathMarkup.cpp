@@ -147,7 +147,7 @@ std::optional<QPainterPath> Parse(QStringView markup)
     path.setFillRule(Qt::OddEvenFill);
     QPointF current, figureStart, lastControl;
     QChar previous;
-    // Null while no command is in force.
+    // The current command; a null character until the first one.
     QChar command;
     while (!reader.AtEnd()) {
         if (const std::optional<QChar> next = reader.Command())
@@ -186,7 +186,7 @@ std::optional<QPainterPath> Parse(QStringView markup)
             path.moveTo(*to);
             current = figureStart = *to;
             // Further pairs after a move are lines.
-            command = QChar(relative ? u'l' : u'L');
+            command = relative ? u'l' : u'L';
         } else if (c == u'L') {
             const auto to = pointArg();
             if (!to)
