@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <exception>
-#include <typeinfo>
+#include <utility>
 
 namespace VorleQuib {
 namespace {
@@ -18,6 +18,8 @@ struct FrameSlot {
     std::uint64_t Id;
     std::function<void()> Handler;
     bool Removed = false;
+    /// A handler that fails every frame is logged once, not sixty times a second.
+    bool Failed = false;
 };
 
 struct State {
@@ -103,10 +105,11 @@ void FrameSource::RaiseFrame()
             const std::function<void()> handler = slot->Handler;
             handler();
         } catch (const std::exception& error) {
-            Log::Info("frame: a handler failed: {0} ({1})", QString::fromUtf8(error.what()),
-                      QString::fromUtf8(typeid(error).name()));
+            if (!std::exchange(slot->Failed, true))
+                Log::Info("frame: a handler failed: {0}", QString::fromUtf8(error.what()));
         } catch (...) {
-            Log::Info("frame: a handler failed with an unknown error");
+            if (!std::exchange(slot->Failed, true))
+                Log::Info("frame: a handler failed with an unknown error");
         }
     }
 }

@@ -8,7 +8,7 @@ namespace VorleQuib {
 
 /// The one per-frame callback of the UI thread. Its timer runs at the display's refresh only while at least one
 /// handler is subscribed, so an idle program draws no frames on anyone's account. A handler that throws is
-/// logged and stays subscribed; nothing it throws reaches Qt's event loop. UI thread only.
+/// logged (once) and stays subscribed; nothing it throws reaches Qt's event loop. UI thread only.
 class FrameSource {
 public:
     /// Ends its subscription when it is destroyed or reset; it may outlive the source.

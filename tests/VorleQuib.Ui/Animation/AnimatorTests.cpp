@@ -230,7 +230,7 @@ TEST(FrameSource, TicksOnlyWhileSubscribedAndSurvivesAThrowingHandler)
         EXPECT_TRUE(WaitUntil([&] { return frames >= 3; }));
     }
     EXPECT_FALSE(FrameSource::IsTicking());
-    EXPECT_GE(log.Count("frame: a handler failed: broken view"), 3);
+    EXPECT_EQ(log.Count("frame: a handler failed: broken view"), 1);
     const int seen = frames;
     FrameSource::RaiseFrame();
     EXPECT_EQ(frames, seen);
