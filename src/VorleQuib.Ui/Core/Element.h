@@ -209,8 +209,8 @@ public:
     virtual bool IsSelfAnimating() const { return false; }
     /// How the program's self-audit names that animation: "ProgressRing", "caret in TextBox".
     virtual QString SelfAnimationName() const;
-    /// Whether its class is one of the element layer's own (a Grid, a TextBlock) rather than a view of the program
-    /// built from them. Every concrete class of the layer is listed in LayerClasses.cpp.
+    /// Whether its class is one of the element layer's own (a Grid, a TextBlock) rather than a view of the
+    /// program built from them. Every concrete class of the layer is listed in LayerClasses.cpp.
     bool IsLayerClass() const;
 
     // --- Events (raised on the UI thread)
