@@ -1,6 +1,7 @@
 #include "VorleQuib.Ui/Controls/SpinClock.h"
 
-#include "VorleQuib.Core/Basics/Timer.h"
+#include "VorleQuib.Core/Basics/Time.h"
+#include "VorleQuib.Ui/Animation/FrameSource.h"
 #include "VorleQuib.Ui/Core/Element.h"
 
 #include <algorithm>
@@ -9,18 +10,15 @@
 namespace VorleQuib {
 namespace {
 
-constexpr Seconds FrameInterval{1.0 / 60};
-
 struct Spinning {
     std::vector<Element*> Elements;
-    Timer Frames;
+    FrameSource::Subscription Frames;
     Stopwatch Clock;
 };
 
 Spinning& State()
 {
-    // Never destroyed: spinners may outlive static destruction order, and a timer must not outlive the
-    // application object.
+    // Never destroyed: spinners may outlive static destruction order.
     static Spinning* state = new Spinning;
     return *state;
 }
@@ -43,15 +41,16 @@ void SpinClock::Set(Element& element, bool spinning)
         state.Elements.push_back(&element);
     else
         state.Elements.erase(found);
+    // Spinners ride on the one frame callback, subscribed only while one of them spins.
     if (state.Elements.empty())
-        state.Frames.Stop();
-    else if (!state.Frames.IsRunning())
-        state.Frames.Repeat(FrameInterval, &Tick);
+        state.Frames.Reset();
+    else if (!state.Frames)
+        state.Frames = FrameSource::Subscribe(&Tick);
 }
 
 bool SpinClock::IsRunning()
 {
-    return State().Frames.IsRunning();
+    return bool(State().Frames);
 }
 
 int SpinClock::Spinners()

@@ -4,7 +4,7 @@ namespace VorleQuib {
 
 class Element;
 
-/// The one timer that repaints indicators that spin on their own. It runs only while at least one of them
+/// Repaints indicators that spin on their own on the frame callback, subscribed only while at least one of them
 /// spins, and every spinner reads the same time, so that they turn in step. UI thread only.
 class SpinClock {
 public:

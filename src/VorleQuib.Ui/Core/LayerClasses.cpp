@@ -5,6 +5,7 @@
 #include "VorleQuib.Ui/Controls/ScrollViewer.h"
 #include "VorleQuib.Ui/Controls/TextBox.h"
 #include "VorleQuib.Ui/Core/Element.h"
+#include "VorleQuib.Ui/Effects/Shadow.h"
 #include "VorleQuib.Ui/Layout/Border.h"
 #include "VorleQuib.Ui/Layout/Grid.h"
 #include "VorleQuib.Ui/Layout/StackPanel.h"
@@ -39,7 +40,8 @@ bool Element::IsLayerClass() const
         typeid(ScrollViewer),     typeid(TextBoxBase),
         typeid(TextBox),          typeid(ViewBoxBase),
         typeid(ViewBox),          typeid(WrapGridBase),
-        typeid(WrapGrid),
+        typeid(WrapGrid),         typeid(ShadowBase),
+        typeid(Shadow),
     };
     return classes.contains(typeid(*this));
 }
