@@ -73,6 +73,13 @@ bool ElementView::ForwardsToScene(const Element* target) const
     return target && std::size_t(target->childItems().size()) > target->Children().size();
 }
 
+bool ElementView::WidgetHasFocus(const Element& focused) const
+{
+    // The keyboard goes to a widget hosted inside the focused element, such as a text box's editor.
+    QGraphicsItem* item = scene() ? scene()->focusItem() : nullptr;
+    return item && !dynamic_cast<Element*>(item) && focused.isAncestorOf(item);
+}
+
 PointerArgs ElementView::MakeArgs(const QMouseEvent& event, Element* source) const
 {
     PointerArgs args;
@@ -265,7 +272,8 @@ void ElementView::keyPressEvent(QKeyEvent* event)
             return;
         }
     }
-    if (focused && ForwardsToScene(focused)) {
+    const bool widget = focused && WidgetHasFocus(*focused);
+    if (widget) {
         event->ignore();
         QGraphicsView::keyPressEvent(event);
         if (event->isAccepted())
@@ -273,7 +281,8 @@ void ElementView::keyPressEvent(QKeyEvent* event)
     }
     Bubble(start, &Element::KeyDown, args);
     event->setAccepted(args.Handled);
-    if (!args.Handled)
+    // What nobody took goes to the scene once, for its own focus keys; a hosted widget has had it already.
+    if (!args.Handled && !widget)
         QGraphicsView::keyPressEvent(event);
 }
 
@@ -286,7 +295,7 @@ void ElementView::keyReleaseEvent(QKeyEvent* event)
     args.IsAutoRepeat = event->isAutoRepeat();
     args.NativeKey = event->nativeVirtualKey();
     Element* focused = tree_.FocusedElement();
-    if (focused && ForwardsToScene(focused))
+    if (focused && WidgetHasFocus(*focused))
         QGraphicsView::keyReleaseEvent(event);
     Bubble(focused ? focused : tree_.Root(), &Element::KeyUp, args);
     event->accept();
