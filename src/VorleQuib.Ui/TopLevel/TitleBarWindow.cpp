@@ -236,9 +236,10 @@ void TitleBarWindow::ShowWindowState()
     frame_->SetBorderThickness(maximized ? 0 : 1);
 }
 
-void TitleBarWindow::showEvent(QShowEvent* event)
+void TitleBarWindow::setVisible(bool visible)
 {
-    if (!placed_) {
+    // Placed before the system maps it, so that the system and Qt agree on where it is from the start.
+    if (visible && !placed_) {
         placed_ = true;
         QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
         if (screen && !isMaximized()) {
@@ -247,7 +248,7 @@ void TitleBarWindow::showEvent(QShowEvent* event)
             move(frame.topLeft());
         }
     }
-    ElementWindow::showEvent(event);
+    ElementWindow::setVisible(visible);
 }
 
 void TitleBarWindow::changeEvent(QEvent* event)

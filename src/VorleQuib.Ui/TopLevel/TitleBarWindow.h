@@ -41,9 +41,9 @@ public:
     Border& CloseButton() const { return *close_; }
 
     void ToggleMaximized();
+    void setVisible(bool visible) override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
