@@ -2,13 +2,12 @@
 
 #include "VorleQuib.Core/Basics/Errors.h"
 #include "VorleQuib.Ui/Core/Accessibility.h"
+#include "VorleQuib.Ui/Popups/ToolTips.h"
 
 #include <QApplication>
-#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QToolTip>
 #include <QWheelEvent>
 
 namespace VorleQuib {
@@ -60,6 +59,7 @@ ElementView::ElementView(ElementTree& tree, QWidget* parent) : QGraphicsView(&tr
     viewport()->setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     Accessibility::Install();
+    ToolTips::Attach(*this);
 }
 
 Element* ElementView::Hovered() const
@@ -323,19 +323,6 @@ void ElementView::focusOutEvent(QFocusEvent* event)
 
 bool ElementView::viewportEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ToolTip) {
-        auto* help = static_cast<QHelpEvent*>(event);
-        for (Element* at = tree_.HitTest(mapToScene(help->pos())); at; at = at->Parent()) {
-            if (!at->ToolTipText().isEmpty()) {
-                const QRect area = viewportTransform().mapRect(at->RootBounds()).toRect();
-                QToolTip::showText(help->globalPos(), at->ToolTipText(), viewport(), area);
-                return true;
-            }
-        }
-        QToolTip::hideText();
-        event->ignore();
-        return true;
-    }
     return QGraphicsView::viewportEvent(event);
 }
 
