@@ -17,8 +17,7 @@ namespace VorleQuib {
 namespace {
 
 /// Stands for the program's own view classes: a grid subclass with nothing of its own.
-class ProbeView : public ElementOf<ProbeView, GridPanel> {
-};
+class ProbeView : public ElementOf<ProbeView, GridPanel> {};
 
 QString NameOf(const QGraphicsItem* item)
 {
@@ -29,7 +28,7 @@ QString NameOf(const QGraphicsItem* item)
     return QStringLiteral("QGraphicsItem");
 }
 
-const Element* ElementOf(const QGraphicsItem* item)
+const Element* AsElement(const QGraphicsItem* item)
 {
     return dynamic_cast<const Element*>(item);
 }
@@ -131,27 +130,30 @@ void WinRTTypeProbe::RunChecks()
     Check("Parent is Panel", dynamic_cast<const Panel*>(parent) != nullptr, parent);
     Check("Parent of a Border child is Border", dynamic_cast<const Border*>(warm.Label->Parent()) != nullptr,
           warm.Label->Parent());
-    Check("Parent inside a subclass is the subclass", warm.InView->Parent() == warm.View, warm.InView->Parent());
+    Check("Parent inside a subclass is the subclass", warm.InView->Parent() == warm.View,
+          warm.InView->Parent());
     Check("Parent of the subclass == the StackPanel", warm.View->Parent() == warm.Stack, warm.View->Parent());
     const Element* first = warm.Stack->ChildAt(0);
-    Check("Children[0] is TextBox, same object", first == warm.Text && dynamic_cast<const TextBox*>(first), first);
+    Check("Children[0] is TextBox, same object", first == warm.Text && dynamic_cast<const TextBox*>(first),
+          first);
     const Element* second = warm.Stack->ChildAt(1);
     Check("Children[1] is the subclass", dynamic_cast<const ProbeView*>(second) != nullptr, second);
     Check("Children.IndexOf finds the view", warm.Stack->IndexOf(*warm.View) == 1, warm.Stack->ChildAt(1));
     const Element* content = warm.Scroll->Content();
     Check("ScrollViewer.Content is Border, same object", content == warm.ScrollContent, content);
     Check("Window.Content is Grid, same object", window_->Content() == warm.Root, window_->Content());
-    const Element* visualParent = ElementOf(warm.Text->parentItem());
+    const Element* visualParent = AsElement(warm.Text->parentItem());
     Check("VisualTreeHelper.GetParent, ReferenceEquals", visualParent == warm.Stack, visualParent);
     Check("walk up finds an ancestor by reference", IsInside(warm.Text, warm.Root), warm.Text);
     Check("walk up finds the subclass by reference", IsInside(warm.InView, warm.View), warm.InView);
-    Check("walk up finds a ScrollViewer by type", Finds<ScrollViewerBase>(warm.ScrollContent), warm.ScrollContent);
+    Check("walk up finds a ScrollViewer by type", Finds<ScrollViewerBase>(warm.ScrollContent),
+          warm.ScrollContent);
     const QGraphicsItem* thumb = Deepest(warm.Slide);
     Check("walk up finds a Slider by type from its thumb", thumb != warm.Slide && Finds<SliderBase>(thumb),
-          ElementOf(thumb));
+          AsElement(thumb));
     const QGraphicsItem* part = Deepest(warm.Text);
     Check("walk up from a template part finds TextBox by type", part != warm.Text && Finds<TextBoxBase>(part),
-          ElementOf(part));
+          AsElement(part));
 
     warm.Text->Focus();
     const Element* focused = warm.Root->Tree() ? warm.Root->Tree()->FocusedElement() : nullptr;
@@ -200,22 +202,24 @@ void WinRTTypeProbe::RunColdPass()
     Check("cold: GetParent walk finds StackPanel by type", content && Finds<StackPanelBase>(content.data()),
           content.data());
     Check("cold: Parent of the ScrollViewer content is ScrollViewer",
-          content && ElementOf(content->parentItem()) == scroll, content ? ElementOf(content->parentItem()) : nullptr);
+          content && AsElement(content->parentItem()) == scroll,
+          content ? AsElement(content->parentItem()) : nullptr);
 
     const Element* inView = childOf(view, 0);
     Collect();
     Check("cold: Parent inside the subclass is the subclass", inView && inView->Parent() == view,
           inView ? inView->Parent() : nullptr);
     Check("cold: GetParent walk finds the subclass by type", inView && Finds<ProbeView>(inView), inView);
-    Check("cold: GetParent of the subclass is StackPanel", view && ElementOf(view->parentItem()) == stack,
-          view ? ElementOf(view->parentItem()) : nullptr);
+    Check("cold: GetParent of the subclass is StackPanel", view && AsElement(view->parentItem()) == stack,
+          view ? AsElement(view->parentItem()) : nullptr);
 
     const ScrollViewerBase* host = text ? Descendant<ScrollViewerBase>(text) : nullptr;
     Check("cold: the TextBox template holds a ScrollViewer", host != nullptr, host);
     const QGraphicsItem* part = text ? Deepest(text) : nullptr;
     Check("cold: walk up from inside the template finds ScrollViewer", part && Finds<ScrollViewerBase>(part),
-          ElementOf(part));
-    Check("cold: walk up from inside the template finds TextBox", part && Finds<TextBoxBase>(part), ElementOf(part));
+          AsElement(part));
+    Check("cold: walk up from inside the template finds TextBox", part && Finds<TextBoxBase>(part),
+          AsElement(part));
 
     Collect();
     if (text)

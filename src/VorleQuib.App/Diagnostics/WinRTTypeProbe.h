@@ -10,11 +10,12 @@ namespace VorleQuib {
 
 class ElementWindow;
 
-/// The self-test that "--probe" runs at the end of start-up: it builds a known tree in a small window "probe" and
-/// checks that walking the tree (parents, children, content, the focused element) hands back the very objects,
-/// with their full types, that views put in, also for subclasses of panels and after every reference the probe
-/// kept to a second tree has been let go and pending deletions have run. One log line per check ("probe: ok: ",
-/// "probe: FAILED: ", "probe: skipped: "), then "probe: done", and the window closes. The program runs on.
+/// The self-test that "--probe" runs at the end of start-up: it builds a known tree in a small window "probe"
+/// and checks that walking the tree (parents, children, content, the focused element) hands back the very
+/// objects, with their full types, that views put in, also for subclasses of panels and after every reference
+/// the probe kept to a second tree has been let go and pending deletions have run. One log line per check
+/// ("probe: ok: ", "probe: FAILED: ", "probe: skipped: "), then "probe: done", and the window closes. The
+/// program runs on.
 class WinRTTypeProbe : public QObject {
 public:
     /// Builds the tree and the window and shows it; the checks run once the root grid is loaded.
