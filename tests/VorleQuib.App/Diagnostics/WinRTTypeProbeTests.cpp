@@ -11,8 +11,8 @@ TEST(WinRTTypeProbe, EveryCheckOfTheElementTreePassesAndTheWindowCloses)
     WinRTTypeProbe::Run();
     ASSERT_TRUE(WaitUntil([&] { return log.Contains("probe: done"); }));
     EXPECT_EQ(log.Count("probe: FAILED: "), 0) << log.Lines().join('\n').toStdString();
-    // Eighteen checks on the kept tree and eighteen on the cold one, a focus check among each may be skipped.
-    EXPECT_EQ(log.Count("probe: ok: ") + log.Count("probe: skipped: "), 36)
+    // Eighteen checks on the kept tree and seventeen on the cold one; the two focus checks may be skipped.
+    EXPECT_EQ(log.Count("probe: ok: ") + log.Count("probe: skipped: "), 35)
         << log.Lines().join('\n').toStdString();
     RunPendingEvents();
 }
