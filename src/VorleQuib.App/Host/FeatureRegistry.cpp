@@ -10,6 +10,8 @@ namespace VorleQuib {
 namespace {
 
 struct RegistryState {
+    /// Kept for the life of the program, since what they registered may use them.
+    std::vector<std::unique_ptr<IFeatureModule>> Modules;
     std::unique_ptr<FeatureHost> Host;
     bool Published = false;
     std::optional<QString> ActiveRoute;
@@ -45,9 +47,14 @@ void FeatureRegistry::Initialize(SettingsStore& settings, std::span<const Featur
     state.Published = false;
     state.ActiveRoute.reset();
     state.Host = std::make_unique<FeatureHost>(settings);
+    state.Modules.clear();
     for (const FeatureModule& module : modules) {
-        Guarded(QString("feature ") + module.Name + " failed to register: ",
-                [&] { module.Create()->Register(*state.Host); });
+        Guarded(QString("feature ") + module.Name + " failed to register: ", [&] {
+            auto& created = state.Modules.emplace_back(module.Create());
+            if (!created)
+                throw std::logic_error("The module was not made.");
+            created->Register(*state.Host);
+        });
     }
     state.Published = true;
     RunEach(state.Host->Started, "start");
