@@ -102,11 +102,11 @@ TEST_F(TrayIconTest, TheMenuIsDrawnInTheDarkLook)
 {
     paused_ = true;
     startup_->SetEnabled(true);
-    tray_.Menu().popup({200, 200});
-    ASSERT_TRUE(WaitUntil([&] { return tray_.Menu().isVisible(); }));
-    RunPendingEvents();
+    // Drawn off the screen: a pop-up that does not belong to the foreground program may close at once.
+    emit tray_.Menu().aboutToShow();
+    tray_.Menu().ensurePolished();
+    tray_.Menu().adjustSize();
     const QImage picture = tray_.Menu().grab().toImage();
-    tray_.Menu().hide();
     ASSERT_FALSE(picture.isNull());
     // Looked at by people, beside the other pictures of the build.
     const QString folder = AppPaths::Program("../screenshots");
