@@ -4,6 +4,7 @@
 #include "VorleQuib.Core/Basics/AppPaths.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Platform/Startup/StartupRegistration.h"
+#include "VorleQuib.Ui/Text/Fonts.h"
 
 #include <QCursor>
 
@@ -45,6 +46,7 @@ TrayIcon::TrayIcon(TrayActions actions, StartupRegistration& startup)
     : actions_(std::move(actions)), startup_(startup)
 {
     menu_.setStyleSheet(MenuStyle);
+    menu_.setFont(Fonts::Make(Fonts::TextFamily, 13));
     menu_.setAttribute(Qt::WA_TranslucentBackground);
     menu_.setWindowFlag(Qt::FramelessWindowHint);
     menu_.setWindowFlag(Qt::NoDropShadowWindowHint);

@@ -3,6 +3,7 @@
 #include "VorleQuib.Core/Basics/AppPaths.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Platform/Startup/StartupRegistration.h"
+#include "VorleQuib.Ui/Text/Fonts.h"
 #include "support/Support.h"
 
 using namespace VorleQuib;
@@ -100,6 +101,7 @@ TEST_F(TrayIconTest, UpdateItemsRunTheirCommands)
 
 TEST_F(TrayIconTest, TheMenuIsDrawnInTheDarkLook)
 {
+    Fonts::LoadFolder(AppPaths::Asset("Fonts"));
     paused_ = true;
     startup_->SetEnabled(true);
     // Drawn off the screen: a pop-up that does not belong to the foreground program may close at once.
