@@ -26,7 +26,8 @@ public:
     const QString& Path() const { return file_.Path(); }
     const Json& Root() const { return root_; }
 
-    /// The record under `key`, normalised. What cannot be read of it takes its defaults, field by field.
+    /// The record under `key`. What cannot be read of it takes its defaults, field by field. A record with a
+    /// `Normalized()` member (limits, retired switches) is handed out and stored as that gives it.
     template <Record T>
     T Get(const QString& key)
     {

@@ -29,38 +29,27 @@ TEST(UiWatchdog, AnAnsweringThreadIsNeverReported)
     EXPECT_EQ(log.Count("app: the main thread"), 0);
 }
 
-TEST(UiWatchdog, AHangIsReportedOnceAndItsEndWithTheTotal)
+TEST(UiWatchdog, AHangIsReportedOnceWithTheLastShortcutAndItsEndWithTheTotal)
 {
-    const LogCapture log;
-    UiWatchdog::SetLastShortcut("");
-    {
-        const UiWatchdog watchdog(100ms);
-        StayResponsive(250ms);
-        std::this_thread::sleep_for(1500ms);
-        ASSERT_TRUE(WaitUntil([&] { return log.Contains("answers again"); }));
-    }
-    const QStringList hang = log.Lines().filter("app: the main thread has not answered for ");
-    ASSERT_EQ(hang.size(), 1);
-    EXPECT_TRUE(hang[0].endsWith(" s (last shortcut: )")) << hang[0];
-    const double reported = hang[0].section("for ", 1).section(" s", 0, 0).toDouble();
-    EXPECT_GE(reported, 0.1);
-    EXPECT_LE(reported, 0.5);
+    for (const QString shortcut : {"", "Music at 14:03:07"}) {
+        const LogCapture log;
+        UiWatchdog::SetLastShortcut(shortcut);
+        {
+            const UiWatchdog watchdog(100ms);
+            StayResponsive(250ms);
+            std::this_thread::sleep_for(1000ms);
+            ASSERT_TRUE(WaitUntil([&] { return log.Contains("answers again"); }));
+        }
+        const QStringList hang = log.Lines().filter("app: the main thread has not answered for ");
+        ASSERT_EQ(hang.size(), 1) << shortcut;
+        EXPECT_TRUE(hang[0].endsWith(" s (last shortcut: " + shortcut + ")")) << hang[0];
+        const double reported = hang[0].section("for ", 1).section(" s", 0, 0).toDouble();
+        EXPECT_GE(reported, 0.1) << hang[0];
+        EXPECT_LE(reported, 0.5) << hang[0];
 
-    const QStringList recovery = log.Lines().filter("app: the main thread answers again after ");
-    ASSERT_EQ(recovery.size(), 1);
-    EXPECT_GE(recovery[0].section("after ", 1).section(" s", 0, 0).toDouble(), 1.4) << recovery[0];
-}
-
-TEST(UiWatchdog, NamesTheLastShortcut)
-{
-    const LogCapture log;
-    UiWatchdog::SetLastShortcut("Music at 14:03:07");
-    {
-        const UiWatchdog watchdog(50ms);
-        StayResponsive(100ms);
-        std::this_thread::sleep_for(300ms);
-        ASSERT_TRUE(WaitUntil([&] { return log.Contains("answers again"); }));
+        const QStringList recovery = log.Lines().filter("app: the main thread answers again after ");
+        ASSERT_EQ(recovery.size(), 1) << shortcut;
+        EXPECT_GE(recovery[0].section("after ", 1).section(" s", 0, 0).toDouble(), 0.9) << recovery[0];
     }
-    EXPECT_EQ(log.Count("(last shortcut: Music at 14:03:07)"), 1);
     UiWatchdog::SetLastShortcut("");
 }
