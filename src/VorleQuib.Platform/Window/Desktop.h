@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
-/// The desktop as the overlay sees it: the pointer, the keyboard's state, the foreground window and the monitors.
-/// Everything is in physical pixels; queries that fail give the empty or default values said below.
+/// The desktop as the overlay sees it: the pointer, the keyboard's state, the foreground window and the
+/// monitors. Everything is in physical pixels; queries that fail give the empty or default values said below.
 namespace VorleQuib::Desktop {
 
 /// A window of any program: an HWND on Windows, a window id of the X server on Linux. 0 is none.

@@ -51,8 +51,8 @@ double ScaleAt(const PixelRect& bounds, const QString& name)
     for (const QScreen* screen : QGuiApplication::screens()) {
         const double ratio = screen->devicePixelRatio();
         const QRect logical = screen->geometry();
-        const bool samePlace = std::lround(logical.x() * ratio) == bounds.Left &&
-                               std::lround(logical.y() * ratio) == bounds.Top;
+        const bool samePlace =
+            std::lround(logical.x() * ratio) == bounds.Left && std::lround(logical.y() * ratio) == bounds.Top;
         if (screen->name() == name || samePlace)
             return ratio;
     }
@@ -134,7 +134,8 @@ bool IsMouseButtonDown()
         return false;
     xcb_connection_t* c = connection->Native();
     const auto reply = TakeReply(xcb_query_pointer_reply(c, xcb_query_pointer(c, connection->Root()), nullptr));
-    return reply && (reply->mask & (XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 | XCB_KEY_BUT_MASK_BUTTON_3));
+    return reply &&
+           (reply->mask & (XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 | XCB_KEY_BUT_MASK_BUTTON_3));
 }
 
 bool IsKeyDown(Key key)
@@ -147,7 +148,8 @@ bool IsKeyDown(Key key)
     const auto keys = TakeReply(xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr));
     if (!keys)
         return false;
-    // The mapping is asked for each time: a poll every 16 ms costs little, and a cache would miss layout changes.
+    // The mapping is asked for each time: a poll every 16 ms costs little, and a cache would miss layout
+    // changes.
     for (const xcb_keycode_t code : KeycodesOf(*connection, symbol)) {
         if (keys->keys[code / 8] & (1 << (code % 8)))
             return true;
@@ -177,8 +179,8 @@ bool CanTakeForeground(WindowHandle window)
     if (!connection || window == 0)
         return false;
     xcb_connection_t* c = connection->Native();
-    const auto attributes =
-        TakeReply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, xcb_window_t(window)), nullptr));
+    const auto attributes = TakeReply(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, xcb_window_t(window)), nullptr));
     return attributes && !Ewmh::HasState(*connection, xcb_window_t(window), "_NET_WM_STATE_HIDDEN");
 }
 
@@ -195,8 +197,8 @@ bool RestoreAndFocus(WindowHandle window)
     }
     xcb_connection_t* c = connection->Native();
     xcb_map_window(c, xcb_window_t(window));
-    const auto checked = xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_PARENT, xcb_window_t(window),
-                                                     XCB_CURRENT_TIME);
+    const auto checked =
+        xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_PARENT, xcb_window_t(window), XCB_CURRENT_TIME);
     const auto error = TakeReply(xcb_request_check(c, checked));
     return !error;
 }

@@ -94,8 +94,8 @@ std::optional<QString> Win32::MonitorModel(const QString& deviceName)
         return std::nullopt;
     std::vector<DISPLAYCONFIG_PATH_INFO> paths(pathCount);
     std::vector<DISPLAYCONFIG_MODE_INFO> modes(modeCount);
-    if (QueryDisplayConfig(QDC_ONLY_ACTIVE_PATHS, &pathCount, paths.data(), &modeCount, modes.data(), nullptr) !=
-        ERROR_SUCCESS)
+    if (QueryDisplayConfig(QDC_ONLY_ACTIVE_PATHS, &pathCount, paths.data(), &modeCount, modes.data(),
+                           nullptr) != ERROR_SUCCESS)
         return std::nullopt;
     paths.resize(pathCount);
     for (const DISPLAYCONFIG_PATH_INFO& path : paths) {
@@ -236,8 +236,8 @@ std::optional<Monitor> MonitorNamed(const QString& deviceName)
 std::optional<Monitor> FullscreenMonitor(std::span<const WindowHandle> ownWindows)
 {
     const auto state = NotificationState();
-    if (!state ||
-        (*state != NotificationBusy && *state != NotificationRunningDirect3D && *state != NotificationPresentation))
+    if (!state || (*state != NotificationBusy && *state != NotificationRunningDirect3D &&
+                   *state != NotificationPresentation))
         return std::nullopt;
     std::vector<HWND> own;
     for (const WindowHandle window : ownWindows)

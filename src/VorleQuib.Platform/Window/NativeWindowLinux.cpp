@@ -38,7 +38,8 @@ std::vector<xcb_rectangle_t> ToRectangles(std::initializer_list<const PixelRect*
 /// this changes, and changes none of it as long as the window's flags stay as they were.
 class X11OverlayWindow final : public QObject, public NativeWindow {
 public:
-    X11OverlayWindow(Connection& connection, xcb_window_t window) : NativeWindow(window), x_(connection), id_(window)
+    X11OverlayWindow(Connection& connection, xcb_window_t window)
+        : NativeWindow(window), x_(connection), id_(window)
     {
         x_.Intern({"WM_HINTS", "WM_PROTOCOLS", "WM_TAKE_FOCUS", "_NET_WM_STATE", "_NET_WM_STATE_ABOVE",
                    "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_STICKY",
@@ -54,7 +55,8 @@ public:
                                            "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_STICKY"};
         if (IsMapped()) {
             for (const std::string_view state : states)
-                Ewmh::SendToWindowManager(x_, id_, "_NET_WM_STATE", {StateAdd, x_.Atom(state), 0, SourcePager, 0});
+                Ewmh::SendToWindowManager(x_, id_, "_NET_WM_STATE",
+                                          {StateAdd, x_.Atom(state), 0, SourcePager, 0});
         } else {
             // Before mapping the property is the client's to write; Qt keeps the states it does not manage.
             auto current = Ewmh::Read32(x_, id_, "_NET_WM_STATE", XCB_ATOM_ATOM);
@@ -101,8 +103,8 @@ public:
         auto rectangles = ToRectangles({&b, &c});
         if (!a.IsEmpty())
             rectangles.insert(rectangles.begin(), ToRectangles({&a}).front());
-        xcb_shape_rectangles(x_.Native(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, id_, 0, 0,
-                             std::uint32_t(rectangles.size()), rectangles.data());
+        xcb_shape_rectangles(x_.Native(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, id_,
+                             0, 0, std::uint32_t(rectangles.size()), rectangles.data());
         x_.Flush();
     }
 
@@ -173,7 +175,8 @@ private:
             if (composited == composited_)
                 return;
             composited_ = composited;
-            Log::Info("overlay {0}: compositor {1}", QString::number(id_, 16), composited ? "started" : "stopped");
+            Log::Info("overlay {0}: compositor {1}", QString::number(id_, 16),
+                      composited ? "started" : "stopped");
             ApplyOutline();
         });
     }
@@ -189,8 +192,9 @@ private:
             for (const QRect& r : outline_)
                 rectangles.push_back({std::int16_t(r.x()), std::int16_t(r.y()), std::uint16_t(r.width()),
                                       std::uint16_t(r.height())});
-            xcb_shape_rectangles(x_.Native(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED,
-                                 id_, 0, 0, std::uint32_t(rectangles.size()), rectangles.data());
+            xcb_shape_rectangles(x_.Native(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                                 XCB_CLIP_ORDERING_YX_BANDED, id_, 0, 0, std::uint32_t(rectangles.size()),
+                                 rectangles.data());
         }
         x_.Flush();
     }

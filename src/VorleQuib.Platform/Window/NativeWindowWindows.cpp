@@ -41,11 +41,12 @@ HRGN RegionOf(const PixelRect& rect)
     return CreateRectRgn(rect.Left, rect.Top, rect.Right, rect.Bottom);
 }
 
-/// The overlay's window on Windows: the framework's window, given the styles of a topmost tool window that takes
-/// no activation, and a window region for its visible and clickable area.
+/// The overlay's window on Windows: the framework's window, given the styles of a topmost tool window that
+/// takes no activation, and a window region for its visible and clickable area.
 class OverlayHwnd final : public NativeWindow {
 public:
-    explicit OverlayHwnd(HWND window) : NativeWindow(reinterpret_cast<Desktop::WindowHandle>(window)), hwnd_(window)
+    explicit OverlayHwnd(HWND window)
+        : NativeWindow(reinterpret_cast<Desktop::WindowHandle>(window)), hwnd_(window)
     {
         NoActivationFilter::Install();
     }
@@ -60,7 +61,8 @@ public:
 
     void BringToTopmost() override
     {
-        SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+        SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
     }
 
     void SetRegion(const PixelRect& a, const PixelRect& b, const PixelRect& c) override

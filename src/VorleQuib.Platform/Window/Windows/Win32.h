@@ -18,7 +18,8 @@ inline HWND ToHwnd(std::uintptr_t handle)
 
 inline PixelRect ToPixelRect(const RECT& rect)
 {
-    return {std::int32_t(rect.left), std::int32_t(rect.top), std::int32_t(rect.right), std::int32_t(rect.bottom)};
+    return {std::int32_t(rect.left), std::int32_t(rect.top), std::int32_t(rect.right),
+            std::int32_t(rect.bottom)};
 }
 
 /// Effective horizontal dots per inch / 96, or 1 when the system cannot say.
