@@ -61,6 +61,7 @@ public:
     void Start()
     {
         show();
+        native_->BringToTopmost();
         ApplyShape();
         const double scale = devicePixelRatioF();
         Say(QString("window %1 bounds %2,%3 %4x%5 scale %6")
@@ -182,6 +183,8 @@ private:
         previous_ = foreground == native_->Handle() ? 0 : foreground;
         open_ = true;
         typed_.clear();
+        // The overlay window puts itself back on top at every change of its shape, as the probe does here.
+        native_->BringToTopmost();
         const bool taken = native_->TakeForeground();
         Say(QString("opened; previous foreground %1; taken %2").arg(Hex(previous_)).arg(taken));
         update();
@@ -195,6 +198,7 @@ private:
         if (giveBack && previous != 0 && Desktop::CanTakeForeground(previous))
             returned = Desktop::RestoreAndFocus(previous);
         native_->SetFocusable(false);
+        native_->BringToTopmost();
         Say(QString("closed; foreground returned to %1: %2").arg(Hex(previous)).arg(returned));
         update();
     }

@@ -4,8 +4,9 @@
 # Runs the overlay probe on a throw-away X display (Xvfb, openbox, xcompmgr, an empty home) above another window
 # (xterm; Notepad under Wine, which knows only its own windows as a foreground) and drives both with real input:
 #   1. a click on the closed pill opens it while the window below still has the keyboard (no activation on click);
-#   2. typing reaches the probe; Escape closes it and the keyboard goes back to the window below;
-#   3. with the probe open again, a click beside the pill reaches the window below, which takes the keyboard.
+#   2. typing reaches the probe;
+#   3. a click beside the pill reaches the window below, which takes the keyboard;
+#   4. opened again, Escape closes the probe and the keyboard goes back to the window below.
 # Screenshots of each step go to OUTPUT-FOLDER; the probe's own lines are in OUTPUT-FOLDER/probe.log.
 # Build first: tools/build dev OverlayProbe, or tools/build windows OverlayProbe.
 set -euo pipefail
@@ -55,9 +56,11 @@ sleep 1
 
 px() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s }'; }
 shot() { import -window root "$out/$1.png"; }
-active() { xdotool getactivewindow 2>/dev/null || echo none; }
+# The window with the X input focus: under Wine the active window of the window manager can lag behind it.
+active() { xdotool getwindowfocus 2>/dev/null || echo none; }
 fail() {
-    echo "FAILED: $*" >&2
+    echo "FAILED: $* (focus $(active), probe $probe, below $below)" >&2
+    xwininfo -root -tree | grep -iE "probe|notepad|below" >&2 || true
     shot failure
     exit 1
 }
@@ -67,17 +70,25 @@ await_line() { # await_line PATTERN: waits for the probe to print a line matchin
 }
 
 if ((windows)); then
+    # Wine's own desktop: with the window manager in charge of its windows, Wine 8 cannot move the keyboard to a
+    # window that asks for it, which Windows can.
     export WINEPREFIX=$home/wine WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
     wineboot -i >/dev/null 2>&1
     dpi=$(awk -v s="$scale" 'BEGIN { printf "%d", 96 * s }')
     wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+    # Notepad stays left of the pill: Wine's desktop draws a window of another process that is activated above
+    # the topmost probe, which Windows never does (see docs/platforms.md).
+    for value in iWindowPosX=0 iWindowPosY=0 iWindowPosDX=$(px 560) iWindowPosDY=900; do
+        wine reg add 'HKCU\Software\Microsoft\Notepad' /v "${value%=*}" /t REG_DWORD /d "${value#*=}" /f \
+            >/dev/null 2>&1
+    done
     wineserver -w
-    wine notepad >/dev/null 2>&1 &
+    wine explorer /desktop=VorleQuib,1600x1000 notepad >/dev/null 2>&1 &
     pids+=($!)
     below=$(xdotool search --sync --onlyvisible --name 'Notepad' | head -n 1)
-    xdotool windowmove "$below" 0 0 windowsize "$below" 1600 1000
     folder=$root/build/windows/test-programs
-    (cd "$folder" && exec wine OverlayProbe.exe) >"$out/probe.log" 2>"$out/probe.err" &
+    (cd "$folder" && exec wine explorer /desktop=VorleQuib,1600x1000 OverlayProbe.exe) \
+        >"$out/probe.log" 2>"$out/probe.err" &
     pids+=($!)
 else
     xterm -geometry 200x72+0+0 -title below -e bash --norc --noprofile &
@@ -90,43 +101,57 @@ await_line "window "
 probe=$(xdotool search --sync --onlyvisible --name '^VorleQuib probe$' | head -n 1)
 sleep 1
 
-pill_x=800 pill_y=$(px 46) beside_x=$(px 150) beside_y=$(px 40) below_y=960
+# X's own focus is checked too on Linux; under Wine the probe's lines tell what Windows sees.
+focus_is() { ((windows)) || [[ $(active) == "$1" ]]; }
+eval "$(xdotool getwindowgeometry --shell "$below")"
+pill_x=800 pill_y=$(px 46) beside_x=$((X + 150)) beside_y=$(px 200) below_x=$((X + WIDTH / 2))
+below_y=$((Y + HEIGHT - 60))
 
 # The window below takes the keyboard from a click of its own.
-xdotool mousemove $pill_x $below_y click 1
+xdotool mousemove $below_x $below_y click 1
 sleep 0.5
-[[ $(active) == "$below" ]] || fail "the window below did not take the keyboard"
+focus_is "$below" || fail "the window below did not take the keyboard"
 xdotool type --delay 40 "before"
 shot 1-closed
 
-# 1. A click on the closed pill: the window manager does not activate the probe; the probe takes the keyboard.
+# 1. A click on the closed pill: the probe opens while the window below still has the keyboard, so the click
+#    itself did not activate it; then the probe takes the keyboard.
 xdotool mousemove $pill_x "$pill_y" click 1
 await_line "opened"
+grep -q "opened; previous foreground 0x0;" "$out/probe.log" && fail "nothing had the keyboard before the probe"
+grep -q "opened; previous foreground $(printf '0x%x' "$probe");" "$out/probe.log" &&
+    fail "the click on the closed pill activated the probe"
 sleep 0.7
-[[ $(active) == "$probe" ]] || fail "the open probe does not have the keyboard"
+focus_is "$probe" || fail "the open probe does not have the keyboard"
 
-# 2. The keyboard is the probe's; Escape hands it back.
+# 2. The keyboard is the probe's.
 xdotool type --delay 60 "hello"
 await_line "typed hello"
 shot 2-open
-xdotool key Escape
-await_line "closed; foreground returned"
-sleep 0.7
-[[ $(active) == "$below" ]] || fail "the keyboard did not go back to the window below"
-xdotool type --delay 40 " back"
-sleep 0.3
-shot 3-returned
 
-# 3. Open again; a click beside the pill, inside the probe's window, reaches the window below.
-xdotool mousemove $pill_x "$pill_y" click 1
-sleep 0.7
-[[ $(active) == "$probe" ]] || fail "the probe did not open a second time"
-presses=$(grep -c "pressed" "$out/probe.log")
+# 3. A click beside the pill, inside the probe's window, reaches the window below, which takes the keyboard.
+presses=$(grep -c "pressed" "$out/probe.log" || true)
+deactivations=$(grep -c "deactivated" "$out/probe.log" || true)
 xdotool mousemove "$beside_x" "$beside_y" click 1
 sleep 0.7
-[[ $(active) == "$below" ]] || fail "the click beside the pill did not reach the window below"
-[[ $(grep -c "pressed" "$out/probe.log") == "$presses" ]] || fail "the probe took the click beside the pill"
-shot 4-click-through
+focus_is "$below" || fail "the click beside the pill did not reach the window below"
+[[ $(grep -c "deactivated" "$out/probe.log" || true) -gt $deactivations ]] || fail "the probe kept the keyboard"
+[[ $(grep -c "pressed" "$out/probe.log" || true) == "$presses" ]] || fail "the probe took the click beside the pill"
+xdotool type --delay 40 " beside"
+shot 3-click-through
+
+# 4. Open again; Escape hands the keyboard back to the window that had it.
+xdotool mousemove $pill_x "$pill_y" click 1
+sleep 0.7
+[[ $(grep -c "opened" "$out/probe.log" || true) -ge 2 ]] || fail "the probe did not open a second time"
+focus_is "$probe" || fail "the probe did not take the keyboard a second time"
+xdotool key Escape
+await_line "closed; foreground returned to 0x[0-9a-f]*: 1"
+sleep 0.7
+focus_is "$below" || fail "the keyboard did not go back to the window below"
+xdotool type --delay 40 " back"
+sleep 0.3
+shot 4-returned
 
 # The pill enlarged, to look at its edge and text.
 import -window root -crop "$(px 420)x$(px 100)+$((800 - $(px 210)))+0" +repage "$out/5-pill.png"

@@ -110,6 +110,10 @@ private:
         else
             styles &= ~LONG_PTR(WS_EX_NOACTIVATE);
         SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, styles);
+        // The system takes in changed styles with the next change of position, and the topmost style only from
+        // that call; this one changes nothing else.
+        SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
     }
 
     HWND hwnd_;
