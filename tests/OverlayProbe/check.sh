@@ -76,9 +76,9 @@ if ((windows)); then
     wineboot -i >/dev/null 2>&1
     dpi=$(awk -v s="$scale" 'BEGIN { printf "%d", 96 * s }')
     wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
-    # Notepad stays left of the pill: Wine's desktop draws a window of another process that is activated above
-    # the topmost probe, which Windows never does (see docs/platforms.md).
-    for value in iWindowPosX=0 iWindowPosY=0 iWindowPosDX=$(px 560) iWindowPosDY=900; do
+    # Notepad stays left of the pill (Wine scales these sizes): Wine's desktop draws a window of another process
+    # that is activated above the topmost probe, which Windows never does (see docs/platforms.md).
+    for value in iWindowPosX=0 iWindowPosY=0 iWindowPosDX=330 iWindowPosDY=600; do
         wine reg add 'HKCU\Software\Microsoft\Notepad' /v "${value%=*}" /t REG_DWORD /d "${value#*=}" /f \
             >/dev/null 2>&1
     done
