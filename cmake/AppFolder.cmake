@@ -21,15 +21,18 @@ _vorlequib_mirror(strings Strings)
 add_custom_target(AppFolder ALL DEPENDS ${PROJECT_BINARY_DIR}/assets.stamp ${PROJECT_BINARY_DIR}/strings.stamp)
 
 if(WIN32)
-    # _vorlequib_ship(FOLDER files...): stripped copies of libraries.
+    # _vorlequib_ship(FOLDER files...): stripped copies of libraries, beside the programs and beside the test
+    # programs, which Wine runs from their own folder.
     function(_vorlequib_ship folder)
-        file(MAKE_DIRECTORY ${VORLEQUIB_APP_FOLDER}/${folder})
-        foreach(file IN LISTS ARGN)
-            cmake_path(GET file FILENAME name)
-            set(copy ${VORLEQUIB_APP_FOLDER}/${folder}/${name})
-            if(${file} IS_NEWER_THAN ${copy})
-                execute_process(COMMAND ${CMAKE_STRIP} -o ${copy} ${file} COMMAND_ERROR_IS_FATAL ANY)
-            endif()
+        foreach(destination ${VORLEQUIB_APP_FOLDER} ${VORLEQUIB_TEST_FOLDER})
+            file(MAKE_DIRECTORY ${destination}/${folder})
+            foreach(file IN LISTS ARGN)
+                cmake_path(GET file FILENAME name)
+                set(copy ${destination}/${folder}/${name})
+                if(${file} IS_NEWER_THAN ${copy})
+                    execute_process(COMMAND ${CMAKE_STRIP} -o ${copy} ${file} COMMAND_ERROR_IS_FATAL ANY)
+                endif()
+            endforeach()
         endforeach()
     endfunction()
 

@@ -2,6 +2,10 @@
 
 set(VORLEQUIB_APP_FOLDER ${PROJECT_BINARY_DIR}/app)
 set(VORLEQUIB_TEST_FOLDER ${PROJECT_BINARY_DIR}/test-programs)
+# Windows test programs run under Wine, in a prefix of their own on their own desktop.
+if(WIN32)
+    set(VORLEQUIB_DESKTOP_OPTIONS --wine)
+endif()
 
 # Builds every test program and whatever the journeys need.
 add_custom_target(tests)
@@ -78,10 +82,16 @@ function(vorlequib_library name)
     vorlequib_tests(${name}.Tests ${PROJECT_SOURCE_DIR}/tests/${folder} USES ${name})
 endfunction()
 
-# vorlequib_program(NAME [FOLDER below-the-app-folder] SOURCES files... [NO_QT] [USES ...] [WINDOWS ...] [LINUX ...])
+# vorlequib_program(NAME [FOLDER below-the-app-folder] SOURCES files... [NO_QT] [WINDOWED] [USES ...] [WINDOWS ...]
+#                   [LINUX ...])
+# WINDOWED: a program without a console on Windows. It keeps its main(): Qt's own entry point would compile the
+# program with a definition that the precompiled header lacks.
 function(vorlequib_program name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "NO_QT" "FOLDER" "SOURCES;USES;WINDOWS;LINUX")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "NO_QT;WINDOWED" "FOLDER" "SOURCES;USES;WINDOWS;LINUX")
     add_executable(${name} ${arg_SOURCES})
+    if(WIN32 AND arg_WINDOWED)
+        target_link_options(${name} PRIVATE -mwindows)
+    endif()
     if(arg_NO_QT)
         set(no_qt NO_QT)
     endif()
@@ -105,6 +115,6 @@ function(vorlequib_tests name folder)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VORLEQUIB_TEST_FOLDER})
     add_dependencies(${name} AppFolder)
     add_dependencies(tests ${name})
-    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tools/desktop $<TARGET_FILE:${name}>)
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tools/desktop ${VORLEQUIB_DESKTOP_OPTIONS} $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES LABELS unit TIMEOUT 300)
 endfunction()

@@ -1,0 +1,218 @@
+#include "VorleQuib.Ui/Core/Accessibility.h"
+
+#include "VorleQuib.Ui/Core/ElementView.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QWindow>
+
+namespace VorleQuib::Accessibility {
+namespace {
+
+QAccessible::Role RoleOf(AccessibleRole role)
+{
+    switch (role) {
+    case AccessibleRole::None: return QAccessible::Grouping;
+    case AccessibleRole::Group: return QAccessible::Grouping;
+    case AccessibleRole::Button: return QAccessible::Button;
+    case AccessibleRole::Text: return QAccessible::StaticText;
+    case AccessibleRole::Image: return QAccessible::Graphic;
+    case AccessibleRole::Edit: return QAccessible::EditableText;
+    case AccessibleRole::List: return QAccessible::List;
+    case AccessibleRole::ListItem: return QAccessible::ListItem;
+    case AccessibleRole::Slider: return QAccessible::Slider;
+    case AccessibleRole::CheckBox: return QAccessible::CheckBox;
+    case AccessibleRole::Menu: return QAccessible::PopupMenu;
+    case AccessibleRole::MenuItem: return QAccessible::MenuItem;
+    case AccessibleRole::ProgressBar: return QAccessible::ProgressBar;
+    case AccessibleRole::ScrollArea: return QAccessible::ScrollBar;
+    case AccessibleRole::Window: return QAccessible::Window;
+    case AccessibleRole::Dialog: return QAccessible::Dialog;
+    case AccessibleRole::ToolTip: return QAccessible::ToolTip;
+    case AccessibleRole::Link: return QAccessible::Link;
+    case AccessibleRole::TitleBar: return QAccessible::TitleBar;
+    case AccessibleRole::Pane: return QAccessible::Pane;
+    }
+    return QAccessible::Grouping;
+}
+
+ElementView* ViewOf(const Element& element)
+{
+    QGraphicsScene* scene = element.scene();
+    if (!scene)
+        return nullptr;
+    for (QGraphicsView* view : scene->views()) {
+        if (auto* elementView = qobject_cast<ElementView*>(view))
+            return elementView;
+    }
+    return nullptr;
+}
+
+class ElementInterface : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    explicit ElementInterface(Element* element) : element_(element) {}
+
+    bool isValid() const override { return !element_.isNull(); }
+    QObject* object() const override { return element_.data(); }
+    QWindow* window() const override
+    {
+        ElementView* view = element_ ? ViewOf(*element_) : nullptr;
+        return view ? view->window()->windowHandle() : nullptr;
+    }
+
+    QAccessibleInterface* parent() const override
+    {
+        if (!element_)
+            return nullptr;
+        if (Element* parent = element_->Parent())
+            return QAccessible::queryAccessibleInterface(parent);
+        ElementView* view = ViewOf(*element_);
+        return view ? QAccessible::queryAccessibleInterface(view) : nullptr;
+    }
+
+    QAccessibleInterface* child(int index) const override
+    {
+        if (!element_ || index < 0 || index >= int(element_->Children().size()))
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(element_->Children()[index]);
+    }
+
+    int childCount() const override { return element_ ? int(element_->Children().size()) : 0; }
+
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (!element_ || !child)
+            return -1;
+        const auto children = element_->Children();
+        const auto found = std::find(children.begin(), children.end(), child->object());
+        return found == children.end() ? -1 : int(found - children.begin());
+    }
+
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        for (int index = childCount() - 1; index >= 0; --index) {
+            QAccessibleInterface* candidate = child(index);
+            if (candidate && candidate->rect().contains(x, y) && !candidate->state().invisible)
+                return candidate;
+        }
+        return nullptr;
+    }
+
+    QAccessibleInterface* focusChild() const override
+    {
+        ElementTree* tree = element_ ? element_->Tree() : nullptr;
+        Element* focused = tree ? tree->FocusedElement() : nullptr;
+        return focused && element_->IsAncestorOf(*focused) ? QAccessible::queryAccessibleInterface(focused)
+                                                           : nullptr;
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (!element_)
+            return {};
+        switch (kind) {
+        case QAccessible::Name: return element_->AccessibleText();
+        case QAccessible::Description: return element_->ToolTipText();
+        default: return {};
+        }
+    }
+
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QRect rect() const override
+    {
+        ElementView* view = element_ ? ViewOf(*element_) : nullptr;
+        if (!view || !element_->isVisible())
+            return {};
+        const QRect local = view->viewportTransform().mapRect(element_->RootBounds()).toRect();
+        return QRect(view->viewport()->mapToGlobal(local.topLeft()), local.size());
+    }
+
+    QAccessible::Role role() const override
+    {
+        return element_ ? RoleOf(element_->Role()) : QAccessible::NoRole;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!element_)
+            return state;
+        state.invisible = !element_->isVisible() || element_->IsCollapsed();
+        state.focusable = element_->IsFocusable();
+        state.focused = element_->HasKeyboardFocus();
+        state.hotTracked = element_->IsPointerOver();
+        return state;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ActionInterface && element_ && element_->Role() == AccessibleRole::Button)
+            return static_cast<QAccessibleActionInterface*>(this);
+        return nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+
+    void doAction(const QString& name) override
+    {
+        if (!element_ || name != pressAction())
+            return;
+        TapArgs args;
+        args.Source = element_;
+        args.Position = element_->RootBounds().center();
+        for (QPointer<Element> at = element_.data(); at && !args.Handled; at = at->Parent())
+            at->Tapped.Raise(args);
+    }
+
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<Element> element_;
+};
+
+/// The view itself, whose one child is the root element.
+class ViewInterface : public QAccessibleWidget {
+public:
+    explicit ViewInterface(ElementView* view) : QAccessibleWidget(view, QAccessible::Pane) {}
+
+    ElementView* View() const { return static_cast<ElementView*>(widget()); }
+    Element* Root() const { return View()->Tree().Root(); }
+
+    int childCount() const override { return Root() ? 1 : 0; }
+    QAccessibleInterface* child(int index) const override
+    {
+        return index == 0 && Root() ? QAccessible::queryAccessibleInterface(Root()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child && child->object() == Root() ? 0 : -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        QAccessibleInterface* root = child(0);
+        return root && root->rect().contains(x, y) ? root : nullptr;
+    }
+};
+
+QAccessibleInterface* Factory(const QString&, QObject* object)
+{
+    if (auto* view = qobject_cast<ElementView*>(object))
+        return new ViewInterface(view);
+    if (auto* element = qobject_cast<Element*>(object))
+        return new ElementInterface(element);
+    return nullptr;
+}
+
+} // namespace
+
+void Install()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(&Factory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+} // namespace VorleQuib::Accessibility

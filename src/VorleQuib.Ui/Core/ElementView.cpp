@@ -1,0 +1,333 @@
+#include "VorleQuib.Ui/Core/ElementView.h"
+
+#include "VorleQuib.Core/Basics/Errors.h"
+#include "VorleQuib.Ui/Core/Accessibility.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QToolTip>
+#include <QWheelEvent>
+
+namespace VorleQuib {
+namespace {
+
+/// The element and its parents, deepest first, held weakly: handlers may rebuild any of them.
+std::vector<QPointer<Element>> RouteOf(Element* element)
+{
+    std::vector<QPointer<Element>> route;
+    for (Element* at = element; at; at = at->Parent())
+        route.emplace_back(at);
+    return route;
+}
+
+template <class Args>
+void Bubble(Element* source, Event<Args&> Element::*event, Args& args)
+{
+    if (!source)
+        return;
+    args.Source = source;
+    for (const QPointer<Element>& element : RouteOf(source)) {
+        if (!element)
+            continue;
+        Guarded("ui: input handler failed: ", [&] { ((*element).*event).Raise(args); });
+        if (args.Handled)
+            return;
+    }
+}
+
+} // namespace
+
+ElementView::ElementView(ElementTree& tree, QWidget* parent) : QGraphicsView(&tree.Scene(), parent), tree_(tree)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setTransformationAnchor(QGraphicsView::NoAnchor);
+    setResizeAnchor(QGraphicsView::NoAnchor);
+    setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
+    setOptimizationFlags(QGraphicsView::DontAdjustForAntialiasing);
+    setBackgroundBrush(Qt::NoBrush);
+    setStyleSheet(QStringLiteral("QGraphicsView { background: transparent; border: none; }"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    viewport()->setAttribute(Qt::WA_TranslucentBackground);
+    viewport()->setAutoFillBackground(false);
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    Accessibility::Install();
+}
+
+Element* ElementView::Hovered() const
+{
+    return tree_.HitTest(lastPosition_);
+}
+
+bool ElementView::ForwardsToScene(const Element* target) const
+{
+    // Elements that host a widget have no element children; the widget inside takes the raw events.
+    return target && std::size_t(target->childItems().size()) > target->Children().size();
+}
+
+PointerArgs ElementView::MakeArgs(const QMouseEvent& event, Element* source) const
+{
+    PointerArgs args;
+    args.Source = source;
+    args.Position = mapToScene(event.position().toPoint()) + (event.position() - event.position().toPoint());
+    args.Button = event.button();
+    args.Buttons = event.buttons();
+    args.Modifiers = event.modifiers();
+    return args;
+}
+
+Element* ElementView::Target(QPointF position) const
+{
+    if (Element* capture = tree_.PointerCapture())
+        return capture;
+    return tree_.HitTest(position);
+}
+
+void ElementView::UpdatePointerOver(QPointF position, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    lastPosition_ = position;
+    Element* hit = tree_.HitTest(position);
+    std::vector<QPointer<Element>> now;
+    for (Element* at = hit; at; at = at->Parent())
+        now.emplace_back(at);
+    std::reverse(now.begin(), now.end());
+
+    PointerArgs args;
+    args.Position = position;
+    args.Buttons = buttons;
+    args.Modifiers = modifiers;
+    const auto contains = [](const std::vector<QPointer<Element>>& list, Element* element) {
+        return std::any_of(list.begin(), list.end(),
+                           [&](const QPointer<Element>& item) { return item == element; });
+    };
+    const std::vector<QPointer<Element>> before = std::exchange(tree_.pointerOver_, now);
+    for (auto element = before.rbegin(); element != before.rend(); ++element) {
+        if (*element && !contains(now, element->data()) && (*element)->IsPointerOver()) {
+            (*element)->MarkPointerOver(false);
+            args.Source = *element;
+            args.Handled = false;
+            Guarded("ui: input handler failed: ", [&] { (*element)->PointerExited.Raise(args); });
+        }
+    }
+    for (const QPointer<Element>& element : now) {
+        if (element && !element->IsPointerOver()) {
+            element->MarkPointerOver(true);
+            args.Source = element;
+            args.Handled = false;
+            Guarded("ui: input handler failed: ", [&] { element->PointerEntered.Raise(args); });
+        }
+    }
+
+    std::optional<Qt::CursorShape> cursor;
+    for (Element* at = Target(position); at && !cursor; at = at->Parent())
+        cursor = at->CursorShape();
+    if (cursor)
+        viewport()->setCursor(*cursor);
+    else
+        viewport()->unsetCursor();
+}
+
+void ElementView::PointerLeft()
+{
+    PointerArgs args;
+    args.Position = lastPosition_;
+    const std::vector<QPointer<Element>> before = std::exchange(tree_.pointerOver_, {});
+    for (auto element = before.rbegin(); element != before.rend(); ++element) {
+        if (*element && (*element)->IsPointerOver()) {
+            (*element)->MarkPointerOver(false);
+            args.Source = *element;
+            Guarded("ui: input handler failed: ", [&] { (*element)->PointerExited.Raise(args); });
+        }
+    }
+    lastPosition_ = {-1e9, -1e9};
+}
+
+void ElementView::Press(QMouseEvent* event, bool second)
+{
+    const PointerArgs base = MakeArgs(*event, nullptr);
+    UpdatePointerOver(base.Position, event->buttons(), event->modifiers());
+    Element* target = Target(base.Position);
+    forwarding_ = ForwardsToScene(target);
+    if (forwarding_) {
+        if (second)
+            QGraphicsView::mouseDoubleClickEvent(event);
+        else
+            QGraphicsView::mousePressEvent(event);
+    } else if (scene() && scene()->focusItem() && !tree_.FocusedElement()) {
+        scene()->setFocusItem(nullptr);
+    }
+    pressed_ = target;
+    pressPosition_ = base.Position;
+    pressButton_ = event->button();
+    secondPress_ = second;
+    movedFar_ = false;
+    PointerArgs args = base;
+    Bubble(target, &Element::PointerPressed, args);
+    event->accept();
+}
+
+void ElementView::mousePressEvent(QMouseEvent* event)
+{
+    Press(event, false);
+}
+
+void ElementView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    Press(event, true);
+}
+
+void ElementView::mouseReleaseEvent(QMouseEvent* event)
+{
+    PointerArgs args = MakeArgs(*event, nullptr);
+    Element* target = Target(args.Position);
+    if (forwarding_)
+        QGraphicsView::mouseReleaseEvent(event);
+    Bubble(target, &Element::PointerReleased, args);
+
+    // A tap is a press and a release on the same element without moving away in between.
+    Element* hit = tree_.HitTest(args.Position);
+    QPointer<Element> pressed = std::exchange(pressed_, nullptr);
+    const bool sameElement = pressed && hit && (hit == pressed || pressed->IsAncestorOf(*hit));
+    if (sameElement && !movedFar_ && event->button() == pressButton_) {
+        TapArgs tap = MakeArgs(*event, pressed);
+        if (event->button() == Qt::LeftButton)
+            Bubble(pressed.data(), secondPress_ ? &Element::DoubleTapped : &Element::Tapped, tap);
+        else if (event->button() == Qt::RightButton)
+            Bubble(pressed.data(), &Element::RightTapped, tap);
+    }
+    if (event->buttons() == Qt::NoButton) {
+        if (Element* capture = tree_.PointerCapture())
+            capture->ReleasePointerCapture();
+        forwarding_ = false;
+    }
+    UpdatePointerOver(args.Position, event->buttons(), event->modifiers());
+    event->accept();
+}
+
+void ElementView::mouseMoveEvent(QMouseEvent* event)
+{
+    PointerArgs args = MakeArgs(*event, nullptr);
+    if (pressed_ && (args.Position - pressPosition_).manhattanLength() >= QApplication::startDragDistance())
+        movedFar_ = true;
+    UpdatePointerOver(args.Position, event->buttons(), event->modifiers());
+    if (forwarding_ || (event->buttons() == Qt::NoButton && ForwardsToScene(tree_.HitTest(args.Position))))
+        QGraphicsView::mouseMoveEvent(event);
+    Bubble(Target(args.Position), &Element::PointerMoved, args);
+    event->accept();
+}
+
+void ElementView::wheelEvent(QWheelEvent* event)
+{
+    WheelArgs args;
+    args.Position = mapToScene(event->position().toPoint()) + (event->position() - event->position().toPoint());
+    args.Buttons = event->buttons();
+    args.Modifiers = event->modifiers();
+    args.AngleDelta = event->angleDelta();
+    args.PixelDelta = event->pixelDelta();
+    Element* target = Target(args.Position);
+    if (ForwardsToScene(target)) {
+        QGraphicsView::wheelEvent(event);
+        if (event->isAccepted())
+            return;
+    }
+    Bubble(target, &Element::PointerWheel, args);
+    event->accept();
+}
+
+void ElementView::keyPressEvent(QKeyEvent* event)
+{
+    KeyArgs args;
+    args.Key = event->key();
+    args.Modifiers = event->modifiers();
+    args.Text = event->text();
+    args.IsAutoRepeat = event->isAutoRepeat();
+    args.NativeKey = event->nativeVirtualKey();
+    Element* focused = tree_.FocusedElement();
+    Element* start = focused ? focused : tree_.Root();
+    args.Source = start;
+
+    // Preview runs from the root down to the focused element.
+    std::vector<QPointer<Element>> route = RouteOf(start);
+    for (auto element = route.rbegin(); element != route.rend(); ++element) {
+        if (!*element)
+            continue;
+        Guarded("ui: key handler failed: ", [&] { (*element)->PreviewKeyDown.Raise(args); });
+        if (args.Handled) {
+            event->accept();
+            return;
+        }
+    }
+    if (focused && ForwardsToScene(focused)) {
+        event->ignore();
+        QGraphicsView::keyPressEvent(event);
+        if (event->isAccepted())
+            return;
+    }
+    Bubble(start, &Element::KeyDown, args);
+    event->setAccepted(args.Handled);
+    if (!args.Handled)
+        QGraphicsView::keyPressEvent(event);
+}
+
+void ElementView::keyReleaseEvent(QKeyEvent* event)
+{
+    KeyArgs args;
+    args.Key = event->key();
+    args.Modifiers = event->modifiers();
+    args.Text = event->text();
+    args.IsAutoRepeat = event->isAutoRepeat();
+    args.NativeKey = event->nativeVirtualKey();
+    Element* focused = tree_.FocusedElement();
+    if (focused && ForwardsToScene(focused))
+        QGraphicsView::keyReleaseEvent(event);
+    Bubble(focused ? focused : tree_.Root(), &Element::KeyUp, args);
+    event->accept();
+}
+
+void ElementView::resizeEvent(QResizeEvent* event)
+{
+    QGraphicsView::resizeEvent(event);
+    setSceneRect(QRectF(QPointF(), QSizeF(viewport()->size())));
+    tree_.SetAvailableSize(QSizeF(viewport()->size()));
+    tree_.UpdateLayout();
+}
+
+void ElementView::leaveEvent(QEvent* event)
+{
+    QGraphicsView::leaveEvent(event);
+    if (!tree_.PointerCapture())
+        PointerLeft();
+}
+
+void ElementView::focusOutEvent(QFocusEvent* event)
+{
+    QGraphicsView::focusOutEvent(event);
+}
+
+bool ElementView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        for (Element* at = tree_.HitTest(mapToScene(help->pos())); at; at = at->Parent()) {
+            if (!at->ToolTipText().isEmpty()) {
+                const QRect area = viewportTransform().mapRect(at->RootBounds()).toRect();
+                QToolTip::showText(help->globalPos(), at->ToolTipText(), viewport(), area);
+                return true;
+            }
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return QGraphicsView::viewportEvent(event);
+}
+
+} // namespace VorleQuib

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "VorleQuib.Ui/Core/ElementTree.h"
+
+#include <QGraphicsView>
+#include <QPointer>
+
+namespace VorleQuib {
+
+/// Shows an element tree and routes the pointer and the keyboard into it: the deepest element hit gets the
+/// event first and it bubbles up through its parents until a handler marks it handled. Elements that host a
+/// widget of their own (a text box) get the raw input through the scene instead.
+class ElementView : public QGraphicsView {
+    Q_OBJECT
+public:
+    explicit ElementView(ElementTree& tree, QWidget* parent = nullptr);
+
+    ElementTree& Tree() const { return tree_; }
+
+    /// The element under the pointer's last known position.
+    Element* Hovered() const;
+
+    /// Forgets the pointer: every element it was over is told that it left.
+    void PointerLeft();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    PointerArgs MakeArgs(const QMouseEvent& event, Element* source) const;
+    Element* Target(QPointF position) const;
+    void UpdatePointerOver(QPointF position, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+    void Press(QMouseEvent* event, bool second);
+    bool ForwardsToScene(const Element* target) const;
+
+    ElementTree& tree_;
+    QPointer<Element> pressed_;
+    QPointF pressPosition_;
+    Qt::MouseButton pressButton_ = Qt::NoButton;
+    bool secondPress_ = false;
+    bool movedFar_ = false;
+    bool forwarding_ = false;
+    QPointF lastPosition_{-1e9, -1e9};
+};
+
+} // namespace VorleQuib

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QPointF>
+#include <QString>
+#include <Qt>
+
+namespace VorleQuib {
+
+class Element;
+
+/// What every routed event carries. A handler that sets Handled stops the event from bubbling further up.
+struct RoutedArgs {
+    /// The element the event was first raised on.
+    Element* Source = nullptr;
+    bool Handled = false;
+};
+
+struct PointerArgs : RoutedArgs {
+    /// In the coordinates of the tree's root element.
+    QPointF Position;
+    /// The button that changed; Qt::NoButton for moves, entering and leaving.
+    Qt::MouseButton Button = Qt::NoButton;
+    Qt::MouseButtons Buttons;
+    Qt::KeyboardModifiers Modifiers;
+
+    /// The position in `element`'s own coordinates.
+    QPointF PositionIn(const Element& element) const;
+};
+
+using TapArgs = PointerArgs;
+
+struct WheelArgs : PointerArgs {
+    /// In eighths of a degree, as the system reports it; 120 is one notch.
+    QPoint AngleDelta;
+    QPointF PixelDelta;
+};
+
+struct KeyArgs : RoutedArgs {
+    int Key = 0;
+    Qt::KeyboardModifiers Modifiers;
+    QString Text;
+    bool IsAutoRepeat = false;
+    /// The system's code of the physical key (a virtual-key code on Windows, a key code on X11).
+    quint32 NativeKey = 0;
+};
+
+} // namespace VorleQuib

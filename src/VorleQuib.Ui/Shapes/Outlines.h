@@ -1,0 +1,20 @@
+#pragma once
+
+#include "VorleQuib.Ui/Core/Geometry.h"
+
+#include <QPainterPath>
+
+/// The outlines that borders, clips and shapes are drawn with.
+namespace VorleQuib::Outlines {
+
+/// Circular corners, each limited so that neighbours do not overlap.
+QPainterPath RoundedRect(const QRectF& rect, const CornerRadius& radius);
+
+/// Corners that flow into the edges without a kink, each reaching 1.52866483 radii along both edges; the radius
+/// is reduced until the corners fit in half the shorter side.
+QPainterPath ContinuousRect(const QRectF& rect, double radius);
+
+/// How far a continuous corner of `radius` reaches along each edge.
+inline constexpr double ContinuousReach = 1.52866483;
+
+} // namespace VorleQuib::Outlines

@@ -1,0 +1,74 @@
+#include "VorleQuib.Ui/Text/FontIcon.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+namespace VorleQuib {
+
+FontIconBase::FontIconBase()
+{
+    SetAccessibleRole(AccessibleRole::Image);
+}
+
+void FontIconBase::SetGlyph(char32_t codePoint)
+{
+    SetGlyph(QString::fromUcs4(&codePoint, 1));
+}
+
+void FontIconBase::SetGlyph(QString glyph)
+{
+    if (glyph_ == glyph)
+        return;
+    glyph_ = std::move(glyph);
+    update();
+}
+
+void FontIconBase::SetFontSize(double pixels)
+{
+    if (std::exchange(size_, pixels) != pixels) {
+        InvalidateMeasure();
+        update();
+    }
+}
+
+void FontIconBase::SetFontFamily(QString family)
+{
+    family_ = std::move(family);
+    update();
+}
+
+void FontIconBase::SetFontWeight(QFont::Weight weight)
+{
+    weight_ = weight;
+    update();
+}
+
+void FontIconBase::SetForeground(Brush brush)
+{
+    if (foreground_ == brush)
+        return;
+    foreground_ = std::move(brush);
+    update();
+}
+
+QSizeF FontIconBase::MeasureOverride(QSizeF)
+{
+    return {size_, size_};
+}
+
+void FontIconBase::Render(QPainter& painter, const QRectF& box)
+{
+    if (glyph_.isEmpty() || foreground_.IsInvisible())
+        return;
+    const QFont font = Fonts::Make(family_, size_, weight_);
+    painter.setFont(font);
+    painter.setPen(QPen(foreground_.ToQBrush(box), 1));
+    // Icon glyphs fill an em square; centre that square in the box.
+    const QFontMetricsF metrics(font);
+    const double advance = metrics.horizontalAdvance(glyph_);
+    const double x = box.x() + (box.width() - advance) / 2;
+    const double y = box.y() + (box.height() - (metrics.ascent() + metrics.descent())) / 2 + metrics.ascent();
+    painter.drawText(QPointF(x, y), glyph_);
+}
+
+} // namespace VorleQuib

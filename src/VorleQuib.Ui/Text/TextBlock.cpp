@@ -1,0 +1,253 @@
+#include "VorleQuib.Ui/Text/TextBlock.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace VorleQuib {
+namespace {
+
+bool IsDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+} // namespace
+
+TextBlockBase::TextBlockBase()
+{
+    SetAccessibleRole(AccessibleRole::Text);
+}
+
+void TextBlockBase::Changed()
+{
+    laidOutWidth_ = -1;
+    InvalidateMeasure();
+    update();
+}
+
+void TextBlockBase::SetText(QString text)
+{
+    if (text_ == text)
+        return;
+    text_ = std::move(text);
+    Changed();
+}
+
+void TextBlockBase::SetFontFamily(QString family)
+{
+    if (std::exchange(family_, std::move(family)) != family_)
+        Changed();
+}
+
+void TextBlockBase::SetFontSize(double pixels)
+{
+    if (std::exchange(size_, pixels) != pixels)
+        Changed();
+}
+
+void TextBlockBase::SetFontWeight(QFont::Weight weight)
+{
+    if (std::exchange(weight_, weight) != weight)
+        Changed();
+}
+
+void TextBlockBase::SetItalic(bool italic)
+{
+    if (std::exchange(italic_, italic) != italic)
+        Changed();
+}
+
+void TextBlockBase::SetForeground(Brush brush)
+{
+    if (foreground_ == brush)
+        return;
+    foreground_ = std::move(brush);
+    update();
+}
+
+void TextBlockBase::SetWrapping(TextWrapping wrapping)
+{
+    if (std::exchange(wrapping_, wrapping) != wrapping)
+        Changed();
+}
+
+void TextBlockBase::SetTrimming(TextTrimming trimming)
+{
+    if (std::exchange(trimming_, trimming) != trimming)
+        Changed();
+}
+
+void TextBlockBase::SetMaxLines(int lines)
+{
+    if (std::exchange(maxLines_, std::max(0, lines)) != lines)
+        Changed();
+}
+
+void TextBlockBase::SetTextAlignment(TextAlignment alignment)
+{
+    if (std::exchange(alignment_, alignment) != alignment)
+        update();
+}
+
+void TextBlockBase::SetTabularDigits(bool tabular)
+{
+    if (std::exchange(tabular_, tabular) != tabular)
+        Changed();
+}
+
+QFont TextBlockBase::Font() const
+{
+    QFont font = Fonts::Make(family_, size_, weight_);
+    font.setItalic(italic_);
+    return font;
+}
+
+double TextBlockBase::Advance(const QString& text) const
+{
+    const QFontMetricsF metrics(Font());
+    if (!tabular_)
+        return metrics.horizontalAdvance(text);
+    double cell = 0;
+    for (char16_t digit = u'0'; digit <= u'9'; ++digit)
+        cell = std::max(cell, metrics.horizontalAdvance(QChar(digit)));
+    double width = 0;
+    QString run;
+    for (const QChar c : text) {
+        if (IsDigit(c)) {
+            width += metrics.horizontalAdvance(run) + cell;
+            run.clear();
+        } else {
+            run += c;
+        }
+    }
+    return width + metrics.horizontalAdvance(run);
+}
+
+void TextBlockBase::Layout(double width)
+{
+    if (laidOutWidth_ == width)
+        return;
+    laidOutWidth_ = width;
+    lines_.clear();
+    trimmed_ = false;
+    const QFont font = Font();
+    const QFontMetricsF metrics(font);
+    const bool bounded = std::isfinite(width);
+    const bool trims = trimming_ == TextTrimming::CharacterEllipsis && bounded;
+    const auto elide = [&](const QString& text) {
+        if (Advance(text) <= width)
+            return text;
+        trimmed_ = true;
+        QString cut = text;
+        while (!cut.isEmpty() && Advance(cut + u'…') > width)
+            cut.chop(1);
+        return cut + u'…';
+    };
+
+    if (wrapping_ == TextWrapping::NoWrap || !bounded) {
+        // Line breaks in the text still start new lines.
+        QStringList paragraphs = text_.split(u'\n');
+        if (maxLines_ > 0 && paragraphs.size() > maxLines_) {
+            paragraphs = paragraphs.mid(0, maxLines_);
+            paragraphs.back() += u'…';
+            trimmed_ = true;
+        }
+        for (const QString& paragraph : paragraphs) {
+            const QString shown = trims ? elide(paragraph) : paragraph;
+            lines_.push_back({shown, Advance(shown)});
+        }
+        return;
+    }
+
+    QTextLayout layout(text_, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    std::vector<std::pair<int, int>> ranges;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        ranges.emplace_back(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    const int limit = maxLines_ > 0 ? maxLines_ : int(ranges.size());
+    for (int index = 0; index < int(ranges.size()) && index < limit; ++index) {
+        const bool last = index == limit - 1 && index + 1 < int(ranges.size());
+        QString text =
+            last ? text_.mid(ranges[index].first) : text_.mid(ranges[index].first, ranges[index].second);
+        while (text.endsWith(u'\n'))
+            text.chop(1);
+        if (last) {
+            text.replace(u'\n', u' ');
+            text = trimming_ == TextTrimming::CharacterEllipsis
+                       ? elide(text)
+                       : text_.mid(ranges[index].first, ranges[index].second);
+            trimmed_ = trimmed_ || trimming_ != TextTrimming::CharacterEllipsis;
+        }
+        lines_.push_back({text, Advance(text)});
+    }
+}
+
+QSizeF TextBlockBase::MeasureOverride(QSizeF available)
+{
+    Layout(available.width());
+    const QFontMetricsF metrics(Font());
+    double width = 0;
+    for (const Line& line : lines_)
+        width = std::max(width, line.Width);
+    const double height = text_.isEmpty() ? metrics.height() : metrics.height() * double(lines_.size());
+    return {std::ceil(width * 100) / 100, height};
+}
+
+QSizeF TextBlockBase::ArrangeOverride(QSizeF size)
+{
+    Layout(size.width() + 0.01 >= laidOutWidth_ && laidOutWidth_ >= 0 ? laidOutWidth_ : size.width());
+    return size;
+}
+
+void TextBlockBase::Render(QPainter& painter, const QRectF& box)
+{
+    if (text_.isEmpty() || foreground_.IsInvisible())
+        return;
+    const QFont font = Font();
+    const QFontMetricsF metrics(font);
+    painter.setFont(font);
+    painter.setPen(QPen(foreground_.ToQBrush(box), 1));
+    double cell = 0;
+    if (tabular_) {
+        for (char16_t digit = u'0'; digit <= u'9'; ++digit)
+            cell = std::max(cell, metrics.horizontalAdvance(QChar(digit)));
+    }
+    double y = metrics.ascent();
+    for (const Line& line : lines_) {
+        double x = 0;
+        if (alignment_ == TextAlignment::Center)
+            x = (box.width() - line.Width) / 2;
+        else if (alignment_ == TextAlignment::Right)
+            x = box.width() - line.Width;
+        if (!tabular_) {
+            painter.drawText(QPointF(x, y), line.Text);
+        } else {
+            QString run;
+            for (const QChar c : line.Text) {
+                if (!IsDigit(c)) {
+                    run += c;
+                    continue;
+                }
+                painter.drawText(QPointF(x, y), run);
+                x += metrics.horizontalAdvance(run);
+                run.clear();
+                const double advance = metrics.horizontalAdvance(c);
+                painter.drawText(QPointF(x + (cell - advance) / 2, y), QString(c));
+                x += cell;
+            }
+            painter.drawText(QPointF(x, y), run);
+        }
+        y += metrics.height();
+    }
+}
+
+} // namespace VorleQuib

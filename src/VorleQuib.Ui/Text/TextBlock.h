@@ -1,0 +1,139 @@
+#pragma once
+
+#include "VorleQuib.Ui/Core/Fluent.h"
+#include "VorleQuib.Ui/Text/Fonts.h"
+
+namespace VorleQuib {
+
+enum class TextWrapping { NoWrap, Wrap };
+enum class TextTrimming { None, CharacterEllipsis };
+enum class TextAlignment { Left, Center, Right };
+
+/// Plain text: never markup, since it carries strangers' messages. Sizes are fractional device-independent
+/// pixels; a line limit ends the last line with an ellipsis when trimming is on; tabular digits set every digit
+/// in a cell of the same width, so that changing figures do not jiggle.
+class TextBlockBase : public Element {
+public:
+    TextBlockBase();
+
+    void SetText(QString text);
+    const QString& Text() const { return text_; }
+    void SetFontFamily(QString family);
+    void SetFontSize(double pixels);
+    double FontSize() const { return size_; }
+    void SetFontWeight(QFont::Weight weight);
+    void SetItalic(bool italic);
+    void SetForeground(Brush brush);
+    const Brush& Foreground() const { return foreground_; }
+    void SetWrapping(TextWrapping wrapping);
+    void SetTrimming(TextTrimming trimming);
+    /// 0: no limit.
+    void SetMaxLines(int lines);
+    void SetTextAlignment(TextAlignment alignment);
+    void SetTabularDigits(bool tabular);
+    /// Whether the last layout had to cut the text short.
+    bool IsTrimmed() const { return trimmed_; }
+
+    QFont Font() const;
+    QString AccessibleText() const override { return AccessibleName().isEmpty() ? text_ : AccessibleName(); }
+
+protected:
+    QSizeF MeasureOverride(QSizeF available) override;
+    QSizeF ArrangeOverride(QSizeF size) override;
+    void Render(QPainter& painter, const QRectF& box) override;
+    bool HitsSelf(QPointF point) const override { return Bounds().contains(point); }
+
+private:
+    struct Line {
+        QString Text;
+        double Width = 0;
+    };
+
+    void Layout(double width);
+    double Advance(const QString& text) const;
+    void Changed();
+
+    QString text_;
+    QString family_ = Fonts::TextFamily;
+    double size_ = 14;
+    QFont::Weight weight_ = QFont::Normal;
+    bool italic_ = false;
+    Brush foreground_ = QColor(254, 254, 254);
+    TextWrapping wrapping_ = TextWrapping::NoWrap;
+    TextTrimming trimming_ = TextTrimming::None;
+    int maxLines_ = 0;
+    TextAlignment alignment_ = TextAlignment::Left;
+    bool tabular_ = false;
+
+    double laidOutWidth_ = -1;
+    std::vector<Line> lines_;
+    bool trimmed_ = false;
+};
+
+class TextBlock : public ElementOf<TextBlock, TextBlockBase> {
+public:
+    TextBlock() = default;
+    explicit TextBlock(QString text) { SetText(std::move(text)); }
+
+    using ElementOf::Size;
+    TextBlock& Text(QString text)
+    {
+        return Do([&] { SetText(std::move(text)); });
+    }
+    using TextBlockBase::Text;
+    TextBlock& Size(double pixels)
+    {
+        return Do([&] { SetFontSize(pixels); });
+    }
+    TextBlock& Family(QString family)
+    {
+        return Do([&] { SetFontFamily(std::move(family)); });
+    }
+    TextBlock& Weight(QFont::Weight weight)
+    {
+        return Do([&] { SetFontWeight(weight); });
+    }
+    TextBlock& Medium() { return Weight(QFont::Medium); }
+    TextBlock& SemiBold() { return Weight(QFont::DemiBold); }
+    TextBlock& Bold() { return Weight(QFont::Bold); }
+    TextBlock& Italic()
+    {
+        return Do([&] { SetItalic(true); });
+    }
+    TextBlock& Foreground(Brush brush)
+    {
+        return Do([&] { SetForeground(std::move(brush)); });
+    }
+    using TextBlockBase::Foreground;
+    TextBlock& Wrap()
+    {
+        return Do([&] { SetWrapping(TextWrapping::Wrap); });
+    }
+    /// Ends with an ellipsis where the text does not fit.
+    TextBlock& Trimmed()
+    {
+        return Do([&] { SetTrimming(TextTrimming::CharacterEllipsis); });
+    }
+    TextBlock& MaxLines(int lines)
+    {
+        return Do([&] { SetMaxLines(lines); });
+    }
+    TextBlock& TextAlign(TextAlignment alignment)
+    {
+        return Do([&] { SetTextAlignment(alignment); });
+    }
+    TextBlock& TabularDigits()
+    {
+        return Do([&] { SetTabularDigits(true); });
+    }
+
+private:
+    template <class Change>
+    TextBlock& Do(Change change)
+    {
+        change();
+        return *this;
+    }
+};
+
+} // namespace VorleQuib

@@ -1,0 +1,266 @@
+#include "VorleQuib.Ui/Core/ElementTree.h"
+#include "VorleQuib.Ui/Layout/Border.h"
+#include "VorleQuib.Ui/Layout/Grid.h"
+#include "VorleQuib.Ui/Layout/StackPanel.h"
+#include "VorleQuib.Ui/Text/TextBlock.h"
+#include "VorleQuib.Ui/TopLevel/ElementWindow.h"
+
+#include "support/Support.h"
+
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+namespace VorleQuib {
+namespace {
+
+/// Counts Loaded and Unloaded of one element.
+struct LoadCounter {
+    int Loaded = 0;
+    int Unloaded = 0;
+
+    void Watch(Element& element)
+    {
+        element.Loaded.Add([this] { ++Loaded; });
+        element.Unloaded.Add([this] { ++Unloaded; });
+    }
+};
+
+void Click(QWidget& target, QPointF at)
+{
+    const QPointF global = target.mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, {});
+    QCoreApplication::sendEvent(&target, &release);
+}
+
+struct LiveTree {
+    ElementTree Tree;
+    StackPanel* Root;
+
+    LiveTree() : Root(new StackPanel)
+    {
+        Tree.SetRoot(*Root);
+        Tree.SetAvailableSize({300, 200});
+        Tree.SetLive(true);
+        Tree.UpdateLayout();
+    }
+};
+
+TEST(ElementTree, TapHandlerMayRebuildTheParentThatHoldsIt)
+{
+    ElementWindow window;
+    auto& list = window.SetContent<StackPanel>();
+    int taps = 0;
+    std::function<void()> build = [&] {
+        list.Clear();
+        auto& row = list.Add<Border>().Height(30).Background(Qt::black).AccessibleName("row");
+        row.OnTap([&] {
+            ++taps;
+            build();
+        });
+    };
+    build();
+    window.resize(200, 100);
+    window.show();
+    ASSERT_TRUE(WaitUntil([&] { return list.Count() == 1 && list.ChildAt(0)->ActualHeight() == 30; }));
+
+    for (int round = 0; round < 3; ++round) {
+        Click(*window.View().viewport(), QPointF(20, 15));
+        RunPendingEvents();
+    }
+    EXPECT_EQ(taps, 3);
+    EXPECT_EQ(list.Count(), 1);
+}
+
+TEST(ElementTree, LoadedAndUnloadedPairThroughSubtreesAndReparenting)
+{
+    LiveTree live;
+    LoadCounter outer, inner;
+    Pinned<StackPanel> held = MakePinned<StackPanel>();
+    StackPanel& group = *held;
+    auto& leaf = group.Add<Border>();
+    outer.Watch(group);
+    inner.Watch(leaf);
+    EXPECT_EQ(outer.Loaded, 0) << "not in a live tree yet";
+    live.Root->Insert(held);
+    EXPECT_EQ(outer.Loaded, 1);
+    EXPECT_EQ(inner.Loaded, 1);
+
+    // Moving to another parent of the same live tree unloads and loads once each.
+    auto& other = live.Root->Add<Grid>();
+    other.Insert(group);
+    EXPECT_EQ(outer.Loaded, 2);
+    EXPECT_EQ(outer.Unloaded, 1);
+    EXPECT_EQ(inner.Loaded, 2);
+    EXPECT_EQ(inner.Unloaded, 1);
+
+    // Out of the tree it stays unloaded and, pinned, alive; put back, it loads again.
+    other.Remove(group);
+    SweepDetachedElements();
+    EXPECT_EQ(outer.Unloaded, 2);
+    EXPECT_EQ(inner.Unloaded, 2);
+    live.Root->Insert(group);
+    EXPECT_EQ(outer.Loaded, 3);
+
+    live.Tree.SetLive(false);
+    EXPECT_EQ(outer.Loaded, outer.Unloaded);
+    EXPECT_EQ(inner.Loaded, inner.Unloaded);
+}
+
+TEST(ElementTree, DetachedElementsDieOnALaterTurnUnlessPutBackOrPinned)
+{
+    LiveTree live;
+    QPointer<Element> dropped = &live.Root->Add<Border>();
+    QPointer<Element> moved = &live.Root->Add<Border>();
+    Pinned<Border> cached = MakePinned<Border>();
+
+    live.Root->Remove(*dropped);
+    live.Root->Remove(*moved);
+    EXPECT_TRUE(dropped) << "still alive in the handler that removed it";
+    live.Root->Insert(*moved);
+    live.Root->Insert(cached);
+    live.Root->Remove(*cached);
+    RunPendingEvents();
+
+    EXPECT_FALSE(dropped);
+    EXPECT_TRUE(moved);
+    EXPECT_TRUE(cached.Get());
+    QPointer<Element> released = cached.Get();
+    cached.Reset();
+    RunPendingEvents();
+    EXPECT_FALSE(released);
+}
+
+TEST(ElementTree, EventsSurviveUnsubscribingAndReentryWhileRaised)
+{
+    Event<int> event;
+    std::vector<int> calls;
+    EventConnection second;
+    event.Add([&](int value) {
+        calls.push_back(value);
+        second.Disconnect();
+        if (value == 1)
+            event.Raise(2);
+    });
+    second = event.Add([&](int value) { calls.push_back(100 + value); });
+    event.Raise(1);
+    EXPECT_EQ(calls, (std::vector<int>{1, 2}));
+
+    // A handler that destroys the event's owner stops the raise without touching freed memory.
+    auto owner = std::make_unique<Event<>>();
+    int after = 0;
+    owner->Add([&] { owner.reset(); });
+    owner->Add([&] { ++after; });
+    owner->Raise();
+    EXPECT_EQ(after, 0);
+
+    // A handler tied to an owner dies with it.
+    auto guard = std::make_unique<QObject>();
+    int owned = 0;
+    Event<> tied;
+    tied.Add(*guard, [&] { ++owned; });
+    tied.Raise();
+    guard.reset();
+    tied.Raise();
+    EXPECT_EQ(owned, 1);
+}
+
+TEST(Layout, GridSharesRoomBetweenFixedAutoAndStarTracks)
+{
+    LiveTree live;
+    auto& grid = live.Root->Add<Grid>().Columns({40, Auto, Star, Stars(2)}).ColumnSpacing(10).Height(20);
+    grid.Add<Border>().Column(1).Width(30);
+    auto& star = grid.Add<Border>().Column(2);
+    auto& twoStars = grid.Add<Border>().Column(3);
+    live.Tree.UpdateLayout();
+
+    // 300 − 40 − 30 − 3 × 10 = 200 left for three shares.
+    EXPECT_DOUBLE_EQ(star.ActualWidth(), 200.0 / 3);
+    EXPECT_DOUBLE_EQ(twoStars.ActualWidth(), 400.0 / 3);
+    EXPECT_DOUBLE_EQ(star.MapTo(&grid, {}).x(), 40 + 10 + 30 + 10);
+}
+
+TEST(Layout, StackPanelAlignmentMarginsAndCollapse)
+{
+    LiveTree live;
+    auto& row = live.Root->Add<StackPanel>(Horizontal).Spacing(6).Height(40);
+    auto& a = row.Add<Border>().Width(20).Height(10).VAlign(VerticalAlignment::Center);
+    auto& hidden = row.Add<Border>().Width(50);
+    auto& b = row.Add<Border>().Width(20).Margin({-4, 0, 0, 0});
+    hidden.SetCollapsed(true);
+    live.Tree.UpdateLayout();
+
+    EXPECT_DOUBLE_EQ(a.MapTo(&row, {}).y(), 15);
+    // Collapsed children take no room and no gap; a negative margin lets a child overhang its slot.
+    EXPECT_DOUBLE_EQ(b.MapTo(&row, {}).x(), 20 + 6 - 4);
+    EXPECT_DOUBLE_EQ(row.DesiredSize().width(), 20 + 6 + 16);
+}
+
+TEST(Layout, TextEndsWithAnEllipsisAtItsLineLimit)
+{
+    LiveTree live;
+    auto& text = live.Root->Add<TextBlock>(QString("one two three four five six seven eight nine ten"))
+                     .Size(13)
+                     .Wrap()
+                     .Trimmed()
+                     .MaxLines(2)
+                     .Width(80);
+    live.Tree.UpdateLayout();
+    EXPECT_TRUE(text.IsTrimmed());
+    const double line = QFontMetricsF(text.Font()).height();
+    EXPECT_DOUBLE_EQ(text.ActualHeight(), 2 * line);
+    EXPECT_EQ(text.AccessibleText(), text.Text());
+}
+
+} // namespace
+} // namespace VorleQuib
+
+namespace VorleQuib {
+namespace {
+
+QAccessibleInterface* FindByName(QAccessibleInterface* node, const QString& name)
+{
+    if (!node)
+        return nullptr;
+    if (node->text(QAccessible::Name) == name)
+        return node;
+    for (int index = 0; index < node->childCount(); ++index) {
+        if (QAccessibleInterface* found = FindByName(node->child(index), name))
+            return found;
+    }
+    return nullptr;
+}
+
+TEST(Accessibility, ElementsReachTheSystemWithNameRoleAndScreenRectangle)
+{
+    ElementWindow window;
+    auto& column = window.SetContent<StackPanel>();
+    column.Add<TextBlock>(QString("Now playing")).Size(12);
+    int presses = 0;
+    column.Add<Border>()
+        .Height(24)
+        .Background(Qt::black)
+        .AccessibleName("Play")
+        .Role(AccessibleRole::Button)
+        .OnTap([&] { ++presses; });
+    window.resize(200, 100);
+    window.show();
+    ASSERT_TRUE(WaitUntil([&] { return column.ActualHeight() > 0; }));
+
+    QAccessibleInterface* top = QAccessible::queryAccessibleInterface(&window);
+    QAccessibleInterface* play = FindByName(top, "Play");
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(play->role(), QAccessible::Button);
+    EXPECT_NE(FindByName(top, "Now playing"), nullptr) << "a text block is named by its text";
+    const QRect expected(window.View().viewport()->mapToGlobal(QPoint(0, 0)) +
+                             QPoint(0, qRound(column.ChildAt(1)->MapTo(nullptr, {}).y())),
+                         QSize(200, 24));
+    EXPECT_EQ(play->rect(), expected);
+    play->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(presses, 1);
+}
+
+} // namespace
+} // namespace VorleQuib

@@ -1,0 +1,62 @@
+#include "Sample/ElementList.h"
+
+#include "VorleQuib.Core/Basics/Files.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+
+QByteArray RoleName(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::Button: return "push button";
+    case QAccessible::EditableText: return "text";
+    case QAccessible::StaticText: return "label";
+    case QAccessible::Window: return "frame";
+    case QAccessible::CheckBox: return "check box";
+    case QAccessible::MenuItem: return "menu item";
+    default: return "role " + QByteArray::number(int(role));
+    }
+}
+
+void Collect(QAccessibleInterface* element, qreal scale, QByteArray& list, int depth)
+{
+    if (!element || !element->isValid() || depth > 64 || element->state().invisible)
+        return;
+    if (const QString name = element->text(QAccessible::Name); !name.isEmpty()) {
+        const QRect box = element->rect();
+        list += name.toUtf8() + '\t' + RoleName(element->role()) + '\t' +
+                QByteArray::number(qRound(box.x() * scale)) + '\t' +
+                QByteArray::number(qRound(box.y() * scale)) + '\t' +
+                QByteArray::number(qRound(box.width() * scale)) + '\t' +
+                QByteArray::number(qRound(box.height() * scale)) + '\n';
+    }
+    for (int i = 0; i < element->childCount(); ++i)
+        Collect(element->child(i), scale, list, depth + 1);
+}
+
+} // namespace
+
+ElementList::ElementList(QObject* parent)
+    : QObject(parent), path_(qEnvironmentVariable("VORLEQUIB_ACCESSIBLE_ELEMENTS"))
+{
+    if (path_.isEmpty())
+        return;
+    connect(&timer_, &QTimer::timeout, this, [this] { Write(); });
+    timer_.start(100);
+}
+
+void ElementList::Write()
+{
+    QByteArray list;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            Collect(QAccessible::queryAccessibleInterface(window), window->devicePixelRatioF(), list, 0);
+    if (list == written_)
+        return;
+    written_ = list;
+    VorleQuib::Files::Replace(path_, list);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+/// Keeps a list of the program's named accessible elements in a file, for journeys under Wine, where no
+/// accessibility client can ask the program itself. One line per element: name, role, then left, top, width and
+/// height on the screen in device pixels, separated by tabs. The file is replaced whole whenever the list
+/// changes.
+class ElementList : public QObject {
+public:
+    /// Does nothing unless VORLEQUIB_ACCESSIBLE_ELEMENTS names the file.
+    explicit ElementList(QObject* parent);
+
+private:
+    void Write();
+
+    QString path_;
+    QByteArray written_;
+    QTimer timer_;
+};

@@ -1,0 +1,353 @@
+#include "support/Journey.h"
+
+#include "VorleQuib.Core/Basics/Files.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QScreen>
+
+#include <csignal>
+#include <iostream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace VorleQuib {
+namespace {
+
+[[noreturn]] void Fail(const QString& message)
+{
+    throw std::runtime_error(message.toStdString());
+}
+
+/// build/PRESET of the build that holds this test program.
+QString OwnBuildFolder()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + "/..");
+}
+
+/// The Windows build beside this one.
+QString WindowsBuildFolder()
+{
+    return QDir::cleanPath(OwnBuildFolder() + "/../windows");
+}
+
+/// How a program under Wine names a file of this system.
+QString WindowsPath(const QString& path)
+{
+    return "Z:" + QDir::toNativeSeparators(path);
+}
+
+int Run(const QString& program, const QStringList& arguments, const QByteArray& input = {})
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    if (!process.waitForStarted(10000))
+        Fail(QString("cannot start %1; is it installed (tools/packages/desktop.txt)?").arg(program));
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000))
+        Fail(QString("%1 %2 did not finish").arg(program, arguments.join(' ')));
+    return process.exitCode();
+}
+
+QString TestName()
+{
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    return test ? QString("%1.%2").arg(test->test_suite_name(), test->name()) : QString("outside-tests");
+}
+
+} // namespace
+
+Journey::Journey(JourneyOptions options) : options_(std::move(options))
+{
+    if (!qEnvironmentVariableIsSet("VORLEQUIB_DESKTOP"))
+        Fail("journeys run only on a throw-away desktop (tools/desktop)");
+    if (options_.Program.isEmpty())
+        options_.Program = AppProgram();
+    if (!QFileInfo(options_.Program).isFile())
+        Fail(QString("there is no %1; build it first (./test%2)")
+                 .arg(options_.Program, UnderWine() ? " --windows" : ""));
+    Start();
+}
+
+Journey::~Journey()
+{
+    End();
+}
+
+bool Journey::UnderWine()
+{
+    return qEnvironmentVariable("VORLEQUIB_JOURNEY_SYSTEM") == "windows";
+}
+
+QString Journey::AppProgram()
+{
+    return UnderWine() ? WindowsBuildFolder() + "/app/VorleQuib.exe" : OwnBuildFolder() + "/app/VorleQuib";
+}
+
+QString Journey::TestProgram(const QString& name)
+{
+    return UnderWine() ? WindowsBuildFolder() + "/test-programs/" + name + ".exe"
+                       : OwnBuildFolder() + "/test-programs/" + name;
+}
+
+QString Journey::DataFolder() const
+{
+    if (!UnderWine())
+        return dataHome_ + "/VorleQuib";
+    return qEnvironmentVariable("WINEPREFIX") + "/drive_c/users/" + qEnvironmentVariable("USER") +
+           "/AppData/Local/VorleQuib";
+}
+
+void Journey::Start()
+{
+    if (!folder_.isValid())
+        Fail("cannot make a temporary folder");
+    dataHome_ = folder_.filePath("data");
+    QDir(DataFolder()).removeRecursively();
+    QDir().mkpath(dataHome_);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_DATA_HOME", dataHome_);
+    const QString elements = folder_.filePath("elements.tsv");
+    if (UnderWine())
+        environment.insert("VORLEQUIB_ACCESSIBLE_ELEMENTS", WindowsPath(elements));
+    for (auto [name, value] : options_.Environment.asKeyValueRange())
+        environment.insert(name, value);
+
+    // Every start sets the scale, so that one journey's scale does not carry over to the next.
+    scale_ = options_.Scale.value_or(qEnvironmentVariable("VORLEQUIB_DESKTOP_SCALE", "1").toDouble());
+    {
+        const int dpi = int(scale_ * 96 + 0.5);
+        if (UnderWine())
+            Run("wine", {"reg", "add", R"(HKCU\Control Panel\Desktop)", "/v", "LogPixels", "/t", "REG_DWORD",
+                         "/d", QString::number(dpi), "/f"});
+        else
+            Run("xrdb", {"-merge", "-"}, "Xft.dpi: " + QByteArray::number(dpi) + "\n");
+    }
+
+    QStringList arguments = options_.Arguments;
+    QString program = options_.Program;
+    if (UnderWine()) {
+        arguments.prepend(program);
+        program = "wine";
+    }
+    process_.setProcessEnvironment(environment);
+    process_.setProcessChannelMode(QProcess::ForwardedChannels);
+    // A session of its own, so that ending it reaches every process it started.
+    process_.setChildProcessModifier([] { ::setsid(); });
+    process_.start(program, arguments);
+    if (!process_.waitForStarted(10000))
+        Fail(QString("cannot start %1: %2").arg(program, process_.errorString()));
+    pid_ = process_.processId();
+}
+
+void Journey::End()
+{
+    if (pid_ == 0)
+        return;
+    if (process_.state() != QProcess::NotRunning) {
+        ::kill(-pid_, SIGTERM);
+        if (!process_.waitForFinished(5000)) {
+            ::kill(-pid_, SIGKILL);
+            process_.waitForFinished(5000);
+        }
+    }
+    // Children that outlived the program itself.
+    ::kill(-pid_, SIGKILL);
+    pid_ = 0;
+}
+
+bool Journey::IsRunning() const
+{
+    return process_.state() != QProcess::NotRunning;
+}
+
+int Journey::WaitForExit(Seconds patience)
+{
+    if (!WaitFor([this] { return !IsRunning(); }, patience))
+        Fail("the program did not end");
+    return process_.exitCode();
+}
+
+std::vector<AccessibleElement> Journey::Elements()
+{
+    if (!UnderWine()) {
+        if (!reader_)
+            reader_ = std::make_unique<AtSpiReader>();
+        // Qt 6.4 gives positions in its device-independent pixels; input goes to the X server's pixels.
+        std::vector<AccessibleElement> elements = reader_->Elements(pid_);
+        for (AccessibleElement& element : elements)
+            element.Bounds =
+                QRectF(QPointF(element.Bounds.topLeft()) * scale_, QSizeF(element.Bounds.size()) * scale_)
+                    .toRect();
+        return elements;
+    }
+    std::vector<AccessibleElement> elements;
+    QByteArray list;
+    try {
+        list = Files::Read(folder_.filePath("elements.tsv")).value_or(QByteArray());
+    } catch (const std::exception&) {
+        // Read while the program replaced it; the next look finds the new list.
+        return elements;
+    }
+    for (const QByteArray& line : list.split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split('\t');
+        if (fields.size() == 6)
+            elements.push_back(
+                {QString::fromUtf8(fields[0]), QString::fromUtf8(fields[1]),
+                 QRect(fields[2].toInt(), fields[3].toInt(), fields[4].toInt(), fields[5].toInt())});
+    }
+    return elements;
+}
+
+std::optional<AccessibleElement> Journey::Find(const QString& name, Seconds patience)
+{
+    // Found is where two looks in a row agree, so that a window that is still being placed is not clicked.
+    std::optional<AccessibleElement> found, previous;
+    WaitFor(
+        [&] {
+            previous = std::exchange(found, std::nullopt);
+            for (const AccessibleElement& element : Elements())
+                if (element.Name == name && !element.Bounds.isEmpty())
+                    found = element;
+            return found && previous && found->Bounds == previous->Bounds && WindowIsShown();
+        },
+        patience);
+    return found && previous && found->Bounds == previous->Bounds ? found : std::nullopt;
+}
+
+AccessibleElement Journey::Get(const QString& name, Seconds patience)
+{
+    if (auto element = Find(name, patience))
+        return *element;
+    QStringList names;
+    for (const AccessibleElement& element : Elements())
+        names += element.Name;
+    Fail(QString("no element named \"%1\" came up; there are: %2").arg(name, names.join(", ")));
+}
+
+bool Journey::WindowIsShown() const
+{
+    if (!UnderWine())
+        return true;
+    // Under Wine the program may list a window before the X server shows it. Wine names its windows' class
+    // after the program file.
+    QProcess search;
+    search.start("xdotool", {"search", "--onlyvisible", "--class", QFileInfo(options_.Program).fileName()});
+    search.waitForFinished(10000);
+    return search.exitCode() == 0;
+}
+
+bool Journey::WaitUntilGone(const QString& name, Seconds patience)
+{
+    return WaitFor(
+        [&] {
+            const auto elements = Elements();
+            return std::none_of(elements.begin(), elements.end(),
+                                [&](const AccessibleElement& element) { return element.Name == name; });
+        },
+        patience);
+}
+
+void Journey::Input(const QStringList& arguments)
+{
+    if (Run("xdotool", arguments) != 0)
+        Fail("xdotool " + arguments.join(' ') + " failed");
+}
+
+void Journey::MoveTo(QPoint point)
+{
+    Input({"mousemove", "--sync", QString::number(point.x()), QString::number(point.y())});
+}
+
+void Journey::Click(QPoint point)
+{
+    MoveTo(point);
+    Input({"click", "1"});
+}
+
+void Journey::Click(const QString& name)
+{
+    Click(Get(name).Centre());
+}
+
+void Journey::DoubleClick(const QString& name)
+{
+    MoveTo(Get(name).Centre());
+    Input({"click", "--repeat", "2", "1"});
+}
+
+void Journey::RightClick(const QString& name)
+{
+    MoveTo(Get(name).Centre());
+    Input({"click", "3"});
+}
+
+void Journey::Scroll(QPoint point, int clicks)
+{
+    MoveTo(point);
+    Input({"click", "--repeat", QString::number(std::abs(clicks)), clicks > 0 ? "5" : "4"});
+}
+
+void Journey::Keys(const QString& chords)
+{
+    Input(QStringList{"key", "--delay", "20"} + chords.split(' ', Qt::SkipEmptyParts));
+}
+
+void Journey::Type(const QString& text)
+{
+    // xdotool types a letter that the keyboard lacks on a spare key that it gives the letter for a moment; Wine
+    // keeps its own table of keys and turns such keys into nothing or the wrong letter.
+    if (UnderWine() &&
+        std::any_of(text.begin(), text.end(), [](QChar letter) { return letter.unicode() >= 0x80; }))
+        Fail("under Wine only letters of the keyboard (ASCII) can be typed: " + text);
+    Input({"type", "--delay", "20", "--", text});
+}
+
+bool Journey::WaitFor(const std::function<bool()>& condition, Seconds patience)
+{
+    return WaitUntil(condition, patience);
+}
+
+QString Journey::ScreenshotPath(const QString& name) const
+{
+    const QString build = QFileInfo(options_.Program).absoluteDir().absoluteFilePath("..");
+    return QDir::cleanPath(build + "/screenshots/" + TestName() + "/" + name + ".png");
+}
+
+QImage Journey::Screenshot(const QString& name)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        Fail("there is no screen to take a picture of");
+    const QImage picture = screen->grabWindow(0).toImage();
+    const QString path = ScreenshotPath(name);
+    QDir().mkpath(QFileInfo(path).path());
+    if (picture.isNull() || !picture.save(path, "PNG"))
+        Fail("cannot save the screenshot " + path);
+    std::cout << "screenshot: " << path.toStdString() << '\n';
+    return picture;
+}
+
+QStringList Journey::Log() const
+{
+    static const QRegularExpression time(R"(^\d\d:\d\d:\d\d\.\d\d\d )");
+    const QByteArray bytes = Files::Read(DataFolder() + "/logs/vorlequib.log").value_or(QByteArray());
+    QStringList lines = QString::fromUtf8(bytes).split("\r\n", Qt::SkipEmptyParts);
+    for (QString& line : lines)
+        line.remove(time);
+    return lines;
+}
+
+bool Journey::WaitForLog(const QString& text, Seconds patience)
+{
+    return WaitFor([&] { return !Log().filter(text).isEmpty(); }, patience);
+}
+
+} // namespace VorleQuib

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "support/Accessibility.h"
+#include "support/Support.h"
+
+#include <QImage>
+#include <QMap>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
+
+namespace VorleQuib {
+
+struct JourneyOptions {
+    /// Empty for the program itself (Journey::AppProgram()).
+    QString Program;
+    QStringList Arguments;
+    /// Added to what the program inherits from the throw-away desktop.
+    QMap<QString, QString> Environment;
+    /// The display scale the program starts with; empty keeps the desktop's.
+    std::optional<double> Scale;
+};
+
+/// Drives one run of a whole program on the throw-away desktop as a person would: it starts the program with a
+/// fresh data folder, finds elements by their accessible names, moves, clicks and types through the X server,
+/// waits for conditions, takes screenshots and reads the program's log. Ending the journey ends the program and
+/// every process it started. Its operations throw when what they need does not come about; the test then fails
+/// with that text.
+///
+/// Under Wine (VORLEQUIB_JOURNEY_SYSTEM=windows) it runs the Windows build of the same program, and reads the
+/// elements from the list that the program writes to the file named by VORLEQUIB_ACCESSIBLE_ELEMENTS, since no
+/// accessibility client under Wine can read them (docs/platforms.md).
+class Journey {
+public:
+    explicit Journey(JourneyOptions options = {});
+    ~Journey();
+    Journey(const Journey&) = delete;
+    Journey& operator=(const Journey&) = delete;
+
+    static bool UnderWine();
+    /// build/PRESET/app/VorleQuib of the build that this journey belongs to, or
+    /// build/windows/app/VorleQuib.exe.
+    static QString AppProgram();
+    /// A program of build/PRESET/test-programs ("NAME.exe" of the Windows build under Wine).
+    static QString TestProgram(const QString& name);
+
+    /// The program's data folder (the folder that holds "settings.json" and "logs").
+    QString DataFolder() const;
+    bool IsRunning() const;
+    /// Waits for the program to end by itself and returns its exit code.
+    int WaitForExit(Seconds patience = 20s);
+
+    // Elements.
+    std::vector<AccessibleElement> Elements();
+    /// Waits until an element with this accessible name is on the screen.
+    std::optional<AccessibleElement> Find(const QString& name, Seconds patience = 20s);
+    /// Find, or throws.
+    AccessibleElement Get(const QString& name, Seconds patience = 20s);
+    /// Waits until no element has this name.
+    bool WaitUntilGone(const QString& name, Seconds patience = 20s);
+
+    // Real input, through the X server's test extension.
+    void MoveTo(QPoint point);
+    void Click(QPoint point);
+    void Click(const QString& name);
+    void DoubleClick(const QString& name);
+    void RightClick(const QString& name);
+    /// Wheel clicks over the point: positive scrolls down.
+    void Scroll(QPoint point, int clicks);
+    /// Key chords in the X server's names, such as "ctrl+shift+a", "Escape" or "Return".
+    void Keys(const QString& chords);
+    /// Types the text into whatever has the keyboard. Under Wine only ASCII.
+    void Type(const QString& text);
+
+    /// Turns the event loop until the condition holds; false after `patience`.
+    bool WaitFor(const std::function<bool()>& condition, Seconds patience = 20s);
+
+    /// The whole screen, also saved as build/PRESET/screenshots/SUITE.TEST/NAME.png. Returns the picture.
+    QImage Screenshot(const QString& name);
+    QString ScreenshotPath(const QString& name) const;
+
+    /// The lines of the program's log so far, without their times.
+    QStringList Log() const;
+    bool WaitForLog(const QString& text, Seconds patience = 20s);
+
+    /// Ends the program and every process that it started.
+    void End();
+
+private:
+    void Start();
+    void Input(const QStringList& arguments);
+    bool WindowIsShown() const;
+
+    JourneyOptions options_;
+    QTemporaryDir folder_;
+    QString dataHome_;
+    QProcess process_;
+    qint64 pid_ = 0;
+    double scale_ = 1;
+    std::unique_ptr<AtSpiReader> reader_;
+};
+
+} // namespace VorleQuib
