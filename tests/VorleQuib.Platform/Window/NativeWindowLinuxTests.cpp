@@ -1,5 +1,6 @@
 #include "VorleQuib.Platform/Window/NativeWindow.h"
 
+#include "Printing.h"
 #include "VorleQuib.Platform/X11/Ewmh.h"
 #include "support/Support.h"
 
@@ -8,8 +9,6 @@
 #include <xcb/shape.h>
 
 namespace VorleQuib {
-
-void PrintTo(const PixelRect& r, std::ostream* out);
 
 namespace {
 
@@ -40,6 +39,13 @@ struct X11WindowFixture : testing::Test {
             result.push_back(
                 {rects[i].x, rects[i].y, rects[i].x + rects[i].width, rects[i].y + rects[i].height});
         return result;
+    }
+
+    /// The window's own rectangle, in its pixels, which the display's scale makes larger than its 400 x 200.
+    std::vector<PixelRect> Whole() const
+    {
+        const PixelRect bounds = native->Bounds();
+        return {{0, 0, bounds.Width(), bounds.Height()}};
     }
 
     bool Has(std::string_view property, std::string_view atom)
@@ -101,12 +107,12 @@ TEST_F(X11WindowFixture, TakesClicksOnlyInsideItsRegion)
         EXPECT_EQ(Shape(XCB_SHAPE_SK_INPUT), expected);
     }
     native->ClearRegion();
-    EXPECT_EQ(Shape(XCB_SHAPE_SK_INPUT), (std::vector<PixelRect>{{0, 0, 400, 200}}));
+    EXPECT_EQ(Shape(XCB_SHAPE_SK_INPUT), Whole());
 }
 
 TEST_F(X11WindowFixture, IsCutToItsOutlineOnlyWithoutACompositor)
 {
-    const std::vector<PixelRect> whole{{0, 0, 400, 200}};
+    const std::vector<PixelRect> whole = Whole();
     native->SetOutline(QRegion(QRect(10, 0, 380, 60), QRegion::Ellipse));
     const auto cut = Shape(XCB_SHAPE_SK_BOUNDING);
     if (X11::Ewmh::HasCompositor(*x)) {

@@ -1,5 +1,6 @@
 #include "VorleQuib.Platform/Window/NativeWindow.h"
 
+#include "Printing.h"
 #include "support/Support.h"
 
 #include <QWindow>
@@ -7,8 +8,6 @@
 #include <windows.h>
 
 namespace VorleQuib {
-
-void PrintTo(const PixelRect& r, std::ostream* out);
 
 namespace {
 

@@ -1,13 +1,9 @@
 #include "VorleQuib.Platform/Window/PixelRect.h"
 
+#include "Printing.h"
 #include "support/Support.h"
 
 namespace VorleQuib {
-
-void PrintTo(const PixelRect& r, std::ostream* out)
-{
-    *out << '(' << r.Left << ", " << r.Top << ", " << r.Right << ", " << r.Bottom << ')';
-}
 
 namespace {
 
