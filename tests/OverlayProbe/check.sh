@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # tests/OverlayProbe/check.sh [--windows] [--scale S] [--no-compositor] OUTPUT-FOLDER
 #
-# Runs the overlay probe on a throw-away X display (Xvfb, openbox, xcompmgr, an empty home) above another window
+# Runs the overlay probe on a throw-away desktop (tools/desktop, 1600 x 1000) above another window
 # (xterm; Notepad under Wine, which knows only its own windows as a foreground) and drives both with real input:
 #   1. a click on the closed pill opens it while the window below still has the keyboard (no activation on click);
 #   2. typing reaches the probe;
@@ -12,13 +12,14 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
-windows=0 scale=1 compositor=1
+options=("$@")
+windows=0 scale=1 desktop_options=()
 while [[ $# -gt 1 ]]; do
     case $1 in
-    --windows) windows=1 ;;
-    --scale) scale=$2; shift ;;
-    --no-compositor) compositor=0 ;;
-    *) echo "unknown option $1" >&2; exit 2 ;;
+    --windows) windows=1 && desktop_options+=(--wine) ;;
+    --scale) scale=$2 && desktop_options+=(--scale "$2") && shift ;;
+    --no-compositor) desktop_options+=(--no-compositor) ;;
+    *) echo "unknown option $1" >&2 && exit 2 ;;
     esac
     shift
 done
@@ -26,33 +27,17 @@ out=${1:?usage: check.sh [--windows] [--scale S] [--no-compositor] OUTPUT-FOLDER
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
-home=$(mktemp -d)
-pids=()
+# Everything runs on a throw-away desktop of its own.
+if [[ -z ${VORLEQUIB_DESKTOP:-} ]]; then
+    exec "$root/tools/desktop" --size 1600x1000 "${desktop_options[@]}" -- "$0" "${options[@]:0:${#options[@]}-1}" "$out"
+fi
+
+pids=() probe= below=
 cleanup() {
     local pid
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    if ((windows)); then WINEPREFIX=$home/wine wineserver -k 2>/dev/null || true; fi
-    rm -rf "$home"
 }
 trap cleanup EXIT
-
-export HOME=$home XDG_RUNTIME_DIR=$home/run XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data
-export XDG_CACHE_HOME=$home/cache
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset DBUS_SESSION_BUS_ADDRESS
-
-display=:$((RANDOM % 400 + 500))
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-pids+=($!)
-if ((compositor)); then
-    xcompmgr >/dev/null 2>&1 &
-    pids+=($!)
-fi
-sleep 1
 
 px() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s }'; }
 shot() { import -window root "$out/$1.png"; }
@@ -72,10 +57,6 @@ await_line() { # await_line PATTERN: waits for the probe to print a line matchin
 if ((windows)); then
     # Wine's own desktop: with the window manager in charge of its windows, Wine 8 cannot move the keyboard to a
     # window that asks for it, which Windows can.
-    export WINEPREFIX=$home/wine WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
-    wineboot -i >/dev/null 2>&1
-    dpi=$(awk -v s="$scale" 'BEGIN { printf "%d", 96 * s }')
-    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
     # Notepad stays left of the pill (Wine scales these sizes): Wine's desktop draws a window of another process
     # that is activated above the topmost probe, which Windows never does (see docs/platforms.md).
     for value in iWindowPosX=0 iWindowPosY=0 iWindowPosDX=330 iWindowPosDY=600; do
@@ -94,7 +75,7 @@ else
     xterm -geometry 200x72+0+0 -title below -e bash --norc --noprofile &
     pids+=($!)
     below=$(xdotool search --sync --onlyvisible --name '^below$' | head -n 1)
-    QT_SCALE_FACTOR=$scale "$root/build/dev/test-programs/OverlayProbe" >"$out/probe.log" 2>"$out/probe.err" &
+    "$root/build/dev/test-programs/OverlayProbe" >"$out/probe.log" 2>"$out/probe.err" &
     pids+=($!)
 fi
 await_line "window "
