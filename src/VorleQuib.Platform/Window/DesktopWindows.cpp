@@ -224,15 +224,6 @@ std::optional<Monitor> MonitorOf(WindowHandle window)
     return Describe(MonitorFromWindow(Win32::ToHwnd(window), MONITOR_DEFAULTTONEAREST));
 }
 
-std::optional<Monitor> MonitorNamed(const QString& deviceName)
-{
-    for (const Monitor& monitor : Monitors()) {
-        if (monitor.DeviceName.compare(deviceName, Qt::CaseInsensitive) == 0)
-            return monitor;
-    }
-    return std::nullopt;
-}
-
 std::optional<Monitor> FullscreenMonitor(std::span<const WindowHandle> ownWindows)
 {
     const auto state = NotificationState();
