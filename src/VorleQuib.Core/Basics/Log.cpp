@@ -1,5 +1,7 @@
 #include "VorleQuib.Core/Basics/Log.h"
 
+#include "VorleQuib.Core/Basics/AppPaths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,6 +44,11 @@ void Open(const QString& path)
     state.LogPath = path;
     QDir().mkpath(QFileInfo(path).path());
     Write(path, QIODevice::WriteOnly | QIODevice::Truncate, std::exchange(state.EarlyLines, {}));
+}
+
+QString DefaultPath()
+{
+    return AppPaths::Data("logs/vorlequib.log");
 }
 
 void Info(const QString& message) noexcept

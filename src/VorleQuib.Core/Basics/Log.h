@@ -11,6 +11,9 @@ namespace VorleQuib::Log {
 /// copy, so that a second start leaves the first one's log alone; earlier lines are kept until then.
 void Open(const QString& path);
 
+/// "vorlequib.log" in the "logs" folder of the data folder.
+QString DefaultPath();
+
 void Info(const QString& message) noexcept;
 
 /// Log::Info("tray: cannot open {0}: {1}", path, error.what())

@@ -50,21 +50,76 @@ StringCatalog StringCatalog::LoadFolder(const QString& folder)
     return catalog;
 }
 
+namespace {
+
+/// One catalogue file, read whole before anything of it is merged. Throws JsonError.
+struct CatalogFile {
+    QStringList Languages;
+    QStringList KeepUntranslated;
+    /// In the order of the file; of a key written twice the last text counts, in the first one's place.
+    std::vector<std::pair<QString, StringCatalog::Entry>> Strings;
+
+    static CatalogFile Read(const Json& file)
+    {
+        if (file.IsNull())
+            return {};
+        if (!file.IsObject())
+            throw JsonError("Expected an object.");
+        CatalogFile read{ListOf(file["languages"]), ListOf(file["keepUntranslated"])};
+        const Json& strings = file["strings"];
+        if (!strings.IsNull() && !strings.IsObject())
+            throw JsonError("strings: Expected an object.");
+        for (const auto& [name, stored] : strings.Members()) {
+            StringCatalog::Entry entry = ReadEntry(stored);
+            const QString key = QString::fromStdString(name);
+            const auto earlier =
+                std::ranges::find(read.Strings, key, &decltype(read.Strings)::value_type::first);
+            if (earlier != read.Strings.end())
+                earlier->second = std::move(entry);
+            else
+                read.Strings.emplace_back(key, std::move(entry));
+        }
+        return read;
+    }
+
+    static StringCatalog::Entry ReadEntry(const Json& stored)
+    {
+        if (!stored.IsObject())
+            throw JsonError("Expected an entry object.");
+        const auto optionalText = [&](const char* name) {
+            const Json& value = stored[name];
+            return value.IsNull() ? QString() : FromJson<QString>(value);
+        };
+        StringCatalog::Entry entry{optionalText("comment"), optionalText("macKey")};
+        const Json& localizations = stored["localizations"];
+        if (!localizations.IsNull() && !localizations.IsObject())
+            throw JsonError("localizations: Expected an object.");
+        for (const auto& [tag, text] : localizations.Members()) {
+            const QString language = QString::fromStdString(tag);
+            const auto earlier = std::ranges::find(entry.Localizations, language, &Localization::Language);
+            if (earlier != entry.Localizations.end())
+                earlier->Text = FromJson<QString>(text);
+            else
+                entry.Localizations.push_back({language, FromJson<QString>(text)});
+        }
+        return entry;
+    }
+
+    using Localization = StringCatalog::Localization;
+};
+
+} // namespace
+
 void StringCatalog::Merge(const Json& file)
 {
-    KeepUntranslated += ListOf(file["keepUntranslated"]);
+    CatalogFile read = CatalogFile::Read(file);
+    KeepUntranslated += read.KeepUntranslated;
     KeepUntranslated.removeDuplicates();
-    Languages += ListOf(file["languages"]);
+    Languages += read.Languages;
     Languages.removeDuplicates();
-
-    for (const auto& [name, stored] : file["strings"].Members()) {
-        const QString key = QString::fromStdString(name);
-        if (Entries.contains(key))
-            continue;
-        Entry entry{TextOf(stored["comment"]).value_or(""), TextOf(stored["macKey"]).value_or("")};
-        for (const auto& [language, text] : stored["localizations"].Members())
-            entry.Localizations.push_back({QString::fromStdString(language), FromJson<QString>(text)});
-        Entries.insert(key, std::move(entry));
+    for (auto& [key, entry] : read.Strings) {
+        if (!Entries.contains(key))
+            Entries.insert(key, std::move(entry));
     }
 }
 

@@ -23,22 +23,59 @@ void ReportMissing(const QString& key)
 
 } // namespace
 
+namespace {
+
+struct Lookup {
+    StringCatalog Catalog;
+    QStringList Languages;
+};
+
+std::mutex preferredLock;
+QStringList preferred;
+
+/// Set up on first use and read-only after that.
+const Lookup& Shared()
+{
+    static const Lookup lookup = [] {
+        QString culture = QLocale::system().name().replace('_', '-');
+        // The POSIX locale names no language.
+        if (culture == u"C" || culture == u"POSIX")
+            culture.clear();
+        const std::scoped_lock guard(preferredLock);
+        return Lookup{StringCatalog::LoadFolder(AppPaths::Program("Strings")),
+                      UserLanguages(preferred, culture)};
+    }();
+    return lookup;
+}
+
+} // namespace
+
 QString Get(const QString& key)
 {
-    static const StringCatalog catalog = StringCatalog::LoadFolder(AppPaths::Program("Strings"));
-    static const QStringList languageList = UserLanguages();
-    if (!catalog.Entries.contains(key))
+    const Lookup& lookup = Shared();
+    if (!lookup.Catalog.Entries.contains(key))
         ReportMissing(key);
-    return catalog.Get(key, languageList);
+    return lookup.Catalog.Get(key, lookup.Languages);
+}
+
+void SetPreferredLanguages(QStringList languages)
+{
+    const std::scoped_lock guard(preferredLock);
+    preferred = std::move(languages);
+}
+
+QStringList UserLanguages(const QStringList& preferred, const QString& uiCulture)
+{
+    QStringList languages = preferred;
+    languages += uiCulture;
+    languages.removeAll(QString());
+    languages.removeDuplicates();
+    return languages;
 }
 
 QStringList UserLanguages()
 {
-    QStringList languages = QLocale::system().uiLanguages();
-    languages += QLocale::system().name().replace('_', '-');
-    languages.removeAll(QString());
-    languages.removeDuplicates();
-    return languages;
+    return Shared().Languages;
 }
 
 } // namespace VorleQuib::Strings

@@ -18,7 +18,13 @@ QString Format(const QString& key, const Arguments&... arguments)
     return VorleQuib::Format(Get(key), arguments...);
 }
 
-/// Language tags in order of preference.
+/// Start-up hands in the user's preferred languages from the system, before the first text is looked up.
+void SetPreferredLanguages(QStringList languages);
+
+/// The languages texts are looked up in: the preferred ones, then the UI culture, each once.
+QStringList UserLanguages(const QStringList& preferred, const QString& uiCulture);
+
+/// The list in use.
 QStringList UserLanguages();
 
 } // namespace VorleQuib::Strings

@@ -1,6 +1,7 @@
 #include "VorleQuib.Core/Basics/JsonFile.h"
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Basics/StringCatalog.h"
+#include "VorleQuib.Core/Basics/Strings.h"
 #include "support/Support.h"
 
 using namespace VorleQuib;
@@ -69,4 +70,58 @@ TEST(StringCatalog, MergesFilesInOrderAndFallsBackByLanguage)
     };
     for (const auto& [key, languages, text] : cases)
         EXPECT_EQ(catalog.Get(key, languages), text) << key << ' ' << languages.join(',');
+}
+
+TEST(StringCatalog, SkipsABrokenFileWhole)
+{
+    const TempFolder folder;
+    folder.Write("a.json", R"({"languages":["de"],"strings":{"Kept":{"localizations":{"en":"kept"}}}})");
+    // The first key reads well; the second does not, and with it the file goes.
+    folder.Write("b.json", R"({"languages":["fr"],"strings":{"Early":{"localizations":{"en":"early"}},
+        "Bad":{"localizations":{"en":7}}}})");
+    folder.Write("c.json", R"(["not", "a", "catalogue"])");
+    folder.Write("d.json", R"({"strings":{"Twice":{"localizations":{"en":"first","de":"erst"}},
+        "Twice":{"localizations":{"fr":"second","pt-PT":"pt","pt-BR":"br","pt-PT":"pt again"}},
+        "Plain":"not an entry"}})");
+    folder.Write("e.json", R"({"strings":{"Twice":{"localizations":{"en":"later file"}}}})");
+    folder.Write("f.json", "null");
+    const LogCapture log;
+    const auto catalog = StringCatalog::LoadFolder(folder.Path());
+    EXPECT_TRUE(log.Contains("b.json failed"));
+    EXPECT_TRUE(log.Contains("c.json failed"));
+    EXPECT_TRUE(log.Contains("d.json failed"));
+    EXPECT_EQ(log.Count("failed"), 3);
+    EXPECT_EQ(catalog.Get("Kept", {}), "kept");
+    EXPECT_EQ(catalog.Get("Early", {}), "Early");
+    EXPECT_EQ(catalog.Languages, QStringList{"de"});
+    EXPECT_EQ(catalog.Get("Twice", {}), "later file");
+
+    // Within one file the last text of a key counts.
+    folder.Write("d.json", R"({"strings":{"Twice":{"localizations":{"en":"first","de":"erst"}},
+        "Twice":{"localizations":{"fr":"second","pt-PT":"pt","pt-BR":"br","pt-PT":"pt again"}}}})");
+    const auto mended = StringCatalog::LoadFolder(folder.Path());
+    EXPECT_EQ(mended.Get("Twice", {"de"}), "Twice");
+    EXPECT_EQ(mended.Get("Twice", {"fr-CA"}), "second");
+    EXPECT_EQ(mended.Get("Twice", {"pt"}), "pt again");
+}
+
+TEST(Strings, ListsEachLanguageOnceAndNeverFails)
+{
+    const struct {
+        QStringList preferred;
+        const char* culture;
+        QStringList expected;
+    } cases[] = {
+        {{"de-CH", "en-US"}, "en-US", {"de-CH", "en-US"}},
+        {{}, "fr-FR", {"fr-FR"}},
+        {{"", "pt-BR", "pt-BR"}, "", {"pt-BR"}},
+        {{"en-us"}, "en-US", {"en-us", "en-US"}},
+    };
+    for (const auto& [preferred, culture, expected] : cases)
+        EXPECT_EQ(Strings::UserLanguages(preferred, culture), expected) << preferred.join(',').toStdString();
+
+    const LogCapture log;
+    EXPECT_EQ(Strings::Get("NoSuchKeyAnywhere"), "NoSuchKeyAnywhere");
+    EXPECT_EQ(Strings::Get("NoSuchKeyAnywhere"), "NoSuchKeyAnywhere");
+    EXPECT_EQ(log.Count("strings: no text for NoSuchKeyAnywhere"), 1);
 }

@@ -1,7 +1,7 @@
 // A small program on which the journey harness is tried: a button that asks a web address, a text field, a
 // label. Usage: JourneySample [--request URL]
 
-#include "Sample/ElementList.h"
+#include "VorleQuib.Ui/Core/AccessibleElementList.h"
 
 #include "VorleQuib.Core/Basics/AppPaths.h"
 #include "VorleQuib.Core/Basics/Log.h"
@@ -88,7 +88,7 @@ int main(int argc, char** argv)
         panel.show();
     }
 
-    ElementList elements(&window);
+    VorleQuib::AccessibleElementList elements(&window);
     window.resize(360, 200);
     window.move(100, 100);
     window.show();

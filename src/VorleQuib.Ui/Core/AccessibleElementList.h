@@ -4,14 +4,16 @@
 #include <QString>
 #include <QTimer>
 
+namespace VorleQuib {
+
 /// Keeps a list of the program's named accessible elements in a file, for journeys under Wine, where no
 /// accessibility client can ask the program itself. One line per element: name, role, then left, top, width and
 /// height on the screen in device pixels, separated by tabs. The file is replaced whole whenever the list
 /// changes.
-class ElementList : public QObject {
+class AccessibleElementList : public QObject {
 public:
     /// Does nothing unless VORLEQUIB_ACCESSIBLE_ELEMENTS names the file.
-    explicit ElementList(QObject* parent);
+    explicit AccessibleElementList(QObject* parent);
 
 private:
     void Write();
@@ -20,3 +22,5 @@ private:
     QByteArray written_;
     QTimer timer_;
 };
+
+} // namespace VorleQuib

@@ -1,4 +1,4 @@
-#include "Sample/ElementList.h"
+#include "VorleQuib.Ui/Core/AccessibleElementList.h"
 
 #include "VorleQuib.Core/Basics/Files.h"
 
@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <QWindow>
 
+namespace VorleQuib {
 namespace {
 
 QByteArray RoleName(QAccessible::Role role)
@@ -40,7 +41,7 @@ void Collect(QAccessibleInterface* element, qreal scale, QByteArray& list, int d
 
 } // namespace
 
-ElementList::ElementList(QObject* parent)
+AccessibleElementList::AccessibleElementList(QObject* parent)
     : QObject(parent), path_(qEnvironmentVariable("VORLEQUIB_ACCESSIBLE_ELEMENTS"))
 {
     if (path_.isEmpty())
@@ -49,7 +50,7 @@ ElementList::ElementList(QObject* parent)
     timer_.start(100);
 }
 
-void ElementList::Write()
+void AccessibleElementList::Write()
 {
     QByteArray list;
     for (QWidget* window : QApplication::topLevelWidgets())
@@ -58,5 +59,7 @@ void ElementList::Write()
     if (list == written_)
         return;
     written_ = list;
-    VorleQuib::Files::Replace(path_, list);
+    Files::Replace(path_, list);
 }
+
+} // namespace VorleQuib

@@ -1,0 +1,33 @@
+#include "VorleQuib.Core/Net/WebAddress.h"
+
+#include <QHostAddress>
+
+namespace VorleQuib {
+
+bool WebAddress::IsLoopback(const QUrl& address)
+{
+    const QString host = address.host();
+    if (host.compare(u"localhost", Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress ip(host);
+    return !ip.isNull() && ip.isLoopback();
+}
+
+bool WebAddress::IsAllowed(const QUrl& address)
+{
+    if (!address.isValid() || address.host().isEmpty())
+        return false;
+    const QString scheme = address.scheme().toLower();
+    return scheme == u"https" || (scheme == u"http" && IsLoopback(address));
+}
+
+bool WebAddress::SameOrigin(const QUrl& first, const QUrl& second)
+{
+    const auto port = [](const QUrl& address) {
+        return address.port(address.scheme().compare(u"https", Qt::CaseInsensitive) == 0 ? 443 : 80);
+    };
+    return first.scheme().compare(second.scheme(), Qt::CaseInsensitive) == 0 &&
+           first.host().compare(second.host(), Qt::CaseInsensitive) == 0 && port(first) == port(second);
+}
+
+} // namespace VorleQuib

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QUrl>
+
+/// Which web addresses the program talks to.
+namespace VorleQuib::WebAddress {
+
+/// "localhost", 127.0.0.0/8 and ::1.
+bool IsLoopback(const QUrl& address);
+
+/// https anywhere, or plain http to this computer only.
+bool IsAllowed(const QUrl& address);
+
+/// Scheme, host and port: a token sent to one origin never goes to another.
+bool SameOrigin(const QUrl& first, const QUrl& second);
+
+} // namespace VorleQuib::WebAddress

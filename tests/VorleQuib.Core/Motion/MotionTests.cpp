@@ -1,0 +1,205 @@
+#include "VorleQuib.Core/Motion/AlbumFlip.h"
+#include "VorleQuib.Core/Motion/AnimatedValue.h"
+#include "VorleQuib.Core/Motion/QuibReveal.h"
+#include "VorleQuib.Core/Motion/VorleSprings.h"
+#include "support/Support.h"
+
+using namespace VorleQuib;
+
+namespace {
+
+struct SpringRun {
+    double Peak = 0;
+    int Frames = 0;
+};
+
+/// Steps at 60 frames a second until the value rests.
+SpringRun RunToRest(AnimatedValue& value)
+{
+    SpringRun run;
+    while (value.Step(1.0 / 60) && run.Frames < 10'000) {
+        run.Peak = std::max(run.Peak, value.Value());
+        ++run.Frames;
+    }
+    return run;
+}
+
+} // namespace
+
+TEST(SpringMotion, FactoriesDeriveTheDamping)
+{
+    EXPECT_DOUBLE_EQ(SpringMotion::Bouncy(0.4, 0.25).DampingFraction, 0.45);
+    EXPECT_DOUBLE_EQ(SpringMotion::Spring(0.5, -0.5).DampingFraction, 2);
+    EXPECT_DOUBLE_EQ(SpringMotion::Spring(0.5, 0.2).DampingFraction, 0.8);
+    EXPECT_DOUBLE_EQ(SpringMotion::SmoothExtraBounce(0.25).DampingFraction, 0.75);
+    EXPECT_DOUBLE_EQ((SpringMotion{0.5, 1}.WithSpeed(0.8).Response), 0.625);
+    EXPECT_EQ(ToString(SpringMotion{0.5, 0.625}), "SpringMotion { Response = 0.5, DampingFraction = 0.625 }");
+    EXPECT_EQ(ToString(DelayedMotion{EaseInOutMotion{0.2}, 0.1}),
+              "DelayedMotion { Motion = EaseInOutMotion { Duration = 0.2 }, Delay = 0.1 }");
+}
+
+TEST(AnimatedValue, CriticalSpringsSettleWithoutOvershootAndBouncyOnesOvershoot)
+{
+    AnimatedValue critical(0, 0.001);
+    critical.AnimateTo(1, SpringMotion{0.5, 1.0});
+    const SpringRun calm = RunToRest(critical);
+    EXPECT_LE(calm.Peak, 1.0);
+    EXPECT_LT(calm.Frames, 120);
+    EXPECT_EQ(critical.Value(), 1);
+    EXPECT_EQ(critical.Velocity(), 0);
+
+    AnimatedValue bouncy(0, 0.001);
+    bouncy.AnimateTo(1, SpringMotion{0.5, 0.625});
+    EXPECT_GT(RunToRest(bouncy).Peak, 1.01);
+    EXPECT_EQ(bouncy.Value(), 1);
+}
+
+TEST(AnimatedValue, RepeatingARequestKeepsTheRunningMotion)
+{
+    AnimatedValue value(0, 0.001);
+    value.AnimateTo(1, SpringMotion{0.5, 1.0});
+    value.Step(0.1);
+    const double velocity = value.Velocity();
+    const double position = value.Value();
+    value.AnimateTo(1, SpringMotion{0.5, 1.0});
+    EXPECT_EQ(value.Velocity(), velocity);
+    EXPECT_FALSE(value.IsSettled());
+
+    // A new target starts from where the value is, keeping its speed.
+    value.AnimateTo(2, SpringMotion{0.5, 1.0});
+    EXPECT_EQ(value.Value(), position);
+    EXPECT_EQ(value.Velocity(), velocity);
+
+    // So does another motion toward the same target.
+    value.AnimateTo(2, EaseInOutMotion{0.2});
+    EXPECT_EQ(value.Velocity(), velocity);
+    EXPECT_EQ(std::get<EaseInOutMotion>(value.Motion()).Duration, 0.2);
+}
+
+TEST(AnimatedValue, RestsWhenThereIsNothingToDo)
+{
+    AnimatedValue value(5, 0.001);
+    value.AnimateTo(5.0005, SpringMotion{});
+    EXPECT_TRUE(value.IsSettled());
+    EXPECT_EQ(value.Value(), 5.0005);
+    EXPECT_FALSE(value.Step(1.0 / 60));
+
+    value.AnimateTo(6, SpringMotion{});
+    for (const double dt : {0.0, -1.0, std::nan("")}) {
+        EXPECT_TRUE(value.Step(dt));
+        EXPECT_EQ(value.Value(), 5.0005) << dt;
+    }
+    value.Snap(3);
+    EXPECT_TRUE(value.IsSettled());
+    EXPECT_EQ(value.Target(), 3);
+}
+
+TEST(AnimatedValue, AnEaseArrivesExactlyOnTime)
+{
+    AnimatedValue value(0, 0.001);
+    value.AnimateTo(10, EaseInOutMotion{0.2});
+    EXPECT_TRUE(value.Step(0.05));
+    EXPECT_NEAR(value.Value(), 1.25, 1e-12);
+    EXPECT_TRUE(value.Step(0.05));
+    EXPECT_NEAR(value.Value(), 5, 1e-12);
+    EXPECT_TRUE(value.Step(0.05));
+    EXPECT_FALSE(value.Step(0.05));
+    EXPECT_EQ(value.Value(), 10);
+    EXPECT_TRUE(value.IsSettled());
+}
+
+TEST(AnimatedValue, ALongFrameStaysStable)
+{
+    // A stiff spring over a 100 ms hitch would explode in one Euler step.
+    AnimatedValue value(0, 0.001);
+    value.AnimateTo(1, SpringMotion{0.05, 0.5});
+    value.Step(0.1);
+    EXPECT_LT(std::abs(value.Value()), 3);
+    RunToRest(value);
+    EXPECT_EQ(value.Value(), 1);
+}
+
+TEST(VorleSprings, FollowTheSettings)
+{
+    const GeneralSettings standard;
+    const GeneralSettings slowest{.VorleOpenSpeed = VorleOpenSpeed::Slowest};
+    const GeneralSettings translucent{.Transluscent = true, .VorleOpenSpeed = VorleOpenSpeed::Slower};
+    const struct {
+        Motion motion;
+        SpringMotion expected;
+    } cases[] = {
+        {VorleSprings::Open(standard, false), {0.5, 0.625}},
+        {VorleSprings::Open(slowest, false), {0.5 / 0.65, 0.625}},
+        {VorleSprings::Open(translucent, false), {0.48 / 0.8, 0.88}},
+        {VorleSprings::Close(slowest, false), {0.4 / 0.65, 1.0}},
+        {VorleSprings::Close(translucent, false), {0.4 / 0.8, 0.95}},
+        {VorleSprings::HoverPop(slowest, false), {0.4, 0.45}},
+        {VorleSprings::HoverPop(translucent, false), {0.58, 0.68}},
+        {VorleSprings::HoverOut(slowest, false), {0.4 / 0.65, 1.0}},
+        {VorleSprings::HoverOut(translucent, false), {0.58, 1.0}},
+        {VorleSprings::Intense(false), {0.5, 0.55}},
+        {VorleSprings::HandleHeight(false), {0.5, 0.75}},
+        {VorleSprings::LiveActivityResize(standard, false), {0.5, 0.85}},
+        {VorleSprings::LiveActivityResize(translucent, false), {0.5, 0.8}},
+    };
+    for (const auto& [motion, expected] : cases) {
+        const auto& spring = std::get<SpringMotion>(motion);
+        EXPECT_DOUBLE_EQ(spring.Response, expected.Response) << ToString(motion);
+        EXPECT_DOUBLE_EQ(spring.DampingFraction, expected.DampingFraction) << ToString(motion);
+    }
+    for (const Motion& reduced :
+         {VorleSprings::Open(slowest, true), VorleSprings::HoverOut(standard, true),
+          VorleSprings::Intense(true), VorleSprings::LiveActivityResize(standard, true)})
+        EXPECT_EQ(reduced, Motion(EaseInOutMotion{0.2}));
+}
+
+TEST(QuibReveal, ShowsOpaqueContentLateAndTranslucentContentEarly)
+{
+    EXPECT_EQ(QuibReveal::Smoothstep(-1), 0);
+    EXPECT_EQ(QuibReveal::Smoothstep(0.5), 0.5);
+    EXPECT_EQ(QuibReveal::Smoothstep(2), 1);
+
+    const struct {
+        double progress;
+        bool translucent;
+        bool reduce;
+        QuibRevealState expected;
+    } cases[] = {
+        {0.7, false, false, {0, 0.96, 0, 8}}, {0.89, false, false, {0.5, 0.98, 0, 4}},
+        {1, false, false, {1, 1, 0, 0}},      {0.89, false, true, {0.5, 1, 0, 0}},
+        {0.3, true, false, {0, 0.94, 8, 12}}, {0.625, true, false, {0.5, 0.97, 4, 12}},
+        {0.625, true, true, {0.5, 1, 0, 0}},  {1, true, false, {1, 1, 0, 0}},
+    };
+    for (const auto& [progress, translucent, reduce, expected] : cases) {
+        const QuibRevealState state = QuibReveal::Compute(progress, translucent, reduce);
+        EXPECT_NEAR(state.Opacity, expected.Opacity, 1e-9) << progress << translucent << reduce;
+        EXPECT_NEAR(state.Scale, expected.Scale, 1e-9) << progress << translucent << reduce;
+        EXPECT_NEAR(state.Offset, expected.Offset, 1e-9) << progress << translucent << reduce;
+        EXPECT_NEAR(state.Blur, expected.Blur, 1e-9) << progress << translucent << reduce;
+    }
+}
+
+TEST(AlbumFlip, TurnsOverOnceBetweenKnownAlbums)
+{
+    EXPECT_FALSE(AlbumFlip::ShouldFlip("Unknown Album", "X"));
+    EXPECT_TRUE(AlbumFlip::ShouldFlip("X", "Unknown Album"));
+    EXPECT_FALSE(AlbumFlip::ShouldFlip("", "X"));
+    EXPECT_FALSE(AlbumFlip::ShouldFlip("X", "X"));
+
+    AlbumFlip flip;
+    EXPECT_EQ(flip.Angle(), 0);
+    EXPECT_FALSE(flip.Step(1.0 / 60));
+    flip.Start();
+    EXPECT_TRUE(flip.Step(0.05));
+    const double early = flip.Angle();
+    EXPECT_GT(early, 0);
+    EXPECT_LT(early, 180);
+    // After the turn-over the new art comes in from the far side, toward 0.
+    EXPECT_TRUE(flip.Step(0.06));
+    EXPECT_LT(flip.Angle(), 0);
+    int frames = 0;
+    while (flip.Step(1.0 / 60))
+        ++frames;
+    EXPECT_LT(frames, 200);
+    EXPECT_EQ(flip.Angle(), 0);
+}

@@ -1,0 +1,62 @@
+#include "VorleQuib.Core/Net/ServiceAddresses.h"
+#include "VorleQuib.Core/Net/WebAddress.h"
+#include "support/Support.h"
+
+using namespace VorleQuib;
+
+TEST(WebAddress, AllowsHttpsAndPlainHttpOnlyToThisComputer)
+{
+    const struct {
+        const char* address;
+        bool allowed;
+    } cases[] = {
+        {"https://api.example.com/v1", true},
+        {"HTTPS://api.example.com", true},
+        {"http://127.0.0.1:8080/feed", true},
+        {"http://127.8.9.10", true},
+        {"http://localhost:3000", true},
+        {"http://[::1]:9000/", true},
+        {"http://api.example.com", false},
+        {"http://127.0.0.1.example.com", false},
+        {"http://localhost.example.com", false},
+        {"http://10.0.0.1", false},
+        {"ftp://127.0.0.1", false},
+        {"file:///tmp/feed", false},
+        {"https://", false},
+        {"not a url", false},
+    };
+    for (const auto& [address, allowed] : cases)
+        EXPECT_EQ(WebAddress::IsAllowed(QUrl(address)), allowed) << address;
+
+    EXPECT_TRUE(WebAddress::SameOrigin(QUrl("https://a.example/x"), QUrl("https://A.example:443/y?z")));
+    EXPECT_FALSE(WebAddress::SameOrigin(QUrl("https://a.example"), QUrl("http://a.example")));
+    EXPECT_FALSE(WebAddress::SameOrigin(QUrl("https://a.example"), QUrl("https://b.a.example")));
+    EXPECT_FALSE(WebAddress::SameOrigin(QUrl("http://127.0.0.1:1"), QUrl("http://127.0.0.1:2")));
+}
+
+TEST(ServiceAddresses, SettingsReplaceDefaultsOnlyWithAllowedAddresses)
+{
+    ServiceAddressTable table;
+    table.AddDefault("lyrics", QUrl("https://lyrics.example/api"));
+    table.AddDefault("weather", QUrl("https://weather.example"));
+    table.AddDefault("usage", QUrl("https://usage.example"));
+    EXPECT_EQ(table.Get("lyrics"), QUrl("https://lyrics.example/api"));
+    EXPECT_EQ(table.Get("unknown"), QUrl());
+
+    const LogCapture log;
+    table.ApplyOverrides(Json::Parse(R"({"lyrics":"http://127.0.0.1:4000/lyrics",
+        "weather":"http://user:hunter2@weather.example","usage":7,"extra":"https://extra.example"})"));
+    EXPECT_EQ(table.Get("lyrics"), QUrl("http://127.0.0.1:4000/lyrics"));
+    EXPECT_EQ(table.Get("weather"), QUrl("https://weather.example"));
+    EXPECT_EQ(table.Get("usage"), QUrl("https://usage.example"));
+    EXPECT_EQ(table.Get("extra"), QUrl("https://extra.example"));
+    EXPECT_EQ(log.Count("addresses: ignored"), 2);
+    EXPECT_TRUE(log.Contains("http://weather.example for weather"));
+    EXPECT_FALSE(log.Lines().join('\n').contains("hunter2"));
+
+    // A later change of the settings takes the whole set anew.
+    table.ApplyOverrides(Json::Parse(R"({})"));
+    EXPECT_EQ(table.Get("lyrics"), QUrl("https://lyrics.example/api"));
+    table.ApplyOverrides(Json::Parse(R"(["https://x.example"])"));
+    EXPECT_EQ(log.Count("addresses: ignored"), 3);
+}
