@@ -39,3 +39,11 @@ if(GOOGLETEST_SOURCE)
     target_compile_options(GoogleTest PRIVATE -w -O0)
     target_link_libraries(GoogleTest PUBLIC Threads::Threads)
 endif()
+
+# The X server's client library and the extensions that the Linux back ends use.
+if(NOT WIN32)
+    vorlequib_import(Xcb PACKAGES xcb xcb-shape xcb-xfixes xcb-randr xcb-xtest xcb-xkb xcb-xinput)
+endif()
+
+# SQLite's C library: the system's on Linux, the one built among the Windows dependencies on Windows.
+vorlequib_import(Sqlite PACKAGES sqlite3 WINDOWS sqlite3)
