@@ -44,3 +44,6 @@ endif()
 if(NOT WIN32)
     vorlequib_import(Xcb PACKAGES xcb xcb-shape xcb-xfixes xcb-randr xcb-xtest xcb-xkb xcb-xinput)
 endif()
+
+# SQLite's C library: the system's on Linux, the one built among the Windows dependencies on Windows.
+vorlequib_import(Sqlite PACKAGES sqlite3 WINDOWS sqlite3)

@@ -1,0 +1,27 @@
+#include "VorleQuib.App/Host/FeatureModules.h"
+
+namespace VorleQuib {
+
+namespace {
+
+template <class Module>
+FeatureModule Row(const char* name)
+{
+    return {name, [] { return std::unique_ptr<IFeatureModule>(std::make_unique<Module>()); }};
+}
+
+// A feature joins here, with one row in its place of this order (and its header and library):
+// AIUsageFeature, AgentsFeature, CalendarFeature, NetworkFeature, GlassFeature, KeyboardShortcutsFeature,
+// LiveActivitiesFeature, MediaFeature, MirrorFeature, QuibFeature, NotesFeature, OnboardingFeature,
+// ClipboardFeature, PowerFeature, PulseFeature, ScreenshotFeature, ShortcutsFeature, TerminalFeature,
+// TimerFeature, TodosFeature, TrayFeature, UpdatesFeature, WeatherFeature, WhatsAppFeature.
+const std::vector<FeatureModule> Modules = {};
+
+} // namespace
+
+std::span<const FeatureModule> FeatureModules::All()
+{
+    return Modules;
+}
+
+} // namespace VorleQuib

@@ -1,0 +1,141 @@
+#include "VorleQuib.App/Host/FeatureRegistry.h"
+
+#include "VorleQuib.Core/Basics/Errors.h"
+#include "VorleQuib.Core/Basics/Log.h"
+
+#include <stdexcept>
+
+namespace VorleQuib {
+
+namespace {
+
+struct RegistryState {
+    /// Kept for the life of the program, since what they registered may use them.
+    std::vector<std::unique_ptr<IFeatureModule>> Modules;
+    std::unique_ptr<FeatureHost> Host;
+    bool Published = false;
+    std::optional<QString> ActiveRoute;
+};
+
+RegistryState& State()
+{
+    static RegistryState state;
+    return state;
+}
+
+/// Runs one action that a feature supplied; its failure is logged and goes no further.
+void Run(const std::function<void()>& action, const QString& label)
+{
+    Guarded("feature " + label + " failed: ", action);
+}
+
+template <class... Arguments>
+void RunEach(const std::vector<std::function<void(Arguments&...)>>& actions, const QString& label,
+             Arguments&... arguments)
+{
+    // An action may register another; run the ones that were there when this began.
+    const auto snapshot = actions;
+    for (const auto& action : snapshot)
+        Run([&] { action(arguments...); }, label);
+}
+
+} // namespace
+
+void FeatureRegistry::Initialize(SettingsStore& settings, std::span<const FeatureModule> modules)
+{
+    RegistryState& state = State();
+    state.Published = false;
+    state.ActiveRoute.reset();
+    state.Host = std::make_unique<FeatureHost>(settings);
+    state.Modules.clear();
+    for (const FeatureModule& module : modules) {
+        Guarded(QString("feature ") + module.Name + " failed to register: ", [&] {
+            auto& created = state.Modules.emplace_back(module.Create());
+            if (!created)
+                throw std::logic_error("The module was not made.");
+            created->Register(*state.Host);
+        });
+    }
+    state.Published = true;
+    RunEach(state.Host->Started, "start");
+}
+
+FeatureHost& FeatureRegistry::Host()
+{
+    if (!IsInitialized())
+        throw std::logic_error("Features are not initialized yet.");
+    return *State().Host;
+}
+
+bool FeatureRegistry::IsInitialized()
+{
+    return State().Published;
+}
+
+FeatureRegistryEvents& FeatureRegistry::Events()
+{
+    static FeatureRegistryEvents events;
+    return events;
+}
+
+bool FeatureRegistry::RunCommand(const QString& command)
+{
+    if (!IsInitialized())
+        return false;
+    const auto& commands = State().Host->Commands;
+    const auto found = commands.find(command);
+    if (found == commands.end())
+        return false;
+    const auto action = found->second;
+    Run(action, command);
+    return true;
+}
+
+void FeatureRegistry::VorleCreated(IVorleHost& window)
+{
+    if (IsInitialized())
+        RunEach(State().Host->OnVorleCreated, "vorle created", window);
+}
+
+void FeatureRegistry::VorleDestroyed(IVorleHost& window)
+{
+    if (IsInitialized())
+        RunEach(State().Host->OnVorleDestroyed, "vorle destroyed", window);
+}
+
+void FeatureRegistry::Shutdown()
+{
+    if (IsInitialized())
+        RunEach(State().Host->Stopped, "shutdown");
+}
+
+void FeatureRegistry::RefreshLayout()
+{
+    emit Events().LayoutInvalidated();
+}
+
+std::optional<QString> FeatureRegistry::ActiveQuibRoute()
+{
+    return State().ActiveRoute;
+}
+
+bool FeatureRegistry::ShowQuibRoute(const QString& name)
+{
+    if (!IsInitialized() || !State().Host->Routes.contains(name))
+        return false;
+    if (State().ActiveRoute == name)
+        return true;
+    State().ActiveRoute = name;
+    emit Events().QuibRouteChanged();
+    return true;
+}
+
+void FeatureRegistry::CloseQuibRoute()
+{
+    if (!State().ActiveRoute)
+        return;
+    State().ActiveRoute.reset();
+    emit Events().QuibRouteChanged();
+}
+
+} // namespace VorleQuib

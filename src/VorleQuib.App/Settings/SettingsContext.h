@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+
+namespace VorleQuib {
+
+class OverlayManager;
+class SettingsStore;
+
+/// What every settings pane builder is handed.
+struct SettingsContext {
+    SettingsStore& Store;
+    /// The overlay windows, for the display list and the appearance previews.
+    OverlayManager& Overlays;
+    /// Ends the application, as the notification-area menu does.
+    std::function<void()> Quit;
+};
+
+} // namespace VorleQuib

@@ -1,0 +1,107 @@
+#include "VorleQuib.Core/Data/AppDatabase.h"
+#include "support/Support.h"
+
+using namespace VorleQuib;
+
+namespace {
+
+const SchemaModule Notes{"notes",
+                         {"CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);",
+                          "ALTER TABLE notes ADD COLUMN day TEXT; CREATE INDEX notes_day ON notes (day);"}};
+
+std::map<QString, std::int64_t> Versions(AppDatabase& database)
+{
+    std::map<QString, std::int64_t> versions;
+    DbCommand rows = database.Command("SELECT name, version FROM schema_modules;");
+    while (rows.Next())
+        versions[rows.Text(0)] = rows.Integer(1);
+    return versions;
+}
+
+QString JournalMode(AppDatabase& database)
+{
+    DbCommand mode = database.Command("PRAGMA journal_mode;");
+    return mode.Next() ? mode.Text(0) : QString();
+}
+
+} // namespace
+
+TEST(AppDatabase, BringsEachModuleUpStepByStepAndOnlyOnce)
+{
+    const TempFolder folder;
+    const QString path = folder.Path("data/vorlequib.db");
+    const SchemaModule todos{"todos", {"CREATE TABLE todos (id INTEGER PRIMARY KEY, title TEXT NOT NULL);"}};
+    {
+        const auto database = AppDatabase::Open(path, {Notes, todos});
+        EXPECT_EQ(Versions(*database), (std::map<QString, std::int64_t>{{"notes", 2}, {"todos", 1}}));
+        EXPECT_EQ(JournalMode(*database), "wal");
+        database->Execute("INSERT INTO notes (body, day) VALUES ($body, $day);", {{"body", "x"}, {"day", "d"}});
+    }
+    // Reopening runs nothing again (a second CREATE TABLE would fail); a step added later runs alone.
+    SchemaModule grown = todos;
+    grown.Steps << "ALTER TABLE todos ADD COLUMN done INTEGER NOT NULL DEFAULT 0;";
+    const auto database = AppDatabase::Open(path, {Notes, grown});
+    EXPECT_EQ(Versions(*database), (std::map<QString, std::int64_t>{{"notes", 2}, {"todos", 2}}));
+    EXPECT_EQ(database->Execute("INSERT INTO todos (title) VALUES ($title);", {{"title", "a"}}), 1);
+
+    // A module recorded beyond its steps came from a newer program and stays as it is.
+    database->Execute("UPDATE schema_modules SET version = 9 WHERE name = 'todos';");
+    const auto again = AppDatabase::Open(path, {Notes, todos});
+    EXPECT_EQ(Versions(*again)["todos"], 9);
+}
+
+TEST(AppDatabase, AFailingStepLeavesTheLastCompletedVersionAndNothingOfItself)
+{
+    const TempFolder folder;
+    const QString path = folder.Path("vorlequib.db");
+    AppDatabase::Open(path, {{"notes", {Notes.Steps[0]}}});
+
+    const SchemaModule broken{"notes", {Notes.Steps[0], "CREATE TABLE half (x); CREATE TABLE notes (y);"}};
+    EXPECT_THROW(AppDatabase::Open(path, {broken}), DatabaseError);
+
+    const auto database = AppDatabase::Open(path, {});
+    EXPECT_EQ(Versions(*database)["notes"], 1);
+    DbCommand half = database->Command("SELECT count(*) FROM sqlite_master WHERE name = 'half';");
+    ASSERT_TRUE(half.Next());
+    EXPECT_EQ(half.Integer(0), 0);
+}
+
+TEST(AppDatabase, InMemoryKeepsTheDefaultJournalAndBindsValuesAsGiven)
+{
+    const auto database = AppDatabase::OpenInMemory({Notes});
+    EXPECT_EQ(JournalMode(*database), "memory");
+    EXPECT_EQ(Versions(*database)["notes"], 2);
+
+    const QString hostile = "x'); DROP TABLE notes; --";
+    database->Execute("INSERT INTO notes (id, body, day) VALUES ($id, $body, $day);",
+                      {{"id", 1}, {"body", hostile}, {"day", std::optional<QString>()}});
+    DbCommand row = database->Command("SELECT body, day, typeof(day) FROM notes WHERE id = @id;", {{"@id", 1}});
+    ASSERT_TRUE(row.Next());
+    EXPECT_EQ(row.Text(0), hostile);
+    EXPECT_EQ(row.OptionalText(1), std::nullopt);
+    EXPECT_EQ(row.Text(2), "null");
+    EXPECT_FALSE(row.Next());
+
+    EXPECT_THROW(database->Execute("SELECT $a;", {{"b", 1}}), DatabaseError);
+    EXPECT_THROW(database->Execute("SELEC 1;"), DatabaseError);
+}
+
+TEST(AppDatabase, ATransactionThatThrowsIsRolledBack)
+{
+    const auto database = AppDatabase::OpenInMemory({Notes});
+    EXPECT_THROW(database->InTransaction([&] {
+        database->Execute("INSERT INTO notes (body) VALUES ('kept?');");
+        throw std::runtime_error("stop");
+    }),
+                 std::runtime_error);
+    database->InTransaction([&] { database->Execute("INSERT INTO notes (body) VALUES ('kept');"); });
+    DbCommand count = database->Command("SELECT group_concat(body) FROM notes;");
+    ASSERT_TRUE(count.Next());
+    EXPECT_EQ(count.Text(0), "kept");
+}
+
+TEST(DbValue, WritesDaysWithZeroPaddedFields)
+{
+    EXPECT_EQ(DbValue::Day(QDate(2025, 3, 5)), "2025-03-05");
+    EXPECT_EQ(DbValue::Day(QDate(987, 12, 31)), "0987-12-31");
+}
