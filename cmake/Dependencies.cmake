@@ -39,3 +39,8 @@ if(GOOGLETEST_SOURCE)
     target_compile_options(GoogleTest PRIVATE -w -O0)
     target_link_libraries(GoogleTest PUBLIC Threads::Threads)
 endif()
+
+# The X server's client library and the extensions that the Linux back ends use.
+if(NOT WIN32)
+    vorlequib_import(Xcb PACKAGES xcb xcb-shape xcb-xfixes xcb-randr xcb-xtest xcb-xkb xcb-xinput)
+endif()
