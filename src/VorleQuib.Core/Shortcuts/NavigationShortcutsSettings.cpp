@@ -41,6 +41,22 @@ NavigationShortcutsSettings NavigationShortcutsSettings::With(ShortcutDestinatio
     return copy;
 }
 
+NavigationShortcutsSettings NavigationShortcutsSettings::WithDefaultBindings() const
+{
+    NavigationShortcutsSettings copy = *this;
+    for (const ShortcutDestination destination : NavigationShortcuts::All)
+        copy.Binding(destination) = {};
+    return copy;
+}
+
+NavigationShortcutsSettings NavigationShortcutsSettings::WithDefaultModifiers(std::uint32_t modifiers) const
+{
+    NavigationShortcutsSettings copy = *this;
+    copy.DefaultModifiers =
+        modifiers == ShortcutModifiers::Standard ? std::nullopt : std::optional<std::int32_t>(modifiers);
+    return copy;
+}
+
 ShortcutChord NavigationShortcutsSettings::EffectiveChord(ShortcutDestination destination,
                                                           std::uint32_t modifiers,
                                                           const DigitFunction& digits) const

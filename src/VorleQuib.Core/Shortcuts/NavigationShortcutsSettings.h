@@ -29,6 +29,11 @@ struct NavigationShortcutsSettings {
     /// A copy with the destination's binding replaced (the terminal's for a value outside them).
     NavigationShortcutsSettings With(ShortcutDestination destination, ShortcutBinding binding) const;
 
+    /// Every destination back at its standard chord; the master switch and the modifiers stay.
+    NavigationShortcutsSettings WithDefaultBindings() const;
+    /// Ctrl + Shift is stored as none.
+    NavigationShortcutsSettings WithDefaultModifiers(std::uint32_t modifiers) const;
+
     /// The binding's own chord, or the standard chord with `modifiers` and `digits`.
     ShortcutChord EffectiveChord(ShortcutDestination destination, std::uint32_t modifiers,
                                  const DigitFunction& digits = {}) const;
