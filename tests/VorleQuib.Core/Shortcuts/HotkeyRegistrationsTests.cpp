@@ -1,3 +1,4 @@
+#include "VorleQuib.Core/Shortcuts/HotkeyPresses.h"
 #include "VorleQuib.Core/Shortcuts/HotkeyRegistrations.h"
 #include "VorleQuib.Core/Shortcuts/NavigationShortcuts.h"
 #include "VorleQuib.Core/Shortcuts/ShortcutAssignment.h"
@@ -188,4 +189,28 @@ TEST(ShortcutAssignment, RestoresDefaultsButKeepsTheSwitchAndTheModifiers)
     EXPECT_EQ(restored, (NavigationShortcutsSettings{.IsEnabled = false, .DefaultModifiers = 6}));
     EXPECT_EQ(restored.WithDefaultModifiers(Ctrl | Shift).DefaultModifiers, std::nullopt);
     EXPECT_EQ(restored.WithDefaultModifiers(Ctrl | Alt).DefaultModifiers, 3);
+}
+
+TEST(HotkeyPresses, TellsWhenTheUiThreadHasNotTakenTheLastPress)
+{
+    using std::chrono::milliseconds;
+    const LogCapture log;
+    HotkeyPresses presses;
+    presses.Arrived(1, milliseconds(10'000));
+    presses.Arrived(4, milliseconds(11'500));
+    EXPECT_TRUE(log.Lines().isEmpty());
+    presses.Arrived(4, milliseconds(14'250));
+    EXPECT_EQ(log.Lines(),
+              QStringList{"hotkeys: press Music arrived, but the app has not answered the previous press "
+                          "for 4.3 s (the app's main thread is busy or stuck)"});
+    EXPECT_EQ(presses.Pending(), 3);
+
+    presses.Handled();
+    presses.Handled();
+    presses.Dropped(100);
+    EXPECT_TRUE(log.Contains("hotkeys: press 100 could not reach the UI thread"));
+    // Counted afresh from the next press.
+    presses.Arrived(2, milliseconds(20'000));
+    presses.Arrived(2, milliseconds(21'000));
+    EXPECT_EQ(log.Lines().size(), 2);
 }
