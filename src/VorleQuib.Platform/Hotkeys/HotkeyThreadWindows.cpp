@@ -17,9 +17,8 @@ HotkeyThread::HotkeyThread(PressHandler pressed, std::chrono::milliseconds patie
     : loop_(std::make_shared<Loop>()), ended_(loop_->Ended.get_future().share()), patience_(patience)
 {
     loop_->Pressed = std::move(pressed);
-    std::promise<void> started;
-    std::future<void> queueExists = started.get_future();
-    thread_ = std::thread([loop = loop_, &started] {
+    std::future<void> queueExists = loop_->Started.get_future();
+    thread_ = std::thread([loop = loop_] {
         ProcessStats::NameCurrentThread("VorleQuib hotkeys");
         WorkAudit::NameThread();
         MSG message;
@@ -27,7 +26,7 @@ HotkeyThread::HotkeyThread(PressHandler pressed, std::chrono::milliseconds patie
         PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
         loop->ThreadId = GetCurrentThreadId();
         loop->Running = true;
-        started.set_value();
+        loop->Started.set_value();
         loop->Run();
     });
     queueExists.wait();

@@ -36,6 +36,7 @@ private:
         ThreadRequests Requests;
         std::atomic<unsigned long> ThreadId = 0;
         std::atomic<bool> Running = false;
+        std::promise<void> Started;
         std::promise<void> Ended;
 
         void Run();

@@ -125,6 +125,9 @@ TEST(GlobalHotkeysLinux, ReleasesItsGrabsWhenItEnds)
     auto first = GlobalHotkeys::Create(presses.Handler());
     ASSERT_EQ(first->Register(1, NoRepeat | Ctrl | Shift, 'Q'), 0);
     first.reset();
+    // A round trip, so that the server has done what the shared connection sent.
+    xcb_connection_t* shared = X11::Connection::Get()->Native();
+    X11::TakeReply(xcb_get_input_focus_reply(shared, xcb_get_input_focus(shared), nullptr));
 
     // Another client may take it now.
     const auto other = X11::Connection::Open(QString());
