@@ -5,13 +5,10 @@
 #include "support/Support.h"
 
 using namespace VorleQuib;
+using namespace VorleQuib::ShortcutModifiers;
 using enum ShortcutDestination;
 
 namespace {
-
-constexpr std::uint32_t Ctrl = ShortcutModifiers::Ctrl;
-constexpr std::uint32_t Alt = ShortcutModifiers::Alt;
-constexpr std::uint32_t Shift = ShortcutModifiers::Shift;
 
 /// The system's registration table, with chords that other programs hold.
 struct FakeSystem {

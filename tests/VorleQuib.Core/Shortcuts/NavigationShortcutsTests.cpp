@@ -2,13 +2,10 @@
 #include "support/Support.h"
 
 using namespace VorleQuib;
+using namespace VorleQuib::ShortcutModifiers;
 using enum ShortcutDestination;
 
 namespace {
-
-constexpr std::uint32_t Ctrl = ShortcutModifiers::Ctrl;
-constexpr std::uint32_t Alt = ShortcutModifiers::Alt;
-constexpr std::uint32_t Shift = ShortcutModifiers::Shift;
 
 NavigationShortcutsSettings Stored(const char* json)
 {

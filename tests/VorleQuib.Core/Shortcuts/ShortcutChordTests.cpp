@@ -2,13 +2,7 @@
 #include "support/Support.h"
 
 using namespace VorleQuib;
-
-namespace {
-constexpr std::uint32_t Ctrl = ShortcutModifiers::Ctrl;
-constexpr std::uint32_t Alt = ShortcutModifiers::Alt;
-constexpr std::uint32_t Shift = ShortcutModifiers::Shift;
-constexpr std::uint32_t Win = ShortcutModifiers::Win;
-} // namespace
+using namespace VorleQuib::ShortcutModifiers;
 
 TEST(ShortcutChord, NamesModifiersInFixedOrderForPeopleAndTheSystem)
 {

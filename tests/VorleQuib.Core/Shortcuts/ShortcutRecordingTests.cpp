@@ -5,13 +5,10 @@
 #include "support/Support.h"
 
 using namespace VorleQuib;
+using namespace VorleQuib::ShortcutModifiers;
 using enum ShortcutDestination;
 
 namespace {
-
-constexpr std::uint32_t Ctrl = ShortcutModifiers::Ctrl;
-constexpr std::uint32_t Alt = ShortcutModifiers::Alt;
-constexpr std::uint32_t Shift = ShortcutModifiers::Shift;
 
 /// The hotkey service's Assign over a record, with every feature on and no chord taken by another program.
 struct Assigner {
