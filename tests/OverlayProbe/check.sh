@@ -26,6 +26,13 @@ done
 out=${1:?usage: check.sh [--windows] [--scale S] [--no-compositor] OUTPUT-FOLDER}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
+preset=dev program=OverlayProbe
+((windows)) && preset=windows program=OverlayProbe.exe
+program=$root/build/$preset/test-programs/$program
+if [[ ! -x $program ]]; then
+    echo "$program is missing: tools/build $preset OverlayProbe makes it" >&2
+    exit 1
+fi
 
 # Everything runs on a throw-away desktop of its own.
 if [[ -z ${VORLEQUIB_DESKTOP:-} ]]; then
@@ -67,15 +74,14 @@ if ((windows)); then
     wine explorer /desktop=VorleQuib,1600x1000 notepad >/dev/null 2>&1 &
     pids+=($!)
     below=$(xdotool search --sync --onlyvisible --name 'Notepad' | head -n 1)
-    folder=$root/build/windows/test-programs
-    (cd "$folder" && exec wine explorer /desktop=VorleQuib,1600x1000 OverlayProbe.exe) \
+    (cd "$(dirname "$program")" && exec wine explorer /desktop=VorleQuib,1600x1000 OverlayProbe.exe) \
         >"$out/probe.log" 2>"$out/probe.err" &
     pids+=($!)
 else
     xterm -geometry 200x72+0+0 -title below -e bash --norc --noprofile &
     pids+=($!)
     below=$(xdotool search --sync --onlyvisible --name '^below$' | head -n 1)
-    "$root/build/dev/test-programs/OverlayProbe" >"$out/probe.log" 2>"$out/probe.err" &
+    "$program" >"$out/probe.log" 2>"$out/probe.err" &
     pids+=($!)
 fi
 await_line "window "
