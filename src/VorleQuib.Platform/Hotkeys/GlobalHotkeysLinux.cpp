@@ -39,43 +39,24 @@ public:
     {
         if (!Usable())
             return NotServed;
-        const std::optional<xcb_keysym_t> symbol = KeyboardMap::SymbolOf(virtualKey);
         const std::optional<KeyboardMap> keyboard = KeyboardMap::Read(connection_->Native());
         if (!keyboard)
             return NotServed;
-        const std::optional<xcb_keycode_t> code = symbol ? keyboard->CodeOf(*symbol) : std::nullopt;
-        if (!code) {
+        const std::optional<Grab> grab = GrabOf(*keyboard, modifiers, virtualKey);
+        if (!grab) {
             Log::Info("hotkeys: key {0} is not on this keyboard", virtualKey);
             return 1;
         }
-        const Grab grab{*code, keyboard->MaskOf(modifiers),
-                        std::uint16_t(XCB_MOD_MASK_LOCK | keyboard->NumLock), (modifiers & 0x4000) != 0};
         // The server lets a client grab the same keys twice; the system this stands in for does not.
         if (grabs_.contains(id))
             return AlreadyRegistered;
         for (const auto& [otherId, other] : grabs_) {
-            if (other.Code == grab.Code && other.Modifiers == grab.Modifiers)
+            if (other.Code == grab->Code && other.Modifiers == grab->Modifiers)
                 return AlreadyRegistered;
         }
-
-        xcb_connection_t* c = connection_->Native();
-        std::vector<xcb_void_cookie_t> cookies;
-        for (const std::uint16_t locks : LockVariants(grab))
-            cookies.push_back(xcb_grab_key_checked(c, 0, connection_->Root(), grab.Modifiers | locks, grab.Code,
-                                                   XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-        int result = 0;
-        for (const xcb_void_cookie_t cookie : cookies) {
-            if (const auto error = X11::TakeReply(xcb_request_check(c, cookie)); error && result == 0)
-                result =
-                    error->error_code == BadAccess ? AlreadyRegistered : std::max<int>(error->error_code, 1);
-        }
-        if (result != 0) {
-            // The variants that were granted go back, so that a refusal leaves nothing behind.
-            Ungrab(grab);
-            connection_->Flush();
+        if (const int result = Take(*grab); result != 0)
             return result;
-        }
-        grabs_.emplace(id, grab);
+        grabs_.emplace(id, *grab);
         return 0;
     }
 
@@ -99,7 +80,71 @@ private:
         /// Caps Lock and Num Lock: the chord works whether they are on or off.
         std::uint16_t Locks = 0;
         bool NoRepeat = false;
+        /// As registered, for when the keyboard's mapping changes.
+        std::uint32_t Flags = 0;
+        std::uint32_t VirtualKey = 0;
     };
+
+    static std::optional<Grab> GrabOf(const KeyboardMap& keyboard, std::uint32_t flags,
+                                      std::uint32_t virtualKey)
+    {
+        const std::optional<xcb_keysym_t> symbol = KeyboardMap::SymbolOf(virtualKey);
+        const std::optional<xcb_keycode_t> code = symbol ? keyboard.CodeOf(*symbol) : std::nullopt;
+        if (!code)
+            return std::nullopt;
+        return Grab{*code,
+                    keyboard.MaskOf(flags),
+                    std::uint16_t(XCB_MOD_MASK_LOCK | keyboard.NumLock),
+                    (flags & 0x4000) != 0,
+                    flags,
+                    virtualKey};
+    }
+
+    /// 0, or the error of the first variant that the server refused; then none of them stays grabbed.
+    int Take(const Grab& grab)
+    {
+        xcb_connection_t* c = connection_->Native();
+        std::vector<xcb_void_cookie_t> cookies;
+        for (const std::uint16_t locks : LockVariants(grab))
+            cookies.push_back(xcb_grab_key_checked(c, 0, connection_->Root(), grab.Modifiers | locks, grab.Code,
+                                                   XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        int result = 0;
+        for (const xcb_void_cookie_t cookie : cookies) {
+            if (const auto error = X11::TakeReply(xcb_request_check(c, cookie)); error && result == 0)
+                result =
+                    error->error_code == BadAccess ? AlreadyRegistered : std::max<int>(error->error_code, 1);
+        }
+        if (result != 0) {
+            Ungrab(grab);
+            connection_->Flush();
+        }
+        return result;
+    }
+
+    /// A new layout can put the keys elsewhere: each chord follows its key.
+    void Regrab()
+    {
+        const std::optional<KeyboardMap> keyboard = KeyboardMap::Read(connection_->Native());
+        if (!keyboard)
+            return;
+        for (auto grab = grabs_.begin(); grab != grabs_.end();) {
+            const std::optional<Grab> moved = GrabOf(*keyboard, grab->second.Flags, grab->second.VirtualKey);
+            if (moved && moved->Code == grab->second.Code && moved->Modifiers == grab->second.Modifiers) {
+                ++grab;
+                continue;
+            }
+            Ungrab(grab->second);
+            const int result = moved ? Take(*moved) : 1;
+            if (result == 0) {
+                grab->second = *moved;
+                ++grab;
+                continue;
+            }
+            Log::Info("hotkeys: {0} lost its key when the keyboard changed, error {1}", grab->first, result);
+            grab = grabs_.erase(grab);
+        }
+        connection_->Flush();
+    }
 
     bool Usable() const { return connection_ && !connection_->IsBroken(); }
 
@@ -123,6 +168,12 @@ private:
     void OnEvent(const xcb_generic_event_t& event)
     {
         const std::uint8_t type = event.response_type & 0x7f;
+        if (type == XCB_MAPPING_NOTIFY) {
+            const auto& mapping = reinterpret_cast<const xcb_mapping_notify_event_t&>(event);
+            if (mapping.request != XCB_MAPPING_POINTER)
+                Regrab();
+            return;
+        }
         if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
             return;
         const auto& key = reinterpret_cast<const xcb_key_press_event_t&>(event);

@@ -141,3 +141,26 @@ TEST(GlobalHotkeysLinux, ReleasesItsGrabsWhenItEnds)
 }
 
 } // namespace VorleQuib
+
+namespace VorleQuib {
+
+TEST(GlobalHotkeysLinux, FollowsItsKeysToANewLayout)
+{
+    Presses presses;
+    const auto hotkeys = GlobalHotkeys::Create(presses.Handler());
+    ASSERT_EQ(QProcess::execute("setxkbmap", {"us"}), 0);
+    ASSERT_EQ(hotkeys->Register(1, NoRepeat | Ctrl | Shift, 'Z'), 0);
+    ASSERT_EQ(hotkeys->Register(5, NoRepeat | Alt | Shift, 118), 0); // F7 marks the end of what was typed
+
+    // Z and Y trade places on a German keyboard.
+    ASSERT_EQ(QProcess::execute("setxkbmap", {"de"}), 0);
+    RunPendingEvents();
+    Type({"ctrl+shift+y", "alt+shift+F7"});
+    ASSERT_TRUE(WaitUntil([&] { return !presses.Ids.empty(); }));
+    Type({"ctrl+shift+z"});
+    ASSERT_TRUE(WaitUntil([&] { return presses.Ids.size() == 2; }));
+    ASSERT_EQ(QProcess::execute("setxkbmap", {"us"}), 0);
+    EXPECT_EQ(presses.Ids, (std::vector{5, 1}));
+}
+
+} // namespace VorleQuib
