@@ -2,6 +2,8 @@
 
 #include "VorleQuib.Core/Shortcuts/NavigationShortcuts.h"
 
+#include <algorithm>
+
 namespace VorleQuib {
 
 namespace {
