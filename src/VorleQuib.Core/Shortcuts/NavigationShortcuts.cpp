@@ -27,15 +27,14 @@ DigitFunction NavigationShortcuts::Digits(const DestinationTest& numberedFirst)
 
 std::optional<VorleMode> NavigationShortcuts::Mode(ShortcutDestination destination)
 {
-    // The workspace modes are numbered Quib 1, Music 2, Calendar 3, Tray 4, Clipboard 5, Agents 6, Terminal 7.
     switch (destination) {
-    case ShortcutDestination::Quib: return VorleMode(1);
-    case ShortcutDestination::Music: return VorleMode(2);
-    case ShortcutDestination::Calendar: return VorleMode(3);
-    case ShortcutDestination::Tray: return VorleMode(4);
-    case ShortcutDestination::Clipboard: return VorleMode(5);
-    case ShortcutDestination::Agents: return VorleMode(6);
-    case ShortcutDestination::Terminal: return VorleMode(7);
+    case ShortcutDestination::Quib: return VorleMode::Quib;
+    case ShortcutDestination::Music: return VorleMode::Music;
+    case ShortcutDestination::Calendar: return VorleMode::Calendar;
+    case ShortcutDestination::Tray: return VorleMode::Tray;
+    case ShortcutDestination::Clipboard: return VorleMode::Clipboard;
+    case ShortcutDestination::Agents: return VorleMode::Agents;
+    case ShortcutDestination::Terminal: return VorleMode::Terminal;
     }
     return std::nullopt;
 }

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "VorleQuib.Core/Overlay/VorleMode.h"
 #include "VorleQuib.Core/Shortcuts/NavigationShortcutsSettings.h"
 
 #include <array>
 #include <vector>
 
 namespace VorleQuib {
-
-/// The overlay's workspaces; defined with the overlay's rules.
-enum class VorleMode;
 
 /// Which destinations' features are present and switched on.
 using DestinationTest = std::function<bool(ShortcutDestination)>;

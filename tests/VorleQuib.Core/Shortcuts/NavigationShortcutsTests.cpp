@@ -97,8 +97,9 @@ TEST(NavigationShortcuts, AvailableDestinationsTakeTheLowDigitsWithoutGaps)
     EXPECT_EQ(digits(Calendar), 7);
     EXPECT_EQ(digits(ShortcutDestination(9)), 1);
     EXPECT_EQ(NavigationShortcuts::DefaultDigit(Terminal), 7);
-    EXPECT_EQ(int(*NavigationShortcuts::Mode(Tray)), 4);
-    EXPECT_EQ(int(*NavigationShortcuts::Mode(Calendar)), 3);
+    EXPECT_EQ(NavigationShortcuts::Mode(Tray), VorleMode::Tray);
+    EXPECT_EQ(NavigationShortcuts::Mode(Calendar), VorleMode::Calendar);
+    EXPECT_EQ(NavigationShortcuts::Mode(ShortcutDestination(9)), std::nullopt);
 }
 
 TEST(NavigationShortcuts, GivesAChordToOneDestinationOnly)
