@@ -13,9 +13,28 @@
 using namespace VorleQuib;
 using namespace std::chrono_literals;
 
+namespace {
+
+/// Wine's sound driver has no loopback capture: it refuses the capture service of an output device.
+std::unique_ptr<LoopbackCapture> OpenLoopback()
+{
+    try {
+        return std::make_unique<LoopbackCapture>();
+    } catch (const AudioError& error) {
+        if (qEnvironmentVariableIsSet("WINEPREFIX") && QString(error.what()) == "no capture client")
+            return nullptr;
+        throw;
+    }
+}
+
+} // namespace
+
 TEST(SoundStreams, PlaybackIsHeardThroughLoopback)
 {
-    LoopbackCapture loopback;
+    const auto opened = OpenLoopback();
+    if (!opened)
+        GTEST_SKIP() << "Wine records no loopback";
+    LoopbackCapture& loopback = *opened;
     ASSERT_GT(loopback.Format().Channels, 0);
     ASSERT_GT(loopback.Format().SampleRate, 0);
     EXPECT_TRUE(loopback.Format().IsFloat);
@@ -40,28 +59,24 @@ TEST(SoundStreams, PlaybackIsHeardThroughLoopback)
 
 TEST(SoundStreams, DisposeFromTheHandlerEndsWithoutAFailure)
 {
-    LoopbackCapture loopback;
+    MicrophoneCapture microphone(48000, std::nullopt);
     std::promise<std::exception_ptr> stopped;
     std::atomic<int> callsAfterDispose = 0;
     std::atomic<bool> disposed = false;
-    loopback.OnData([&](std::span<const float>) {
+    microphone.OnData([&](std::span<const float>) {
         if (disposed.exchange(true))
             ++callsAfterDispose;
         else
-            loopback.Dispose();
+            microphone.Dispose();
     });
-    loopback.OnStopped([&](std::exception_ptr failure) { stopped.set_value(failure); });
-    // Playing keeps data flowing whatever the device does with silence.
-    ToneSource tone(48000, 440.0);
-    SoundPlayback playback(48000, [&](std::span<float> samples) { tone.RenderStereo(samples); });
-    playback.Start();
-    loopback.Start();
+    microphone.OnStopped([&](std::exception_ptr failure) { stopped.set_value(failure); });
+    microphone.Start();
 
     auto ended = stopped.get_future();
     ASSERT_EQ(ended.wait_for(10s), std::future_status::ready);
     EXPECT_EQ(ended.get(), nullptr);
     EXPECT_EQ(callsAfterDispose, 0);
-    loopback.Dispose();
+    microphone.Dispose();
 }
 
 TEST(SoundStreams, DisposeBeforeStartAndTwiceIsHarmless)
