@@ -48,3 +48,6 @@ endif()
 
 # The sound server's client library: devices, capture and playback on Linux.
 vorlequib_import(PulseAudio PACKAGES libpulse)
+
+# Keyboard capture on X11: the grab, raw pointer events, sending a key again, and the keyboard's layouts.
+vorlequib_import(XcbInput PACKAGES xcb xcb-xinput xcb-xkb xcb-xtest xkbcommon xkbcommon-x11)
