@@ -74,7 +74,8 @@ Prepared Prepare(IMMDevice* device, const std::byte* format, DWORD flags, const 
 /// Records a microphone or, in loopback, what the output device plays.
 class CaptureEngine : public StreamEngine {
 public:
-    CaptureEngine(Prepared prepared) : client_(std::move(prepared.Client)), channels_(prepared.Format.Channels)
+    explicit CaptureEngine(Prepared prepared)
+        : client_(std::move(prepared.Client)), channels_(prepared.Format.Channels)
     {
         capture_ = CoreAudio::Service<IAudioCaptureClient>(client_.Get(), CoreAudio::CaptureClientId);
         if (!capture_)
