@@ -97,12 +97,17 @@ TEST(SoundStreamsOnLinux, RemovingTheDeviceEndsTheStreamsWithAFailure)
     playback.OnFailed([&](std::exception_ptr failure) { playbackFailed.set_value(failure); });
     playback.Start();
 
+    MicrophoneCapture microphone(16000, QString("null.monitor"));
+    std::promise<std::exception_ptr> microphoneEnded;
+    microphone.OnStopped([&](std::exception_ptr failure) { microphoneEnded.set_value(failure); });
+    microphone.Start();
+
     Pactl({"unload-module", "module-null-sink"});
     // Put the desktop's sink back for whatever runs next.
     Pactl({"load-module", "module-null-sink", "sink_name=null", "sink_properties=device.description=Null"});
     Pactl({"set-default-sink", "null"});
 
-    for (auto* ended : {&loopbackEnded, &playbackFailed}) {
+    for (auto* ended : {&loopbackEnded, &playbackFailed, &microphoneEnded}) {
         auto future = ended->get_future();
         ASSERT_EQ(future.wait_for(10s), std::future_status::ready);
         const auto failure = future.get();
