@@ -5,6 +5,28 @@
 
 namespace VorleQuib {
 
+SoundCapture::~SoundCapture() = default;
+
+void SoundCapture::OnData(SamplesHandler handler)
+{
+    thread_->OnData(std::move(handler));
+}
+
+void SoundCapture::OnStopped(EndedHandler handler)
+{
+    thread_->OnEnded(std::move(handler));
+}
+
+void SoundCapture::Start()
+{
+    thread_->Start();
+}
+
+void SoundCapture::Dispose()
+{
+    thread_->Dispose();
+}
+
 MicrophoneCapture::MicrophoneCapture(std::int32_t sampleRate, const std::optional<QString>& deviceId)
     : sampleRate_(sampleRate)
 {
@@ -14,28 +36,6 @@ MicrophoneCapture::MicrophoneCapture(std::int32_t sampleRate, const std::optiona
                                              std::move(opened.Engine));
 }
 
-MicrophoneCapture::~MicrophoneCapture() = default;
-
-void MicrophoneCapture::OnData(SamplesHandler handler)
-{
-    thread_->OnData(std::move(handler));
-}
-
-void MicrophoneCapture::OnStopped(EndedHandler handler)
-{
-    thread_->OnEnded(std::move(handler));
-}
-
-void MicrophoneCapture::Start()
-{
-    thread_->Start();
-}
-
-void MicrophoneCapture::Dispose()
-{
-    thread_->Dispose();
-}
-
 LoopbackCapture::LoopbackCapture()
 {
     auto opened = AudioEngines::OpenLoopback();
@@ -43,28 +43,6 @@ LoopbackCapture::LoopbackCapture()
     deviceName_ = opened.DeviceName;
     thread_ =
         std::make_unique<StreamThread>("VorleQuib loopback", true, "capture ended", std::move(opened.Engine));
-}
-
-LoopbackCapture::~LoopbackCapture() = default;
-
-void LoopbackCapture::OnData(SamplesHandler handler)
-{
-    thread_->OnData(std::move(handler));
-}
-
-void LoopbackCapture::OnStopped(EndedHandler handler)
-{
-    thread_->OnEnded(std::move(handler));
-}
-
-void LoopbackCapture::Start()
-{
-    thread_->Start();
-}
-
-void LoopbackCapture::Dispose()
-{
-    thread_->Dispose();
 }
 
 SoundPlayback::SoundPlayback(std::int32_t sampleRate, RenderHandler render)

@@ -55,13 +55,10 @@ using EndedHandler = std::function<void(std::exception_ptr failure)>;
 // returned. Dispose is safe to call more than once and from any thread, also from a handler; it waits at most 2
 // s.
 
-/// Records a microphone as mono float samples at the rate asked for.
-class MicrophoneCapture {
+/// What the two recordings share: samples handed over on the stream's thread.
+class SoundCapture {
 public:
-    /// The microphone with `deviceId` when it can record, else the default one. Throws AudioError ("no
-    /// microphone", or the failing call).
-    MicrophoneCapture(std::int32_t sampleRate, const std::optional<QString>& deviceId);
-    ~MicrophoneCapture();
+    virtual ~SoundCapture();
 
     void OnData(SamplesHandler handler);
     /// The failure that ended the recording, or null after Dispose.
@@ -69,34 +66,38 @@ public:
     void Start();
     void Dispose();
 
+protected:
+    SoundCapture() = default;
+    std::unique_ptr<StreamThread> thread_;
+};
+
+/// Records a microphone as mono float samples at the rate asked for.
+class MicrophoneCapture : public SoundCapture {
+public:
+    /// The microphone with `deviceId` when it can record, else the default one. Throws AudioError ("no
+    /// microphone", or the failing call).
+    MicrophoneCapture(std::int32_t sampleRate, const std::optional<QString>& deviceId);
+
     /// "" when the device has no readable name.
     const QString& DeviceName() const { return deviceName_; }
     std::int32_t SampleRate() const { return sampleRate_; }
 
 private:
-    std::unique_ptr<StreamThread> thread_;
     QString deviceName_;
     std::int32_t sampleRate_;
 };
 
 /// Records what the default output device plays, as float samples interleaved by channel in the device's
 /// format.
-class LoopbackCapture {
+class LoopbackCapture : public SoundCapture {
 public:
     /// Throws AudioError ("no output device", "unsupported mix format (...)", or the failing call).
     LoopbackCapture();
-    ~LoopbackCapture();
-
-    void OnData(SamplesHandler handler);
-    void OnStopped(EndedHandler handler);
-    void Start();
-    void Dispose();
 
     const StreamFormat& Format() const { return format_; }
     const QString& DeviceName() const { return deviceName_; }
 
 private:
-    std::unique_ptr<StreamThread> thread_;
     StreamFormat format_;
     QString deviceName_;
 };

@@ -173,7 +173,7 @@ Opened OpenMicrophone(std::int32_t sampleRate, const std::optional<QString>& dev
     auto session = std::make_unique<PulseSession>();
     auto device = session->Source(deviceId.value_or(QString()).toStdString());
     if (!device)
-        device = session->Source(session->DefaultSource());
+        device = session->Source(session->ServerDefaults().Source);
     if (!device)
         throw AudioError("no microphone");
     auto engine = std::make_shared<CaptureEngine>(std::move(session), "VorleQuib microphone",
@@ -184,7 +184,7 @@ Opened OpenMicrophone(std::int32_t sampleRate, const std::optional<QString>& dev
 Opened OpenLoopback()
 {
     auto session = std::make_unique<PulseSession>();
-    const auto sink = session->Sink(session->DefaultSink());
+    const auto sink = session->Sink(session->ServerDefaults().Sink);
     if (!sink || sink->Monitor.empty())
         throw AudioError("no output device");
     // The server mixes in the sink's own rate and channels; it hands them over as floats.
@@ -202,7 +202,7 @@ Opened OpenPlayback(std::int32_t sampleRate)
 {
     CheckRate(sampleRate);
     auto session = std::make_unique<PulseSession>();
-    const auto sink = session->Sink(session->DefaultSink());
+    const auto sink = session->Sink(session->ServerDefaults().Sink);
     if (!sink)
         throw AudioError("no output device");
     auto engine = std::make_shared<PlaybackEngine>(std::move(session), FloatSpec(sampleRate, 2), sink->Name);

@@ -103,30 +103,20 @@ void PulseSession::Wait(pa_operation* operation)
     pa_operation_unref(operation);
 }
 
-std::string PulseSession::DefaultSink()
+PulseSession::Defaults PulseSession::ServerDefaults()
 {
-    std::string name;
+    Defaults defaults;
     Wait(pa_context_get_server_info(
         context_,
         [](pa_context*, const pa_server_info* info, void* data) {
+            auto& found = *static_cast<Defaults*>(data);
             if (info && info->default_sink_name)
-                *static_cast<std::string*>(data) = info->default_sink_name;
-        },
-        &name));
-    return name;
-}
-
-std::string PulseSession::DefaultSource()
-{
-    std::string name;
-    Wait(pa_context_get_server_info(
-        context_,
-        [](pa_context*, const pa_server_info* info, void* data) {
+                found.Sink = info->default_sink_name;
             if (info && info->default_source_name)
-                *static_cast<std::string*>(data) = info->default_source_name;
+                found.Source = info->default_source_name;
         },
-        &name));
-    return name;
+        &defaults));
+    return defaults;
 }
 
 std::optional<PulseSession::Device> PulseSession::Sink(const std::string& name)

@@ -28,8 +28,12 @@ public:
         bool IsMonitor = false;
     };
 
-    std::string DefaultSink();
-    std::string DefaultSource();
+    struct Defaults {
+        std::string Sink;
+        std::string Source;
+    };
+    /// The names of the default output and input; empty where there is none.
+    Defaults ServerDefaults();
     std::optional<Device> Sink(const std::string& name);
     std::optional<Device> Source(const std::string& name);
     std::vector<Device> Sources();
