@@ -46,8 +46,13 @@ if(GOOGLETEST_SOURCE)
     target_link_libraries(GoogleTest PUBLIC Threads::Threads)
 endif()
 
+# The X server's client library and the extensions that the Linux back ends use.
+if(NOT WIN32)
+    vorlequib_import(Xcb PACKAGES xcb xcb-shape xcb-xfixes xcb-randr xcb-xtest xcb-xkb xcb-xinput)
+endif()
+
+# The keyboard's layouts on X11, for turning captured keys into text.
+vorlequib_import(XkbCommon PACKAGES xkbcommon xkbcommon-x11)
+
 # The sound server's client library: devices, capture and playback on Linux.
 vorlequib_import(PulseAudio PACKAGES libpulse)
-
-# Keyboard capture on X11: the grab, raw pointer events, sending a key again, and the keyboard's layouts.
-vorlequib_import(XcbInput PACKAGES xcb xcb-xinput xcb-xkb xcb-xtest xkbcommon xkbcommon-x11)

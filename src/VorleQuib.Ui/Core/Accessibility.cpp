@@ -113,6 +113,7 @@ public:
         switch (kind) {
         case QAccessible::Name: return element_->AccessibleText();
         case QAccessible::Description: return element_->ToolTipText();
+        case QAccessible::Value: return element_->AccessibleValue();
         default: return {};
         }
     }

@@ -1,5 +1,6 @@
 #include "VorleQuib.Ui/Core/Element.h"
 
+#include "VorleQuib.Core/Basics/Errors.h"
 #include "VorleQuib.Ui/Core/ElementTree.h"
 #include "VorleQuib.Ui/Shapes/Outlines.h"
 
@@ -605,6 +606,11 @@ bool Element::ContainsFocus() const
 {
     const ElementTree* tree = Tree();
     return tree && tree->focused_ && (tree->focused_ == this || IsAncestorOf(*tree->focused_));
+}
+
+QString Element::SelfAnimationName() const
+{
+    return TypeName(typeid(*this));
 }
 
 void Element::SetAccessibleName(QString name)

@@ -202,9 +202,16 @@ public:
     AccessibleRole Role() const { return role_; }
     /// The accessible name, or the element's text where it shows one.
     virtual QString AccessibleText() const { return accessibleName_; }
+    /// What it holds, for elements that hold a value: the text typed into a box, a progress.
+    virtual QString AccessibleValue() const { return {}; }
 
     /// Whether it animates on its own while on screen (an active progress ring, a caret).
     virtual bool IsSelfAnimating() const { return false; }
+    /// How the program's self-audit names that animation: "ProgressRing", "caret in TextBox".
+    virtual QString SelfAnimationName() const;
+    /// Whether its class is one of the element layer's own (a Grid, a TextBlock) rather than a view of the
+    /// program built from them. Every concrete class of the layer is listed in LayerClasses.cpp.
+    bool IsLayerClass() const;
 
     // --- Events (raised on the UI thread)
 

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "VorleQuib.Platform/Window/PixelRect.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+/// The desktop as the overlay sees it: the pointer, the keyboard's state, the foreground window and the
+/// monitors. Everything is in physical pixels; queries that fail give the empty or default values said below.
+namespace VorleQuib::Desktop {
+
+/// A window of any program: an HWND on Windows, a window id of the X server on Linux. 0 is none.
+using WindowHandle = std::uintptr_t;
+
+/// The pointer's position; (0, 0) when it cannot be read.
+PixelPoint CursorPosition();
+
+/// True while the left, right or middle mouse button is held.
+bool IsMouseButtonDown();
+
+enum class Key { Escape };
+
+/// True while the key is held, whichever window has the keyboard.
+bool IsKeyDown(Key key);
+
+/// The window that has the keyboard; 0 when none.
+WindowHandle ForegroundWindow();
+
+/// Whether the handle is a window that could become the foreground window: it exists and is not minimised.
+bool CanTakeForeground(WindowHandle window);
+
+/// Restores the window when it is minimised and makes it the foreground window, with the keyboard. False when
+/// the system refused.
+bool RestoreAndFocus(WindowHandle window);
+
+/// The window's outer rectangle; empty when it cannot be read.
+PixelRect WindowRect(WindowHandle window);
+
+/// The window's class ("WM_CLASS" on Linux), up to 256 characters; empty when it cannot be read.
+QString ClassName(WindowHandle window);
+
+struct Monitor {
+    /// What identifies the monitor in stored settings: "\\.\DISPLAY1", or the output's name ("HDMI-1").
+    QString DeviceName;
+    /// The monitor's own name when the system knows it, else the device name.
+    QString DisplayName;
+    PixelRect Bounds;
+    PixelRect WorkArea;
+    /// Effective pixels per device-independent pixel: 1.5 for 144 dots per inch.
+    double Scale = 1.0;
+    bool IsPrimary = false;
+
+    friend bool operator==(const Monitor&, const Monitor&) = default;
+};
+
+/// The connected monitors, the primary one first.
+std::vector<Monitor> Monitors();
+
+/// The monitor that holds most of the window, or the nearest one; none when there are no monitors.
+std::optional<Monitor> MonitorOf(WindowHandle window);
+
+/// The monitor of a device name, as stored; none when it is not connected.
+std::optional<Monitor> MonitorNamed(const QString& deviceName);
+
+/// The monitor that a full-screen foreground application covers, or none. The program's own windows, the
+/// desktop and the shell's bars are never full-screen applications.
+std::optional<Monitor> FullscreenMonitor(std::span<const WindowHandle> ownWindows);
+
+/// Whether the foreground window, unless it is `except`, covers its whole monitor.
+bool ForegroundCoversMonitor(WindowHandle except);
+
+} // namespace VorleQuib::Desktop

@@ -1,0 +1,336 @@
+#include "VorleQuib.Platform/Window/Desktop.h"
+
+#include "VorleQuib.Platform/X11/Ewmh.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <xcb/randr.h>
+
+namespace VorleQuib::Desktop {
+namespace {
+
+using X11::Connection;
+using X11::TakeReply;
+namespace Ewmh = X11::Ewmh;
+
+constexpr std::uint32_t EscapeSymbol = 0xff1b;
+
+PixelRect ToRect(const xcb_rectangle_t& r)
+{
+    return {r.x, r.y, r.x + r.width, r.y + r.height};
+}
+
+/// The keycodes that give a key symbol in the current keyboard mapping.
+std::vector<xcb_keycode_t> KeycodesOf(Connection& connection, std::uint32_t symbol)
+{
+    xcb_connection_t* c = connection.Native();
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    const auto mapping = TakeReply(xcb_get_keyboard_mapping_reply(
+        c, xcb_get_keyboard_mapping(c, setup->min_keycode, std::uint8_t(count)), nullptr));
+    std::vector<xcb_keycode_t> codes;
+    if (!mapping)
+        return codes;
+    const auto* symbols = xcb_get_keyboard_mapping_keysyms(mapping.get());
+    const int perCode = mapping->keysyms_per_keycode;
+    for (int code = 0; code < count; ++code) {
+        for (int level = 0; level < perCode; ++level) {
+            if (symbols[code * perCode + level] == symbol) {
+                codes.push_back(xcb_keycode_t(setup->min_keycode + code));
+                break;
+            }
+        }
+    }
+    return codes;
+}
+
+/// The keycodes of the keys that the overlay asks about, kept until the keyboard's mapping changes.
+class KeyCodes : public QObject {
+public:
+    explicit KeyCodes(Connection& connection) : QObject(&connection), connection_(connection)
+    {
+        // The server tells every client of a new mapping, whatever it asked to hear.
+        connection.Listen(*this, [this](const xcb_generic_event_t& event) {
+            if ((event.response_type & 0x7f) == XCB_MAPPING_NOTIFY)
+                codes_.clear();
+        });
+    }
+
+    static KeyCodes& Of(Connection& connection)
+    {
+        auto* codes = connection.findChild<KeyCodes*>(QString(), Qt::FindDirectChildrenOnly);
+        return codes ? *codes : *new KeyCodes(connection);
+    }
+
+    const std::vector<xcb_keycode_t>& Of(std::uint32_t symbol)
+    {
+        auto known = codes_.find(symbol);
+        if (known == codes_.end())
+            known = codes_.emplace(symbol, KeycodesOf(connection_, symbol)).first;
+        return known->second;
+    }
+
+private:
+    Connection& connection_;
+    std::map<std::uint32_t, std::vector<xcb_keycode_t>> codes_;
+};
+
+/// The scale that Qt draws a monitor at: the device pixel ratio of the screen in the same place.
+double ScaleAt(const PixelRect& bounds, const QString& name)
+{
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const double ratio = screen->devicePixelRatio();
+        const QRect logical = screen->geometry();
+        const bool samePlace =
+            std::lround(logical.x() * ratio) == bounds.Left && std::lround(logical.y() * ratio) == bounds.Top;
+        if (screen->name() == name || samePlace)
+            return ratio;
+    }
+    return 1.0;
+}
+
+QString DisplayNameOf(const QString& deviceName)
+{
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen->name() != deviceName)
+            continue;
+        const QString name = (screen->manufacturer() + ' ' + screen->model()).trimmed();
+        if (!name.isEmpty())
+            return name;
+    }
+    return deviceName;
+}
+
+QString AtomName(Connection& connection, xcb_atom_t atom)
+{
+    xcb_connection_t* c = connection.Native();
+    const auto reply = TakeReply(xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr));
+    if (!reply)
+        return {};
+    return QString::fromUtf8(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
+}
+
+/// The part of the desktop's work area on a monitor; the whole monitor when the window manager gives none.
+PixelRect WorkAreaOn(Connection& connection, const PixelRect& bounds)
+{
+    const auto area = Ewmh::Read32(connection, connection.Root(), "_NET_WORKAREA", XCB_ATOM_CARDINAL);
+    if (area.size() < 4)
+        return bounds;
+    const PixelRect work{std::int32_t(area[0]), std::int32_t(area[1]), std::int32_t(area[0] + area[2]),
+                         std::int32_t(area[1] + area[3])};
+    const PixelRect clipped{std::max(work.Left, bounds.Left), std::max(work.Top, bounds.Top),
+                            std::min(work.Right, bounds.Right), std::min(work.Bottom, bounds.Bottom)};
+    return clipped.IsEmpty() ? bounds : clipped;
+}
+
+/// The foreground window unless it is the desktop, a panel or one of `own`.
+std::optional<WindowHandle> ForeignForeground(Connection& connection, std::span<const WindowHandle> own)
+{
+    const WindowHandle foreground = ForegroundWindow();
+    if (foreground == 0 || std::ranges::find(own, foreground) != own.end())
+        return std::nullopt;
+    const auto types = Ewmh::Read32(connection, xcb_window_t(foreground), "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM);
+    for (const std::string_view shell : {"_NET_WM_WINDOW_TYPE_DESKTOP", "_NET_WM_WINDOW_TYPE_DOCK"}) {
+        if (std::ranges::find(types, connection.Atom(shell)) != types.end())
+            return std::nullopt;
+    }
+    if (foreground == connection.Root())
+        return std::nullopt;
+    return foreground;
+}
+
+bool CoversItsMonitor(WindowHandle window, std::optional<Monitor>& monitor)
+{
+    monitor = MonitorOf(window);
+    return monitor && WindowRect(window).Covers(monitor->Bounds);
+}
+
+} // namespace
+
+PixelPoint CursorPosition()
+{
+    Connection* connection = Connection::Get();
+    if (!connection)
+        return {};
+    xcb_connection_t* c = connection->Native();
+    const auto reply = TakeReply(xcb_query_pointer_reply(c, xcb_query_pointer(c, connection->Root()), nullptr));
+    return reply ? PixelPoint{reply->root_x, reply->root_y} : PixelPoint{};
+}
+
+bool IsMouseButtonDown()
+{
+    Connection* connection = Connection::Get();
+    if (!connection)
+        return false;
+    xcb_connection_t* c = connection->Native();
+    const auto reply = TakeReply(xcb_query_pointer_reply(c, xcb_query_pointer(c, connection->Root()), nullptr));
+    return reply &&
+           (reply->mask & (XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 | XCB_KEY_BUT_MASK_BUTTON_3));
+}
+
+bool IsKeyDown(Key key)
+{
+    Connection* connection = Connection::Get();
+    if (!connection)
+        return false;
+    const std::uint32_t symbol = key == Key::Escape ? EscapeSymbol : 0;
+    xcb_connection_t* c = connection->Native();
+    const auto keys = TakeReply(xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr));
+    if (!keys)
+        return false;
+    // The mapping is asked for each time: a poll every 16 ms costs little, and a cache would miss layout
+    // changes.
+    for (const xcb_keycode_t code : KeycodesOf(*connection, symbol)) {
+        if (keys->keys[code / 8] & (1 << (code % 8)))
+            return true;
+    }
+    return false;
+}
+
+WindowHandle ForegroundWindow()
+{
+    Connection* connection = Connection::Get();
+    if (!connection)
+        return 0;
+    const auto active = Ewmh::Read32(*connection, connection->Root(), "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW);
+    if (!active.empty())
+        return active.front();
+    // Without a window manager that says so, the window with the input focus.
+    xcb_connection_t* c = connection->Native();
+    const auto focus = TakeReply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    if (!focus || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus->focus == XCB_WINDOW_NONE)
+        return 0;
+    return focus->focus;
+}
+
+bool CanTakeForeground(WindowHandle window)
+{
+    Connection* connection = Connection::Get();
+    if (!connection || window == 0)
+        return false;
+    xcb_connection_t* c = connection->Native();
+    const auto attributes = TakeReply(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, xcb_window_t(window)), nullptr));
+    return attributes && !Ewmh::HasState(*connection, xcb_window_t(window), "_NET_WM_STATE_HIDDEN");
+}
+
+bool RestoreAndFocus(WindowHandle window)
+{
+    Connection* connection = Connection::Get();
+    if (!connection || window == 0)
+        return false;
+    if (Ewmh::HasWindowManager(*connection)) {
+        // Source 2 speaks for the user, as a pager does; the manager also restores a minimised window.
+        Ewmh::SendToWindowManager(*connection, xcb_window_t(window), "_NET_ACTIVE_WINDOW",
+                                  {2, XCB_CURRENT_TIME, 0, 0, 0});
+        return true;
+    }
+    xcb_connection_t* c = connection->Native();
+    xcb_map_window(c, xcb_window_t(window));
+    const auto checked =
+        xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_PARENT, xcb_window_t(window), XCB_CURRENT_TIME);
+    const auto error = TakeReply(xcb_request_check(c, checked));
+    return !error;
+}
+
+PixelRect WindowRect(WindowHandle window)
+{
+    Connection* connection = Connection::Get();
+    if (!connection || window == 0)
+        return {};
+    const auto geometry = Ewmh::RootGeometry(*connection, xcb_window_t(window));
+    return geometry ? ToRect(*geometry) : PixelRect{};
+}
+
+QString ClassName(WindowHandle window)
+{
+    Connection* connection = Connection::Get();
+    if (!connection || window == 0)
+        return {};
+    // WM_CLASS holds the instance and then the class, each ended by a zero.
+    const QList<QByteArray> parts = Ewmh::Read8(*connection, xcb_window_t(window), "WM_CLASS").split('\0');
+    return parts.size() >= 2 ? QString::fromLocal8Bit(parts[1]).left(256) : QString();
+}
+
+std::vector<Monitor> Monitors()
+{
+    std::vector<Monitor> monitors;
+    Connection* connection = Connection::Get();
+    if (!connection || !connection->Query(X11::Extension::RandR))
+        return monitors;
+    xcb_connection_t* c = connection->Native();
+    const auto reply =
+        TakeReply(xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, connection->Root(), 1), nullptr));
+    if (!reply)
+        return monitors;
+    for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem > 0;
+         xcb_randr_monitor_info_next(&it)) {
+        const xcb_randr_monitor_info_t& info = *it.data;
+        Monitor monitor;
+        monitor.DeviceName = AtomName(*connection, info.name);
+        monitor.DisplayName = DisplayNameOf(monitor.DeviceName);
+        monitor.Bounds = {info.x, info.y, info.x + info.width, info.y + info.height};
+        monitor.WorkArea = WorkAreaOn(*connection, monitor.Bounds);
+        monitor.Scale = ScaleAt(monitor.Bounds, monitor.DeviceName);
+        monitor.IsPrimary = info.primary;
+        monitors.push_back(monitor);
+    }
+    // A server where no output was made primary (Xvfb, many set-ups with one monitor) treats the first as such.
+    if (!monitors.empty() && std::ranges::none_of(monitors, &Monitor::IsPrimary))
+        monitors.front().IsPrimary = true;
+    std::stable_partition(monitors.begin(), monitors.end(), [](const Monitor& m) { return m.IsPrimary; });
+    return monitors;
+}
+
+std::optional<Monitor> MonitorOf(WindowHandle window)
+{
+    const auto monitors = Monitors();
+    if (monitors.empty())
+        return std::nullopt;
+    const PixelRect rect = WindowRect(window);
+    const auto overlap = [&](const Monitor& m) {
+        const std::int64_t w = std::min(rect.Right, m.Bounds.Right) - std::max(rect.Left, m.Bounds.Left);
+        const std::int64_t h = std::min(rect.Bottom, m.Bounds.Bottom) - std::max(rect.Top, m.Bounds.Top);
+        return w > 0 && h > 0 ? w * h : 0;
+    };
+    const auto distance = [&](const Monitor& m) {
+        const std::int64_t dx = std::max({m.Bounds.Left - rect.Left, 0, rect.Left - (m.Bounds.Right - 1)});
+        const std::int64_t dy = std::max({m.Bounds.Top - rect.Top, 0, rect.Top - (m.Bounds.Bottom - 1)});
+        return dx * dx + dy * dy;
+    };
+    const auto best = std::ranges::max_element(monitors, [&](const Monitor& a, const Monitor& b) {
+        if (overlap(a) != overlap(b))
+            return overlap(a) < overlap(b);
+        return distance(a) > distance(b);
+    });
+    return *best;
+}
+
+std::optional<Monitor> FullscreenMonitor(std::span<const WindowHandle> ownWindows)
+{
+    Connection* connection = Connection::Get();
+    if (!connection)
+        return std::nullopt;
+    const auto foreground = ForeignForeground(*connection, ownWindows);
+    if (!foreground)
+        return std::nullopt;
+    // X11 has no notification state; the window manager's full-screen state stands in for it, so that a
+    // maximised window on a desktop without panels does not count.
+    if (!Ewmh::HasState(*connection, xcb_window_t(*foreground), "_NET_WM_STATE_FULLSCREEN"))
+        return std::nullopt;
+    return MonitorOf(*foreground);
+}
+
+bool ForegroundCoversMonitor(WindowHandle except)
+{
+    Connection* connection = Connection::Get();
+    if (!connection)
+        return false;
+    const WindowHandle own[] = {except};
+    const auto foreground = ForeignForeground(*connection, own);
+    std::optional<Monitor> monitor;
+    return foreground && CoversItsMonitor(*foreground, monitor);
+}
+
+} // namespace VorleQuib::Desktop

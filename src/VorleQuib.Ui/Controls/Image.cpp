@@ -1,0 +1,166 @@
+#include "VorleQuib.Ui/Controls/Image.h"
+
+#include "VorleQuib.Core/Basics/Background.h"
+#include "VorleQuib.Core/Basics/Log.h"
+
+#include <QImageReader>
+#include <QPaintDevice>
+#include <QPainter>
+
+#include <cmath>
+
+namespace VorleQuib {
+namespace {
+
+/// The picture's rectangle for a natural size in a box, centred.
+QRectF Fit(QSizeF natural, QSizeF box, Stretch stretch)
+{
+    if (natural.isEmpty())
+        return {};
+    QSizeF size = natural;
+    switch (stretch) {
+    case Stretch::None: break;
+    case Stretch::Fill: size = box; break;
+    case Stretch::Uniform: size = natural.scaled(box, Qt::KeepAspectRatio); break;
+    case Stretch::UniformToFill: size = natural.scaled(box, Qt::KeepAspectRatioByExpanding); break;
+    }
+    return QRectF(QPointF((box.width() - size.width()) / 2, (box.height() - size.height()) / 2), size);
+}
+
+} // namespace
+
+ImageBase::ImageBase()
+{
+    SetAccessibleRole(AccessibleRole::Image);
+}
+
+void ImageBase::SetSource(QImage image)
+{
+    if (loading_)
+        std::exchange(loading_, std::nullopt)->request_stop();
+    Show(std::move(image));
+}
+
+void ImageBase::Show(QImage image)
+{
+    if (image.isNull() && image_.isNull())
+        return;
+    image_ = std::move(image);
+    scaled_ = {};
+    InvalidateMeasure();
+    update();
+    SourceChanged.Raise();
+}
+
+void ImageBase::SetSource(const QPixmap& pixmap)
+{
+    SetSource(pixmap.toImage());
+}
+
+void ImageBase::SetSource(const QString& path)
+{
+    SetSource(QImage());
+    struct Decoded {
+        QImage Picture;
+        QString Error;
+    };
+    loading_ = RunInBackground(
+        *this,
+        [path] {
+            QImageReader reader(path);
+            reader.setAutoTransform(true);
+            Decoded decoded{reader.read(), {}};
+            if (decoded.Picture.isNull())
+                decoded.Error = reader.errorString();
+            return decoded;
+        },
+        [this, path](Decoded decoded) {
+            loading_.reset();
+            if (decoded.Picture.isNull())
+                Log::Info("ui: cannot read image {0}: {1}", path, decoded.Error);
+            Show(std::move(decoded.Picture));
+            if (image_.isNull())
+                SourceChanged.Raise();
+        });
+}
+
+void ImageBase::SetStretch(Stretch stretch)
+{
+    if (std::exchange(stretch_, stretch) == stretch)
+        return;
+    InvalidateMeasure();
+    update();
+}
+
+QSizeF ImageBase::NaturalSize() const
+{
+    if (image_.isNull())
+        return {};
+    return QSizeF(image_.size()) / image_.devicePixelRatio();
+}
+
+QRectF ImageBase::PictureRect() const
+{
+    return Fit(NaturalSize(), ActualSize(), stretch_);
+}
+
+QSizeF ImageBase::MeasureOverride(QSizeF available)
+{
+    const QSizeF natural = NaturalSize();
+    if (natural.isEmpty())
+        return {};
+    const bool freeWidth = std::isinf(available.width());
+    const bool freeHeight = std::isinf(available.height());
+    if (stretch_ == Stretch::None || (freeWidth && freeHeight))
+        return natural;
+    // With one side unbounded, the bounded one sets the scale; Fill then behaves like Uniform.
+    if (freeWidth)
+        return {natural.width() * available.height() / natural.height(), available.height()};
+    if (freeHeight)
+        return {available.width(), natural.height() * available.width() / natural.width()};
+    switch (stretch_) {
+    case Stretch::Fill:
+    case Stretch::UniformToFill: return available;
+    default: return natural.scaled(available, Qt::KeepAspectRatio);
+    }
+}
+
+void ImageBase::Render(QPainter& painter, const QRectF& box)
+{
+    const QRectF target = Fit(NaturalSize(), box.size(), stretch_).translated(box.topLeft());
+    if (target.isEmpty())
+        return;
+    // The device pixels the picture covers: the view's own scale and the screen's pixel ratio.
+    const QTransform device = painter.deviceTransform();
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const double scaleX = std::hypot(device.m11(), device.m12()) * ratio;
+    const double scaleY = std::hypot(device.m21(), device.m22()) * ratio;
+    const QSize pixels(std::max(1, int(std::lround(target.width() * scaleX))),
+                       std::max(1, int(std::lround(target.height() * scaleY))));
+    // Only shrinking needs a copy: drawing a large picture small in one step skips pixels and shimmers. The
+    // copy is kept while the size stays within a tenth of it, so a press or a spring on the scale does not
+    // rescale the picture on every frame.
+    const bool shrinks = pixels.width() < image_.width() || pixels.height() < image_.height();
+    const auto near = [](int a, int b) { return std::abs(a - b) <= std::max(1, b / 10); };
+    if (!shrinks) {
+        scaled_ = {};
+    } else if (scaled_.isNull() || !near(scaled_.width(), pixels.width()) ||
+               !near(scaled_.height(), pixels.height())) {
+        scaled_ = image_.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    const QImage& picture = scaled_.isNull() ? image_ : scaled_;
+
+    painter.save();
+    if (stretch_ == Stretch::UniformToFill || stretch_ == Stretch::None)
+        painter.setClipRect(box, Qt::IntersectClip);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, picture);
+    painter.restore();
+}
+
+bool ImageBase::HitsSelf(QPointF point) const
+{
+    return PictureRect().intersected(Bounds()).contains(point);
+}
+
+} // namespace VorleQuib

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "VorleQuib.Ui/Core/Fluent.h"
+#include "VorleQuib.Ui/Shapes/Shape.h"
+
+#include <QImage>
+#include <QPixmap>
+
+#include <optional>
+#include <stop_token>
+
+namespace VorleQuib {
+
+/// A picture from memory or a file, fitted to its room as its Stretch says (Uniform unless told otherwise) and
+/// scaled smoothly. Its natural size is the picture's in device-independent pixels, so a picture made for a
+/// device-pixel ratio of 2 shows at half its pixel size; it is drawn from a copy scaled to the device pixels it
+/// covers.
+class ImageBase : public Element {
+public:
+    ImageBase();
+
+    void SetSource(QImage image);
+    void SetSource(const QPixmap& pixmap);
+    /// Shows nothing until the file has been decoded on the thread pool; one that cannot be read stays empty
+    /// and is logged. A later source replaces one still loading.
+    void SetSource(const QString& path);
+    bool IsLoading() const { return loading_.has_value(); }
+    void ClearSource() { SetSource(QImage()); }
+    const QImage& Source() const { return image_; }
+    bool HasSource() const { return !image_.isNull(); }
+
+    void SetStretch(Stretch stretch);
+    Stretch GetStretch() const { return stretch_; }
+
+    /// The natural size in device-independent pixels.
+    QSizeF NaturalSize() const;
+    /// Where the picture is drawn in the element's own coordinates after the last layout; it reaches beyond the
+    /// element's rectangle for UniformToFill, where the rest is cut off.
+    QRectF PictureRect() const;
+
+    /// Raised after the picture changed, also when a file has been read (or failed to be).
+    Event<> SourceChanged;
+
+protected:
+    QSizeF MeasureOverride(QSizeF available) override;
+    void Render(QPainter& painter, const QRectF& box) override;
+    bool HitsSelf(QPointF point) const override;
+
+private:
+    void Show(QImage image);
+
+    QImage image_;
+    std::optional<std::stop_source> loading_;
+    Stretch stretch_ = Stretch::Uniform;
+    // The picture at the device size it was last drawn at.
+    QImage scaled_;
+};
+
+class Image : public ElementOf<Image, ImageBase> {
+public:
+    Image() = default;
+    explicit Image(QImage image) { SetSource(std::move(image)); }
+    explicit Image(const QString& path) { SetSource(path); }
+
+    Image& Source(QImage image)
+    {
+        SetSource(std::move(image));
+        return *this;
+    }
+    Image& Source(const QString& path)
+    {
+        SetSource(path);
+        return *this;
+    }
+    using ImageBase::Source;
+    Image& Stretch(VorleQuib::Stretch stretch)
+    {
+        SetStretch(stretch);
+        return *this;
+    }
+};
+
+} // namespace VorleQuib

@@ -1,0 +1,42 @@
+#include "VorleQuib.Platform/Window/Desktop.h"
+
+#include "support/Support.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace VorleQuib {
+namespace {
+
+TEST(Desktop, ListsTheMonitorsPrimaryFirstWithTheirScale)
+{
+    const auto monitors = Desktop::Monitors();
+    ASSERT_FALSE(monitors.empty());
+    const Desktop::Monitor& primary = monitors.front();
+    EXPECT_TRUE(primary.IsPrimary);
+    EXPECT_FALSE(primary.DeviceName.isEmpty());
+    EXPECT_FALSE(primary.DisplayName.isEmpty());
+    EXPECT_FALSE(primary.Bounds.IsEmpty());
+    EXPECT_TRUE(primary.Bounds.Covers(primary.WorkArea));
+    // The scale is the one that the framework draws the screen at.
+    EXPECT_DOUBLE_EQ(primary.Scale, QGuiApplication::primaryScreen()->devicePixelRatio());
+
+    EXPECT_EQ(Desktop::MonitorNamed(primary.DeviceName.toLower()), primary);
+    EXPECT_EQ(Desktop::MonitorNamed("no such monitor"), std::nullopt);
+    EXPECT_TRUE(primary.Bounds.Contains(Desktop::CursorPosition()) ||
+                std::ranges::any_of(
+                    monitors, [](const auto& m) { return m.Bounds.Contains(Desktop::CursorPosition()); }));
+}
+
+TEST(Desktop, AnswersForNoWindowWithEmptyValues)
+{
+    EXPECT_EQ(Desktop::WindowRect(0), PixelRect{});
+    EXPECT_EQ(Desktop::ClassName(0), QString());
+    EXPECT_FALSE(Desktop::CanTakeForeground(0));
+    EXPECT_FALSE(Desktop::RestoreAndFocus(0));
+    EXPECT_FALSE(Desktop::IsKeyDown(Desktop::Key::Escape));
+    EXPECT_FALSE(Desktop::IsMouseButtonDown());
+}
+
+} // namespace
+} // namespace VorleQuib
