@@ -1,7 +1,9 @@
 // On X11 the keyboard is grabbed on a connection of its own: the program in front keeps the input focus while
-// the keys come here. The grab cannot hand a key on as a Windows hook does, so keys that capture leaves alone
-// there are simply not delivered here, and the ways of leaving are sent again once the grab is gone. Clicks are
-// seen as raw events of the input extension, which reach the root window whoever gets the click.
+// the keys come here. Not the shared one: the input extension keeps one event mask per client and window, so a
+// selection on the root there would replace another back end's, and a grab of its own ends with the connection.
+// The grab cannot hand a key on as a Windows hook does, so keys that capture leaves alone there are simply not
+// delivered here, and the ways of leaving are sent again once the grab is gone. Clicks are seen as raw events
+// of the input extension, which reach the root window whoever gets the click.
 
 #include "VorleQuib.Platform/KeyboardCapture/KeyboardHooks.h"
 
