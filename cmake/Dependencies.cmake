@@ -16,6 +16,12 @@ function(vorlequib_import name)
     add_library(${name} INTERFACE IMPORTED GLOBAL)
     if(NOT WIN32)
         pkg_check_modules(${name}_found REQUIRED QUIET IMPORTED_TARGET GLOBAL ${arg_PACKAGES})
+        # _REENTRANT means nothing to glibc and would keep the precompiled header from being used.
+        get_target_property(options PkgConfig::${name}_found INTERFACE_COMPILE_OPTIONS)
+        if(options)
+            list(FILTER options EXCLUDE REGEX "^-D_REENTRANT$")
+            set_target_properties(PkgConfig::${name}_found PROPERTIES INTERFACE_COMPILE_OPTIONS "${options}")
+        endif()
         target_link_libraries(${name} INTERFACE PkgConfig::${name}_found)
     elseif(arg_WINDOWS)
         target_include_directories(${name} INTERFACE $ENV{VORLEQUIB_WINDOWS_DEPS}/include)
@@ -47,3 +53,9 @@ endif()
 
 # SQLite's C library: the system's on Linux, the one built among the Windows dependencies on Windows.
 vorlequib_import(Sqlite PACKAGES sqlite3 WINDOWS sqlite3)
+
+# The keyboard's layouts on X11, for turning captured keys into text.
+vorlequib_import(XkbCommon PACKAGES xkbcommon xkbcommon-x11)
+
+# The sound server's client library: devices, capture and playback on Linux.
+vorlequib_import(PulseAudio PACKAGES libpulse)

@@ -40,7 +40,7 @@ if(TARGET GoogleTest)
 endif()
 
 # The sources in and below FOLDER for the system being built: "...Windows.cpp", "...Linux.cpp" and folders named
-# Windows or Linux belong to that system alone.
+# Windows or Linux belong to that system alone. Further arguments are subfolders (relative to FOLDER) left out.
 function(vorlequib_sources result folder)
     file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${folder} ${folder}/*.cpp ${folder}/*.h)
     if(WIN32)
@@ -49,6 +49,9 @@ function(vorlequib_sources result folder)
         set(other Windows)
     endif()
     list(FILTER files EXCLUDE REGEX "${other}(Tests)?\\.(cpp|h)$|(^|/)${other}/|node_modules/")
+    foreach(subfolder IN LISTS ARGN)
+        list(FILTER files EXCLUDE REGEX "^${subfolder}/")
+    endforeach()
     list(TRANSFORM files PREPEND ${folder}/)
     set(${result} ${files} PARENT_SCOPE)
 endfunction()
@@ -73,13 +76,17 @@ endfunction()
 
 # vorlequib_library(NAME [NO_QT] [USES targets...] [WINDOWS libraries...] [LINUX libraries...])
 # A library of the sources in and below the current folder. If tests/ mirrors the folder, that makes NAME.Tests.
+# A subfolder with a CMakeLists.txt of its own is a library of its own, and its files and tests are left out here.
 function(vorlequib_library name)
-    vorlequib_sources(sources ${CMAKE_CURRENT_SOURCE_DIR})
+    file(GLOB_RECURSE nested CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+        ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+    list(TRANSFORM nested REPLACE "/CMakeLists.txt$" "")
+    vorlequib_sources(sources ${CMAKE_CURRENT_SOURCE_DIR} ${nested})
     add_library(${name} STATIC ${sources})
     set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX OPTIMIZE_DEPENDENCIES ON)
     _vorlequib_configure(${name} ${ARGN})
     cmake_path(RELATIVE_PATH CMAKE_CURRENT_SOURCE_DIR BASE_DIRECTORY ${PROJECT_SOURCE_DIR}/src OUTPUT_VARIABLE folder)
-    vorlequib_tests(${name}.Tests ${PROJECT_SOURCE_DIR}/tests/${folder} USES ${name})
+    vorlequib_tests(${name}.Tests ${PROJECT_SOURCE_DIR}/tests/${folder} USES ${name} LEAVE_OUT ${nested})
 endfunction()
 
 # vorlequib_program(NAME [FOLDER below-the-app-folder] SOURCES files... [NO_QT] [WINDOWED] [USES ...] [WINDOWS ...]
@@ -100,11 +107,11 @@ function(vorlequib_program name)
     add_dependencies(${name} AppFolder)
 endfunction()
 
-# vorlequib_tests(NAME FOLDER USES targets...)
+# vorlequib_tests(NAME FOLDER USES targets... [LEAVE_OUT subfolders...])
 # A GoogleTest program of the sources in FOLDER. CTest runs it on a throw-away desktop of its own.
 function(vorlequib_tests name folder)
-    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "USES")
-    vorlequib_sources(sources ${folder})
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "USES;LEAVE_OUT")
+    vorlequib_sources(sources ${folder} ${arg_LEAVE_OUT})
     if(NOT sources OR NOT TARGET GoogleTest)
         return()
     endif()

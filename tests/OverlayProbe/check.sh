@@ -70,7 +70,7 @@ if ((windows)); then
         wine reg add 'HKCU\Software\Microsoft\Notepad' /v "${value%=*}" /t REG_DWORD /d "${value#*=}" /f \
             >/dev/null 2>&1
     done
-    wineserver -w
+    # The registry lives in the desktop's wineserver, which keeps running, so the values are there for Notepad.
     wine explorer /desktop=VorleQuib,1600x1000 notepad >/dev/null 2>&1 &
     pids+=($!)
     below=$(xdotool search --sync --onlyvisible --name 'Notepad' | head -n 1)

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QPointF>
-#include <QRect>
-#include <QtGlobal>
+#include "VorleQuib.Platform/Window/PixelRect.h"
 
+#include <QPointF>
+
+#include <cstdint>
 #include <memory>
 
 namespace VorleQuib {
@@ -26,8 +27,8 @@ public:
 struct VorleDisplay {
     /// Effective DPI / 96.
     double Scale = 1;
-    /// The display's outer bounds in physical pixels.
-    QRect Bounds;
+    /// The display's outer bounds.
+    PixelRect Bounds;
 };
 
 /// The overlay window of one display, as features see it. Everything runs on the UI thread.
@@ -36,8 +37,8 @@ public:
     virtual ~IVorleHost() = default;
 
     virtual VorleController& Controller() = 0;
-    /// The native window.
-    virtual quintptr Hwnd() const = 0;
+    /// The native window, as Desktop::WindowHandle names it.
+    virtual std::uintptr_t Hwnd() const = 0;
     virtual VorleDisplay Display() const = 0;
     /// Covers the whole display with `backdrop` under everything and `overlay` above it, or gives the display
     /// back with nothing. The same pair again does nothing; no backdrop keeps no overlay.

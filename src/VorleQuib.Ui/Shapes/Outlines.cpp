@@ -4,24 +4,21 @@
 #include <array>
 
 namespace VorleQuib::Outlines {
-namespace {
-
-/// One continuous corner in units of its radius: a start point and three cubic Béziers; x runs back along the
-/// edge the corner starts on, y along the edge it ends on.
-constexpr std::array<QPointF, 10> CornerPoints{{
-    {1.52866483, 0},
-    {1.08849299, 0},
-    {0.86840701, 0},
-    {0.63149399, 0.074911},
-    {0.37282401, 0.16905899},
-    {0.16905899, 0.37282401},
-    {0.074911, 0.63149399},
-    {0, 0.86840701},
-    {0, 1.08849299},
-    {0, 1.52866483},
-}};
-
-} // namespace
+void AddContinuousCorner(QPainterPath& path, QPointF vertex, QPointF incoming, QPointF outgoing, double radius,
+                         bool beginsFigure)
+{
+    const auto point = [&](std::size_t index) {
+        const ContinuousCorner::ControlPoint& p = ContinuousCorner::Points[index];
+        return vertex + incoming * (p.U * radius) + outgoing * (p.V * radius);
+    };
+    if (beginsFigure)
+        path.moveTo(point(0));
+    else
+        path.lineTo(point(0));
+    path.cubicTo(point(1), point(2), point(3));
+    path.cubicTo(point(4), point(5), point(6));
+    path.cubicTo(point(7), point(8), point(9));
+}
 
 QPainterPath RoundedRect(const QRectF& rect, const CornerRadius& radius)
 {
@@ -70,26 +67,17 @@ QPainterPath ContinuousRect(const QRectF& rect, double radius)
     const double w = rect.width(), h = rect.height();
     const double r = std::max(0.0, std::min(radius, std::min(w, h) * 0.5 / ContinuousReach));
     struct Corner {
-        QPointF Origin, U, V;
+        QPointF Vertex, Incoming, Outgoing;
     };
     const std::array<Corner, 4> corners{{
-        {{w, 0}, {-1, 0}, {0, 1}},
-        {{w, h}, {0, -1}, {-1, 0}},
-        {{0, h}, {1, 0}, {0, -1}},
-        {{0, 0}, {0, 1}, {1, 0}},
+        {rect.topRight(), {-1, 0}, {0, 1}},
+        {rect.bottomRight(), {0, -1}, {-1, 0}},
+        {rect.bottomLeft(), {1, 0}, {0, -1}},
+        {rect.topLeft(), {0, 1}, {1, 0}},
     }};
-    const auto point = [&](const Corner& corner, int k) {
-        return rect.topLeft() + corner.Origin + corner.U * (CornerPoints[k].x() * r) +
-               corner.V * (CornerPoints[k].y() * r);
-    };
-    path.moveTo(point(corners[0], 0));
     for (std::size_t index = 0; index < corners.size(); ++index) {
-        const Corner& corner = corners[index];
-        if (index > 0)
-            path.lineTo(point(corner, 0));
-        path.cubicTo(point(corner, 1), point(corner, 2), point(corner, 3));
-        path.cubicTo(point(corner, 4), point(corner, 5), point(corner, 6));
-        path.cubicTo(point(corner, 7), point(corner, 8), point(corner, 9));
+        const auto& [vertex, incoming, outgoing] = corners[index];
+        AddContinuousCorner(path, vertex, incoming, outgoing, r, index == 0);
     }
     path.closeSubpath();
     return path;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VorleQuib.Core/Geometry/ContinuousCorner.h"
 #include "VorleQuib.Ui/Core/Geometry.h"
 
 #include <QPainterPath>
@@ -15,6 +16,12 @@ QPainterPath RoundedRect(const QRectF& rect, const CornerRadius& radius);
 QPainterPath ContinuousRect(const QRectF& rect, double radius);
 
 /// How far a continuous corner of `radius` reaches along each edge.
-inline constexpr double ContinuousReach = 1.52866483;
+inline constexpr double ContinuousReach = ContinuousCorner::Extent;
+
+/// Adds a continuous corner of `radius` at `vertex`. `incoming` is the unit vector from the vertex back along
+/// the edge the path arrives on, `outgoing` the one along the edge it leaves on. The corner begins a new figure
+/// when `beginsFigure` is set; otherwise a line is drawn to its start.
+void AddContinuousCorner(QPainterPath& path, QPointF vertex, QPointF incoming, QPointF outgoing, double radius,
+                         bool beginsFigure);
 
 } // namespace VorleQuib::Outlines
