@@ -149,8 +149,11 @@ bool Flyout::Open(const Element& target, std::optional<QPointF> point)
         view_ = &surface->View();
     }
 
+    const bool wasOpen = IsOpen();
     tree_.SetLive(true);
     Reposition();
+    if (wasOpen)
+        return true;
     OpenPopups::Note(owner_, this, true);
     surface_->show();
     if (!lightDismiss_) {
