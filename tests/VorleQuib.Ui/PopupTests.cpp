@@ -1,9 +1,12 @@
+#include "VorleQuib.Core/Basics/AppPaths.h"
 #include "VorleQuib.Ui/Layout/Border.h"
 #include "VorleQuib.Ui/Layout/StackPanel.h"
 #include "VorleQuib.Ui/Popups/ContentDialog.h"
 #include "VorleQuib.Ui/Popups/Flyout.h"
 #include "VorleQuib.Ui/Popups/MenuFlyout.h"
 #include "VorleQuib.Ui/Popups/ToolTips.h"
+#include "VorleQuib.Ui/Text/Fonts.h"
+#include "VorleQuib.Ui/Text/Glyphs.h"
 #include "VorleQuib.Ui/Text/TextBlock.h"
 #include "VorleQuib.Ui/TopLevel/ElementWindow.h"
 
@@ -28,6 +31,16 @@ void Key(QWidget& target, int key)
     QCoreApplication::sendEvent(&target, &release);
 }
 
+/// Picks the entry as the keyboard would: highlighted, then Return.
+void Choose(QMenu& menu, const QString& text)
+{
+    for (QAction* action : menu.actions()) {
+        if (action->text() == text)
+            menu.setActiveAction(action);
+    }
+    Key(menu, Qt::Key_Return);
+}
+
 /// Real input through the X server, where there is one to send it to.
 bool XInput(const QStringList& arguments)
 {
@@ -43,6 +56,9 @@ struct Stage {
 
     Stage()
     {
+        // As the program does before it shows anything: Qt under Wine fails on icon glyphs that no font has.
+        static const int fonts = Fonts::LoadFolder(AppPaths::Program("Assets/Fonts"));
+        EXPECT_GT(fonts, 0);
         Column = &Window.SetContent<StackPanel>();
         Column->SetBackground(QColor(20, 20, 20));
         Anchor = &Column->Add<Border>().Height(30).Width(120).Background(Qt::darkGray).AccessibleName("anchor");
@@ -83,13 +99,11 @@ TEST(MenuFlyout, ActionRunsAfterTheMenuClosedAndMayRemoveTheElementThatOpenedIt)
     QMenu* native = menu.NativeMenu();
     ASSERT_TRUE(native);
     ASSERT_TRUE(WaitUntil([&] { return native->isVisible(); }));
-    // Down passes over the disabled entry and the separator.
-    Key(*native, Qt::Key_Down);
-    Key(*native, Qt::Key_Return);
+    Choose(*native, "Remove");
     EXPECT_EQ(events, QStringList({"opened"})) << "the action waits for a later turn";
     EXPECT_TRUE(tile);
 
-    ASSERT_TRUE(WaitUntil([&] { return tile.isNull(); }));
+    ASSERT_TRUE(WaitUntil([&] { return tile.isNull(); })) << events.join(", ").toStdString();
     EXPECT_EQ(events, QStringList({"opened", "closed", "removed"}));
     EXPECT_FALSE(menu.IsOpen());
 }
@@ -102,7 +116,7 @@ TEST(MenuFlyout, OneMenuAtATimeOverAWindowAndNoActionAfterItsDeath)
     first.Closed.Add([&] { ++firstClosed; });
     first.Add("One");
     MenuFlyout second;
-    second.Add("Two").Checked(true);
+    second.Add("Two").Checked(true).Glyph(Glyphs::Copy);
     auto sub = &second.AddSubMenu("More");
     sub->Add("Three");
 
@@ -124,8 +138,7 @@ TEST(MenuFlyout, OneMenuAtATimeOverAWindowAndNoActionAfterItsDeath)
     ASSERT_TRUE(doomed->ShowAt(*stage.Anchor, {0, 0}));
     QMenu* native = doomed->NativeMenu();
     ASSERT_TRUE(WaitUntil([&] { return native->isVisible(); }));
-    Key(*native, Qt::Key_Down);
-    Key(*native, Qt::Key_Return);
+    Choose(*native, "Go");
     doomed.reset();
     RunPendingEvents();
     EXPECT_EQ(ran, 0);

@@ -120,7 +120,7 @@ void Flyout::Reposition()
     const QRectF screen = AvailableScreenArea(targetRect_.center());
     QPointF at;
     if (point_)
-        at = PlacePopup(QRectF(*point_, QSizeF(0, 0)), size, PopupPlacement::Below, 0, screen);
+        at = KeepOnScreen(*point_, size, screen);
     else
         at = PlacePopup(targetRect_, size, placement_, gap_, screen);
     const QRect geometry(at.toPoint(), size.toSize());
@@ -149,8 +149,11 @@ bool Flyout::Open(const Element& target, std::optional<QPointF> point)
         view_ = &surface->View();
     }
 
+    const bool wasOpen = IsOpen();
     tree_.SetLive(true);
     Reposition();
+    if (wasOpen)
+        return true;
     OpenPopups::Note(owner_, this, true);
     surface_->show();
     if (!lightDismiss_) {

@@ -41,7 +41,8 @@ public:
     /// On by default: a press outside closes the flyout.
     void SetLightDismiss(bool on) { lightDismiss_ = on; }
 
-    /// Opens the flyout beside `target`. Returns false when the target is not on screen.
+    /// Opens the flyout beside `target`; an open flyout moves there. Returns false when the target is not on
+    /// screen.
     bool ShowAt(const Element& target);
     /// Opens it with its top left corner at `point` in `target`'s coordinates, kept on screen.
     bool ShowAt(const Element& target, QPointF point);

@@ -53,6 +53,7 @@ QString StyleSheet()
 /// The glyph drawn sharp at the screen's scale.
 QIcon GlyphIcon(char16_t code, const QColor& color)
 {
+    const QFont font = Fonts::Make(Fonts::IconFamily, 14);
     const double scale = qApp->devicePixelRatio();
     const int size = 16;
     QPixmap pixmap(QSize(size, size) * scale);
@@ -60,7 +61,7 @@ QIcon GlyphIcon(char16_t code, const QColor& color)
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    painter.setFont(Fonts::Make(Fonts::IconFamily, 14));
+    painter.setFont(font);
     painter.setPen(color);
     painter.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, QString(QChar(code)));
     painter.end();

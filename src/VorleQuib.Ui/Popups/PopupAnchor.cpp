@@ -41,8 +41,13 @@ QPointF PlacePopup(const QRectF& target, QSizeF size, PopupPlacement placement, 
                                                       : (roomLeft || !roomRight ? left : right);
         at = QPointF(x, target.center().y() - h / 2);
     }
-    return QPointF(KeepInside(at.x(), w, screen.left(), screen.right()),
-                   KeepInside(at.y(), h, screen.top(), screen.bottom()));
+    return KeepOnScreen(at, size, screen);
+}
+
+QPointF KeepOnScreen(QPointF topLeft, QSizeF size, const QRectF& screen)
+{
+    return QPointF(KeepInside(topLeft.x(), size.width(), screen.left(), screen.right()),
+                   KeepInside(topLeft.y(), size.height(), screen.top(), screen.bottom()));
 }
 
 ElementView* ViewOf(const Element& element)

@@ -21,6 +21,9 @@ enum class PopupPlacement { Below, Above, Left, Right };
 QPointF PlacePopup(const QRectF& target, QSizeF size, PopupPlacement placement, double gap,
                    const QRectF& screen);
 
+/// `topLeft` moved just enough for a pop-up of `size` to lie inside `screen`.
+QPointF KeepOnScreen(QPointF topLeft, QSizeF size, const QRectF& screen);
+
 /// The view that shows `element`, or nothing while it is not in a shown tree.
 ElementView* ViewOf(const Element& element);
 /// The top-level window that shows `element`, or nothing.

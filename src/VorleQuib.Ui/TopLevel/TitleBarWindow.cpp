@@ -43,11 +43,10 @@ private:
     QIcon icon_;
 };
 
-Path& CaptionGlyph(Element& parent, const char* markup)
+Path& CaptionGlyph(Border& button, const char* markup)
 {
-    auto& panel = static_cast<Border&>(parent);
     auto& glyph =
-        panel.Set<Path>().Markup(QString::fromLatin1(markup)).Stroke(PopupStyle::Text, 1).Size(10, 10);
+        button.Set<Path>().Markup(QString::fromLatin1(markup)).Stroke(PopupStyle::Text, 1).Size(10, 10);
     glyph.Centered().HitTestVisible(false);
     return glyph;
 }
