@@ -1,5 +1,7 @@
 #include "VorleQuib.Ui/Controls/TextBox.h"
 
+#include "VorleQuib.Ui/Controls/ScrollViewer.h"
+
 #include "VorleQuib.Ui/Layout/Background.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -232,15 +234,45 @@ private:
 
 } // namespace
 
+/// The element that carries the editor inside the box's content host: as large as the text, so that the host
+/// scrolls a long text rather than the editor itself.
+class TextBoxBase::EditorHost final : public Element {
+public:
+    explicit EditorHost(TextBoxBase& box) : box_(box) {}
+
+protected:
+    QSizeF MeasureOverride(QSizeF available) override { return box_.EditorSize(available.width()); }
+    QSizeF ArrangeOverride(QSizeF size) override
+    {
+        box_.proxy_->setGeometry(QRectF(QPointF(), size.expandedTo(QSizeF(1, 1))));
+        return size;
+    }
+    bool HitsSelf(QPointF point) const override { return Bounds().contains(point); }
+
+private:
+    TextBoxBase& box_;
+};
+
 TextBoxBase::TextBoxBase(TextBoxLines lines)
-    : lines_(lines), proxy_(new EditorProxy(this, [this](bool focused) { EditorFocusChanged(focused); }))
+    : lines_(lines), contentHost_(new ScrollViewer), editorHost_(new EditorHost(*this)),
+      proxy_(new EditorProxy(editorHost_, [this](bool focused) { EditorFocusChanged(focused); }))
 {
+    // Like every text box, this one shows its text through a content host that scrolls a text taller than the
+    // box.
+    contentHost_->SetVerticalScrolling(lines == TextBoxLines::Multiple);
+    contentHost_->SetBackground(Brush::None());
+    contentHost_->SetContent(editorHost_);
+    InsertChild(*contentHost_);
     SetAccessibleRole(AccessibleRole::Edit);
     SetFocusable(true);
     SetCursorShape(Qt::IBeamCursor);
     // Pressing into the box edits it; it is no tap on whatever holds it.
     const auto handled = [](PointerArgs& args) { args.Handled = true; };
-    PointerPressed.Add(handled);
+    PointerPressed.Add([this](PointerArgs& args) {
+        args.Handled = true;
+        if (args.Source == this)
+            Focus();
+    });
     PointerReleased.Add(handled);
     Tapped.Add(handled);
     DoubleTapped.Add(handled);
@@ -254,6 +286,8 @@ TextBoxBase::TextBoxBase(TextBoxLines lines)
     } else {
         auto editing = std::make_unique<PlainEditing>();
         QObject::connect(editing->Edit(), &QPlainTextEdit::textChanged, this, [this] { EditorTextChanged(); });
+        QObject::connect(editing->Edit(), &QPlainTextEdit::cursorPositionChanged, this,
+                         [this] { KeepCaretVisible(); });
         widget = editing->Edit();
         editing_ = std::move(editing);
     }
@@ -494,7 +528,7 @@ QString TextBoxBase::AccessibleValue() const
     return edit && edit->echoMode() != QLineEdit::Normal ? QString() : Text();
 }
 
-QSizeF TextBoxBase::MeasureOverride(QSizeF available)
+QSizeF TextBoxBase::EditorSize(double availableWidth) const
 {
     const QFont font = Fonts::Make(family_, size_, weight_);
     const QFontMetricsF metrics(font);
@@ -505,18 +539,41 @@ QSizeF TextBoxBase::MeasureOverride(QSizeF available)
         width = std::max(width, metrics.horizontalAdvance(line));
     // Room for the caret after the last character.
     width = std::ceil(width + 2 * LineEditMargin + 2);
-    const double inner = std::isfinite(available.width()) ? available.width() - padding_.Horizontal() : width;
+    const double inner = std::isfinite(availableWidth) ? availableWidth : width;
     double height = std::ceil(metrics.height()) + 2;
     if (IsMultiLine())
         height = std::ceil(std::max(WrappedHeight(text, font, inner), metrics.height())) + 2;
-    return {std::min(width, std::max(0.0, inner)) + padding_.Horizontal(), height + padding_.Vertical()};
+    return {std::min(width, std::max(0.0, inner)), height};
+}
+
+QSizeF TextBoxBase::MeasureOverride(QSizeF available)
+{
+    const QSizeF inner = Deflate(available, padding_);
+    contentHost_->Measure(QSizeF(inner.width(), IsMultiLine() ? inner.height() : Infinite));
+    return Inflate(EditorSize(inner.width()), padding_);
 }
 
 QSizeF TextBoxBase::ArrangeOverride(QSizeF size)
 {
-    const QRectF inner = Deflate(QRectF(QPointF(), size), padding_);
-    proxy_->setGeometry(QRectF(inner.topLeft(), inner.size().expandedTo(QSizeF(1, 1))));
+    contentHost_->Arrange(Deflate(QRectF(QPointF(), size), padding_));
+    KeepCaretVisible();
     return size;
+}
+
+void TextBoxBase::KeepCaretVisible()
+{
+    if (!IsMultiLine())
+        return;
+    const auto* edit = qobject_cast<const QPlainTextEdit*>(&editing_->Widget());
+    if (!edit)
+        return;
+    const QRect caret = edit->cursorRect();
+    const double top = caret.top(), bottom = caret.bottom() + 1;
+    const double offset = contentHost_->VerticalOffset(), viewport = contentHost_->ViewportHeight();
+    if (top < offset)
+        contentHost_->ChangeView(top);
+    else if (bottom > offset + viewport)
+        contentHost_->ChangeView(bottom - viewport);
 }
 
 void TextBoxBase::Render(QPainter& painter, const QRectF& box)

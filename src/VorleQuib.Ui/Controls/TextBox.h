@@ -12,6 +12,7 @@ class QWidget;
 namespace VorleQuib {
 
 class TextEditing;
+class ScrollViewer;
 
 enum class TextBoxLines { Single, Multiple };
 
@@ -81,6 +82,11 @@ protected:
     bool HitsSelf(QPointF point) const override { return Bounds().contains(point); }
 
 private:
+    class EditorHost;
+
+    /// The editor's size for its text in `availableWidth`: as wide as the longest line, as high as all lines.
+    QSizeF EditorSize(double availableWidth) const;
+    void KeepCaretVisible();
     void Restyle();
     void EditorTextChanged();
     void EditorFocusChanged(bool focused);
@@ -88,6 +94,8 @@ private:
 
     TextBoxLines lines_;
     std::unique_ptr<TextEditing> editing_;
+    ScrollViewer* contentHost_;
+    EditorHost* editorHost_;
     QGraphicsProxyWidget* proxy_;
     QPointer<QMenu> menu_;
     QString family_ = Fonts::TextFamily;

@@ -2,13 +2,12 @@
 
 #include "VorleQuib.Core/Basics/Errors.h"
 #include "VorleQuib.Ui/Core/Accessibility.h"
+#include "VorleQuib.Ui/Popups/ToolTips.h"
 
 #include <QApplication>
-#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QToolTip>
 #include <QWheelEvent>
 
 namespace VorleQuib {
@@ -60,6 +59,7 @@ ElementView::ElementView(ElementTree& tree, QWidget* parent) : QGraphicsView(&tr
     viewport()->setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     Accessibility::Install();
+    ToolTips::Attach(*this);
 }
 
 Element* ElementView::Hovered() const
@@ -71,6 +71,13 @@ bool ElementView::ForwardsToScene(const Element* target) const
 {
     // Elements that host a widget have no element children; the widget inside takes the raw events.
     return target && std::size_t(target->childItems().size()) > target->Children().size();
+}
+
+bool ElementView::WidgetHasFocus(const Element& focused) const
+{
+    // The keyboard goes to a widget hosted inside the focused element, such as a text box's editor.
+    QGraphicsItem* item = scene() ? scene()->focusItem() : nullptr;
+    return item && !dynamic_cast<Element*>(item) && focused.isAncestorOf(item);
 }
 
 PointerArgs ElementView::MakeArgs(const QMouseEvent& event, Element* source) const
@@ -265,7 +272,8 @@ void ElementView::keyPressEvent(QKeyEvent* event)
             return;
         }
     }
-    if (focused && ForwardsToScene(focused)) {
+    const bool widget = focused && WidgetHasFocus(*focused);
+    if (widget) {
         event->ignore();
         QGraphicsView::keyPressEvent(event);
         if (event->isAccepted())
@@ -273,7 +281,8 @@ void ElementView::keyPressEvent(QKeyEvent* event)
     }
     Bubble(start, &Element::KeyDown, args);
     event->setAccepted(args.Handled);
-    if (!args.Handled)
+    // What nobody took goes to the scene once, for its own focus keys; a hosted widget has had it already.
+    if (!args.Handled && !widget)
         QGraphicsView::keyPressEvent(event);
 }
 
@@ -286,7 +295,7 @@ void ElementView::keyReleaseEvent(QKeyEvent* event)
     args.IsAutoRepeat = event->isAutoRepeat();
     args.NativeKey = event->nativeVirtualKey();
     Element* focused = tree_.FocusedElement();
-    if (focused && ForwardsToScene(focused))
+    if (focused && WidgetHasFocus(*focused))
         QGraphicsView::keyReleaseEvent(event);
     Bubble(focused ? focused : tree_.Root(), &Element::KeyUp, args);
     event->accept();
@@ -314,19 +323,6 @@ void ElementView::focusOutEvent(QFocusEvent* event)
 
 bool ElementView::viewportEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ToolTip) {
-        auto* help = static_cast<QHelpEvent*>(event);
-        for (Element* at = tree_.HitTest(mapToScene(help->pos())); at; at = at->Parent()) {
-            if (!at->ToolTipText().isEmpty()) {
-                const QRect area = viewportTransform().mapRect(at->RootBounds()).toRect();
-                QToolTip::showText(help->globalPos(), at->ToolTipText(), viewport(), area);
-                return true;
-            }
-        }
-        QToolTip::hideText();
-        event->ignore();
-        return true;
-    }
     return QGraphicsView::viewportEvent(event);
 }
 

@@ -42,6 +42,7 @@ private:
     void UpdatePointerOver(QPointF position, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
     void Press(QMouseEvent* event, bool second);
     bool ForwardsToScene(const Element* target) const;
+    bool WidgetHasFocus(const Element& focused) const;
 
     ElementTree& tree_;
     QPointer<Element> pressed_;

@@ -3,6 +3,7 @@
 #include "VorleQuib.Ui/Controls/ProgressBar.h"
 #include "VorleQuib.Ui/Controls/ProgressRing.h"
 #include "VorleQuib.Ui/Controls/ScrollViewer.h"
+#include "VorleQuib.Ui/Controls/Slider.h"
 #include "VorleQuib.Ui/Controls/TextBox.h"
 #include "VorleQuib.Ui/Core/Element.h"
 #include "VorleQuib.Ui/Effects/Shadow.h"
@@ -41,7 +42,8 @@ bool Element::IsLayerClass() const
         typeid(TextBox),          typeid(ViewBoxBase),
         typeid(ViewBox),          typeid(WrapGridBase),
         typeid(WrapGrid),         typeid(ShadowBase),
-        typeid(Shadow),
+        typeid(Shadow),           typeid(SliderThumb),
+        typeid(SliderBase),       typeid(Slider),
     };
     return classes.contains(typeid(*this));
 }

@@ -1,0 +1,102 @@
+#include "VorleQuib.App/Program/App.h"
+
+#include "VorleQuib.App/Diagnostics/WinRTTypeProbe.h"
+#include "VorleQuib.App/Host/FeatureRegistry.h"
+#include "VorleQuib.App/Host/TrayIcon.h"
+#include "VorleQuib.App/Host/UiWatchdog.h"
+#include "VorleQuib.Core/Basics/AppPaths.h"
+#include "VorleQuib.Core/Basics/Errors.h"
+#include "VorleQuib.Core/Basics/Log.h"
+#include "VorleQuib.Core/Basics/Strings.h"
+#include "VorleQuib.Core/Net/ServiceAddresses.h"
+#include "VorleQuib.Core/Settings/SettingsStore.h"
+#include "VorleQuib.Platform/Locale/PreferredLanguages.h"
+#include "VorleQuib.Platform/SingleInstance/SingleInstance.h"
+#include "VorleQuib.Platform/Startup/StartupRegistration.h"
+#include "VorleQuib.Ui/Core/AccessibleElementList.h"
+#include "VorleQuib.Ui/Text/Fonts.h"
+
+#include <QApplication>
+
+namespace VorleQuib {
+namespace {
+
+constexpr Seconds SaveDelay = 250ms;
+/// How long a copy reopened with administrator rights waits for the copy that reopened it to end.
+constexpr Seconds PreviousInstancePatience = 15s;
+
+} // namespace
+
+App::App(CommandLine commandLine) : commandLine_(std::move(commandLine)) {}
+
+App::~App()
+{
+    // The claim is let go only now, after quitting's steps, so that a new copy never meets this one's files.
+    if (instance_)
+        instance_->Release();
+}
+
+bool App::Launch()
+{
+    instance_ = SingleInstance::Claim();
+    if (!instance_->IsFirst() &&
+        !(commandLine_.ReopenedAsAdmin && instance_->WaitForPrevious(PreviousInstancePatience)))
+        return false;
+
+    // Only the one running copy empties and writes the log.
+    Log::Open(Log::DefaultPath());
+    Strings::SetPreferredLanguages(Locale::PreferredLanguages());
+    Fonts::LoadFolder(AppPaths::Asset("Fonts"));
+    elementList_ = std::make_unique<AccessibleElementList>(this);
+    watchdog_ = std::make_unique<UiWatchdog>();
+
+    settingsStore_ = SettingsStore::Load(AppPaths::Data("settings.json"));
+    ServiceAddresses().ApplyOverrides(settingsStore_->Root()["serviceAddresses"]);
+    connect(settingsStore_.get(), &SettingsStore::Changed, this, [this] { OnSettingsChanged(); });
+
+    startup_ = StartupRegistration::Create(QCoreApplication::applicationFilePath());
+    startup_->Refresh();
+
+    FeatureRegistry::Initialize(*settingsStore_);
+
+    TrayActions actions;
+    actions.OpenSettings = [] { FeatureRegistry::RunCommand(QStringLiteral("settings.open")); };
+    actions.TogglePause = [this] { paused_ = !paused_; };
+    actions.IsPaused = [this] { return paused_; };
+    actions.Quit = [this] { Quit(); };
+    trayIcon_ = std::make_unique<TrayIcon>(std::move(actions), *startup_);
+
+    if (commandLine_.Probe)
+        WinRTTypeProbe::Run();
+    return true;
+}
+
+void App::OnSettingsChanged()
+{
+    // One save, 250 ms after the last change of a burst.
+    saveTimer_.Start(SaveDelay, [this] { SaveSettings(); });
+}
+
+void App::SaveSettings()
+{
+    if (!settingsStore_)
+        return;
+    try {
+        settingsStore_->Save();
+    } catch (const FileError& error) {
+        Log::Info("settings save failed: {0}", error.what());
+    }
+}
+
+void App::Quit()
+{
+    if (std::exchange(quitting_, true))
+        return;
+    saveTimer_.Stop();
+    FeatureRegistry::Shutdown();
+    SaveSettings();
+    trayIcon_.reset();
+    QCoreApplication::exit(0);
+}
+
+} // namespace VorleQuib

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "VorleQuib.App/Program/CommandLine.h"
+#include "VorleQuib.Core/Basics/Timer.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace VorleQuib {
+
+class AccessibleElementList;
+class SettingsStore;
+class SingleInstance;
+class StartupRegistration;
+class TrayIcon;
+class UiWatchdog;
+
+/// The application object: the per-user single-instance rule, the fixed order in which start-up wires the
+/// settings, the features and the notification-area icon together, and the order of quitting. UI thread.
+class App : public QObject {
+public:
+    explicit App(CommandLine commandLine);
+    ~App() override;
+
+    /// Start-up; false when this copy must leave at once, another copy running.
+    bool Launch();
+
+    /// Stops the features, saves, closes everything and ends the event loop.
+    void Quit();
+
+    void SaveSettings();
+
+private:
+    void OnSettingsChanged();
+
+    CommandLine commandLine_;
+    std::unique_ptr<SingleInstance> instance_;
+    std::unique_ptr<SettingsStore> settingsStore_;
+    Timer saveTimer_;
+    std::unique_ptr<StartupRegistration> startup_;
+    std::unique_ptr<TrayIcon> trayIcon_;
+    std::unique_ptr<UiWatchdog> watchdog_;
+    std::unique_ptr<AccessibleElementList> elementList_;
+    bool paused_ = false;
+    bool quitting_ = false;
+};
+
+} // namespace VorleQuib

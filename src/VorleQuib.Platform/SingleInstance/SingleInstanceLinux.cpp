@@ -1,0 +1,77 @@
+#include "VorleQuib.Platform/SingleInstance/SingleInstance.h"
+
+#include "VorleQuib.Core/Basics/AppPaths.h"
+#include "VorleQuib.Core/Basics/Log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace VorleQuib {
+namespace {
+
+/// The lock lives beside the user's other runtime files, so that it is per user and per session of the system.
+QString LockPath()
+{
+    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (folder.isEmpty())
+        folder = AppPaths::Data();
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(QStringLiteral("VorleQuib.SingleInstance.lock"));
+}
+
+class FileLock final : public SingleInstance {
+public:
+    FileLock()
+    {
+        const QByteArray path = QFile::encodeName(LockPath());
+        descriptor_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        first_ = descriptor_ >= 0 && ::flock(descriptor_, LOCK_EX | LOCK_NB) == 0;
+    }
+
+    ~FileLock() override
+    {
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+    }
+
+    bool IsFirst() const override { return first_; }
+
+    bool WaitForPrevious(Seconds patience) override
+    {
+        if (first_ || descriptor_ < 0)
+            return first_;
+        const Stopwatch clock;
+        while (clock.Elapsed() < patience) {
+            if (::flock(descriptor_, LOCK_EX | LOCK_NB) == 0)
+                return first_ = true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
+    void Release() override
+    {
+        if (first_ && descriptor_ >= 0)
+            ::flock(descriptor_, LOCK_UN);
+        first_ = false;
+    }
+
+private:
+    int descriptor_ = -1;
+    bool first_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<SingleInstance> SingleInstance::Claim()
+{
+    return std::make_unique<FileLock>();
+}
+
+} // namespace VorleQuib
