@@ -12,7 +12,7 @@ xcheck() { /usr/bin/python3 "$root/tools/lib/xcheck.py" "$@"; }
 gone() { ! kill -0 "$program" 2>/dev/null; }
 
 started=$SECONDS
-until xcheck app-window; do
+until xcheck app-window "$program"; do
     if gone; then
         wait "$program" && status=0 || status=$?
         fail "the program ended (status $status) before it showed a window"
