@@ -8,11 +8,6 @@
 
 namespace VorleQuib {
 
-std::unique_ptr<GlobalHotkeys> GlobalHotkeys::Create(PressHandler pressed)
-{
-    return std::make_unique<HotkeyThread>(std::move(pressed));
-}
-
 HotkeyThread::HotkeyThread(PressHandler pressed, std::chrono::milliseconds patience)
     : loop_(std::make_shared<Loop>()), ended_(loop_->Ended.get_future().share()), patience_(patience)
 {
