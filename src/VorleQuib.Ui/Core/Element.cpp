@@ -313,6 +313,17 @@ void Element::InvalidateArrange()
         tree->ScheduleLayout();
 }
 
+Element::SizeLimits Element::Limits() const
+{
+    SizeLimits limits{minWidth_, std::max(minWidth_, maxWidth_), minHeight_, std::max(minHeight_, maxHeight_)};
+    // An explicit size wins within the limits.
+    if (!std::isnan(width_))
+        limits.MinWidth = limits.MaxWidth = Clamp(width_, limits.MinWidth, limits.MaxWidth);
+    if (!std::isnan(height_))
+        limits.MinHeight = limits.MaxHeight = Clamp(height_, limits.MinHeight, limits.MaxHeight);
+    return limits;
+}
+
 void Element::Measure(QSizeF available)
 {
     if (collapsed_) {
@@ -326,12 +337,7 @@ void Element::Measure(QSizeF available)
     measureDirty_ = false;
     arrangeDirty_ = true;
 
-    double minW = minWidth_, maxW = std::max(minWidth_, maxWidth_);
-    double minH = minHeight_, maxH = std::max(minHeight_, maxHeight_);
-    if (!std::isnan(width_))
-        minW = maxW = Clamp(width_, minW, maxW);
-    if (!std::isnan(height_))
-        minH = maxH = Clamp(height_, minH, maxH);
+    const auto [minW, maxW, minH, maxH] = Limits();
 
     QSizeF inner(std::max(0.0, available.width() - margin_.Horizontal()),
                  std::max(0.0, available.height() - margin_.Vertical()));
@@ -358,12 +364,7 @@ void Element::Arrange(const QRectF& slot)
     const QRectF inner(slot.x() + margin_.Left, slot.y() + margin_.Top,
                        std::max(0.0, slot.width() - margin_.Horizontal()),
                        std::max(0.0, slot.height() - margin_.Vertical()));
-    double minW = minWidth_, maxW = std::max(minWidth_, maxWidth_);
-    double minH = minHeight_, maxH = std::max(minHeight_, maxHeight_);
-    if (!std::isnan(width_))
-        minW = maxW = Clamp(width_, minW, maxW);
-    if (!std::isnan(height_))
-        minH = maxH = Clamp(height_, minH, maxH);
+    const auto [minW, maxW, minH, maxH] = Limits();
     const double desiredW = std::max(0.0, desired_.width() - margin_.Horizontal());
     const double desiredH = std::max(0.0, desired_.height() - margin_.Vertical());
     double w = horizontal_ == HorizontalAlignment::Stretch ? inner.width() : std::min(desiredW, inner.width());

@@ -281,6 +281,10 @@ private:
     friend class Pin;
     friend void SweepDetachedElements();
 
+    struct SizeLimits {
+        double MinWidth, MaxWidth, MinHeight, MaxHeight;
+    };
+    SizeLimits Limits() const;
     void UpdateTransform();
     void SetLoadedTree(bool loaded);
     void ScheduleDeletionIfOrphan();
