@@ -157,7 +157,7 @@ void WinRTTypeProbe::RunChecks()
 
     warm.Text->Focus();
     const Element* focused = warm.Root->Tree() ? warm.Root->Tree()->FocusedElement() : nullptr;
-    if (!focused || !window_->isActiveWindow())
+    if (!focused)
         Log::Info("probe: skipped: focused element is null (the window has no focus)");
     else
         Check("focused element is TextBox", typeid(*focused) == typeid(TextBox), focused);
@@ -226,7 +226,7 @@ void WinRTTypeProbe::RunColdPass()
         const_cast<Element*>(text)->Focus();
     Collect();
     const Element* focused = root && root->Tree() ? root->Tree()->FocusedElement() : nullptr;
-    if (!focused || !window_->isActiveWindow())
+    if (!focused)
         Log::Info("probe: skipped: cold focused element is null (the window has no focus)");
     else
         Check("cold: focused element is TextBox", typeid(*focused) == typeid(TextBox), focused);

@@ -110,6 +110,7 @@ void ShrinkOnPress(Element& element, QSizeF size, double scale)
     element.PointerPressed.Add(shrink);
     element.PointerReleased.Add(restore);
     element.PointerCaptureLost.Add(restore);
+    element.PointerCanceled.Add(restore);
     element.PointerExited.Add(restore);
 }
 

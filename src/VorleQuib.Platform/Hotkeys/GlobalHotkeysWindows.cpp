@@ -3,8 +3,8 @@
 
 namespace VorleQuib {
 
-// On Windows one thread of its own holds every registration, since RegisterHotKey ties a chord to the thread that
-// registered it and delivers its presses to that thread's message queue.
+// On Windows one thread of its own holds every registration, since RegisterHotKey ties a chord to the thread
+// that registered it and delivers its presses to that thread's message queue.
 std::unique_ptr<GlobalHotkeys> GlobalHotkeys::Create(PressHandler pressed)
 {
     return std::make_unique<HotkeyThread>(std::move(pressed));

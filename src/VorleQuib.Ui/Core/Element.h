@@ -222,6 +222,8 @@ public:
     Event<PointerArgs&> PointerEntered;
     Event<PointerArgs&> PointerExited;
     Event<PointerArgs&> PointerCaptureLost;
+    /// A press that will never be released here: the window lost the pointer to another program or a pop-up.
+    Event<PointerArgs&> PointerCanceled;
     Event<WheelArgs&> PointerWheel;
     Event<TapArgs&> Tapped;
     Event<TapArgs&> DoubleTapped;

@@ -319,10 +319,28 @@ void ElementView::leaveEvent(QEvent* event)
 void ElementView::focusOutEvent(QFocusEvent* event)
 {
     QGraphicsView::focusOutEvent(event);
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        CancelPress();
+}
+
+void ElementView::CancelPress()
+{
+    QPointer<Element> pressed = std::exchange(pressed_, nullptr);
+    if (!pressed)
+        return;
+    PointerArgs args;
+    args.Position = lastPosition_;
+    Bubble(pressed.data(), &Element::PointerCanceled, args);
+    if (Element* capture = tree_.PointerCapture())
+        capture->ReleasePointerCapture();
+    forwarding_ = false;
 }
 
 bool ElementView::viewportEvent(QEvent* event)
 {
+    // The system took the pointer away in the middle of a press: no release will come.
+    if (event->type() == QEvent::UngrabMouse || event->type() == QEvent::WindowDeactivate)
+        CancelPress();
     return QGraphicsView::viewportEvent(event);
 }
 

@@ -41,6 +41,8 @@ private:
     Element* Target(QPointF position) const;
     void UpdatePointerOver(QPointF position, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
     void Press(QMouseEvent* event, bool second);
+    /// Tells the pressed element that its press ends without a release.
+    void CancelPress();
     bool ForwardsToScene(const Element* target) const;
     bool WidgetHasFocus(const Element& focused) const;
 
