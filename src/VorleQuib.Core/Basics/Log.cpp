@@ -5,8 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
-#include <QRegularExpression>
 #include <QTime>
 
 #include <mutex>
@@ -53,29 +51,9 @@ QString DefaultPath()
     return AppPaths::Data("logs/vorlequib.log");
 }
 
-/// "HH:mm:ss.zzz " with the user's own separator between the hours, minutes and seconds (':' in most places).
-const QString& TimeFormat()
-{
-    static const QString format = [] {
-        const QString pattern = QLocale::system().timeFormat(QLocale::LongFormat);
-        const qsizetype hours = pattern.indexOf(QRegularExpression(QStringLiteral("[hH]")));
-        QChar separator = u':';
-        for (qsizetype at = hours; at >= 0 && at < pattern.size(); ++at) {
-            if (!pattern[at].isLetter()) {
-                separator = pattern[at];
-                break;
-            }
-        }
-        if (separator == u'\'' || separator.isSpace())
-            separator = u':';
-        return QStringLiteral("HH%1mm%1ss.zzz ").arg(separator);
-    }();
-    return format;
-}
-
 void Info(const QString& message) noexcept
 {
-    const QByteArray line = (QTime::currentTime().toString(TimeFormat()) + message + "\r\n").toUtf8();
+    const QByteArray line = (QTime::currentTime().toString(u"HH:mm:ss.zzz ") + message + "\r\n").toUtf8();
     State& state = Shared();
     const std::scoped_lock lock(state.WriteLock);
     if (!state.LogPath.isEmpty())
