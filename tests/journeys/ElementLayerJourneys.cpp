@@ -10,9 +10,14 @@ TEST(ElementLayer, DrawsATranslucentShapedWindowAtEachScale)
     for (const double scale : {1.0, 1.5}) {
         Journey journey({.Program = Journey::TestProgram("ElementShowcase"), .Scale = scale});
         const AccessibleElement pill = journey.Get("ShowcasePill");
-        const QImage screen = journey.Screenshot(scale == 1 ? "showcase-scale-1" : "showcase-scale-1.5");
-        const QColor inside = screen.pixelColor(pill.Bounds.left() + 40, pill.Bounds.center().y());
-        EXPECT_LT(inside.lightness(), 40) << "the pill's dark fill at " << scale;
+        // The element is known before its window has painted: wait until the pill's dark fill is on the screen.
+        const QString name = scale == 1 ? "showcase-scale-1" : "showcase-scale-1.5";
+        QImage screen;
+        const auto painted = [&] {
+            screen = journey.Screenshot(name);
+            return screen.pixelColor(pill.Bounds.left() + 40, pill.Bounds.center().y()).lightness() < 40;
+        };
+        ASSERT_TRUE(journey.WaitFor(painted)) << "the pill's dark fill never showed at " << scale;
         // The corner of the window's rectangle lies outside the rounded pill: the desktop shows through there.
         const QColor corner = screen.pixelColor(pill.Bounds.left() + 1, pill.Bounds.top() + 1);
         const QColor desktop = screen.pixelColor(5, screen.height() - 5);
