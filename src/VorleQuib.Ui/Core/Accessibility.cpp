@@ -36,18 +36,6 @@ QAccessible::Role RoleOf(AccessibleRole role)
     return QAccessible::Grouping;
 }
 
-ElementView* ViewOf(const Element& element)
-{
-    QGraphicsScene* scene = element.scene();
-    if (!scene)
-        return nullptr;
-    for (QGraphicsView* view : scene->views()) {
-        if (auto* elementView = qobject_cast<ElementView*>(view))
-            return elementView;
-    }
-    return nullptr;
-}
-
 class ElementInterface : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     explicit ElementInterface(Element* element) : element_(element) {}
@@ -56,7 +44,7 @@ public:
     QObject* object() const override { return element_.data(); }
     QWindow* window() const override
     {
-        ElementView* view = element_ ? ViewOf(*element_) : nullptr;
+        ElementView* view = element_ ? ElementView::Of(*element_) : nullptr;
         return view ? view->window()->windowHandle() : nullptr;
     }
 
@@ -66,7 +54,7 @@ public:
             return nullptr;
         if (Element* parent = element_->Parent())
             return QAccessible::queryAccessibleInterface(parent);
-        ElementView* view = ViewOf(*element_);
+        ElementView* view = ElementView::Of(*element_);
         return view ? QAccessible::queryAccessibleInterface(view) : nullptr;
     }
 
@@ -122,7 +110,7 @@ public:
 
     QRect rect() const override
     {
-        ElementView* view = element_ ? ViewOf(*element_) : nullptr;
+        ElementView* view = element_ ? ElementView::Of(*element_) : nullptr;
         if (!view || !element_->isVisible())
             return {};
         const QRect local = view->viewportTransform().mapRect(element_->RootBounds()).toRect();

@@ -37,7 +37,30 @@ void Bubble(Element* source, Event<Args&> Element::*event, Args& args)
     }
 }
 
+KeyArgs KeyArgsOf(const QKeyEvent& event)
+{
+    KeyArgs args;
+    args.Key = event.key();
+    args.Modifiers = event.modifiers();
+    args.Text = event.text();
+    args.IsAutoRepeat = event.isAutoRepeat();
+    args.NativeKey = event.nativeVirtualKey();
+    return args;
+}
+
 } // namespace
+
+ElementView* ElementView::Of(const Element& element)
+{
+    QGraphicsScene* scene = element.scene();
+    if (!scene)
+        return nullptr;
+    for (QGraphicsView* view : scene->views()) {
+        if (auto* elementView = qobject_cast<ElementView*>(view))
+            return elementView;
+    }
+    return nullptr;
+}
 
 ElementView::ElementView(ElementTree& tree, QWidget* parent) : QGraphicsView(&tree.Scene(), parent), tree_(tree)
 {
@@ -251,12 +274,7 @@ void ElementView::wheelEvent(QWheelEvent* event)
 
 void ElementView::keyPressEvent(QKeyEvent* event)
 {
-    KeyArgs args;
-    args.Key = event->key();
-    args.Modifiers = event->modifiers();
-    args.Text = event->text();
-    args.IsAutoRepeat = event->isAutoRepeat();
-    args.NativeKey = event->nativeVirtualKey();
+    KeyArgs args = KeyArgsOf(*event);
     Element* focused = tree_.FocusedElement();
     Element* start = focused ? focused : tree_.Root();
     args.Source = start;
@@ -288,12 +306,7 @@ void ElementView::keyPressEvent(QKeyEvent* event)
 
 void ElementView::keyReleaseEvent(QKeyEvent* event)
 {
-    KeyArgs args;
-    args.Key = event->key();
-    args.Modifiers = event->modifiers();
-    args.Text = event->text();
-    args.IsAutoRepeat = event->isAutoRepeat();
-    args.NativeKey = event->nativeVirtualKey();
+    KeyArgs args = KeyArgsOf(*event);
     Element* focused = tree_.FocusedElement();
     if (focused && WidgetHasFocus(*focused))
         QGraphicsView::keyReleaseEvent(event);

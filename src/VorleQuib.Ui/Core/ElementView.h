@@ -17,6 +17,9 @@ public:
 
     ElementTree& Tree() const { return tree_; }
 
+    /// The view that shows `element`, or nothing while it is in no shown tree.
+    static ElementView* Of(const Element& element);
+
     /// The element under the pointer's last known position.
     Element* Hovered() const;
 

@@ -52,14 +52,7 @@ QPointF KeepOnScreen(QPointF topLeft, QSizeF size, const QRectF& screen)
 
 ElementView* ViewOf(const Element& element)
 {
-    QGraphicsScene* scene = element.scene();
-    if (!scene)
-        return nullptr;
-    for (QGraphicsView* view : scene->views()) {
-        if (auto* elementView = qobject_cast<ElementView*>(view))
-            return elementView;
-    }
-    return nullptr;
+    return ElementView::Of(element);
 }
 
 QWidget* WindowOf(const Element& element)
