@@ -285,6 +285,10 @@ void VorleWindow::RenderFrame(bool force)
         workspaceHost_->SetCollapsed(hidden);
     workspaceHost_->SetHitTestVisible(look.Opacity > 0);
     workspaceHost_->SetOpacity(look.Opacity);
+    if (workspaceHost_->Width() != content.Width || workspaceHost_->Height() != content.Height) {
+        workspaceHost_->SetWidth(content.Width);
+        workspaceHost_->SetHeight(content.Height);
+    }
     const Thickness margin((windowWidth - content.Width) * 0.5, -contentLift_, 0, 0);
     if (workspaceHost_->Margin() != margin)
         workspaceHost_->SetMargin(margin);
