@@ -237,12 +237,7 @@ void VorleWindow::FitHeight()
 {
     // The window is at least 496 DIP high, and grows when the shape with its dock and shadow reaches lower,
     // so that a tall workspace's dock is never cut off.
-    const VorleTarget& target = controller_->Target();
-    const HitArea area = Area();
-    double bottom = area.ShapeBounds(target.Shape, target.Top, true).Bottom;
-    if (const auto dock = area.DockBounds(target.Shape))
-        bottom = std::max(bottom, dock->Bottom + 1);
-    const double height = HeightFor(bottom);
+    const double height = HeightFor(Area().TargetBottom());
     if (height == windowHeight_)
         return;
     windowHeight_ = height;
