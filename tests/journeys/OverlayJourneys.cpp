@@ -132,3 +132,61 @@ TEST(Overlay, DockSwitchesWorkspacesAndTheShapeMorphs)
         stage.journey.Screenshot(style + "-dock-quib-again");
     }
 }
+
+TEST(Overlay, ClicksBesideTheShapeReachTheProgramUnderneathWhichKeepsOrGetsBackTheKeyboard)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "the program underneath is an xterm, whose focus Wine's windows cannot hand back; "
+                        "the native layer's check does this under Wine with Notepad";
+    for (const bool pill : {false, true}) {
+        Stage stage(pill ? QStringList{"--pill"} : QStringList{});
+        const QString style = pill ? "pill" : "cutout";
+        // A terminal under the overlay's band, left of the shape, that writes each line typed into it to a
+        // file.
+        TempFolder folder;
+        const QString typed = folder.Path("typed.txt");
+        QProcess terminal;
+        terminal.start("xterm", {"-geometry", "60x12+80+40", "-e", "bash", "-c",
+                                 QString("while read -r line; do echo \"$line\" >> '%1'; done").arg(typed)});
+        ASSERT_TRUE(terminal.waitForStarted());
+        const QPoint inTerminal(300, 120);
+        const auto lines = [&] {
+            return QString::fromUtf8(folder.Read("typed.txt")).split('\n', Qt::SkipEmptyParts);
+        };
+
+        // Beside the closed shape the click reaches the terminal, inside the overlay's window.
+        ASSERT_TRUE(stage.journey.WaitFor([&] {
+            stage.journey.Click(inTerminal);
+            stage.journey.Type("ready\n");
+            return lines().contains("ready");
+        }));
+        stage.journey.Screenshot(style + "-terminal-beside");
+
+        // Hovering the shape leaves the keyboard with the terminal.
+        stage.journey.MoveTo(stage.TopCentre(0));
+        stage.journey.Type("one");
+        // A click opens the panel, which takes the keyboard; Escape closes it and hands the keyboard back.
+        stage.journey.Click(stage.TopCentre(pill ? 32 : 4));
+        stage.journey.Get("StageWorkspace");
+        EXPECT_TRUE(stage.WaitForMotion("to Quib")) << style;
+        stage.journey.Keys("Escape");
+        EXPECT_TRUE(stage.WaitForMotion("to closed")) << style;
+        stage.journey.Type("two\n");
+        EXPECT_TRUE(stage.journey.WaitFor([&] { return lines().contains("onetwo"); }))
+            << style << ": " << lines().join(" | ");
+
+        // A click beside the open shape closes it and reaches the terminal.
+        stage.journey.MoveTo(stage.TopCentre(0));
+        stage.journey.Click(stage.TopCentre(pill ? 32 : 4));
+        stage.journey.Get("StageWorkspace");
+        EXPECT_TRUE(stage.WaitForMotion("to Quib")) << style;
+        stage.journey.Screenshot(style + "-open-over-terminal");
+        stage.journey.Click(inTerminal);
+        EXPECT_TRUE(stage.WaitForMotion("to closed")) << style;
+        stage.journey.Type("three\n");
+        EXPECT_TRUE(stage.journey.WaitFor([&] { return lines().contains("three"); }))
+            << style << ": " << lines().join(" | ");
+        terminal.kill();
+        terminal.waitForFinished();
+    }
+}

@@ -156,6 +156,7 @@ VorleWindow::VorleWindow(const Desktop::Monitor& display, SettingsStore& setting
     root.PointerPressed.Add([this](PointerArgs& args) { OnPointerPressed(args); });
     root.PointerReleased.Add([this](PointerArgs& args) { OnPointerReleased(args); });
     root.RightTapped.Add([this](TapArgs& args) { OnRightTapped(args); });
+    root.PreviewKeyDown.Add([this](KeyArgs& args) { OnPreviewKeyDown(args); });
     root.Loaded.Add([this] {
         Log::Info("island loaded {0}: {1}x{2} DIP, scale {3}", Hex(Hwnd()), root_->ActualWidth(),
                   root_->ActualHeight(), window_->devicePixelRatioF());
