@@ -109,27 +109,36 @@ TEST(Overlay, CutOutOpensOnClickAndClosesOnEscapeButNotFromATextBox)
     }
 }
 
-TEST(Overlay, DockSwitchesWorkspacesAndTheShapeMorphs)
+TEST(Overlay, DockSwitchesWorkspacesAndTheShapeMorphsInBothStylesAtEachScale)
 {
-    for (const bool pill : {false, true}) {
-        Stage stage(pill ? QStringList{"--pill"} : QStringList{});
-        const QString style = pill ? "pill" : "cutout";
-        stage.journey.MoveTo(stage.TopCentre(0));
-        stage.journey.Click(stage.TopCentre(pill ? 32 : 4));
-        const auto wide = stage.journey.Get("StageWorkspace");
-        stage.journey.Screenshot(style + "-dock-quib");
+    for (const double scale : {1.0, 1.5}) {
+        for (const bool pill : {false, true}) {
+            Stage stage(pill ? QStringList{"--pill"} : QStringList{}, scale);
+            const QString name = QString(pill ? "pill" : "cutout") + (scale == 1 ? "-1" : "-1.5");
+            // Frames of each transition are kept for looking at: the opening, the morph and the closing.
+            const auto frames = [&](const QString& transition) {
+                for (int frame = 0; frame < 4; ++frame)
+                    stage.journey.Screenshot(QString("%1-%2-%3").arg(name, transition).arg(frame));
+            };
+            stage.journey.MoveTo(stage.TopCentre(0));
+            stage.journey.Click(stage.TopCentre(pill ? 32 : 4));
+            frames("open");
+            const auto wide = stage.journey.Get("StageWorkspace");
+            EXPECT_TRUE(stage.WaitForMotion("to Quib")) << name;
 
-        // The narrower workspace: the shape morphs around it, and the pointer on the dock keeps it open.
-        stage.journey.Click("StageMusicTab");
-        const auto narrow = stage.journey.Get("StageMusic");
-        EXPECT_TRUE(stage.WaitForMotion("to Music")) << style;
-        EXPECT_LT(narrow.Bounds.width(), wide.Bounds.width()) << style;
-        stage.journey.Screenshot(style + "-dock-music");
+            // The narrower workspace: the shape morphs around it, and the pointer on the dock keeps it open.
+            stage.journey.Click("StageMusicTab");
+            frames("morph");
+            const auto narrow = stage.journey.Get("StageMusic");
+            EXPECT_TRUE(stage.WaitForMotion("to Music")) << name;
+            EXPECT_LT(narrow.Bounds.width(), wide.Bounds.width()) << name;
 
-        // Back again: the first view kept its state.
-        stage.journey.Click("StageWidgetsTab");
-        EXPECT_TRUE(stage.WaitForMotion("to Quib")) << style;
-        stage.journey.Screenshot(style + "-dock-quib-again");
+            stage.journey.Click("StageWidgetsTab");
+            EXPECT_TRUE(stage.WaitForMotion("to Quib")) << name;
+            stage.journey.MoveTo({stage.width / 2, int(900 * scale)});
+            frames("close");
+            EXPECT_TRUE(stage.WaitForMotion("to closed")) << name;
+        }
     }
 }
 
