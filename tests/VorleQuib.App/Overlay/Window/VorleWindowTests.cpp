@@ -204,18 +204,20 @@ TEST_F(VorleWindowTest, FailingClosedLayerAndMaterialAreLoggedAndLeftOut)
 TEST_F(VorleWindowTest, MotionRunsFramesOnlyUntilItSettlesAndLogsOneLine)
 {
     Start();
+    // Whether the panel gets the foreground is the window manager's; here it opens without it.
+    window_->SetActivateOnOpen(false);
     LogCapture log;
     ASSERT_TRUE(WaitUntil([&] { return !window_->IsRendering(); }));
     Controller().Open(VorleMode::Quib, false);
     EXPECT_TRUE(window_->IsRendering());
     EXPECT_TRUE(window_->IsPolling()) << "the poll runs while the panel is open";
-    ASSERT_TRUE(WaitUntil([&] { return log.Contains("motion "); }));
+    ASSERT_TRUE(WaitUntil([&] { return log.Contains(" to Quib: "); })) << log.Lines().join("\n");
     EXPECT_FALSE(window_->IsRendering());
-    EXPECT_TRUE(log.Lines().filter("motion ").front().contains(" to Quib: ")) << log.Lines().join("\n");
+    EXPECT_EQ(log.Count("motion "), 1) << "one line for the whole motion";
 
     Controller().Close();
-    ASSERT_TRUE(WaitUntil([&] { return log.Count("motion ") == 2; }));
-    EXPECT_TRUE(log.Lines().filter("motion ").back().contains(" to closed: "));
+    ASSERT_TRUE(WaitUntil([&] { return log.Contains(" to closed: "); })) << log.Lines().join("\n");
+    EXPECT_EQ(log.Count("motion "), 2);
     // Idle and closed: no frames and no poll.
     ASSERT_TRUE(WaitUntil([&] { return !window_->IsPolling(); }));
     EXPECT_FALSE(FrameSource::IsTicking());
