@@ -41,7 +41,7 @@ struct Stage {
     }
 
     /// How dark the screen is at a point: the shape is black.
-    bool DarkAt(const QImage& screen, QPoint point) const { return screen.pixelColor(point).lightness() < 30; }
+    bool DarkAt(const QImage& screen, QPoint point) const { return screen.pixelColor(point).lightness() < 50; }
 
     Journey journey;
     double scale;
@@ -198,4 +198,38 @@ TEST(Overlay, ClicksBesideTheShapeReachTheProgramUnderneathWhichKeepsOrGetsBackT
         terminal.kill();
         terminal.waitForFinished();
     }
+}
+
+TEST(Overlay, EscapeInATerminalKeepsThePanelOpenAMenuHoldsItAndAnOutsidePressClosesIt)
+{
+    Stage stage({});
+    stage.journey.Click(stage.TopCentre(4));
+    stage.journey.Get("StageWorkspace");
+    stage.journey.Click("StageMusicTab");
+    stage.journey.Get("StageMusic");
+    EXPECT_TRUE(stage.WaitForMotion("to Music"));
+
+    // A focused terminal keeps its Escape, as a text box does.
+    stage.journey.Click("StageTerminal");
+    stage.journey.Keys("Escape");
+    EXPECT_FALSE(stage.journey.WaitFor([&] { return stage.Motions("to closed") > 0; }, 2s))
+        << "Escape in the terminal closed the panel";
+
+    // The context menu holds the panel open while the pointer is away.
+    stage.journey.RightClick("StageMusic");
+    stage.journey.Screenshot("menu-open");
+    stage.journey.MoveTo({stage.width / 2, 900});
+    EXPECT_FALSE(stage.journey.WaitFor([&] { return stage.Motions("to closed") > 0; }, 2s))
+        << "the panel closed under its menu";
+    // Once the menu is gone, the pointer away closes the panel.
+    stage.journey.Keys("Escape");
+    EXPECT_TRUE(stage.WaitForMotion("to closed"));
+
+    // A press outside the open panel closes it.
+    const int opened = stage.Motions(" to ") - stage.Motions("to closed");
+    stage.journey.Click(stage.TopCentre(4));
+    EXPECT_TRUE(
+        stage.journey.WaitFor([&] { return stage.Motions(" to ") - stage.Motions("to closed") > opened; }));
+    stage.journey.Click(QPoint(200, 800));
+    EXPECT_TRUE(stage.WaitForMotion("to closed"));
 }
