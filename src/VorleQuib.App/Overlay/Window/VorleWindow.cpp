@@ -137,8 +137,10 @@ VorleWindow::VorleWindow(const Desktop::Monitor& display, SettingsStore& setting
 
     auto& root = window_->SetContent<Grid>();
     root_ = &root;
-    // A transparent brush takes the pointer everywhere in the window's region.
-    root.SetBackground(QColor(0, 0, 0, 0));
+    // The whole window takes the pointer within its region. On Windows fully transparent pixels of a layered
+    // window take no input, so the background is black at 1/255: invisible, yet the hidden pill's trigger strip
+    // and the gap above the dock are touchable.
+    root.SetBackground(QColor(0, 0, 0, 1));
     backLayer_ = &root.Add<ShapeLayer>();
     contentGrid_ = &root.Add<Grid>();
     workspaceHost_ = &contentGrid_->Add<WorkspaceHost>(settings_, [this] { return WorkspaceContext(); });

@@ -209,6 +209,7 @@ private:
     Desktop::WindowHandle previousForeground_ = 0;
     EscapeWatch escape_;
     bool escapeTapped_ = false;
+    bool pressPending_ = false;
     PressWatch press_;
 
     // Rendering.
