@@ -10,6 +10,7 @@
 #include "VorleQuib.App/Overlay/Workspaces/WorkspaceSource.h"
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Basics/Numbers.h"
+#include "VorleQuib.Core/Diagnostics/WorkAudit.h"
 #include "VorleQuib.Core/Overlay/VorleController.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Platform/Window/NativeWindow.h"
@@ -120,6 +121,7 @@ VorleWindow::VorleWindow(const Desktop::Monitor& display, SettingsStore& setting
     if (!native_)
         throw std::runtime_error("the overlay has no native window (no display)");
     native_->MakeOverlay();
+    native_->ObserveMessages(&WorkAudit::Message);
 
     const auto general = settings_.Get<GeneralSettings>(QStringLiteral("generalSettings"));
     source_ = std::make_shared<WorkspaceSource>(settings_, [this] { return WorkspaceContext(); });
