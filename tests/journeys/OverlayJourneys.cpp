@@ -4,6 +4,7 @@
 
 #include "support/Journey.h"
 
+#include <QFile>
 #include <QProcess>
 
 using namespace VorleQuib;
@@ -17,7 +18,9 @@ struct Stage {
                    .Scale = scale}),
           scale(scale)
     {
-        if (!journey.WaitForLog("island loaded "))
+        // The stage's log exists once it has started.
+        const QString log = journey.DataFolder() + "/logs/vorlequib.log";
+        if (!journey.WaitFor([&] { return QFile::exists(log); }) || !journey.WaitForLog("island loaded "))
             throw std::runtime_error("the overlay's content never loaded");
         const QImage screen = journey.Screenshot("start");
         width = screen.width();
