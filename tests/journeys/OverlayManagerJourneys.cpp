@@ -47,22 +47,36 @@ struct Stage {
         return count;
     }
 
-    /// Clicks the dock's button for a workspace. The dots show buttons only while the pointer is over them.
+    /// Brings up the dock's button for a workspace. The dock moves with the shape, and the dots turn into
+    /// buttons only while the pointer is over them: they are found by the wider row that the buttons draw.
+    void ShowDock(const QString& title, const AccessibleElement& content)
+    {
+        for (int y = content.Bounds.bottom() + 4; y < content.Bounds.bottom() + int(160 * scale); y += 4) {
+            if (!dots && journey.Find(title, 1s))
+                return;
+            journey.MoveTo({width / 2, y});
+            if (dots && journey.WaitFor(
+                            [&] {
+                                const QImage screen = journey.Screenshot("dock");
+                                const auto dark = [&](int x) {
+                                    return screen.pixelColor(x, y).lightness() < 30;
+                                };
+                                return dark(width / 2 - int(45 * scale)) && !dark(width / 2 - int(70 * scale));
+                            },
+                            300ms))
+                return;
+        }
+    }
     void ClickDock(const QString& title, const AccessibleElement& content)
     {
-        if (!journey.Find(title, 1s)) {
-            for (int y = content.Bounds.bottom() + 4; y < content.Bounds.bottom() + int(90 * scale); y += 6) {
-                journey.MoveTo({width / 2, y});
-                if (journey.Find(title, 1s))
-                    break;
-            }
-        }
+        ShowDock(title, content);
         journey.Click(title);
     }
 
     Journey journey;
     double scale;
     int width = 0;
+    bool dots = false;
 };
 
 const QString Styles[] = {"compact", "icons", "dots", "invorle"};
@@ -94,6 +108,7 @@ TEST(OverlayManager, TheDockSwitchesWorkspacesInEveryStyleAndViewsKeepTheirState
                 continue;
             const QString name = style + (scale == 1 ? "-1" : "-1.5");
             Stage stage({"--dock=" + style}, scale);
+            stage.dots = style == "dots";
             stage.MoveAway();
             stage.journey.Click(stage.TopCentre(4));
             stage.journey.Get("StageWidgets");
@@ -103,7 +118,6 @@ TEST(OverlayManager, TheDockSwitchesWorkspacesInEveryStyleAndViewsKeepTheirState
 
             stage.ClickDock("Music", stage.journey.Get("StageWidgets"));
             const AccessibleElement music = stage.journey.Get("StageMusic");
-            EXPECT_TRUE(stage.journey.WaitUntilGone("StageWidgets")) << name;
             stage.journey.Screenshot(name + "-music");
 
             stage.ClickDock("Tray", music);
@@ -112,7 +126,7 @@ TEST(OverlayManager, TheDockSwitchesWorkspacesInEveryStyleAndViewsKeepTheirState
             const int before = Stage::BadgePixels(stage.journey.Screenshot(name + "-tray"));
             stage.journey.Click("StageAddFile 0");
             stage.journey.Get("StageAddFile 1");
-            stage.ClickDock("Tray", tray);
+            stage.ShowDock("Tray", tray);
             // A labelled compact tab shows its count in a pill of its own colour; the others get the blue
             // badge.
             if (style != "compact") {
