@@ -33,7 +33,7 @@ struct Stage {
     /// The idle cut-out is a black bar at the top centre.
     bool DarkAtTop() { return journey.Screenshot("probe").pixelColor(TopCentre(3)).lightness() < 30; }
 
-    /// Pixels of the dock's badge colour.
+    /// Pixels of the dock's badge colour, which the widgets' card shares.
     static int BadgePixels(const QImage& screen)
     {
         int count = 0;
@@ -137,11 +137,14 @@ TEST(OverlayManager, TheDockSwitchesWorkspacesInEveryStyleAndViewsKeepTheirState
                 stage.journey.Screenshot(name + "-tray-count");
             }
 
-            // Back on the widgets: the same view, its count kept, built only once.
+            // Back on the widgets: the same view, its count kept, built only once. Parked views stay in the
+            // tree, so the blue card itself is waited for.
             stage.ClickDock("Widgets", tray);
+            EXPECT_TRUE(stage.journey.WaitFor([&] {
+                return Stage::BadgePixels(stage.journey.Screenshot(name + "-widgets-again")) > 5000;
+            })) << name;
             stage.journey.Get("StageCounter 1");
             EXPECT_EQ(stage.Count("stage: built the widgets"), 1) << name;
-            stage.journey.Screenshot(name + "-widgets-again");
             stage.journey.Keys("Escape");
         }
     }

@@ -79,7 +79,8 @@ public:
             Workspace("Widgets", Glyphs::AllApps, {460, 150}, [](const WorkspaceContext&) {
                 Log::Info("stage: built the widgets");
                 auto* card = new Border;
-                auto& column = Card(*card, "StageWidgets", QColor(10, 132, 255), QStringLiteral("Widgets"));
+                auto& column =
+                    Card(*card, "StageWidgets", QColor(10, 132, 255), QStringLiteral("Stage widgets"));
                 auto taps = std::make_shared<int>(0);
                 CounterButton(
                     column, "StageCounter", QStringLiteral("Tapped"), [taps] { return *taps; },
@@ -89,12 +90,12 @@ public:
         host.Workspaces[VorleMode::Music] =
             Workspace("Music", Glyphs::MusicNote, {300, 110}, [](const WorkspaceContext&) {
                 auto* card = new Border;
-                Card(*card, "StageMusic", QColor(48, 160, 88), QStringLiteral("Music"));
+                Card(*card, "StageMusic", QColor(48, 160, 88), QStringLiteral("Stage music"));
                 return card;
             });
         auto tray = Workspace("Tray", Glyphs::Folder, {380, 130}, [](const WorkspaceContext& context) {
             auto* card = new Border;
-            auto& column = Card(*card, "StageTray", QColor(230, 120, 30), QStringLiteral("Tray"));
+            auto& column = Card(*card, "StageTray", QColor(230, 120, 30), QStringLiteral("Stage tray"));
             IVorleHost* vorle = &context.Vorle;
             CounterButton(
                 column, "StageAddFile", QStringLiteral("Files"), [] { return trayFiles; },
