@@ -81,21 +81,34 @@ struct Stage {
 
 const QString Styles[] = {"compact", "icons", "dots", "invorle"};
 
-/// The stage's icon in the notification area: a small window of its own inside the area's window. The overlay's
+/// The stage's icon in the notification area: the innermost small window in the area's panel. The overlay's
 /// band covers the area on this desktop, so the click is sent to the icon's window itself.
 std::optional<QString> TrayIconWindow()
 {
     QProcess tree;
     tree.start("xwininfo", {"-root", "-tree"});
     tree.waitForFinished(10000);
-    static const QRegularExpression line(R"((0x[0-9a-f]+) "ManagerStage[^"]*": .* (\d+)x(\d+)\+)");
+    static const QRegularExpression line(R"(^(\s*)(0x[0-9a-f]+) .* (\d+)x(\d+)\+)");
+    std::optional<QString> icon;
+    qsizetype panelIndent = -1;
     for (const QString& text : QString::fromLocal8Bit(tree.readAllStandardOutput()).split('\n')) {
         const auto match = line.match(text);
-        const int width = match.captured(2).toInt();
-        if (match.hasMatch() && width >= 16 && width <= 32 && match.captured(3).toInt() == width)
-            return match.captured(1);
+        if (!match.hasMatch())
+            continue;
+        const qsizetype indent = match.captured(1).size();
+        if (text.contains(R"("panel": ("panel" "trayer"))")) {
+            panelIndent = indent;
+            continue;
+        }
+        if (panelIndent < 0)
+            continue;
+        if (indent <= panelIndent)
+            break;
+        const int width = match.captured(3).toInt();
+        if (width >= 16 && width <= 32 && match.captured(4).toInt() == width)
+            icon = match.captured(2);
     }
-    return std::nullopt;
+    return icon;
 }
 
 } // namespace
@@ -112,6 +125,7 @@ TEST(OverlayManager, TheDockSwitchesWorkspacesInEveryStyleAndViewsKeepTheirState
             stage.MoveAway();
             stage.journey.Click(stage.TopCentre(4));
             stage.journey.Get("StageWidgets");
+            stage.journey.Screenshot(name + "-opened");
             stage.journey.Click("StageCounter 0");
             const AccessibleElement counted = stage.journey.Get("StageCounter 1");
             stage.journey.Screenshot(name + "-widgets");
@@ -152,6 +166,10 @@ TEST(OverlayManager, TheDockSwitchesWorkspacesInEveryStyleAndViewsKeepTheirState
 
 TEST(OverlayManager, AFullScreenProgramCollapsesItsDisplaysOverlayUntilItEnds)
 {
+    if (Journey::UnderWine())
+        GTEST_SKIP()
+            << "Wine reports no full-screen state (its notification state always accepts notifications), "
+               "and an X program's window is none of Wine's";
     Stage stage({});
     stage.MoveAway();
     ASSERT_TRUE(stage.journey.WaitFor([&] { return stage.DarkAtTop(); }));
