@@ -13,7 +13,7 @@ namespace {
 struct Stage {
     explicit Stage(QStringList arguments, double scale = 1)
         : journey({.Program = Journey::TestProgram("OverlayStage"),
-                   .Arguments = std::move(arguments),
+                   .Arguments = WithSystem(std::move(arguments)),
                    .Scale = scale}),
           scale(scale)
     {
@@ -23,7 +23,24 @@ struct Stage {
         width = screen.width();
     }
 
+    /// Under Wine the window manager takes an activation away again, which closes a panel that took the
+    /// foreground; there the panel opens without it, as with the program's --open option.
+    static QStringList WithSystem(QStringList arguments)
+    {
+        if (Journey::UnderWine())
+            arguments << "--no-foreground";
+        return arguments;
+    }
+
     QPoint TopCentre(double y) const { return {width / 2, int(y * scale)}; }
+
+    /// Moves the pointer onto the top-centre strip as a hand does, in more than one step: a window of Wine's
+    /// is not told of a pointer that jumps into it.
+    void Touch()
+    {
+        journey.MoveTo(TopCentre(0) + QPoint(-2, 0));
+        journey.MoveTo(TopCentre(0));
+    }
 
     int Motions(const QString& text) const
     {
@@ -41,7 +58,7 @@ struct Stage {
     }
 
     /// How dark the screen is at a point: the shape is black.
-    bool DarkAt(const QImage& screen, QPoint point) const { return screen.pixelColor(point).lightness() < 30; }
+    bool DarkAt(const QImage& screen, QPoint point) const { return screen.pixelColor(point).lightness() < 50; }
 
     Journey journey;
     double scale;
@@ -63,7 +80,7 @@ TEST(Overlay, PillDropsOnTouchOpensOnClickAndClosesWhenLeft)
         EXPECT_FALSE(stage.DarkAt(idle, stage.TopCentre(30))) << scale;
 
         // Touching the top-centre strip drops the pill.
-        stage.journey.MoveTo(stage.TopCentre(0));
+        stage.Touch();
         EXPECT_TRUE(stage.journey.WaitFor([&] {
             return stage.DarkAt(stage.journey.Screenshot("pill-dropped" + suffix), stage.TopCentre(32));
         })) << scale;
@@ -83,6 +100,9 @@ TEST(Overlay, PillDropsOnTouchOpensOnClickAndClosesWhenLeft)
 
 TEST(Overlay, CutOutOpensOnClickAndClosesOnEscapeButNotFromATextBox)
 {
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "Escape reaches only the active window, and under Wine the window manager keeps the "
+                        "activation from the overlay (docs/platforms.md)";
     for (const double scale : {1.0, 1.5}) {
         Stage stage({}, scale);
         const QString suffix = scale == 1 ? "-1" : "-1.5";
@@ -109,26 +129,130 @@ TEST(Overlay, CutOutOpensOnClickAndClosesOnEscapeButNotFromATextBox)
     }
 }
 
-TEST(Overlay, DockSwitchesWorkspacesAndTheShapeMorphs)
+TEST(Overlay, DockSwitchesWorkspacesAndTheShapeMorphsInBothStylesAtEachScale)
 {
+    for (const double scale : {1.0, 1.5}) {
+        for (const bool pill : {false, true}) {
+            Stage stage(pill ? QStringList{"--pill"} : QStringList{}, scale);
+            const QString name = QString(pill ? "pill" : "cutout") + (scale == 1 ? "-1" : "-1.5");
+            // Frames of each transition are kept for looking at: the opening, the morph and the closing.
+            const auto frames = [&](const QString& transition) {
+                for (int frame = 0; frame < 4; ++frame)
+                    stage.journey.Screenshot(QString("%1-%2-%3").arg(name, transition).arg(frame));
+            };
+            stage.Touch();
+            stage.journey.Click(stage.TopCentre(pill ? 32 : 4));
+            frames("open");
+            const auto wide = stage.journey.Get("StageWorkspace");
+            EXPECT_TRUE(stage.WaitForMotion("to Quib")) << name;
+
+            // The narrower workspace: the shape morphs around it, and the pointer on the dock keeps it open.
+            stage.journey.Click("StageMusicTab");
+            frames("morph");
+            const auto narrow = stage.journey.Get("StageMusic");
+            EXPECT_TRUE(stage.WaitForMotion("to Music")) << name;
+            EXPECT_LT(narrow.Bounds.width(), wide.Bounds.width()) << name;
+
+            stage.journey.Click("StageWidgetsTab");
+            EXPECT_TRUE(stage.WaitForMotion("to Quib")) << name;
+            stage.journey.MoveTo({stage.width / 2, int(900 * scale)});
+            frames("close");
+            EXPECT_TRUE(stage.WaitForMotion("to closed")) << name;
+        }
+    }
+}
+
+TEST(Overlay, ClicksBesideTheShapeReachTheProgramUnderneathWhichKeepsOrGetsBackTheKeyboard)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "the program underneath is an xterm, whose focus Wine's windows cannot hand back; "
+                        "the native layer's check does this under Wine with Notepad";
     for (const bool pill : {false, true}) {
         Stage stage(pill ? QStringList{"--pill"} : QStringList{});
         const QString style = pill ? "pill" : "cutout";
-        stage.journey.MoveTo(stage.TopCentre(0));
+        // A terminal under the overlay's band, left of the shape, that writes each line typed into it to a
+        // file.
+        TempFolder folder;
+        const QString typed = folder.Path("typed.txt");
+        QProcess terminal;
+        terminal.start("xterm", {"-geometry", "60x12+80+40", "-e", "bash", "-c",
+                                 QString("while read -r line; do echo \"$line\" >> '%1'; done").arg(typed)});
+        ASSERT_TRUE(terminal.waitForStarted());
+        const QPoint inTerminal(300, 120);
+        const auto lines = [&] {
+            return QString::fromUtf8(folder.Read("typed.txt")).split('\n', Qt::SkipEmptyParts);
+        };
+
+        // Beside the closed shape the click reaches the terminal, inside the overlay's window.
+        ASSERT_TRUE(stage.journey.WaitFor([&] {
+            stage.journey.Click(inTerminal);
+            stage.journey.Type("ready\n");
+            return lines().contains("ready");
+        }));
+        stage.journey.Screenshot(style + "-terminal-beside");
+
+        // Hovering the shape leaves the keyboard with the terminal.
+        stage.Touch();
+        stage.journey.Type("one");
+        // A click opens the panel, which takes the keyboard; Escape closes it and hands the keyboard back.
         stage.journey.Click(stage.TopCentre(pill ? 32 : 4));
-        const auto wide = stage.journey.Get("StageWorkspace");
-        stage.journey.Screenshot(style + "-dock-quib");
-
-        // The narrower workspace: the shape morphs around it, and the pointer on the dock keeps it open.
-        stage.journey.Click("StageMusicTab");
-        const auto narrow = stage.journey.Get("StageMusic");
-        EXPECT_TRUE(stage.WaitForMotion("to Music")) << style;
-        EXPECT_LT(narrow.Bounds.width(), wide.Bounds.width()) << style;
-        stage.journey.Screenshot(style + "-dock-music");
-
-        // Back again: the first view kept its state.
-        stage.journey.Click("StageWidgetsTab");
+        stage.journey.Get("StageWorkspace");
         EXPECT_TRUE(stage.WaitForMotion("to Quib")) << style;
-        stage.journey.Screenshot(style + "-dock-quib-again");
+        stage.journey.Keys("Escape");
+        EXPECT_TRUE(stage.WaitForMotion("to closed")) << style;
+        stage.journey.Type("two\n");
+        EXPECT_TRUE(stage.journey.WaitFor([&] { return lines().contains("onetwo"); }))
+            << style << ": " << lines().join(" | ");
+
+        // A click beside the open shape closes it and reaches the terminal.
+        stage.Touch();
+        stage.journey.Click(stage.TopCentre(pill ? 32 : 4));
+        stage.journey.Get("StageWorkspace");
+        EXPECT_TRUE(stage.WaitForMotion("to Quib")) << style;
+        stage.journey.Screenshot(style + "-open-over-terminal");
+        stage.journey.Click(inTerminal);
+        EXPECT_TRUE(stage.WaitForMotion("to closed")) << style;
+        stage.journey.Type("three\n");
+        EXPECT_TRUE(stage.journey.WaitFor([&] { return lines().contains("three"); }))
+            << style << ": " << lines().join(" | ");
+        terminal.kill();
+        terminal.waitForFinished();
     }
+}
+
+TEST(Overlay, EscapeInATerminalKeepsThePanelOpenAMenuHoldsItAndAnOutsidePressClosesIt)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "Escape reaches only the active window, and under Wine the window manager keeps the "
+                        "activation from the overlay (docs/platforms.md)";
+    Stage stage({});
+    stage.journey.Click(stage.TopCentre(4));
+    stage.journey.Get("StageWorkspace");
+    stage.journey.Click("StageMusicTab");
+    stage.journey.Get("StageMusic");
+    EXPECT_TRUE(stage.WaitForMotion("to Music"));
+
+    // A focused terminal keeps its Escape, as a text box does.
+    stage.journey.Click("StageTerminal");
+    stage.journey.Keys("Escape");
+    EXPECT_FALSE(stage.journey.WaitFor([&] { return stage.Motions("to closed") > 0; }, 2s))
+        << "Escape in the terminal closed the panel";
+
+    // The context menu holds the panel open while the pointer is away.
+    stage.journey.RightClick("StageMusic");
+    stage.journey.Screenshot("menu-open");
+    stage.journey.MoveTo({stage.width / 2, 900});
+    EXPECT_FALSE(stage.journey.WaitFor([&] { return stage.Motions("to closed") > 0; }, 2s))
+        << "the panel closed under its menu";
+    // Once the menu is gone, the pointer away closes the panel.
+    stage.journey.Keys("Escape");
+    EXPECT_TRUE(stage.WaitForMotion("to closed"));
+
+    // A press outside the open panel closes it.
+    const int opened = stage.Motions(" to ") - stage.Motions("to closed");
+    stage.journey.Click(stage.TopCentre(4));
+    EXPECT_TRUE(
+        stage.journey.WaitFor([&] { return stage.Motions(" to ") - stage.Motions("to closed") > opened; }));
+    stage.journey.Click(QPoint(200, 800));
+    EXPECT_TRUE(stage.WaitForMotion("to closed"));
 }

@@ -10,6 +10,7 @@
 #include "VorleQuib.App/Overlay/Workspaces/WorkspaceSource.h"
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Basics/Numbers.h"
+#include "VorleQuib.Core/Diagnostics/WorkAudit.h"
 #include "VorleQuib.Core/Overlay/VorleController.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Platform/Window/NativeWindow.h"
@@ -120,6 +121,7 @@ VorleWindow::VorleWindow(const Desktop::Monitor& display, SettingsStore& setting
     if (!native_)
         throw std::runtime_error("the overlay has no native window (no display)");
     native_->MakeOverlay();
+    native_->ObserveMessages(&WorkAudit::Message);
 
     const auto general = settings_.Get<GeneralSettings>(QStringLiteral("generalSettings"));
     source_ = std::make_shared<WorkspaceSource>(settings_, [this] { return WorkspaceContext(); });
@@ -137,8 +139,10 @@ VorleWindow::VorleWindow(const Desktop::Monitor& display, SettingsStore& setting
 
     auto& root = window_->SetContent<Grid>();
     root_ = &root;
-    // A transparent brush takes the pointer everywhere in the window's region.
-    root.SetBackground(QColor(0, 0, 0, 0));
+    // The whole window takes the pointer within its region. On Windows fully transparent pixels of a layered
+    // window take no input, so the background is black at 1/255: invisible, yet the hidden pill's trigger strip
+    // and the gap above the dock are touchable.
+    root.SetBackground(QColor(0, 0, 0, 1));
     backLayer_ = &root.Add<ShapeLayer>();
     contentGrid_ = &root.Add<Grid>();
     workspaceHost_ = &contentGrid_->Add<WorkspaceHost>(settings_, [this] { return WorkspaceContext(); });
@@ -156,6 +160,7 @@ VorleWindow::VorleWindow(const Desktop::Monitor& display, SettingsStore& setting
     root.PointerPressed.Add([this](PointerArgs& args) { OnPointerPressed(args); });
     root.PointerReleased.Add([this](PointerArgs& args) { OnPointerReleased(args); });
     root.RightTapped.Add([this](TapArgs& args) { OnRightTapped(args); });
+    root.PreviewKeyDown.Add([this](KeyArgs& args) { OnPreviewKeyDown(args); });
     root.Loaded.Add([this] {
         Log::Info("island loaded {0}: {1}x{2} DIP, scale {3}", Hex(Hwnd()), root_->ActualWidth(),
                   root_->ActualHeight(), window_->devicePixelRatioF());
@@ -237,12 +242,7 @@ void VorleWindow::FitHeight()
 {
     // The window is at least 496 DIP high, and grows when the shape with its dock and shadow reaches lower,
     // so that a tall workspace's dock is never cut off.
-    const VorleTarget& target = controller_->Target();
-    const HitArea area = Area();
-    double bottom = area.ShapeBounds(target.Shape, target.Top, true).Bottom;
-    if (const auto dock = area.DockBounds(target.Shape))
-        bottom = std::max(bottom, dock->Bottom + 1);
-    const double height = HeightFor(bottom);
+    const double height = HeightFor(Area().TargetBottom());
     if (height == windowHeight_)
         return;
     windowHeight_ = height;
@@ -364,7 +364,7 @@ void VorleWindow::ShowMenu(MenuFlyout& menu, Element& target, QPointF point)
         OnPopupClosed();
 }
 
-void VorleWindow::ShowFlyout(Flyout& flyout, Element& target, std::optional<QPointF> point)
+void VorleWindow::ShowFlyout(Flyout& flyout, Element& target, const FlyoutShowOptions* options)
 {
     menuOpen_ = true;
     popupClosed_.Disconnect();
@@ -374,7 +374,8 @@ void VorleWindow::ShowFlyout(Flyout& flyout, Element& target, std::optional<QPoi
     });
     native_->SetFocusable(true);
     TakeForeground();
-    const bool shown = point ? flyout.ShowAt(target, *point) : flyout.ShowAt(target);
+    const bool shown =
+        options && options->Position ? flyout.ShowAt(target, *options->Position) : flyout.ShowAt(target);
     if (!shown)
         OnPopupClosed();
 }

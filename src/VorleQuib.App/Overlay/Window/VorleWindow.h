@@ -78,7 +78,7 @@ public:
     void FocusKeyboard() override;
     void ReleaseKeyboard() override;
     void ShowMenu(MenuFlyout& menu, Element& target, QPointF point) override;
-    void ShowFlyout(Flyout& flyout, Element& target, std::optional<QPointF> point) override;
+    void ShowFlyout(Flyout& flyout, Element& target, const FlyoutShowOptions* options) override;
     void UpdateDock() override;
     void KeepsEscape(Element& element) override;
     void SetEscapeSwallowed() override { escape_.Consume(); }
@@ -137,6 +137,7 @@ private:
     void OnPointerPressed(PointerArgs& args);
     void OnPointerReleased(PointerArgs& args);
     void OnRightTapped(TapArgs& args);
+    void OnPreviewKeyDown(KeyArgs& args);
     void OnActivationChanged(bool active);
     void TakeForeground();
     void GiveBackForeground();
@@ -207,6 +208,8 @@ private:
     int fixedItemCount_ = 3;
     Desktop::WindowHandle previousForeground_ = 0;
     EscapeWatch escape_;
+    bool escapeTapped_ = false;
+    bool pressPending_ = false;
     PressWatch press_;
 
     // Rendering.
