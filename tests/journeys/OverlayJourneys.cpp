@@ -1,0 +1,267 @@
+// The overlay window on the throw-away desktop, driven by real pointer and key input: it drops, opens, closes,
+// lets clicks beside it through to the program underneath, never takes that program's keyboard while closed and
+// hands it back when its panel closes. The stage program shows it with workspaces of its own.
+
+#include "support/Journey.h"
+
+#include <QFile>
+#include <QProcess>
+
+using namespace VorleQuib;
+
+namespace {
+
+struct Stage {
+    explicit Stage(QStringList arguments, double scale = 1)
+        : journey({.Program = Journey::TestProgram("OverlayStage"),
+                   .Arguments = WithSystem(std::move(arguments)),
+                   .Scale = scale}),
+          scale(scale)
+    {
+        // The stage's log exists once it has started.
+        const QString log = journey.DataFolder() + "/logs/vorlequib.log";
+        if (!journey.WaitFor([&] { return QFile::exists(log); }) || !journey.WaitForLog("island loaded "))
+            throw std::runtime_error("the overlay's content never loaded");
+        const QImage screen = journey.Screenshot("start");
+        width = screen.width();
+    }
+
+    /// Under Wine the window manager takes an activation away again, which closes a panel that took the
+    /// foreground; there the panel opens without it, as with the program's --open option.
+    static QStringList WithSystem(QStringList arguments)
+    {
+        if (Journey::UnderWine())
+            arguments << "--no-foreground";
+        return arguments;
+    }
+
+    QPoint TopCentre(double y) const { return {width / 2, int(y * scale)}; }
+
+    /// Moves the pointer onto the top-centre strip as a hand does, in more than one step: a window of Wine's
+    /// is not told of a pointer that jumps into it.
+    void Touch()
+    {
+        journey.MoveTo(TopCentre(0) + QPoint(-2, 0));
+        journey.MoveTo(TopCentre(0));
+    }
+
+    int Motions(const QString& text) const
+    {
+        return int(std::ranges::count_if(journey.Log(), [&](const QString& line) {
+            return line.startsWith("motion ") && line.contains(text);
+        }));
+    }
+    /// Waits for one more motion line with `text` than were seen when this was last asked.
+    bool WaitForMotion(const QString& text, Seconds patience = 20s)
+    {
+        const int before = seen[text];
+        const bool arrived = journey.WaitFor([&] { return Motions(text) > before; }, patience);
+        seen[text] = Motions(text);
+        return arrived;
+    }
+
+    /// How dark the screen is at a point: the shape is black.
+    bool DarkAt(const QImage& screen, QPoint point) const { return screen.pixelColor(point).lightness() < 50; }
+
+    Journey journey;
+    double scale;
+    /// How many motion lines with a text have been waited for.
+    std::map<QString, int> seen;
+    int width = 0;
+};
+
+} // namespace
+
+TEST(Overlay, PillDropsOnTouchOpensOnClickAndClosesWhenLeft)
+{
+    for (const double scale : {1.0, 1.5}) {
+        Stage stage({"--pill"}, scale);
+        const QString suffix = scale == 1 ? "-1" : "-1.5";
+        // Idle, the pill hides above the screen's edge: nothing dark at the top centre.
+        stage.journey.MoveTo({stage.width / 2, int(700 * scale)});
+        QImage idle = stage.journey.Screenshot("pill-idle" + suffix);
+        EXPECT_FALSE(stage.DarkAt(idle, stage.TopCentre(30))) << scale;
+
+        // Touching the top-centre strip drops the pill.
+        stage.Touch();
+        EXPECT_TRUE(stage.journey.WaitFor([&] {
+            return stage.DarkAt(stage.journey.Screenshot("pill-dropped" + suffix), stage.TopCentre(32));
+        })) << scale;
+
+        // Under Wine a click on the overlay does not open its panel yet: the shape takes the press and then the
+        // pill hides as if left (docs/platforms.md).
+        if (Journey::UnderWine())
+            continue;
+        // A click springs the panel open on the stage's Quib workspace.
+        stage.journey.Click(stage.TopCentre(32));
+        EXPECT_TRUE(stage.journey.Find("StageWorkspace").has_value()) << scale;
+        EXPECT_TRUE(stage.WaitForMotion("to Quib")) << scale;
+        stage.journey.Screenshot("pill-open" + suffix);
+
+        // Leaving it closes it.
+        stage.journey.MoveTo({stage.width / 2, int(800 * scale)});
+        EXPECT_TRUE(stage.WaitForMotion("to closed")) << scale;
+        stage.journey.Screenshot("pill-closed" + suffix);
+    }
+}
+
+TEST(Overlay, CutOutOpensOnClickAndClosesOnEscapeButNotFromATextBox)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "Escape reaches only the active window, and under Wine the window manager keeps the "
+                        "activation from the overlay (docs/platforms.md)";
+    for (const double scale : {1.0, 1.5}) {
+        Stage stage({}, scale);
+        const QString suffix = scale == 1 ? "-1" : "-1.5";
+        stage.journey.MoveTo({stage.width / 2, int(700 * scale)});
+        EXPECT_TRUE(stage.DarkAt(stage.journey.Screenshot("cutout-idle" + suffix), stage.TopCentre(3)))
+            << scale;
+
+        stage.journey.Click(stage.TopCentre(4));
+        stage.journey.Get("StageWorkspace");
+        EXPECT_TRUE(stage.WaitForMotion("to Quib")) << scale;
+        stage.journey.Screenshot("cutout-open" + suffix);
+        stage.journey.Keys("Escape");
+        EXPECT_TRUE(stage.WaitForMotion("to closed")) << scale;
+        stage.journey.Screenshot("cutout-closed" + suffix);
+
+        // Escape typed into the panel's text box is the box's own.
+        stage.journey.Click(stage.TopCentre(4));
+        stage.journey.Click("StageTextBox");
+        stage.journey.Type("abc");
+        stage.journey.Keys("Escape");
+        stage.journey.Screenshot("cutout-escape-in-text-box" + suffix);
+        EXPECT_FALSE(stage.journey.WaitFor([&] { return stage.Motions("to closed") > 1; }, 2s))
+            << "Escape in the text box closed the panel";
+    }
+}
+
+TEST(Overlay, DockSwitchesWorkspacesAndTheShapeMorphsInBothStylesAtEachScale)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "under Wine a click on the overlay does not open its panel yet (docs/platforms.md)";
+    for (const double scale : {1.0, 1.5}) {
+        for (const bool pill : {false, true}) {
+            Stage stage(pill ? QStringList{"--pill"} : QStringList{}, scale);
+            const QString name = QString(pill ? "pill" : "cutout") + (scale == 1 ? "-1" : "-1.5");
+            // Frames of each transition are kept for looking at: the opening, the morph and the closing.
+            const auto frames = [&](const QString& transition) {
+                for (int frame = 0; frame < 4; ++frame)
+                    stage.journey.Screenshot(QString("%1-%2-%3").arg(name, transition).arg(frame));
+            };
+            stage.Touch();
+            stage.journey.Click(stage.TopCentre(pill ? 32 : 4));
+            frames("open");
+            const auto wide = stage.journey.Get("StageWorkspace");
+            EXPECT_TRUE(stage.WaitForMotion("to Quib")) << name;
+
+            // The narrower workspace: the shape morphs around it, and the pointer on the dock keeps it open.
+            stage.journey.Click("StageMusicTab");
+            frames("morph");
+            const auto narrow = stage.journey.Get("StageMusic");
+            EXPECT_TRUE(stage.WaitForMotion("to Music")) << name;
+            EXPECT_LT(narrow.Bounds.width(), wide.Bounds.width()) << name;
+
+            stage.journey.Click("StageWidgetsTab");
+            EXPECT_TRUE(stage.WaitForMotion("to Quib")) << name;
+            stage.journey.MoveTo({stage.width / 2, int(900 * scale)});
+            frames("close");
+            EXPECT_TRUE(stage.WaitForMotion("to closed")) << name;
+        }
+    }
+}
+
+TEST(Overlay, ClicksBesideTheShapeReachTheProgramUnderneathWhichKeepsOrGetsBackTheKeyboard)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "the program underneath is an xterm, whose focus Wine's windows cannot hand back; "
+                        "the native layer's check does this under Wine with Notepad";
+    for (const bool pill : {false, true}) {
+        Stage stage(pill ? QStringList{"--pill"} : QStringList{});
+        const QString style = pill ? "pill" : "cutout";
+        // A terminal under the overlay's band, left of the shape, that writes each line typed into it to a
+        // file.
+        TempFolder folder;
+        const QString typed = folder.Path("typed.txt");
+        QProcess terminal;
+        terminal.start("xterm", {"-geometry", "60x12+80+40", "-e", "bash", "-c",
+                                 QString("while read -r line; do echo \"$line\" >> '%1'; done").arg(typed)});
+        ASSERT_TRUE(terminal.waitForStarted());
+        const QPoint inTerminal(300, 120);
+        const auto lines = [&] {
+            return QString::fromUtf8(folder.Read("typed.txt")).split('\n', Qt::SkipEmptyParts);
+        };
+
+        // Beside the closed shape the click reaches the terminal, inside the overlay's window.
+        ASSERT_TRUE(stage.journey.WaitFor([&] {
+            stage.journey.Click(inTerminal);
+            stage.journey.Type("ready\n");
+            return lines().contains("ready");
+        }));
+        stage.journey.Screenshot(style + "-terminal-beside");
+
+        // Hovering the shape leaves the keyboard with the terminal.
+        stage.Touch();
+        stage.journey.Type("one");
+        // A click opens the panel, which takes the keyboard; Escape closes it and hands the keyboard back.
+        stage.journey.Click(stage.TopCentre(pill ? 32 : 4));
+        stage.journey.Get("StageWorkspace");
+        EXPECT_TRUE(stage.WaitForMotion("to Quib")) << style;
+        stage.journey.Keys("Escape");
+        EXPECT_TRUE(stage.WaitForMotion("to closed")) << style;
+        stage.journey.Type("two\n");
+        EXPECT_TRUE(stage.journey.WaitFor([&] { return lines().contains("onetwo"); }))
+            << style << ": " << lines().join(" | ");
+
+        // A click beside the open shape closes it and reaches the terminal.
+        stage.Touch();
+        stage.journey.Click(stage.TopCentre(pill ? 32 : 4));
+        stage.journey.Get("StageWorkspace");
+        EXPECT_TRUE(stage.WaitForMotion("to Quib")) << style;
+        stage.journey.Screenshot(style + "-open-over-terminal");
+        stage.journey.Click(inTerminal);
+        EXPECT_TRUE(stage.WaitForMotion("to closed")) << style;
+        stage.journey.Type("three\n");
+        EXPECT_TRUE(stage.journey.WaitFor([&] { return lines().contains("three"); }))
+            << style << ": " << lines().join(" | ");
+        terminal.kill();
+        terminal.waitForFinished();
+    }
+}
+
+TEST(Overlay, EscapeInATerminalKeepsThePanelOpenAMenuHoldsItAndAnOutsidePressClosesIt)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "Escape reaches only the active window, and under Wine the window manager keeps the "
+                        "activation from the overlay (docs/platforms.md)";
+    Stage stage({});
+    stage.journey.Click(stage.TopCentre(4));
+    stage.journey.Get("StageWorkspace");
+    stage.journey.Click("StageMusicTab");
+    stage.journey.Get("StageMusic");
+    EXPECT_TRUE(stage.WaitForMotion("to Music"));
+
+    // A focused terminal keeps its Escape, as a text box does.
+    stage.journey.Click("StageTerminal");
+    stage.journey.Keys("Escape");
+    EXPECT_FALSE(stage.journey.WaitFor([&] { return stage.Motions("to closed") > 0; }, 2s))
+        << "Escape in the terminal closed the panel";
+
+    // The context menu holds the panel open while the pointer is away.
+    stage.journey.RightClick("StageMusic");
+    stage.journey.Screenshot("menu-open");
+    stage.journey.MoveTo({stage.width / 2, 900});
+    EXPECT_FALSE(stage.journey.WaitFor([&] { return stage.Motions("to closed") > 0; }, 2s))
+        << "the panel closed under its menu";
+    // Once the menu is gone, the pointer away closes the panel.
+    stage.journey.Keys("Escape");
+    EXPECT_TRUE(stage.WaitForMotion("to closed"));
+
+    // A press outside the open panel closes it.
+    const int opened = stage.Motions(" to ") - stage.Motions("to closed");
+    stage.journey.Click(stage.TopCentre(4));
+    EXPECT_TRUE(
+        stage.journey.WaitFor([&] { return stage.Motions(" to ") - stage.Motions("to closed") > opened; }));
+    stage.journey.Click(QPoint(200, 800));
+    EXPECT_TRUE(stage.WaitForMotion("to closed"));
+}
