@@ -80,6 +80,9 @@ TEST(TitleBarWindow, AClientExtendedIntoTheBarTakesThePointerThereAndItsOwnRegio
     ASSERT_TRUE(WaitUntil([&] { return window.windowHandle()->isExposed() && client.ActualHeight() > 0; }));
     EXPECT_EQ(client.RootBounds().top(), 1) << "below the window's 1 px border only";
     EXPECT_GT(window.CloseButton().RootBounds().left(), 500) << "the caption buttons stay at the right";
+    auto* drawnOnTop = window.Tree().Scene().items(window.CloseButton().RootBounds().center()).front();
+    EXPECT_TRUE(drawnOnTop == &window.CloseButton() || window.CloseButton().isAncestorOf(drawnOnTop))
+        << "drawn over the client";
 
     QWidget* viewport = window.View().viewport();
     const auto move = [&](QPointF at) {
