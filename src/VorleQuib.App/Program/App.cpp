@@ -13,6 +13,7 @@
 #include "VorleQuib.Core/Net/ServiceAddresses.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Platform/Locale/PreferredLanguages.h"
+#include "VorleQuib.Platform/Process/Elevation.h"
 #include "VorleQuib.Platform/SingleInstance/SingleInstance.h"
 #include "VorleQuib.Platform/Startup/StartupRegistration.h"
 #include "VorleQuib.Ui/Core/AccessibleElementList.h"
@@ -82,6 +83,7 @@ void App::RegisterCommands()
     // The host's own commands replace any that a feature registered under the same names.
     auto& commands = FeatureRegistry::Host().Commands;
     commands.insert_or_assign(QStringLiteral("settings.open"), [this] { OpenSettings(); });
+    commands.insert_or_assign(QStringLiteral("app.reopen-as-admin"), [this] { ReopenAsAdministrator(); });
     for (const SettingsSection section : SettingsSections::All()) {
         commands.insert_or_assign(QStringLiteral("settings.open:") + SettingsSections::Name(section),
                                   [this, section] { OpenSettings(section); });
@@ -113,6 +115,19 @@ void App::SaveSettings()
     } catch (const FileError& error) {
         Log::Info("settings save failed: {0}", error.what());
     }
+}
+
+void App::ReopenAsAdministrator()
+{
+    const int error =
+        Elevation::Start(QCoreApplication::applicationFilePath(), {QStringLiteral("--reopened-as-admin")});
+    if (error != 0) {
+        Log::Info("reopen as administrator: not started ({0})", error);
+        return;
+    }
+    Log::Info("reopen as administrator: started, quitting");
+    // The claim is let go when this object ends, after Quit's steps: the new copy waits for it.
+    Quit();
 }
 
 void App::Quit()

@@ -38,6 +38,9 @@ public:
     /// keeps its section.
     void OpenSettings(SettingsSection section = SettingsSection::General);
 
+    /// Starts an elevated copy and quits; a declined prompt leaves this copy running.
+    void ReopenAsAdministrator();
+
 private:
     void OnSettingsChanged();
     void RegisterCommands();
