@@ -233,3 +233,15 @@ CardBuilders Build(const SettingsContext& context)
 }
 
 } // namespace VorleQuib::AppearancePane
+
+namespace VorleQuib {
+
+std::vector<Element*> SettingsPanes::Appearance(const SettingsContext& context)
+{
+    std::vector<Element*> cards;
+    for (const auto& build : AppearancePane::Build(context))
+        cards.push_back(build());
+    return cards;
+}
+
+} // namespace VorleQuib

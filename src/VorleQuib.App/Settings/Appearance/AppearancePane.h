@@ -35,4 +35,11 @@ CardBuilders Build(const SettingsContext& context);
 
 } // namespace AppearancePane
 
+namespace SettingsPanes {
+
+/// The window's own Appearance page, every card built at once; the caller takes them over.
+std::vector<Element*> Appearance(const SettingsContext& context);
+
+} // namespace SettingsPanes
+
 } // namespace VorleQuib

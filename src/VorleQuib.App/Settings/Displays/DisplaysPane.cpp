@@ -202,3 +202,15 @@ CardBuilders Build(const SettingsContext& context)
 }
 
 } // namespace VorleQuib::DisplaysPane
+
+namespace VorleQuib {
+
+std::vector<Element*> SettingsPanes::Displays(const SettingsContext& context)
+{
+    std::vector<Element*> cards;
+    for (const auto& build : DisplaysPane::Build(context))
+        cards.push_back(build());
+    return cards;
+}
+
+} // namespace VorleQuib

@@ -51,4 +51,11 @@ CardBuilders Build(const SettingsContext& context);
 
 } // namespace DisplaysPane
 
+namespace SettingsPanes {
+
+/// The window's own Displays page, every card built at once; the caller takes them over.
+std::vector<Element*> Displays(const SettingsContext& context);
+
+} // namespace SettingsPanes
+
 } // namespace VorleQuib

@@ -277,5 +277,18 @@ TEST_F(PaneFixture, CardsBuiltAfterARestoreStartFromTheDefaults)
     EXPECT_EQ(Controls<SliderWithValue>().front()->Slider().Value(), 12);
 }
 
+TEST_F(PaneFixture, WithoutOverlaysThePageWritesAndPreviewsNothing)
+{
+    const auto cards = SettingsPanes::Appearance(SettingsContext{.Store = *Store});
+    ASSERT_EQ(cards.size(), 3u);
+    auto page = MakePinned<StackPanel>();
+    for (Element* card : cards)
+        page->Insert(*card);
+    All<Segmented>(*page)[0]->SelectionChanged.Raise(1);
+    All<AppearanceSlider>(*page)[0]->Slider().ValueChanged.Raise(8);
+    EXPECT_EQ(Stored().VorleOpenSpeed, VorleOpenSpeed::Slower);
+    EXPECT_EQ(Stored().IslandWidthOffset, 8);
+}
+
 } // namespace
 } // namespace VorleQuib
