@@ -1,6 +1,8 @@
 #include "VorleQuib.App/Settings/Window/SettingsPanes.h"
 
 #include "VorleQuib.App/Host/FeatureRegistry.h"
+#include "VorleQuib.App/Settings/Appearance/AppearancePane.h"
+#include "VorleQuib.App/Settings/Displays/DisplaysPane.h"
 #include "VorleQuib.Core/Basics/Log.h"
 
 #include <QCoreApplication>
@@ -14,6 +16,8 @@ using OwnPane = std::vector<Element*> (*)(const SettingsContext&);
 /// The sections whose pane is always the window's own.
 const std::pair<SettingsSection, OwnPane> OwnPanes[] = {
     {SettingsSection::General, &General},
+    {SettingsSection::Appearance, &Appearance},
+    {SettingsSection::Displays, &Displays},
     {SettingsSection::Behavior, &Behavior},
 };
 
