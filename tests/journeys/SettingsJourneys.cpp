@@ -84,9 +84,9 @@ bool SwitchShowsOn(Journey& journey, const AccessibleElement& toggle, const QStr
     return beside.blue() > 200 && beside.red() < 80;
 }
 
-/// Clicks the first entry, "Settings…", of the notification-area icon's menu. The menu is the system's own and
-/// names nothing to assistive technology here, so it is found on the screen: its first entry lies just below
-/// its top edge, beside the icon.
+/// Opens the notification-area icon's menu with a click and clicks its first entry, "Settings…". The menu is
+/// the system's own and names nothing to assistive technology here, so it is found on the screen: its first
+/// entry lies just below its top edge, beside the icon.
 void ChooseSettingsFromTrayMenu(Journey& journey, double scale)
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -101,7 +101,7 @@ void ChooseSettingsFromTrayMenu(Journey& journey, double scale)
         }
         return top.has_value();
     };
-    journey.RightClick(QPoint(screen.right() - 12, screen.top() + 12));
+    journey.Click(QPoint(screen.right() - 12, screen.top() + 12));
     if (!journey.WaitFor(menuShown, 10s))
         throw std::runtime_error("the notification-area menu did not open");
     journey.Click(QPoint(column, *top + int(19 * scale)));
@@ -121,6 +121,10 @@ TEST(Settings, OpensOneCentredWindowFromTheCommandLineAndTheMenuWithTheSearchUnf
         journey.Screenshot("displays" + suffix);
         ExpectOneCentredWindow(journey);
         ExpectSearchUnfocused(journey);
+
+        // Wine's notification area shows the icon but passes no click on to it.
+        if (Journey::UnderWine())
+            continue;
 
         // The notification-area menu only brings the open window to the front, on its page.
         for (int i = 0; i < 2; ++i)
