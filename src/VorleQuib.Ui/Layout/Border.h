@@ -40,7 +40,6 @@ public:
     void SetBackground(Brush brush);
     const Brush& Background() const { return background_; }
     void SetBorderBrush(Brush brush);
-    const Brush& OutlineBrush() const { return borderBrush_; }
     void SetBorderThickness(Thickness thickness);
     void SetBorderStyle(StrokeStyle style);
     void SetCornerRadius(CornerRadius radius);
