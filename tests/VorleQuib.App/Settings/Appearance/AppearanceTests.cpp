@@ -110,7 +110,7 @@ TEST(StyleOption, SelectionRestylesTheFrameAndRebuildsTheRadioMark)
     int selects = 0;
     auto option = MakePinned<StyleOption>("Pill", StyleOption::MiniIsland(true), true, [&] { ++selects; });
     auto& frame = *All<Border>(*option).front();
-    EXPECT_EQ(frame.OutlineBrush(), Brush(SettingsTheme::Accent));
+    EXPECT_EQ(frame.BorderBrush(), Brush(SettingsTheme::Accent));
     EXPECT_EQ(All<FontIcon>(*option).size(), 1u);
 
     option->SetSelected(false);
@@ -119,7 +119,7 @@ TEST(StyleOption, SelectionRestylesTheFrameAndRebuildsTheRadioMark)
     const auto circles = All<Ellipse>(*option);
     ASSERT_EQ(circles.size(), 1u);
     EXPECT_TRUE(static_cast<ShapeBase*>(circles.front())->Fill().IsNone());
-    EXPECT_EQ(frame.OutlineBrush(), SettingsTheme::White(0.06));
+    EXPECT_EQ(frame.BorderBrush(), SettingsTheme::White(0.06));
 
     // A tap asks the owner; the tile keeps its look until told.
     Tap(*option);

@@ -104,7 +104,7 @@ TEST(DisplayCard, ShowsKindResolutionAndStateAndTapsToggleThenRefresh)
     EXPECT_TRUE(Texts(*on).contains(Strings::Get("DisplayMain")));
     EXPECT_TRUE(Texts(*on).contains(QStringLiteral("2560 × 1440")));
     EXPECT_EQ(All<Ellipse>(*on).size(), 1u);
-    EXPECT_EQ(on->OutlineBrush(), Brush(SettingsTheme::Accent));
+    EXPECT_EQ(on->BorderBrush(), Brush(SettingsTheme::Accent));
 
     auto off = MakePinned<DisplayCard>(
         DisplayInfo{.Id = "HDMI-1", .Name = "Side", .Width = 12000, .Height = 900}, [&] { calls << "toggle"; },
@@ -112,7 +112,7 @@ TEST(DisplayCard, ShowsKindResolutionAndStateAndTapsToggleThenRefresh)
     EXPECT_TRUE(Texts(*off).contains(Strings::Get("DisplayExternal")));
     EXPECT_TRUE(Texts(*off).contains(QStringLiteral("12000 × 900")));
     EXPECT_TRUE(All<Ellipse>(*off).empty());
-    EXPECT_EQ(off->OutlineBrush(), SettingsTheme::White(0.06));
+    EXPECT_EQ(off->BorderBrush(), SettingsTheme::White(0.06));
     Tap(*off);
     EXPECT_EQ(calls, (QStringList{"toggle", "refresh"}));
 }
