@@ -52,6 +52,11 @@ public:
     bool IsRunning() const;
     /// Waits for the program to end by itself and returns its exit code.
     int WaitForExit(Seconds patience = 20s);
+    /// Starts another copy of the program with the same data folder and environment, and returns its exit code
+    /// once it ended by itself; throws when it is still running after `patience`.
+    int RunAgain(const QStringList& arguments, Seconds patience = 20s);
+    /// Where the program's icon in the notification area is, once it is there.
+    std::optional<QPoint> TrayIcon(Seconds patience = 20s);
 
     // Elements.
     std::vector<AccessibleElement> Elements();
@@ -68,6 +73,7 @@ public:
     void Click(const QString& name);
     void DoubleClick(const QString& name);
     void RightClick(const QString& name);
+    void RightClick(QPoint point);
     /// Wheel clicks over the point: positive scrolls down.
     void Scroll(QPoint point, int clicks);
     /// Key chords in the X server's names, such as "ctrl+shift+a", "Escape" or "Return".
@@ -91,6 +97,9 @@ public:
 
 private:
     void Start();
+    QProcessEnvironment Environment() const;
+    /// The program and its arguments as they are started (through wine under Wine).
+    std::pair<QString, QStringList> Command(const QStringList& arguments) const;
     void Input(const QStringList& arguments);
     bool WindowIsShown() const;
 

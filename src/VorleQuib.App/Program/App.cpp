@@ -11,6 +11,7 @@
 #include "VorleQuib.Core/Net/ServiceAddresses.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Platform/Locale/PreferredLanguages.h"
+#include "VorleQuib.Platform/Process/Elevation.h"
 #include "VorleQuib.Platform/SingleInstance/SingleInstance.h"
 #include "VorleQuib.Platform/Startup/StartupRegistration.h"
 #include "VorleQuib.Ui/Core/AccessibleElementList.h"
@@ -58,6 +59,9 @@ bool App::Launch()
     startup_->Refresh();
 
     FeatureRegistry::Initialize(*settingsStore_);
+    // The host's own commands replace any a feature registered under the same name.
+    auto& commands = FeatureRegistry::Host().Commands;
+    commands[QStringLiteral("app.reopen-as-admin")] = [this] { ReopenAsAdministrator(); };
 
     TrayActions actions;
     actions.OpenSettings = [] { FeatureRegistry::RunCommand(QStringLiteral("settings.open")); };
@@ -86,6 +90,19 @@ void App::SaveSettings()
     } catch (const FileError& error) {
         Log::Info("settings save failed: {0}", error.what());
     }
+}
+
+void App::ReopenAsAdministrator()
+{
+    const int error =
+        Elevation::Start(QCoreApplication::applicationFilePath(), {QStringLiteral("--reopened-as-admin")});
+    if (error != 0) {
+        Log::Info("reopen as administrator: not started ({0})", error);
+        return;
+    }
+    Log::Info("reopen as administrator: started, quitting");
+    // The claim is let go when this object ends, after Quit's steps: the new copy waits for it.
+    Quit();
 }
 
 void App::Quit()

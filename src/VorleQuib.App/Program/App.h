@@ -31,6 +31,9 @@ public:
 
     void SaveSettings();
 
+    /// Starts an elevated copy and quits; a declined prompt leaves this copy running.
+    void ReopenAsAdministrator();
+
 private:
     void OnSettingsChanged();
 
