@@ -13,6 +13,8 @@
 #include "VorleQuib.Core/Settings/GeneralSettings.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 
+#include "VorleQuib.App/Settings/Displays/StageOverlays.h"
+
 #include "support/Support.h"
 
 namespace VorleQuib {
@@ -288,6 +290,30 @@ TEST_F(PaneFixture, WithoutOverlaysThePageWritesAndPreviewsNothing)
     All<AppearanceSlider>(*page)[0]->Slider().ValueChanged.Raise(8);
     EXPECT_EQ(Stored().VorleOpenSpeed, VorleOpenSpeed::Slower);
     EXPECT_EQ(Stored().IslandWidthOffset, 8);
+}
+
+TEST_F(PaneFixture, ASizeChangePreviewsEveryClosedOverlayForAMomentAndTheLayoutStyleNone)
+{
+    Testing::StageOverlays overlays(*Store, {Testing::StageOverlays::Display("DP-1", 0, true),
+                                             Testing::StageOverlays::Display("HDMI-1", 1920)});
+    auto page = MakePinned<StackPanel>();
+    for (Element* card : SettingsPanes::Appearance({.Store = *Store, .Overlays = overlays.Manager.get()}))
+        page->Insert(*card);
+    Tap(*All<StyleOption>(*page)[0]);
+    for (auto* window : overlays.Windows())
+        EXPECT_EQ(window->Previews, 0);
+
+    All<AppearanceSlider>(*page)[0]->Slider().ValueChanged.Raise(10);
+    // The layout change made new windows; the width change opens each of them.
+    for (auto* window : overlays.Windows()) {
+        EXPECT_TRUE(window->IsPreviewing());
+        EXPECT_NE(window->Controller().Mode(), VorleMode::Closed);
+    }
+    EXPECT_TRUE(WaitUntil([&] {
+        return std::ranges::none_of(overlays.Windows(), [](auto* window) { return window->IsPreviewing(); });
+    }));
+    for (auto* window : overlays.Windows())
+        EXPECT_EQ(window->Controller().Mode(), VorleMode::Closed);
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include "VorleQuib.Core/Settings/GeneralSettings.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 
+#include "VorleQuib.App/Settings/Displays/StageOverlays.h"
+
 #include "support/Support.h"
 
 namespace VorleQuib {
@@ -261,6 +263,38 @@ TEST_F(DisplaysFixture, HandleSizesKeepTheOtherStoredSideAndATypedWidthIsClamped
 
     All<MacSwitch>(*Page).front()->Toggled.Raise(true);
     EXPECT_TRUE(Stored().TransparentHandle);
+}
+
+TEST(DisplaysWithOverlays, SwitchingADisplayOffTakesItsOverlayAwayButNeverTheLastOne)
+{
+    TempFolder folder;
+    const auto store = SettingsStore::Load(folder.Path("settings.json"));
+    Testing::StageOverlays overlays(*store, {Testing::StageOverlays::Display("DP-1", 0, true),
+                                             Testing::StageOverlays::Display("HDMI-1", 1920)});
+    const auto windowsOn = [&] {
+        QStringList names;
+        for (auto* window : overlays.Windows())
+            names << window->Monitor().DeviceName;
+        return names;
+    };
+    ASSERT_EQ(windowsOn(), (QStringList{"DP-1", "HDMI-1"}));
+
+    auto page = MakePinned<StackPanel>();
+    for (Element* card : SettingsPanes::Displays({.Store = *store, .Overlays = overlays.Manager.get()}))
+        page->Insert(*card);
+    const auto tapCard = [&](const QString& name) {
+        for (DisplayCard* card : All<DisplayCard>(*page))
+            if (card->Element::AccessibleName() == name)
+                return Tap(*card);
+        ADD_FAILURE() << "no card " << name;
+    };
+    tapCard("HDMI-1 model");
+    EXPECT_EQ(windowsOn(), QStringList{"DP-1"});
+    tapCard("DP-1 model");
+    EXPECT_EQ(windowsOn(), QStringList{"DP-1"});
+    EXPECT_TRUE(Texts(*page).contains(Strings::Format("OnXOfYDisplays", 1, 2)));
+    tapCard("HDMI-1 model");
+    EXPECT_EQ(windowsOn(), (QStringList{"DP-1", "HDMI-1"}));
 }
 
 } // namespace
