@@ -84,29 +84,38 @@ bool SwitchShowsOn(Journey& journey, const AccessibleElement& toggle, const QStr
     return beside.blue() > 200 && beside.red() < 80;
 }
 
-/// Opens the notification-area icon's menu with a click and clicks its first entry, "Settings…". The menu is
-/// the system's own and names nothing to assistive technology here, so it is found on the screen: its first
-/// entry lies just below its top edge, beside the icon.
-void ChooseSettingsFromTrayMenu(Journey& journey, double scale)
+/// Clicks the first entry, "Settings…", of a menu of the system's kind opened by `open`, which names nothing to
+/// assistive technology here: the menu is found on the screen as a dark area in `column` below `from`, and its
+/// first entry lies just below its top edge.
+void ChooseFirstMenuEntry(Journey& journey, double scale, int column, int from, const std::function<void()>& open)
 {
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const int column = screen.right() - int(40 * scale);
     std::optional<int> top;
     const auto menuShown = [&] {
-        const QImage picture = journey.Screenshot("tray-menu");
+        const QImage picture = journey.Screenshot("menu");
         top.reset();
-        for (int y = screen.top() + 2; y < screen.top() + int(80 * scale) && !top; ++y) {
+        for (int y = from; y < from + int(80 * scale) && !top; ++y) {
             if (picture.pixelColor(column, y).lightness() < 60)
                 top = y;
         }
         return top.has_value();
     };
-    journey.Click(QPoint(screen.right() - 12, screen.top() + 12));
+    open();
     if (!journey.WaitFor(menuShown, 10s))
-        throw std::runtime_error("the notification-area menu did not open");
+        throw std::runtime_error("the menu did not open");
     journey.Click(QPoint(column, *top + int(19 * scale)));
     if (!journey.WaitFor([&] { return !menuShown(); }, 10s))
-        throw std::runtime_error("the notification-area menu stayed open");
+        throw std::runtime_error("the menu stayed open");
+}
+
+/// The notification-area icon's menu, opened with a click.
+void ChooseSettingsFromTrayMenu(Journey& journey, double scale)
+{
+    const std::optional<QPoint> icon = journey.TrayIcon();
+    if (!icon)
+        throw std::runtime_error("no icon in the notification area");
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    ChooseFirstMenuEntry(journey, scale, screen.right() - int(40 * scale), screen.top() + 2,
+                         [&] { journey.Click(*icon); });
 }
 
 } // namespace
@@ -140,6 +149,26 @@ TEST(Settings, OpensOneCentredWindowFromTheCommandLineAndTheMenuWithTheSearchUnf
         ExpectOneCentredWindow(journey);
         ExpectSearchUnfocused(journey);
         journey.Screenshot("general" + suffix);
+    }
+}
+
+TEST(Settings, OpensFromTheOverlaysMenu)
+{
+    for (const double scale : {1.0, 1.5}) {
+        Journey journey({.Scale = scale});
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        // A new installation shows the floating pill, which drops when the pointer touches the top centre.
+        const QPoint pill(screen.center().x(), int(32 * scale));
+        journey.MoveTo({screen.center().x(), 0});
+        ASSERT_TRUE(journey.WaitFor([&] {
+            return journey.Screenshot("pill").pixelColor(pill).lightness() < 30;
+        })) << "the pill did not drop";
+        // Its menu opens at the pointer; the entry beside the pill's right end is below its shape.
+        ChooseFirstMenuEntry(journey, scale, pill.x() + int(140 * scale), pill.y() + 1,
+                             [&] { journey.RightClick(QPoint(pill.x() + int(80 * scale), pill.y())); });
+        ASSERT_TRUE(journey.Find("Start-up, media source, demo mode and resetting everything."));
+        ExpectOneCentredWindow(journey);
+        journey.Screenshot(scale == 1 ? "from-overlay-scale-1" : "from-overlay-scale-1.5");
     }
 }
 
