@@ -87,7 +87,8 @@ bool SwitchShowsOn(Journey& journey, const AccessibleElement& toggle, const QStr
 /// Clicks the first entry, "Settings…", of a menu of the system's kind opened by `open`, which names nothing to
 /// assistive technology here: the menu is found on the screen as a dark area in `column` below `from`, and its
 /// first entry lies just below its top edge.
-void ChooseFirstMenuEntry(Journey& journey, double scale, int column, int from, const std::function<void()>& open)
+void ChooseFirstMenuEntry(Journey& journey, double scale, int column, int from,
+                          const std::function<void()>& open)
 {
     std::optional<int> top;
     const auto menuShown = [&] {
@@ -159,13 +160,15 @@ TEST(Settings, OpensFromTheOverlaysMenu)
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         // A new installation shows the floating pill, which drops when the pointer touches the top centre.
         const QPoint pill(screen.center().x(), int(32 * scale));
+        ASSERT_TRUE(journey.WaitForLog("island loaded "));
+        journey.MoveTo({screen.center().x(), screen.center().y()});
         journey.MoveTo({screen.center().x(), 0});
         ASSERT_TRUE(journey.WaitFor([&] {
             return journey.Screenshot("pill").pixelColor(pill).lightness() < 30;
         })) << "the pill did not drop";
-        // Its menu opens at the pointer; the entry beside the pill's right end is below its shape.
-        ChooseFirstMenuEntry(journey, scale, pill.x() + int(140 * scale), pill.y() + 1,
-                             [&] { journey.RightClick(QPoint(pill.x() + int(80 * scale), pill.y())); });
+        // Its menu opens at the pointer, and is looked for beside the pill's right end.
+        ChooseFirstMenuEntry(journey, scale, pill.x() + int(100 * scale), pill.y() + 1,
+                             [&] { journey.RightClick(QPoint(pill.x() + int(20 * scale), pill.y())); });
         ASSERT_TRUE(journey.Find("Start-up, media source, demo mode and resetting everything."));
         ExpectOneCentredWindow(journey);
         journey.Screenshot(scale == 1 ? "from-overlay-scale-1" : "from-overlay-scale-1.5");
