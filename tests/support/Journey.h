@@ -73,6 +73,7 @@ public:
     void Click(const QString& name);
     void DoubleClick(const QString& name);
     void RightClick(const QString& name);
+    /// At a point where no element is named, such as an icon in the notification area.
     void RightClick(QPoint point);
     /// Wheel clicks over the point: positive scrolls down.
     void Scroll(QPoint point, int clicks);

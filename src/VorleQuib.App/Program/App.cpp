@@ -5,6 +5,8 @@
 #include "VorleQuib.App/Host/TrayIcon.h"
 #include "VorleQuib.App/Host/UiWatchdog.h"
 #include "VorleQuib.App/Overlay/Manager/OverlayManager.h"
+#include "VorleQuib.App/Settings/SettingsSections.h"
+#include "VorleQuib.App/Settings/Window/SettingsWindow.h"
 #include "VorleQuib.Core/Basics/AppPaths.h"
 #include "VorleQuib.Core/Basics/Enums.h"
 #include "VorleQuib.Core/Basics/Errors.h"
@@ -62,9 +64,7 @@ bool App::Launch()
     startup_->Refresh();
 
     FeatureRegistry::Initialize(*settingsStore_);
-    // The host's own commands replace any a feature registered under the same name.
-    auto& commands = FeatureRegistry::Host().Commands;
-    commands[QStringLiteral("app.reopen-as-admin")] = [this] { ReopenAsAdministrator(); };
+    RegisterCommands();
 
     const auto openSettings = [] { FeatureRegistry::RunCommand(QStringLiteral("settings.open")); };
     overlays_ = std::make_unique<OverlayManager>(*settingsStore_, openSettings, [this] { Quit(); });
@@ -82,9 +82,35 @@ bool App::Launch()
 
     overlays_->Start(commandLine_.Open, commandLine_.Demo);
 
+    if (commandLine_.Settings)
+        OpenSettings(
+            SettingsSections::Parse(commandLine_.SettingsSection()).value_or(SettingsSection::General));
     if (commandLine_.Probe)
         WinRTTypeProbe::Run();
     return true;
+}
+
+void App::RegisterCommands()
+{
+    // The host's own commands replace any that a feature registered under the same names.
+    auto& commands = FeatureRegistry::Host().Commands;
+    commands.insert_or_assign(QStringLiteral("settings.open"), [this] { OpenSettings(); });
+    commands.insert_or_assign(QStringLiteral("app.reopen-as-admin"), [this] { ReopenAsAdministrator(); });
+    for (const SettingsSection section : SettingsSections::All()) {
+        commands.insert_or_assign(QStringLiteral("settings.open:") + SettingsSections::Name(section),
+                                  [this, section] { OpenSettings(section); });
+    }
+}
+
+void App::OpenSettings(SettingsSection section)
+{
+    if (!settingsWindow_) {
+        settingsWindow_ = new SettingsWindow(
+            {.Store = *settingsStore_, .Overlays = overlays_.get(), .Quit = [this] { Quit(); }}, section);
+        settingsWindow_->show();
+    }
+    settingsWindow_->raise();
+    settingsWindow_->activateWindow();
 }
 
 void App::OnSettingsChanged()
@@ -124,6 +150,8 @@ void App::Quit()
     saveTimer_.Stop();
     FeatureRegistry::Shutdown();
     SaveSettings();
+    if (settingsWindow_)
+        settingsWindow_->close();
     if (overlays_)
         overlays_->Shutdown();
     trayIcon_.reset();

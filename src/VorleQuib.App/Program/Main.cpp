@@ -46,6 +46,7 @@ int main(int argc, char** argv)
     // Closing the last window does not end the program; Quit does.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("VorleQuib"));
+    QApplication::setApplicationVersion(QStringLiteral(VORLEQUIB_VERSION));
 
     WorkAudit::Install(ProcessStats::ForWorkAudit());
     WorkAudit::Start(&SelfAnimationProbe::Probe);
