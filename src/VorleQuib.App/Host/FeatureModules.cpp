@@ -1,5 +1,7 @@
 #include "VorleQuib.App/Host/FeatureModules.h"
 
+#include "VorleQuib.App/Features/KeyboardShortcuts/KeyboardShortcutsFeature.h"
+
 namespace VorleQuib {
 
 namespace {
@@ -15,7 +17,9 @@ FeatureModule Row(const char* name)
 // LiveActivitiesFeature, MediaFeature, MirrorFeature, QuibFeature, NotesFeature, OnboardingFeature,
 // ClipboardFeature, PowerFeature, PulseFeature, ScreenshotFeature, ShortcutsFeature, TerminalFeature,
 // TimerFeature, TodosFeature, TrayFeature, UpdatesFeature, WeatherFeature, WhatsAppFeature.
-const std::vector<FeatureModule> Modules = {};
+const std::vector<FeatureModule> Modules = {
+    Row<KeyboardShortcutsFeature>("KeyboardShortcutsFeature"),
+};
 
 } // namespace
 
