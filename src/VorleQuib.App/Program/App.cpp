@@ -3,7 +3,6 @@
 #include "VorleQuib.App/Diagnostics/WinRTTypeProbe.h"
 #include "VorleQuib.App/Host/FeatureRegistry.h"
 #include "VorleQuib.App/Host/TrayIcon.h"
-#include "VorleQuib.App/Host/UiWatchdog.h"
 #include "VorleQuib.Core/Basics/AppPaths.h"
 #include "VorleQuib.Core/Basics/Errors.h"
 #include "VorleQuib.Core/Basics/Log.h"
@@ -48,7 +47,6 @@ bool App::Launch()
     Strings::SetPreferredLanguages(Locale::PreferredLanguages());
     Fonts::LoadFolder(AppPaths::Asset("Fonts"));
     elementList_ = std::make_unique<AccessibleElementList>(this);
-    watchdog_ = std::make_unique<UiWatchdog>();
 
     settingsStore_ = SettingsStore::Load(AppPaths::Data("settings.json"));
     ServiceAddresses().ApplyOverrides(settingsStore_->Root()["serviceAddresses"]);

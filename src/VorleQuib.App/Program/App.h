@@ -14,7 +14,6 @@ class SettingsStore;
 class SingleInstance;
 class StartupRegistration;
 class TrayIcon;
-class UiWatchdog;
 
 /// The application object: the per-user single-instance rule, the fixed order in which start-up wires the
 /// settings, the features and the notification-area icon together, and the order of quitting. UI thread.
@@ -40,7 +39,6 @@ private:
     Timer saveTimer_;
     std::unique_ptr<StartupRegistration> startup_;
     std::unique_ptr<TrayIcon> trayIcon_;
-    std::unique_ptr<UiWatchdog> watchdog_;
     std::unique_ptr<AccessibleElementList> elementList_;
     bool paused_ = false;
     bool quitting_ = false;
