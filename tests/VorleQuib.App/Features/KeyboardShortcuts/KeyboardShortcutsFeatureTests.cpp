@@ -4,7 +4,7 @@
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "support/Support.h"
 
-#include <QProcess>
+#include "SystemKeys.h"
 
 using namespace VorleQuib;
 
@@ -42,7 +42,7 @@ TEST(KeyboardShortcutsFeature, StartsTheShortcutsWithTheFeaturesAndStopsThemWith
         << log.Lines().join('\n');
 
     // A real press of the system's, from the keyboard.
-    ASSERT_EQ(QProcess::execute("xdotool", {"key", "ctrl+shift+1"}), 0);
+    PressCtrlShift1();
     ASSERT_TRUE(WaitUntil([&] { return toggles == 1; }));
 
     FeatureRegistry::Shutdown();
