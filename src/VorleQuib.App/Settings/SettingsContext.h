@@ -10,8 +10,9 @@ class SettingsStore;
 /// What every settings pane builder is handed.
 struct SettingsContext {
     SettingsStore& Store;
-    /// The overlay windows, for the display list and the appearance previews.
-    OverlayManager& Overlays;
+    /// The overlay windows, for the display list and the appearance previews. Nothing where no overlay runs
+    /// (a pane built in a test).
+    OverlayManager* Overlays = nullptr;
     /// Ends the application, as the notification-area menu does.
     std::function<void()> Quit;
 };

@@ -69,6 +69,7 @@ private:
 template <class Self, class Base = BorderBase>
 class BorderOf : public ElementOf<Self, Base> {
 public:
+    using Base::Background;
     Self& Background(Brush brush)
     {
         return Do([&] { this->SetBackground(std::move(brush)); });
