@@ -108,9 +108,13 @@ void Journey::Start()
 {
     if (!folder_.isValid())
         Fail("cannot make a temporary folder");
-    dataHome_ = folder_.filePath("data");
-    QDir(DataFolder()).removeRecursively();
-    QDir().mkpath(dataHome_);
+    if (options_.DataHome.isEmpty()) {
+        dataHome_ = folder_.filePath("data");
+        QDir(DataFolder()).removeRecursively();
+        QDir().mkpath(dataHome_);
+    } else {
+        dataHome_ = options_.DataHome;
+    }
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_DATA_HOME", dataHome_);
@@ -298,6 +302,16 @@ void Journey::Scroll(QPoint point, int clicks)
 void Journey::Keys(const QString& chords)
 {
     Input(QStringList{"key", "--delay", "20"} + chords.split(' ', Qt::SkipEmptyParts));
+}
+
+void Journey::HoldKeys(const QString& keys)
+{
+    Input(QStringList{"keydown"} + keys.split(' ', Qt::SkipEmptyParts));
+}
+
+void Journey::ReleaseKeys(const QString& keys)
+{
+    Input(QStringList{"keyup"} + keys.split(' ', Qt::SkipEmptyParts));
 }
 
 void Journey::Type(const QString& text)

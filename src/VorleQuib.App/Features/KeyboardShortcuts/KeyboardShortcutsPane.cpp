@@ -112,8 +112,9 @@ std::vector<Element*> Build(HotkeyService& service)
         elements.push_back(GroupCard(*state, Strings::Get("SectionTerminal"), terminal));
     }
 
-    Border* restoreAll = SettingsUI::Button(Strings::Get("ShortcutRestoreAll"), SettingsUI::ButtonKind::Secondary,
-                                            [&service] { service.RestoreAllDefaults(); });
+    Border* restoreAll =
+        SettingsUI::Button(Strings::Get("ShortcutRestoreAll"), SettingsUI::ButtonKind::Secondary,
+                           [&service] { service.RestoreAllDefaults(); });
     restoreAll->HAlign(HorizontalAlignment::Right);
     elements.push_back(restoreAll);
 
@@ -166,8 +167,11 @@ DestinationRow::DestinationRow(HotkeyService& service, ShortcutDestination desti
     SetColumnSpacing(12);
     SetMargin({0, 8, 0, 8});
 
-    auto& tile = Add<Border>().Size(34, 34).CornerRadius(9).Background(Tint(destination)).VAlign(
-        VerticalAlignment::Center);
+    auto& tile = Add<Border>()
+                     .Size(34, 34)
+                     .CornerRadius(9)
+                     .Background(Tint(destination))
+                     .VAlign(VerticalAlignment::Center);
     tile.Set<FontIcon>()
         .Glyph(SettingsSections::Glyph(Section(destination)).toUcs4().value(0))
         .Family(SettingsTheme::IconFont)
@@ -223,7 +227,9 @@ void DestinationRow::Refresh()
 {
     const NavigationShortcutsSettings settings = service_.Settings();
     if (settings[destination_].IsEnabled)
-        chord_->Text(service_.ChordFor(destination_).DisplayText()).Size(13).Foreground(SettingsTheme::White(0.9));
+        chord_->Text(service_.ChordFor(destination_).DisplayText())
+            .Size(13)
+            .Foreground(SettingsTheme::White(0.9));
     else
         chord_->Text(Strings::Get("ShortcutRecord")).Size(12).Foreground(SettingsTheme::White(DimmedOpacity));
 

@@ -25,8 +25,10 @@ ShortcutRecorder::ShortcutRecorder(HotkeyService& service, ShortcutDestination d
 
     auto& content = Set<StackPanel>().Spacing(12).MinWidth(220);
     content.Margin(4);
-    caps_ = &content.Add<StackPanel>(Orientation::Horizontal).Spacing(8).MinHeight(54).HAlign(
-        HorizontalAlignment::Center);
+    caps_ = &content.Add<StackPanel>(Orientation::Horizontal)
+                 .Spacing(8)
+                 .MinHeight(54)
+                 .HAlign(HorizontalAlignment::Center);
     status_ = SettingsUI::Text({}, 12, std::nullopt, SettingsTheme::White(0.55));
     status_->Wrap().TextAlign(TextAlignment::Center).HAlign(HorizontalAlignment::Center).MaxWidth(240);
     status_->AccessibleName("ShortcutRecorderStatus");
@@ -140,8 +142,10 @@ Element* ShortcutRecorder::Cap(const QString& text, CapState state, bool square)
     cap->Size(square ? 52 : 64, 52).Opacity(state == CapState::Placeholder ? 0.5 : 1);
     cap->AccessibleName("KeyCap " + text);
 
-    cap->Add<Border>().CornerRadius(9).Background(LinearGradient{
-        .Start = {0.5, 0}, .End = {0.5, 1}, .Stops = {{0, QColor(0x3D, 0x3D, 0x3D)}, {1, QColor(0x29, 0x29, 0x29)}}});
+    cap->Add<Border>().CornerRadius(9).Background(
+        LinearGradient{.Start = {0.5, 0},
+                       .End = {0.5, 1},
+                       .Stops = {{0, QColor(0x3D, 0x3D, 0x3D)}, {1, QColor(0x29, 0x29, 0x29)}}});
 
     const Brush brush = state == CapState::Saved         ? Brush(Saved)
                         : state == CapState::Placeholder ? Brush(QColor(255, 255, 255, 77))

@@ -88,8 +88,9 @@ TEST_F(PaneTest, ShowsARowForEachWorkspaceOfTheProgramAndWhyItsShortcutFails)
     EXPECT_EQ(tray.KeyBox().BorderBrush(), Brush(Orange));
     // A feature that is off is a quiet hint that names it.
     DestinationRow& calendar = Row(ShortcutDestination::Calendar);
-    EXPECT_EQ(calendar.SummaryText().Text(),
-              Strings::Format("ShortcutEnableFeature", KeyboardShortcutsPane::Title(ShortcutDestination::Calendar)));
+    EXPECT_EQ(
+        calendar.SummaryText().Text(),
+        Strings::Format("ShortcutEnableFeature", KeyboardShortcutsPane::Title(ShortcutDestination::Calendar)));
     EXPECT_NE(calendar.SummaryText().Foreground(), Brush(Orange));
     EXPECT_EQ(calendar.KeyBox().BorderBrush(), Brush::Transparent());
 }

@@ -40,7 +40,8 @@ struct FakeHotkeys final : GlobalHotkeys {
 
 class TestFeature : public IFeatureModule {
 public:
-    explicit TestFeature(std::function<void(FeatureHost&)> registration) : registration_(std::move(registration))
+    explicit TestFeature(std::function<void(FeatureHost&)> registration)
+        : registration_(std::move(registration))
     {
     }
     void Register(FeatureHost& host) override { registration_(host); }
@@ -76,11 +77,15 @@ protected:
 
     HotkeyService::System System()
     {
-        return {.CreateHotkeys = [this](GlobalHotkeys::PressHandler pressed) {
-                    shared_.Pressed = std::move(pressed);
-                    return std::make_unique<FakeHotkeys>(shared_);
-                },
-                .AltGrKeys = [] { return std::set<std::uint32_t>{'E', 'Q'}; },
+        return {.CreateHotkeys =
+                    [this](GlobalHotkeys::PressHandler pressed) {
+                        shared_.Pressed = std::move(pressed);
+                        return std::make_unique<FakeHotkeys>(shared_);
+                    },
+                .AltGrKeys =
+                    [] {
+                        return std::set<std::uint32_t>{'E', 'Q'};
+                    },
                 .CharacterOf = [](std::uint32_t key) { return key == 0xde ? U'ä' : U'\0'; },
                 .Watchdog = false};
     }
