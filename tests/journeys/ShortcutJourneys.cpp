@@ -7,9 +7,10 @@ using namespace VorleQuib;
 
 namespace {
 
-JourneyOptions Host(const QString& dataHome = {})
+/// The pane is looked at in larger type here; the other journey sees it at scale 1.
+JourneyOptions Host(const QString& dataHome = {}, double scale = 1.5)
 {
-    return {.Program = Journey::TestProgram("ShortcutsHost"), .DataHome = dataHome};
+    return {.Program = Journey::TestProgram("ShortcutsHost"), .Scale = scale, .DataHome = dataHome};
 }
 
 std::string LogOf(const Journey& journey)
@@ -54,7 +55,7 @@ TEST(Shortcuts, ACtrlShift1InAnotherProgramOpensTheWidgetPanelUnderThePointerUnt
     // Started first: under Wine both programs write the one log of the prefix, and each start empties it.
     Journey other({.Program = Journey::TestProgram("JourneySample")});
     other.Get("SampleText");
-    Journey host(Host());
+    Journey host(Host({}, 1));
     ASSERT_TRUE(host.WaitForLog("hotkeys: registered Quib=Ctrl + Shift + 1, Tray=Ctrl + Shift + 2"))
         << LogOf(host);
 
@@ -81,10 +82,10 @@ TEST(Shortcuts, RecordsAChordThatLastsRefusesAReservedOneAndShowsOneHeldByAnothe
     Journey first(Host());
     ASSERT_TRUE(first.WaitForLog("hotkeys: registered Quib=Ctrl + Shift + 1, Tray=Ctrl + Shift + 2"))
         << LogOf(first);
+    const AccessibleElement tray = first.Get("Change the shortcut of Tray");
     first.Screenshot("pane");
 
     // Ctrl + Alt + K for the tray: the caps turn green and the recorder closes by itself.
-    const AccessibleElement tray = first.Get("Change the shortcut of Tray");
     const QRect outline = tray.Bounds.adjusted(-2, -2, 2, 2);
     first.Click(tray.Centre());
     ASSERT_TRUE(first.WaitFor([&] { return Pixels(first.Screenshot("recording"), outline, Accent) > 40; }))
@@ -130,5 +131,6 @@ TEST(Shortcuts, RecordsAChordThatLastsRefusesAReservedOneAndShowsOneHeldByAnothe
                                  "by Windows or another app)"))
         << LogOf(third);
     third.Get("Another app is using this shortcut");
+    third.Get("Change the shortcut of Tray");
     third.Screenshot("held-by-another-program");
 }

@@ -352,7 +352,12 @@ QImage Journey::Screenshot(const QString& name)
 QStringList Journey::Log() const
 {
     static const QRegularExpression time(R"(^\d\d:\d\d:\d\d\.\d\d\d )");
-    const QByteArray bytes = Files::Read(DataFolder() + "/logs/vorlequib.log").value_or(QByteArray());
+    QByteArray bytes;
+    try {
+        bytes = Files::Read(DataFolder() + "/logs/vorlequib.log").value_or(QByteArray());
+    } catch (const std::exception&) {
+        // Read while the program was making it anew; the next look finds it.
+    }
     QStringList lines = QString::fromUtf8(bytes).split("\r\n", Qt::SkipEmptyParts);
     for (QString& line : lines)
         line.remove(time);
