@@ -92,7 +92,10 @@ TEST(Shortcuts, RecordsAChordThatLastsRefusesAReservedOneAndShowsOneHeldByAnothe
         << "the key box is outlined in the accent colour while recording";
     const int redBefore = Pixels(first.Screenshot("recording"), RecorderArea(tray), Red);
     first.Keys("ctrl+alt+k");
-    EXPECT_GT(Pixels(first.Screenshot("saved"), RecorderArea(tray), Green), 150) << "green caps";
+    // They are green for less than half a second.
+    EXPECT_TRUE(
+        first.WaitFor([&] { return Pixels(first.Screenshot("saved"), RecorderArea(tray), Green) > 150; }, 3s))
+        << "green caps";
     EXPECT_TRUE(first.WaitForLog("hotkeys: registered Quib=Ctrl + Shift + 1, Tray=Ctrl + Alt + K"))
         << LogOf(first);
     first.Get("Ctrl + Alt + K");
