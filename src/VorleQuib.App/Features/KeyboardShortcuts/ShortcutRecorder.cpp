@@ -42,15 +42,15 @@ ShortcutRecorder::ShortcutRecorder(HotkeyService& service, ShortcutDestination d
         content.Insert(*clear);
     }
 
+    held_ = ModifiersOf(QGuiApplication::queryKeyboardModifiers());
     // Before any child sees the key.
     PreviewKeyDown.Add([this](KeyArgs& args) { OnKeyDown(args); });
     KeyUp.Add([this](KeyArgs& args) { OnKeyUp(args); });
     Render();
 }
 
-std::uint32_t ShortcutRecorder::KeyboardModifiers()
+std::uint32_t ShortcutRecorder::ModifiersOf(Qt::KeyboardModifiers held)
 {
-    const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
     std::uint32_t modifiers = 0;
     if (held & Qt::ControlModifier)
         modifiers |= ShortcutModifiers::Ctrl;
@@ -91,13 +91,15 @@ void ShortcutRecorder::OnKeyDown(KeyArgs& args)
     args.Handled = true;
     if (recording_.IsDone())
         return;
+    // The state right after the key went down, which the event carries in step with its key; asking the
+    // keyboard now could already see the next key.
+    held_ = ModifiersOf(args.Modifiers);
     const std::uint32_t key = VirtualKeyOf(args);
     // A key that the system has no virtual key for cannot be a shortcut; it changes nothing.
     if (key == 0)
         return;
-    const std::uint32_t held = HeldModifiers();
     const ShortcutRecording::Step step = recording_.KeyDown(
-        key, held, [this](std::uint32_t virtualKey) { return service_.KeyLabel(virtualKey); },
+        key, held_, [this](std::uint32_t virtualKey) { return service_.KeyLabel(virtualKey); },
         [this](const ShortcutChord& chord) { return service_.Assign(chord, destination_); });
     switch (step) {
     case ShortcutRecording::Step::Close: close_(); return;
@@ -115,7 +117,8 @@ void ShortcutRecorder::OnKeyUp(KeyArgs& args)
     args.Handled = true;
     if (recording_.IsDone())
         return;
-    recording_.KeyUp(HeldModifiers());
+    held_ = ModifiersOf(args.Modifiers);
+    recording_.KeyUp(held_);
     Render();
 }
 
@@ -128,7 +131,7 @@ void ShortcutRecorder::Clear()
 void ShortcutRecorder::Render()
 {
     const ShortcutBinding binding = service_.Settings()[destination_];
-    const std::uint32_t held = recording_.IsDone() ? 0 : HeldModifiers();
+    const std::uint32_t held = recording_.IsDone() ? 0 : held_;
     caps_->Clear();
     for (const KeyCap& cap : recording_.Caps(held, binding, service_.ChordFor(destination_)))
         caps_->Insert(*Cap(cap.Text, cap.State, cap.Square));

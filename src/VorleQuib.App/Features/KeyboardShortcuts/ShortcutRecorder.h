@@ -17,12 +17,11 @@ class ShortcutRecorder : public BorderOf<ShortcutRecorder> {
 public:
     ShortcutRecorder(HotkeyService& service, ShortcutDestination destination, std::function<void()> close);
 
-    /// The modifiers held right now, read from the keyboard; a test may hand in its own.
-    void SetModifierSource(std::function<std::uint32_t()> source) { heldModifiers_ = std::move(source); }
-    std::uint32_t HeldModifiers() const { return heldModifiers_(); }
+    /// The modifiers held as the last key went down or up.
+    std::uint32_t HeldModifiers() const { return held_; }
 
-    /// The modifiers held now, as Ctrl, Alt, Shift and Win.
-    static std::uint32_t KeyboardModifiers();
+    /// Ctrl, Alt, Shift and Win of the modifiers that the keyboard reports.
+    static std::uint32_t ModifiersOf(Qt::KeyboardModifiers modifiers);
     /// The virtual key of a key event, also for one that carries no native key.
     static std::uint32_t VirtualKeyOf(const KeyArgs& args);
 
@@ -41,7 +40,7 @@ private:
     HotkeyService& service_;
     ShortcutDestination destination_;
     std::function<void()> close_;
-    std::function<std::uint32_t()> heldModifiers_ = KeyboardModifiers;
+    std::uint32_t held_ = 0;
     StackPanel* caps_ = nullptr;
     TextBlock* status_ = nullptr;
     ShortcutRecording recording_;

@@ -67,6 +67,9 @@ TEST_F(PaneTest, ShowsARowForEachWorkspaceOfTheProgramAndWhyItsShortcutFails)
         host.Workspaces[VorleMode::Calendar].IsEnabled = [](SettingsStore&) { return false; };
         host.WorkspaceFilters.push_back([](VorleMode mode) { return mode != VorleMode::Terminal; });
     });
+    // A chord recorded on another layout, where Q typed nothing with AltGr.
+    settings_->Set(QString("navigationShortcutsSettings"),
+                   NavigationShortcutsSettings{.Music = {ShortcutChord{'Q', 3, "Q"}, true}});
     service_.Start(*settings_);
     Show();
 
@@ -86,6 +89,11 @@ TEST_F(PaneTest, ShowsARowForEachWorkspaceOfTheProgramAndWhyItsShortcutFails)
     EXPECT_EQ(tray.SummaryText().Text(), Strings::Get("ShortcutInUse"));
     EXPECT_EQ(tray.SummaryText().Foreground(), Brush(Orange));
     EXPECT_EQ(tray.KeyBox().BorderBrush(), Brush(Orange));
+    // The key is named, not left as a place for it.
+    DestinationRow& music = Row(ShortcutDestination::Music);
+    EXPECT_EQ(music.SummaryText().Text(), Strings::Format("ShortcutTypesCharacter", "Q"));
+    EXPECT_FALSE(music.SummaryText().Text().contains("{0}"));
+    EXPECT_EQ(music.KeyBox().BorderBrush(), Brush(Orange));
     // A feature that is off is a quiet hint that names it.
     DestinationRow& calendar = Row(ShortcutDestination::Calendar);
     EXPECT_EQ(
@@ -162,9 +170,9 @@ TEST_F(PaneTest, TheKeyBoxRecordsWhileTheShortcutsArePaused)
     ASSERT_NE(recorder, nullptr);
     EXPECT_TRUE(recorder->HasKeyboardFocus());
 
-    recorder->SetModifierSource([] { return ShortcutModifiers::Ctrl | ShortcutModifiers::Alt; });
     KeyArgs key;
     key.Key = Qt::Key_K;
+    key.Modifiers = Qt::ControlModifier | Qt::AltModifier;
     recorder->PreviewKeyDown.Raise(key);
     EXPECT_TRUE(key.Handled);
     // Saved at once, shown in green, and closed shortly after; then the shortcuts are back.
@@ -180,11 +188,11 @@ TEST_F(PaneTest, TheRecorderDrawsTheHeldKeysAndSaysWhyAChordIsRefused)
     service_.Start(*settings_);
     int closed = 0;
     auto& recorder = window_.Root.Add<ShortcutRecorder>(service_, ShortcutDestination::Tray, [&] { ++closed; });
-    std::uint32_t held = ShortcutModifiers::Ctrl | ShortcutModifiers::Shift;
-    recorder.SetModifierSource([&] { return held; });
+    Qt::KeyboardModifiers held = Qt::ControlModifier | Qt::ShiftModifier;
     const auto press = [&](Qt::Key key) {
         KeyArgs args;
         args.Key = key;
+        args.Modifiers = held;
         recorder.PreviewKeyDown.Raise(args);
     };
     const auto caps = [&] {
@@ -210,14 +218,22 @@ TEST_F(PaneTest, TheRecorderDrawsTheHeldKeysAndSaysWhyAChordIsRefused)
     EXPECT_EQ(recorder.Status().Text(), Strings::Get("ShortcutReservedWindows"));
     EXPECT_EQ(closed, 0);
 
-    held = 0;
+    // Letting go of a modifier drops the refused chord.
+    held = Qt::ControlModifier;
+    KeyArgs shiftUp;
+    shiftUp.Key = Qt::Key_Shift;
+    shiftUp.Modifiers = held;
+    recorder.KeyUp.Raise(shiftUp);
+    EXPECT_EQ(caps(), QStringList{"Ctrl"});
+    EXPECT_EQ(bars(), 0u);
+
+    held = {};
     press(Qt::Key_Backspace);
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(service_.Settings().Tray.IsEnabled);
 
     // With the shortcut off there is nothing to clear, and a dimmed example shows.
     auto& off = window_.Root.Add<ShortcutRecorder>(service_, ShortcutDestination::Tray, [] {});
-    off.SetModifierSource([] { return 0u; });
     KeyArgs shift;
     shift.Key = Qt::Key_Shift;
     off.PreviewKeyDown.Raise(shift);
