@@ -167,6 +167,36 @@ TEST(ElementTree, EventsSurviveUnsubscribingAndReentryWhileRaised)
     EXPECT_EQ(owned, 1);
 }
 
+TEST(ElementTree, AnAncestorMayRefuseTheFocusBeforeItMoves)
+{
+    LiveTree live;
+    auto& outer = live.Root->Add<StackPanel>();
+    auto& first = live.Root->Add<Border>();
+    auto& inner = outer.Add<Border>();
+    first.SetFocusable(true);
+    inner.SetFocusable(true);
+    ASSERT_TRUE(first.Focus());
+
+    bool refuse = true;
+    std::vector<Element*> sources;
+    outer.GettingFocus.Add([&](FocusArgs& args) {
+        sources.push_back(args.Source);
+        args.Cancel = refuse;
+    });
+    int lost = 0;
+    first.LostFocus.Add([&] { ++lost; });
+
+    inner.Focus();
+    EXPECT_TRUE(first.HasKeyboardFocus());
+    EXPECT_EQ(lost, 0);
+
+    refuse = false;
+    inner.Focus();
+    EXPECT_TRUE(inner.HasKeyboardFocus());
+    EXPECT_EQ(lost, 1);
+    EXPECT_EQ(sources, (std::vector<Element*>{&inner, &inner}));
+}
+
 TEST(Layout, GridSharesRoomBetweenFixedAutoAndStarTracks)
 {
     LiveTree live;

@@ -289,7 +289,12 @@ void Journey::DoubleClick(const QString& name)
 
 void Journey::RightClick(const QString& name)
 {
-    MoveTo(Get(name).Centre());
+    RightClick(Get(name).Centre());
+}
+
+void Journey::RightClick(QPoint point)
+{
+    MoveTo(point);
     Input({"click", "3"});
 }
 

@@ -73,6 +73,7 @@ public:
     void Click(const QString& name);
     void DoubleClick(const QString& name);
     void RightClick(const QString& name);
+    void RightClick(QPoint point);
     /// Wheel clicks over the point: positive scrolls down.
     void Scroll(QPoint point, int clicks);
     /// Key chords in the X server's names, such as "ctrl+shift+a", "Escape" or "Return".

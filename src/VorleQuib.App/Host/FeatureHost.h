@@ -5,14 +5,13 @@
 #include "VorleQuib.App/Host/WorkspaceDefinition.h"
 #include "VorleQuib.App/Settings/SettingsSection.h"
 #include "VorleQuib.Core/Settings/QuibWidgetId.h"
+#include "VorleQuib.Ui/Popups/MenuFlyout.h"
 
 #include <map>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
-
-class QAction;
 
 namespace VorleQuib {
 
@@ -52,8 +51,8 @@ public:
     std::function<void(IClosedLayer&)> ClosedLayerRemoved;
     std::vector<std::function<void()>> Started;
     std::vector<std::function<void()>> Stopped;
-    /// Extra items of the overlay's context menu: a new action that the menu takes over, or nothing.
-    std::vector<std::function<QAction*(IVorleHost&)>> MenuItems;
+    /// Extra items of the overlay's context menu, asked each time it opens; nothing adds none.
+    std::vector<std::function<std::optional<MenuItem>(IVorleHost&)>> MenuItems;
     /// Cards appended to another feature's section.
     std::vector<std::pair<SettingsSection, SettingsPaneBuilder>> ExtraCards;
     /// A material drawn under the panel content; optional.

@@ -1,6 +1,7 @@
 #include "VorleQuib.App/Host/FeatureModules.h"
 
 #include "VorleQuib.App/Features/KeyboardShortcuts/KeyboardShortcutsFeature.h"
+#include "VorleQuib.App/Overlay/GlassFeature.h"
 
 namespace VorleQuib {
 
@@ -18,6 +19,7 @@ FeatureModule Row(const char* name)
 // ClipboardFeature, PowerFeature, PulseFeature, ScreenshotFeature, ShortcutsFeature, TerminalFeature,
 // TimerFeature, TodosFeature, TrayFeature, UpdatesFeature, WeatherFeature, WhatsAppFeature.
 const std::vector<FeatureModule> Modules = {
+    Row<GlassFeature>("GlassFeature"),
     Row<KeyboardShortcutsFeature>("KeyboardShortcutsFeature"),
 };
 

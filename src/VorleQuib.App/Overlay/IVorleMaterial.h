@@ -5,12 +5,12 @@
 namespace VorleQuib {
 
 class Element;
-class VorleShapeVisual;
+class ShapeLayer;
 
 /// What a material draws in one frame.
 struct VorleMaterialFrame {
     /// The outline of the shape drawn this frame.
-    const VorleShapeVisual* Shape = nullptr;
+    const ShapeLayer* Shape = nullptr;
     GeneralSettings Settings;
     /// Device-independent pixels.
     double Left = 0;

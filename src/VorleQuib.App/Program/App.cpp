@@ -3,11 +3,14 @@
 #include "VorleQuib.App/Diagnostics/WinRTTypeProbe.h"
 #include "VorleQuib.App/Host/FeatureRegistry.h"
 #include "VorleQuib.App/Host/TrayIcon.h"
+#include "VorleQuib.App/Overlay/Manager/OverlayManager.h"
 #include "VorleQuib.Core/Basics/AppPaths.h"
+#include "VorleQuib.Core/Basics/Enums.h"
 #include "VorleQuib.Core/Basics/Errors.h"
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Core/Net/ServiceAddresses.h"
+#include "VorleQuib.Core/Overlay/WorkspaceAvailability.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Platform/Locale/PreferredLanguages.h"
 #include "VorleQuib.Platform/SingleInstance/SingleInstance.h"
@@ -57,12 +60,21 @@ bool App::Launch()
 
     FeatureRegistry::Initialize(*settingsStore_);
 
+    const auto openSettings = [] { FeatureRegistry::RunCommand(QStringLiteral("settings.open")); };
+    overlays_ = std::make_unique<OverlayManager>(*settingsStore_, openSettings, [this] { Quit(); });
+    for (const VorleMode mode : WorkspaceAvailability::Workspaces) {
+        FeatureRegistry::Host().Commands.insert_or_assign("workspace.toggle:" + NameOf(mode),
+                                                          [this, mode] { overlays_->ToggleWorkspace(mode); });
+    }
+
     TrayActions actions;
-    actions.OpenSettings = [] { FeatureRegistry::RunCommand(QStringLiteral("settings.open")); };
-    actions.TogglePause = [this] { paused_ = !paused_; };
-    actions.IsPaused = [this] { return paused_; };
+    actions.OpenSettings = openSettings;
+    actions.TogglePause = [this] { overlays_->SetPaused(!overlays_->Paused()); };
+    actions.IsPaused = [this] { return overlays_->Paused(); };
     actions.Quit = [this] { Quit(); };
     trayIcon_ = std::make_unique<TrayIcon>(std::move(actions), *startup_);
+
+    overlays_->Start(commandLine_.Open, commandLine_.Demo);
 
     if (commandLine_.Probe)
         WinRTTypeProbe::Run();
@@ -93,6 +105,8 @@ void App::Quit()
     saveTimer_.Stop();
     FeatureRegistry::Shutdown();
     SaveSettings();
+    if (overlays_)
+        overlays_->Shutdown();
     trayIcon_.reset();
     QCoreApplication::exit(0);
 }

@@ -10,6 +10,7 @@
 namespace VorleQuib {
 
 class AccessibleElementList;
+class OverlayManager;
 class SettingsStore;
 class SingleInstance;
 class StartupRegistration;
@@ -38,9 +39,9 @@ private:
     std::unique_ptr<SettingsStore> settingsStore_;
     Timer saveTimer_;
     std::unique_ptr<StartupRegistration> startup_;
+    std::unique_ptr<OverlayManager> overlays_;
     std::unique_ptr<TrayIcon> trayIcon_;
     std::unique_ptr<AccessibleElementList> elementList_;
-    bool paused_ = false;
     bool quitting_ = false;
 };
 

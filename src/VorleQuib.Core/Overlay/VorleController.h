@@ -75,6 +75,8 @@ public:
     void SetClosedContent(std::optional<Size2> size);
     /// A full-screen window covers, or stops covering, this display.
     void SetFullscreenHidden(bool hidden);
+    /// The shape is collapsed for a full-screen window, as the settings allow.
+    bool IsFullscreenHidden() const { return fullscreenHidden_; }
 
     /// The mode that is really shown for `mode`.
     VorleMode Available(VorleMode mode) const;

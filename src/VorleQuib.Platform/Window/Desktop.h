@@ -57,6 +57,9 @@ struct Monitor {
     friend bool operator==(const Monitor&, const Monitor&) = default;
 };
 
+/// Whether the system lets programs animate; true where it has no such switch.
+bool AnimationsEnabled();
+
 /// The connected monitors, the primary one first.
 std::vector<Monitor> Monitors();
 

@@ -253,6 +253,12 @@ QString ClassName(WindowHandle window)
     return parts.size() >= 2 ? QString::fromLocal8Bit(parts[1]).left(256) : QString();
 }
 
+bool AnimationsEnabled()
+{
+    // X11 has no switch for it.
+    return true;
+}
+
 std::vector<Monitor> Monitors()
 {
     std::vector<Monitor> monitors;

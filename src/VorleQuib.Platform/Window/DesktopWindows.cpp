@@ -211,6 +211,14 @@ QString ClassName(WindowHandle window)
     return QString::fromWCharArray(name, std::max(length, 0)).left(256);
 }
 
+bool AnimationsEnabled()
+{
+    BOOL enabled = TRUE;
+    if (!SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &enabled, 0))
+        return true;
+    return enabled != FALSE;
+}
+
 std::vector<Monitor> Monitors()
 {
     std::vector<Monitor> monitors;

@@ -232,6 +232,8 @@ public:
     Event<KeyArgs&> PreviewKeyDown;
     Event<KeyArgs&> KeyDown;
     Event<KeyArgs&> KeyUp;
+    /// Before the element or one inside it takes the focus; routed up from the element that would take it.
+    Event<FocusArgs&> GettingFocus;
     Event<> GotFocus;
     Event<> LostFocus;
     Event<> Loaded;

@@ -113,6 +113,15 @@ void ElementTree::SetFocused(Element* element)
 {
     if (focused_ == element)
         return;
+    if (element) {
+        FocusArgs args;
+        args.Source = element;
+        const QPointer<Element> target = element;
+        for (QPointer<Element> at = element; at && !args.Handled; at = at->Parent())
+            at->GettingFocus.Raise(args);
+        if (args.Cancel || !target)
+            return;
+    }
     QPointer<Element> old = std::exchange(focused_, element);
     if (old) {
         old->clearFocus();

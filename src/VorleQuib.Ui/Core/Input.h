@@ -44,4 +44,10 @@ struct KeyArgs : RoutedArgs {
     quint32 NativeKey = 0;
 };
 
+/// Raised before an element takes the keyboard focus, bubbling from it up to the root; Cancel keeps the focus
+/// where it is.
+struct FocusArgs : RoutedArgs {
+    bool Cancel = false;
+};
+
 } // namespace VorleQuib

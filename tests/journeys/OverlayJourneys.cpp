@@ -1,0 +1,134 @@
+// The overlay window on the throw-away desktop, driven by real pointer and key input: it drops, opens, closes,
+// lets clicks beside it through to the program underneath, never takes that program's keyboard while closed and
+// hands it back when its panel closes. The stage program shows it with workspaces of its own.
+
+#include "support/Journey.h"
+
+#include <QProcess>
+
+using namespace VorleQuib;
+
+namespace {
+
+struct Stage {
+    explicit Stage(QStringList arguments, double scale = 1)
+        : journey({.Program = Journey::TestProgram("OverlayStage"),
+                   .Arguments = std::move(arguments),
+                   .Scale = scale}),
+          scale(scale)
+    {
+        if (!journey.WaitForLog("island loaded "))
+            throw std::runtime_error("the overlay's content never loaded");
+        const QImage screen = journey.Screenshot("start");
+        width = screen.width();
+    }
+
+    QPoint TopCentre(double y) const { return {width / 2, int(y * scale)}; }
+
+    int Motions(const QString& text) const
+    {
+        return int(std::ranges::count_if(journey.Log(), [&](const QString& line) {
+            return line.startsWith("motion ") && line.contains(text);
+        }));
+    }
+    /// Waits for one more motion line with `text` than were seen when this was last asked.
+    bool WaitForMotion(const QString& text, Seconds patience = 20s)
+    {
+        const int before = seen[text];
+        const bool arrived = journey.WaitFor([&] { return Motions(text) > before; }, patience);
+        seen[text] = Motions(text);
+        return arrived;
+    }
+
+    /// How dark the screen is at a point: the shape is black.
+    bool DarkAt(const QImage& screen, QPoint point) const { return screen.pixelColor(point).lightness() < 30; }
+
+    Journey journey;
+    double scale;
+    /// How many motion lines with a text have been waited for.
+    std::map<QString, int> seen;
+    int width = 0;
+};
+
+} // namespace
+
+TEST(Overlay, PillDropsOnTouchOpensOnClickAndClosesWhenLeft)
+{
+    for (const double scale : {1.0, 1.5}) {
+        Stage stage({"--pill"}, scale);
+        const QString suffix = scale == 1 ? "-1" : "-1.5";
+        // Idle, the pill hides above the screen's edge: nothing dark at the top centre.
+        stage.journey.MoveTo({stage.width / 2, int(700 * scale)});
+        QImage idle = stage.journey.Screenshot("pill-idle" + suffix);
+        EXPECT_FALSE(stage.DarkAt(idle, stage.TopCentre(30))) << scale;
+
+        // Touching the top-centre strip drops the pill.
+        stage.journey.MoveTo(stage.TopCentre(0));
+        EXPECT_TRUE(stage.journey.WaitFor([&] {
+            return stage.DarkAt(stage.journey.Screenshot("pill-dropped" + suffix), stage.TopCentre(32));
+        })) << scale;
+
+        // A click springs the panel open on the stage's Quib workspace.
+        stage.journey.Click(stage.TopCentre(32));
+        EXPECT_TRUE(stage.journey.Find("StageWorkspace").has_value()) << scale;
+        EXPECT_TRUE(stage.WaitForMotion("to Quib")) << scale;
+        stage.journey.Screenshot("pill-open" + suffix);
+
+        // Leaving it closes it.
+        stage.journey.MoveTo({stage.width / 2, int(800 * scale)});
+        EXPECT_TRUE(stage.WaitForMotion("to closed")) << scale;
+        stage.journey.Screenshot("pill-closed" + suffix);
+    }
+}
+
+TEST(Overlay, CutOutOpensOnClickAndClosesOnEscapeButNotFromATextBox)
+{
+    for (const double scale : {1.0, 1.5}) {
+        Stage stage({}, scale);
+        const QString suffix = scale == 1 ? "-1" : "-1.5";
+        stage.journey.MoveTo({stage.width / 2, int(700 * scale)});
+        EXPECT_TRUE(stage.DarkAt(stage.journey.Screenshot("cutout-idle" + suffix), stage.TopCentre(3)))
+            << scale;
+
+        stage.journey.Click(stage.TopCentre(4));
+        stage.journey.Get("StageWorkspace");
+        EXPECT_TRUE(stage.WaitForMotion("to Quib")) << scale;
+        stage.journey.Screenshot("cutout-open" + suffix);
+        stage.journey.Keys("Escape");
+        EXPECT_TRUE(stage.WaitForMotion("to closed")) << scale;
+        stage.journey.Screenshot("cutout-closed" + suffix);
+
+        // Escape typed into the panel's text box is the box's own.
+        stage.journey.Click(stage.TopCentre(4));
+        stage.journey.Click("StageTextBox");
+        stage.journey.Type("abc");
+        stage.journey.Keys("Escape");
+        stage.journey.Screenshot("cutout-escape-in-text-box" + suffix);
+        EXPECT_FALSE(stage.journey.WaitFor([&] { return stage.Motions("to closed") > 1; }, 2s))
+            << "Escape in the text box closed the panel";
+    }
+}
+
+TEST(Overlay, DockSwitchesWorkspacesAndTheShapeMorphs)
+{
+    for (const bool pill : {false, true}) {
+        Stage stage(pill ? QStringList{"--pill"} : QStringList{});
+        const QString style = pill ? "pill" : "cutout";
+        stage.journey.MoveTo(stage.TopCentre(0));
+        stage.journey.Click(stage.TopCentre(pill ? 32 : 4));
+        const auto wide = stage.journey.Get("StageWorkspace");
+        stage.journey.Screenshot(style + "-dock-quib");
+
+        // The narrower workspace: the shape morphs around it, and the pointer on the dock keeps it open.
+        stage.journey.Click("StageMusicTab");
+        const auto narrow = stage.journey.Get("StageMusic");
+        EXPECT_TRUE(stage.WaitForMotion("to Music")) << style;
+        EXPECT_LT(narrow.Bounds.width(), wide.Bounds.width()) << style;
+        stage.journey.Screenshot(style + "-dock-music");
+
+        // Back again: the first view kept its state.
+        stage.journey.Click("StageWidgetsTab");
+        EXPECT_TRUE(stage.WaitForMotion("to Quib")) << style;
+        stage.journey.Screenshot(style + "-dock-quib-again");
+    }
+}
