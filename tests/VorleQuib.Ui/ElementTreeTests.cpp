@@ -5,6 +5,7 @@
 #include "VorleQuib.Ui/Text/TextBlock.h"
 #include "VorleQuib.Ui/TopLevel/ElementWindow.h"
 
+#include "VorleQuib.Ui/Fixtures.h"
 #include "support/Support.h"
 
 #include <QAccessible>
@@ -307,6 +308,28 @@ TEST(Accessibility, ElementsReachTheSystemWithNameRoleAndScreenRectangle)
     EXPECT_EQ(play->rect(), expected);
     play->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(presses, 1);
+}
+
+} // namespace
+} // namespace VorleQuib
+
+namespace VorleQuib {
+namespace {
+
+TEST(ElementTree, AChildMovedToTheEndIsDrawnOnTopOfItsSiblings)
+{
+    Testing::Room room;
+    auto& first = room.Root->Add<Border>().Background(Qt::red);
+    auto& second = room.Root->Add<Border>().Background(Qt::blue);
+    auto& third = room.Root->Add<Border>().Background(Qt::green);
+    room.Root->Insert(first);
+    room.Layout();
+    const QList<QGraphicsItem*> stacked = room.Tree.Scene().items(QPointF(50, 50));
+    ASSERT_GE(stacked.size(), 3);
+    EXPECT_EQ(stacked[0], &first);
+    EXPECT_EQ(stacked[1], &third);
+    EXPECT_EQ(stacked[2], &second);
+    EXPECT_EQ(room.Tree.HitTest({50, 50}), &first);
 }
 
 } // namespace

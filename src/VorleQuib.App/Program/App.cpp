@@ -4,6 +4,8 @@
 #include "VorleQuib.App/Host/FeatureRegistry.h"
 #include "VorleQuib.App/Host/TrayIcon.h"
 #include "VorleQuib.App/Overlay/Manager/OverlayManager.h"
+#include "VorleQuib.App/Settings/SettingsSections.h"
+#include "VorleQuib.App/Settings/Window/SettingsWindow.h"
 #include "VorleQuib.Core/Basics/AppPaths.h"
 #include "VorleQuib.Core/Basics/Enums.h"
 #include "VorleQuib.Core/Basics/Errors.h"
@@ -13,6 +15,7 @@
 #include "VorleQuib.Core/Overlay/WorkspaceAvailability.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Platform/Locale/PreferredLanguages.h"
+#include "VorleQuib.Platform/Process/Elevation.h"
 #include "VorleQuib.Platform/SingleInstance/SingleInstance.h"
 #include "VorleQuib.Platform/Startup/StartupRegistration.h"
 #include "VorleQuib.Ui/Core/AccessibleElementList.h"
@@ -59,6 +62,7 @@ bool App::Launch()
     startup_->Refresh();
 
     FeatureRegistry::Initialize(*settingsStore_);
+    RegisterCommands();
 
     const auto openSettings = [] { FeatureRegistry::RunCommand(QStringLiteral("settings.open")); };
     overlays_ = std::make_unique<OverlayManager>(*settingsStore_, openSettings, [this] { Quit(); });
@@ -76,9 +80,35 @@ bool App::Launch()
 
     overlays_->Start(commandLine_.Open, commandLine_.Demo);
 
+    if (commandLine_.Settings)
+        OpenSettings(
+            SettingsSections::Parse(commandLine_.SettingsSection()).value_or(SettingsSection::General));
     if (commandLine_.Probe)
         WinRTTypeProbe::Run();
     return true;
+}
+
+void App::RegisterCommands()
+{
+    // The host's own commands replace any that a feature registered under the same names.
+    auto& commands = FeatureRegistry::Host().Commands;
+    commands.insert_or_assign(QStringLiteral("settings.open"), [this] { OpenSettings(); });
+    commands.insert_or_assign(QStringLiteral("app.reopen-as-admin"), [this] { ReopenAsAdministrator(); });
+    for (const SettingsSection section : SettingsSections::All()) {
+        commands.insert_or_assign(QStringLiteral("settings.open:") + SettingsSections::Name(section),
+                                  [this, section] { OpenSettings(section); });
+    }
+}
+
+void App::OpenSettings(SettingsSection section)
+{
+    if (!settingsWindow_) {
+        settingsWindow_ = new SettingsWindow(
+            {.Store = *settingsStore_, .Overlays = overlays_.get(), .Quit = [this] { Quit(); }}, section);
+        settingsWindow_->show();
+    }
+    settingsWindow_->raise();
+    settingsWindow_->activateWindow();
 }
 
 void App::OnSettingsChanged()
@@ -98,6 +128,19 @@ void App::SaveSettings()
     }
 }
 
+void App::ReopenAsAdministrator()
+{
+    const int error =
+        Elevation::Start(QCoreApplication::applicationFilePath(), {QStringLiteral("--reopened-as-admin")});
+    if (error != 0) {
+        Log::Info("reopen as administrator: not started ({0})", error);
+        return;
+    }
+    Log::Info("reopen as administrator: started, quitting");
+    // The claim is let go when this object ends, after Quit's steps: the new copy waits for it.
+    Quit();
+}
+
 void App::Quit()
 {
     if (std::exchange(quitting_, true))
@@ -105,6 +148,8 @@ void App::Quit()
     saveTimer_.Stop();
     FeatureRegistry::Shutdown();
     SaveSettings();
+    if (settingsWindow_)
+        settingsWindow_->close();
     if (overlays_)
         overlays_->Shutdown();
     trayIcon_.reset();

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "VorleQuib.App/Program/CommandLine.h"
+#include "VorleQuib.App/Settings/SettingsSection.h"
 #include "VorleQuib.Core/Basics/Timer.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 
@@ -12,6 +14,7 @@ namespace VorleQuib {
 class AccessibleElementList;
 class OverlayManager;
 class SettingsStore;
+class SettingsWindow;
 class SingleInstance;
 class StartupRegistration;
 class TrayIcon;
@@ -31,8 +34,16 @@ public:
 
     void SaveSettings();
 
+    /// Brings the one settings window to the front, making it at `section` when none is open; an open window
+    /// keeps its section.
+    void OpenSettings(SettingsSection section = SettingsSection::General);
+
+    /// Starts an elevated copy and quits; a declined prompt leaves this copy running.
+    void ReopenAsAdministrator();
+
 private:
     void OnSettingsChanged();
+    void RegisterCommands();
 
     CommandLine commandLine_;
     std::unique_ptr<SingleInstance> instance_;
@@ -42,6 +53,7 @@ private:
     std::unique_ptr<OverlayManager> overlays_;
     std::unique_ptr<TrayIcon> trayIcon_;
     std::unique_ptr<AccessibleElementList> elementList_;
+    QPointer<SettingsWindow> settingsWindow_;
     bool quitting_ = false;
 };
 

@@ -1,17 +1,52 @@
 #include "VorleQuib.App/Diagnostics/SelfAnimationProbe.h"
 #include "VorleQuib.App/Program/App.h"
+#include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Diagnostics/WorkAudit.h"
 #include "VorleQuib.Platform/ProcessStats/ProcessStats.h"
 
 #include <QApplication>
 
+#include <cxxabi.h>
+
+#include <exception>
+#include <typeinfo>
+
+namespace {
+
+/// Logs what ended the program before the default handling (abort) follows.
+[[noreturn]] void LogUnhandled()
+{
+    using VorleQuib::Log::Info;
+    if (const std::exception_ptr current = std::current_exception()) {
+        const std::type_info* type = abi::__cxa_current_exception_type();
+        int status = 0;
+        char* name = type ? abi::__cxa_demangle(type->name(), nullptr, nullptr, &status) : nullptr;
+        const QString typeName = QString::fromUtf8(name ? name : type ? type->name() : "unknown");
+        std::free(name);
+        try {
+            std::rethrow_exception(current);
+        } catch (const std::exception& error) {
+            Info("unhandled: {0}: {1}", typeName, error.what());
+        } catch (...) {
+            Info("unhandled: {0}", typeName);
+        }
+    } else {
+        Info("unhandled: terminate called without an exception");
+    }
+    std::abort();
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     using namespace VorleQuib;
+    std::set_terminate(&LogUnhandled);
     QApplication application(argc, argv);
     // Closing the last window does not end the program; Quit does.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("VorleQuib"));
+    QApplication::setApplicationVersion(QStringLiteral(VORLEQUIB_VERSION));
 
     WorkAudit::Install(ProcessStats::ForWorkAudit());
     WorkAudit::Start(&SelfAnimationProbe::Probe);

@@ -2,12 +2,14 @@
 
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Basics/Numbers.h"
+#include "VorleQuib.Core/Diagnostics/FrameTrace.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <utility>
 
@@ -96,6 +98,8 @@ int FrameSource::IntervalMilliseconds()
 
 void FrameSource::RaiseFrame()
 {
+    const bool traced = FrameTrace::Enabled();
+    const auto started = std::chrono::steady_clock::now();
     // A snapshot, so that handlers may subscribe and unsubscribe while the frame runs.
     const std::vector<std::shared_ptr<FrameSlot>> snapshot = Shared().Slots;
     for (const auto& slot : snapshot) {
@@ -112,6 +116,10 @@ void FrameSource::RaiseFrame()
                 Log::Info("frame: a handler failed with an unknown error");
         }
     }
+    if (traced)
+        FrameTrace::Write(
+            "tick",
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
 }
 
 void FrameSource::UpdateTimer()

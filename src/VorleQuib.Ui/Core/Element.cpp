@@ -89,7 +89,8 @@ void Element::InsertChild(Element& child, int index)
 {
     if (&child == this || child.IsAncestorOf(*this))
         return;
-    if (child.parent_ == this) {
+    const bool moved = child.parent_ == this;
+    if (moved) {
         std::erase(children_, &child);
     } else {
         if (child.parent_)
@@ -102,8 +103,13 @@ void Element::InsertChild(Element& child, int index)
     if (index < 0 || index > int(children_.size()))
         index = int(children_.size());
     children_.insert(children_.begin() + index, &child);
-    if (index + 1 < int(children_.size()))
+    if (index + 1 < int(children_.size())) {
         child.stackBefore(children_[index + 1]);
+    } else if (moved && index > 0) {
+        // Qt keeps a moved item where it stood among its siblings: restack them all in order, from the end.
+        for (int i = int(children_.size()) - 2; i >= 0; --i)
+            children_[std::size_t(i)]->stackBefore(children_[std::size_t(i) + 1]);
+    }
     InvalidateMeasure();
     OnChildrenChanged();
     if (loaded_ && !child.loaded_)

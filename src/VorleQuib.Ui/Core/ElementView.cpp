@@ -1,10 +1,12 @@
 #include "VorleQuib.Ui/Core/ElementView.h"
 
 #include "VorleQuib.Core/Basics/Errors.h"
+#include "VorleQuib.Core/Diagnostics/FrameTrace.h"
 #include "VorleQuib.Ui/Core/Accessibility.h"
 #include "VorleQuib.Ui/Popups/ToolTips.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -327,6 +329,18 @@ void ElementView::leaveEvent(QEvent* event)
     QGraphicsView::leaveEvent(event);
     if (!tree_.PointerCapture())
         PointerLeft();
+}
+
+void ElementView::paintEvent(QPaintEvent* event)
+{
+    if (!FrameTrace::Enabled()) {
+        QGraphicsView::paintEvent(event);
+        return;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    QGraphicsView::paintEvent(event);
+    FrameTrace::Write("paint", double(timer.nsecsElapsed()) / 1e6, window()->windowTitle());
 }
 
 void ElementView::focusOutEvent(QFocusEvent* event)

@@ -17,8 +17,6 @@ namespace {
 constexpr double ButtonWidth = 46;
 constexpr double GripThickness = 6;
 constexpr double CornerGrip = 12;
-const QColor ButtonHover(255, 255, 255, 15);
-const QColor ButtonPressed(255, 255, 255, 10);
 const QColor CloseHover(196, 43, 28);
 const QColor ClosePressed(176, 40, 26);
 
@@ -51,8 +49,9 @@ Path& CaptionGlyph(Border& button, const char* markup)
     return glyph;
 }
 
-Border& CaptionButton(StackPanel& row, const QString& name, QColor hover, QColor pressed,
-                      std::function<void()> act)
+/// `hover` and `pressed` give the colours at the moment of the event, so that they may change later.
+Border& CaptionButton(StackPanel& row, const QString& name, std::function<QColor()> hover,
+                      std::function<QColor()> pressed, std::function<void()> act)
 {
     auto& button = row.Add<Border>()
                        .Width(ButtonWidth)
@@ -60,12 +59,12 @@ Border& CaptionButton(StackPanel& row, const QString& name, QColor hover, QColor
                        .AccessibleName(name)
                        .Role(AccessibleRole::Button);
     Border* self = &button;
-    button.OnPointerEntered([self, hover](PointerArgs&) { self->SetBackground(hover); });
+    button.OnPointerEntered([self, hover](PointerArgs&) { self->SetBackground(hover()); });
     button.OnPointerExited([self](PointerArgs&) { self->SetBackground(Brush::Transparent()); });
     button.OnPointerPressed([self, pressed](PointerArgs& args) {
         // The press is the button's, never the start of moving the window.
         args.Handled = true;
-        self->SetBackground(pressed);
+        self->SetBackground(pressed());
     });
     button.OnDoubleTap([](TapArgs& args) { args.Handled = true; });
     button.OnTap(std::move(act));
@@ -78,7 +77,7 @@ TitleBarWindow::TitleBarWindow(QWidget* parent) : ElementWindow(WindowStyle{.Fra
 {
     frame_ = &SetContent<Border>();
     frame_->Background(QColor(32, 32, 32)).Outline(QColor(255, 255, 255, 26), 1).Role(AccessibleRole::Window);
-    auto& layout = frame_->Set<Grid>().Rows({32, Star});
+    auto& layout = frame_->Set<Grid>().Rows({titleBarHeight_, Star});
     BuildTitleBar(layout);
     client_ = &layout.Add<Border>().Row(1);
     BuildResizeGrips(layout);
@@ -106,31 +105,46 @@ void TitleBarWindow::BuildTitleBar(Grid& layout)
                   .HitTestVisible(false);
 
     auto& buttons = titleBar_->Add<StackPanel>(Horizontal).Column(2);
-    minimize_ = &CaptionButton(buttons, Strings::Get("WindowMinimize"), ButtonHover, ButtonPressed,
-                               [this] { showMinimized(); });
-    CaptionGlyph(*minimize_, "M 0,5.5 L 10,5.5");
-    maximize_ = &CaptionButton(buttons, Strings::Get("WindowMaximize"), ButtonHover, ButtonPressed,
-                               [this] { ToggleMaximized(); });
+    const auto hover = [this] { return captionColors_.HoverBackground; };
+    const auto pressed = [this] { return captionColors_.PressedBackground; };
+    minimize_ =
+        &CaptionButton(buttons, Strings::Get("WindowMinimize"), hover, pressed, [this] { showMinimized(); });
+    captionGlyphs_.push_back(&CaptionGlyph(*minimize_, "M 0,5.5 L 10,5.5"));
+    maximize_ =
+        &CaptionButton(buttons, Strings::Get("WindowMaximize"), hover, pressed, [this] { ToggleMaximized(); });
     auto& glyphs = maximize_->Set<Grid>().Size(10, 10).Centered().HitTestVisible(false);
-    maximizeGlyph_ =
-        &glyphs.Add<Path>().Markup(u"M 0.5,0.5 L 9.5,0.5 L 9.5,9.5 L 0.5,9.5 Z").Stroke(PopupStyle::Text, 1);
-    restoreGlyph_ =
-        &glyphs.Add<Path>()
-             .Markup(u"M 2.5,2.5 L 2.5,0.5 L 9.5,0.5 L 9.5,7.5 L 7.5,7.5 M 0.5,2.5 L 7.5,2.5 L 7.5,9.5 "
-                     u"L 0.5,9.5 Z")
-             .Stroke(PopupStyle::Text, 1);
-    close_ =
-        &CaptionButton(buttons, Strings::Get("WindowClose"), CloseHover, ClosePressed, [this] { close(); });
-    CaptionGlyph(*close_, "M 0,0 L 10,10 M 10,0 L 0,10");
+    auto& maximizeGlyph =
+        glyphs.Add<Path>().Markup(u"M 0.5,0.5 L 9.5,0.5 L 9.5,9.5 L 0.5,9.5 Z").Stroke(PopupStyle::Text, 1);
+    auto& restoreGlyph =
+        glyphs.Add<Path>()
+            .Markup(u"M 2.5,2.5 L 2.5,0.5 L 9.5,0.5 L 9.5,7.5 L 7.5,7.5 M 0.5,2.5 L 7.5,2.5 L 7.5,9.5 "
+                    u"L 0.5,9.5 Z")
+            .Stroke(PopupStyle::Text, 1);
+    maximizeGlyph_ = &maximizeGlyph;
+    restoreGlyph_ = &restoreGlyph;
+    captionGlyphs_.push_back(&maximizeGlyph);
+    captionGlyphs_.push_back(&restoreGlyph);
+    close_ = &CaptionButton(
+        buttons, Strings::Get("WindowClose"), [] { return CloseHover; }, [] { return ClosePressed; },
+        [this] { close(); });
+    captionGlyphs_.push_back(&CaptionGlyph(*close_, "M 0,0 L 10,10 M 10,0 L 0,10"));
+    for (Border* button : {minimize_, maximize_, close_}) {
+        button->OnPointerEntered([this](PointerArgs&) { ShowCaptionColors(); });
+        button->OnPointerExited([this](PointerArgs&) { ShowCaptionColors(); });
+    }
+    MakeDragRegion(*titleBar_);
+}
 
+void TitleBarWindow::MakeDragRegion(Element& region)
+{
     // Moving starts once the pointer travels, so that clicks and double clicks on the bar stay clicks.
-    titleBar_->OnPointerPressed([this](PointerArgs& args) {
+    region.PointerPressed.Add([this](PointerArgs& args) {
         if (args.Button != Qt::LeftButton)
             return;
         moveArmed_ = true;
         pressAt_ = args.Position;
     });
-    titleBar_->OnPointerMoved([this](PointerArgs& args) {
+    region.PointerMoved.Add([this](PointerArgs& args) {
         if (!moveArmed_ || !(args.Buttons & Qt::LeftButton))
             return;
         if ((args.Position - pressAt_).manhattanLength() < QApplication::startDragDistance())
@@ -139,8 +153,8 @@ void TitleBarWindow::BuildTitleBar(Grid& layout)
         if (QWindow* window = windowHandle())
             window->startSystemMove();
     });
-    titleBar_->OnPointerReleased([this](PointerArgs&) { moveArmed_ = false; });
-    titleBar_->OnDoubleTap([this](TapArgs& args) {
+    region.PointerReleased.Add([this](PointerArgs&) { moveArmed_ = false; });
+    region.DoubleTapped.Add([this](TapArgs& args) {
         args.Handled = true;
         moveArmed_ = false;
         ToggleMaximized();
@@ -213,7 +227,44 @@ void TitleBarWindow::SetBackground(Brush brush)
 
 void TitleBarWindow::SetTitleBarHeight(double height)
 {
+    titleBarHeight_ = height;
     static_cast<Grid*>(titleBar_->Parent())->SetRows({height, Star});
+    if (extended_)
+        titleBar_->SetHeight(height);
+}
+
+void TitleBarWindow::SetCaptionColors(const CaptionColors& colors)
+{
+    captionColors_ = colors;
+    ShowCaptionColors();
+}
+
+void TitleBarWindow::ShowCaptionColors()
+{
+    const QColor resting = isActiveWindow() ? captionColors_.Foreground : captionColors_.InactiveForeground;
+    for (Path* glyph : captionGlyphs_) {
+        auto* button = static_cast<Element*>(glyph->Parent());
+        while (button && button != minimize_ && button != maximize_ && button != close_)
+            button = button->Parent();
+        glyph->SetStroke(button && button->IsPointerOver() ? captionColors_.HoverForeground : resting);
+    }
+}
+
+void TitleBarWindow::ExtendIntoTitleBar(Element& dragRegion)
+{
+    extended_ = true;
+    icon_->SetCollapsed(true);
+    title_->SetCollapsed(true);
+    // Only the caption buttons of the bar take the pointer; the client below it takes the rest.
+    titleBar_->SetBackground(Brush::None());
+    client_->SetGridCell(0, 0);
+    client_->SetGridSpan(2, 1);
+    auto* layout = static_cast<Grid*>(titleBar_->Parent());
+    titleBar_->SetGridSpan(2, 1);
+    titleBar_->SetVerticalAlignment(VerticalAlignment::Top);
+    titleBar_->SetHeight(titleBarHeight_);
+    layout->Insert(*titleBar_, layout->IndexOf(*client_) + 1);
+    MakeDragRegion(dragRegion);
 }
 
 void TitleBarWindow::ToggleMaximized()
@@ -255,6 +306,8 @@ void TitleBarWindow::changeEvent(QEvent* event)
     ElementWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         ShowWindowState();
+    if (event->type() == QEvent::ActivationChange)
+        ShowCaptionColors();
 }
 
 } // namespace VorleQuib

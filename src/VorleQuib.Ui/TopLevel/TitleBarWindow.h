@@ -8,7 +8,18 @@
 
 namespace VorleQuib {
 
+class Path;
 class TextBlock;
+
+/// The colours of the minimise, maximise and close glyphs and of the first two buttons' backgrounds.
+struct CaptionColors {
+    QColor Foreground{254, 254, 254};
+    /// While another window is active.
+    QColor InactiveForeground{254, 254, 254};
+    QColor HoverBackground{255, 255, 255, 15};
+    QColor HoverForeground{254, 254, 254};
+    QColor PressedBackground{255, 255, 255, 10};
+};
 
 /// A top-level window without the system's frame that draws its own title bar as a row of elements: the
 /// window's icon, its title (or whatever a view puts into the title area) and the minimise, maximise or restore
@@ -23,6 +34,12 @@ public:
     void SetIcon(const QIcon& icon);
     void SetBackground(Brush brush);
     void SetTitleBarHeight(double height);
+    void SetCaptionColors(const CaptionColors& colors);
+
+    /// Lets the client fill the whole window, title bar included: the icon and title are hidden, the caption
+    /// buttons stay on top at the right, and `dragRegion` (an element of the client) takes over moving and
+    /// maximising the window. Elements of the client under the bar's empty part take the pointer as usual.
+    void ExtendIntoTitleBar(Element& dragRegion);
 
     /// Makes what the window shows below its title bar.
     template <class T, class... Arguments>
@@ -48,6 +65,8 @@ protected:
 
 private:
     void BuildTitleBar(Grid& layout);
+    void MakeDragRegion(Element& region);
+    void ShowCaptionColors();
     void BuildResizeGrips(Grid& layout);
     void ShowWindowState();
 
@@ -63,6 +82,10 @@ private:
     Element* restoreGlyph_;
     Grid* grips_;
     Border* client_;
+    std::vector<Path*> captionGlyphs_;
+    CaptionColors captionColors_;
+    double titleBarHeight_ = 32;
+    bool extended_ = false;
     bool placed_ = false;
     bool moveArmed_ = false;
     QPointF pressAt_;

@@ -85,6 +85,9 @@ Grid* Row(const QString& title, const std::optional<QString>& info, Element* con
     auto* row = new Grid;
     row->Columns({Star, Auto}).ColumnSpacing(16).MinHeight(22).Margin({0, 8, 0, 8});
     row->Insert(*Label(title, info, 13));
+    // Assistive technology names the control after its row.
+    if (control->AccessibleName().isEmpty())
+        control->SetAccessibleName(title);
     control->SetGridCell(0, 1);
     control->SetVerticalAlignment(VerticalAlignment::Center);
     row->Insert(*control);

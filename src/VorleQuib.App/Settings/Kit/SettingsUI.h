@@ -32,7 +32,8 @@ StackPanel* Label(const QString& title, const std::optional<QString>& info, doub
 StackPanel* Card(const std::optional<QString>& title, const std::optional<QString>& info,
                  const std::vector<Element*>& rows);
 
-/// The standard row: the label takes the room left, the control sits on the right, vertically centred.
+/// The standard row: the label takes the room left, the control sits on the right, vertically centred. A
+/// control without an accessible name takes the title as its name.
 Grid* Row(const QString& title, const std::optional<QString>& info, Element* control);
 
 /// Gives a free-form element the vertical rhythm of a row.

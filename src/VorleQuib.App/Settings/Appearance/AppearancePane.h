@@ -1,0 +1,45 @@
+#pragma once
+
+#include "VorleQuib.App/Settings/SettingsContext.h"
+
+#include <functional>
+#include <vector>
+
+namespace VorleQuib {
+
+class Element;
+
+/// The Appearance page: the layout style, the opening speed, the island's size, the dock's style and labels,
+/// and the padding inside the open panel. Every change is written at once to the general settings and, but for
+/// the layout style, shown on the overlays with a short preview. UI thread only.
+namespace AppearancePane {
+
+/// What the page works on.
+struct Services {
+    SettingsStore& Store;
+    /// Opens every closed overlay for a moment, to show the change.
+    std::function<void()> Preview;
+    /// Closes the previews and opens them again, to show the opening motion itself.
+    std::function<void()> PreviewOpening;
+};
+
+/// Each builds one card, which the caller takes over.
+using CardBuilders = std::vector<std::function<Element*()>>;
+
+/// Its three cards, each built when asked for. The first one built reads the settings that all of them start
+/// from.
+CardBuilders Build(Services services);
+
+/// The page for the settings window; without overlays nothing is previewed.
+CardBuilders Build(const SettingsContext& context);
+
+} // namespace AppearancePane
+
+namespace SettingsPanes {
+
+/// The window's own Appearance page, every card built at once; the caller takes them over.
+std::vector<Element*> Appearance(const SettingsContext& context);
+
+} // namespace SettingsPanes
+
+} // namespace VorleQuib
