@@ -1,5 +1,6 @@
 // The workspace shortcuts as a user meets them: pressed in another program, and recorded in the settings pane.
-// A workspace feature of the test's own stands in for the widget panel and the file tray (ShortcutsHost).
+// Workspaces of the test's own stand in for the widget panel and the file tray on the real overlay
+// (ShortcutsHost).
 
 #include "support/Journey.h"
 
@@ -7,10 +8,19 @@ using namespace VorleQuib;
 
 namespace {
 
-/// The pane is looked at in larger type here; the other journey sees it at scale 1.
-JourneyOptions Host(const QString& dataHome = {}, double scale = 1.5)
+struct HostOptions {
+    QString DataHome;
+    double Scale = 1;
+    /// Only the pane: at scale 1.5 the overlay's window covers the pane's place.
+    bool WithOverlay = true;
+};
+
+JourneyOptions Host(const HostOptions& options = {})
 {
-    return {.Program = Journey::TestProgram("ShortcutsHost"), .Scale = scale, .DataHome = dataHome};
+    return {.Program = Journey::TestProgram("ShortcutsHost"),
+            .Arguments = options.WithOverlay ? QStringList() : QStringList{"--without-overlay"},
+            .Scale = options.Scale,
+            .DataHome = options.DataHome};
 }
 
 std::string LogOf(const Journey& journey)
@@ -55,7 +65,7 @@ TEST(Shortcuts, ACtrlShift1InAnotherProgramOpensTheWidgetPanelUnderThePointerUnt
     // Started first: under Wine both programs write the one log of the prefix, and each start empties it.
     Journey other({.Program = Journey::TestProgram("JourneySample")});
     other.Get("SampleText");
-    Journey host(Host({}, 1));
+    Journey host(Host());
     ASSERT_TRUE(host.WaitForLog("hotkeys: registered Quib=Ctrl + Shift + 1, Tray=Ctrl + Shift + 2"))
         << LogOf(host);
 
@@ -63,23 +73,26 @@ TEST(Shortcuts, ACtrlShift1InAnotherProgramOpensTheWidgetPanelUnderThePointerUnt
     other.Click("SampleText");
     host.MoveTo({240, 900});
     host.Keys("ctrl+shift+1");
-    const AccessibleElement panel = host.Get("StandInPanelQuib");
+    const AccessibleElement panel = host.Get("StandInWidgets");
     EXPECT_TRUE(host.WaitForLog("hotkeys: Quib pressed, running workspace.toggle:Quib")) << LogOf(host);
-    EXPECT_EQ(panel.Bounds.top(), 0) << "at the top of the display under the pointer";
+    EXPECT_LT(panel.Bounds.top(), 300) << "in the overlay at the top of the display under the pointer";
+    ASSERT_TRUE(host.WaitForLog(" to Quib: ")) << "the panel's opening motion ended";
     host.Screenshot("widget-panel-open");
 
-    // It stays until the chord comes again.
-    other.Click("SampleText");
-    EXPECT_TRUE(host.Find("StandInPanelQuib", 1s));
+    // It stays open, away from the pointer, until the chord comes again; closed, its view is put away.
+    host.MoveTo({260, 900});
+    EXPECT_TRUE(host.Find("StandInWidgets", 2s));
+    EXPECT_EQ(host.Log().filter(" to closed: ").size(), 0) << LogOf(host);
     host.Keys("ctrl+shift+1");
-    EXPECT_TRUE(host.WaitUntilGone("StandInPanelQuib")) << LogOf(host);
-    EXPECT_TRUE(host.WaitForLog("stand-in: Quib closed"));
-    EXPECT_EQ(host.Log().filter("stand-in: Quib opened").size(), 1);
+    EXPECT_TRUE(host.WaitForLog(" to closed: ")) << LogOf(host);
+    EXPECT_EQ(host.Log().filter("hotkeys: Quib pressed").size(), 2);
+    host.Screenshot("widget-panel-closed");
 }
 
 TEST(Shortcuts, RecordsAChordThatLastsRefusesAReservedOneAndShowsOneHeldByAnotherProgram)
 {
-    Journey first(Host());
+    // The pane in larger type; the other journey sees it at scale 1.
+    Journey first(Host({.Scale = 1.5, .WithOverlay = false}));
     ASSERT_TRUE(first.WaitForLog("hotkeys: registered Quib=Ctrl + Shift + 1, Tray=Ctrl + Shift + 2"))
         << LogOf(first);
     const AccessibleElement tray = first.Get("Change the shortcut of Tray");
@@ -118,18 +131,19 @@ TEST(Shortcuts, RecordsAChordThatLastsRefusesAReservedOneAndShowsOneHeldByAnothe
     first.End();
 
     // After a restart the new chord is registered again, and works.
-    Journey second(Host(first.DataHome()));
+    Journey second(Host({.DataHome = first.DataHome()}));
     ASSERT_TRUE(second.WaitForLog("hotkeys: registered Quib=Ctrl + Shift + 1, Tray=Ctrl + Alt + K"))
         << LogOf(second);
     // Under Wine the keys reach the system only through one of its own windows.
     second.Click("Keyboard shortcuts");
     second.Keys("ctrl+alt+k");
-    second.Get("StandInPanelTray");
+    second.Get("StandInTray");
+    ASSERT_TRUE(second.WaitForLog(" to Tray: "));
     second.Keys("ctrl+alt+k");
-    EXPECT_TRUE(second.WaitUntilGone("StandInPanelTray"));
+    EXPECT_TRUE(second.WaitForLog(" to closed: ")) << LogOf(second);
 
     // While that copy holds its chords, another one is refused them and says so in orange.
-    Journey third(Host());
+    Journey third(Host({.Scale = 1.5, .WithOverlay = false}));
     EXPECT_TRUE(third.WaitForLog("hotkeys: Quib (Ctrl + Shift + 1) was refused, error 1409 (already registered "
                                  "by Windows or another app)"))
         << LogOf(third);

@@ -1,85 +1,60 @@
-// The workspace shortcuts as the program runs them, beside a workspace feature of the test's own: its panel is
-// a coloured window that a shortcut opens on the display under the pointer and closes again, and the keyboard
-// shortcuts pane is shown in a window of its own. Settings are kept in the data folder as the program keeps
-// them. Usage: ShortcutsHost
+// The workspace shortcuts as the program runs them, over the overlay manager with workspaces of the test's own:
+// the widget panel is a blue card, the file tray an indigo one, each toggled by its shortcut on the overlay of
+// the display under the pointer, as the program's "workspace.toggle:" commands do. The keyboard shortcuts pane
+// is shown in a window of its own, below the overlay's window. Settings are kept in the data folder at once.
+// Usage: ShortcutsHost [--without-overlay] (the commands are only logged then)
 
 #include "VorleQuib.App/Features/KeyboardShortcuts/HotkeyService.h"
 #include "VorleQuib.App/Features/KeyboardShortcuts/KeyboardShortcutsFeature.h"
 #include "VorleQuib.App/Features/KeyboardShortcuts/KeyboardShortcutsPane.h"
 #include "VorleQuib.App/Host/FeatureRegistry.h"
+#include "VorleQuib.App/Overlay/Manager/OverlayManager.h"
 #include "VorleQuib.App/Settings/SettingsTheme.h"
 #include "VorleQuib.Core/Basics/AppPaths.h"
 #include "VorleQuib.Core/Basics/Errors.h"
 #include "VorleQuib.Core/Basics/Log.h"
+#include "VorleQuib.Core/Overlay/WorkspaceAvailability.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Ui/Controls/ScrollViewer.h"
 #include "VorleQuib.Ui/Core/AccessibleElementList.h"
 #include "VorleQuib.Ui/Layout/StackPanel.h"
 #include "VorleQuib.Ui/Text/Fonts.h"
+#include "VorleQuib.Ui/Text/Glyphs.h"
 #include "VorleQuib.Ui/Text/TextBlock.h"
 #include "VorleQuib.Ui/TopLevel/TitleBarWindow.h"
 
 #include <QApplication>
-#include <QCursor>
-#include <QScreen>
 
 using namespace VorleQuib;
 
 namespace {
 
-/// A workspace's panel: a coloured window at the top of the display under the pointer, made anew each time
-/// it opens, so that its elements are gone when it closes.
-class StandInPanel {
-public:
-    StandInPanel(VorleMode mode, QColor color) : mode_(mode), color_(color) {}
-
-    void Toggle()
-    {
-        if (window_) {
-            window_.reset();
-            Log::Info("stand-in: {0} closed", mode_);
-            return;
-        }
-        window_ = std::make_unique<ElementWindow>(
-            WindowStyle{.Translucent = true, .Frameless = true, .Topmost = true, .Tool = true});
-        window_->setWindowTitle("StandInPanel" + NameOf(mode_));
-        auto& root = window_->SetContent<Border>()
-                         .Background(color_)
-                         .CornerRadius(24)
-                         .AccessibleName("StandInPanel" + NameOf(mode_))
-                         .Role(AccessibleRole::Pane);
-        root.Set<TextBlock>(NameOf(mode_)).Size(20).SemiBold().Foreground(Qt::white).Centered();
-        window_->resize(420, 180);
-        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-        const QRect display = (screen ? screen : QGuiApplication::primaryScreen())->geometry();
-        window_->move(display.center().x() - window_->width() / 2, display.top());
-        window_->show();
-        Log::Info("stand-in: {0} opened at {1},{2}", mode_, window_->x(), window_->y());
-    }
-
-private:
-    VorleMode mode_;
-    QColor color_;
-    std::unique_ptr<ElementWindow> window_;
-};
+WorkspaceDefinition Workspace(const QString& name, char16_t glyph, QColor colour)
+{
+    WorkspaceDefinition definition;
+    definition.TitleKey = name;
+    definition.Glyph = QString(QChar(glyph));
+    definition.Size = [](const WorkspaceContext&) { return Size2{420, 130}; };
+    definition.Create = [name, colour](const WorkspaceContext&) {
+        auto* card = new Border;
+        card->Size(388, 114)
+            .Background(colour)
+            .CornerRadius(18)
+            .Margin({16, 8, 16, 8})
+            .AccessibleName("StandIn" + name);
+        card->Set<TextBlock>(name).Size(17).SemiBold().Foreground(Qt::white).Centered();
+        return card;
+    };
+    return definition;
+}
 
 class StandInFeature : public IFeatureModule {
 public:
     void Register(FeatureHost& host) override
     {
-        for (auto& [mode, panel] : panels_) {
-            host.Workspaces[mode] = {};
-            host.Commands["workspace.toggle:" + NameOf(mode)] = [&panel = *panel] { panel.Toggle(); };
-        }
+        host.Workspaces[VorleMode::Quib] = Workspace("Widgets", Glyphs::AllApps, QColor(10, 132, 255));
+        host.Workspaces[VorleMode::Tray] = Workspace("Tray", Glyphs::Folder, QColor(94, 92, 230));
     }
-
-private:
-    std::map<VorleMode, std::unique_ptr<StandInPanel>> panels_ = [] {
-        std::map<VorleMode, std::unique_ptr<StandInPanel>> panels;
-        panels[VorleMode::Quib] = std::make_unique<StandInPanel>(VorleMode::Quib, QColor(100, 210, 255));
-        panels[VorleMode::Tray] = std::make_unique<StandInPanel>(VorleMode::Tray, QColor(94, 92, 230));
-        return panels;
-    }();
 };
 
 } // namespace
@@ -103,6 +78,20 @@ int main(int argc, char** argv)
     };
     FeatureRegistry::Initialize(*settings, modules);
 
+    const bool withOverlay = !QApplication::arguments().contains("--without-overlay");
+    OverlayManager overlays(
+        *settings, [] {}, [] { QApplication::quit(); });
+    for (const VorleMode mode : WorkspaceAvailability::Workspaces) {
+        FeatureRegistry::Host().Commands.insert_or_assign("workspace.toggle:" + NameOf(mode),
+                                                          [&overlays, mode, withOverlay] {
+                                                              Log::Info("host: toggling {0}", mode);
+                                                              if (withOverlay)
+                                                                  overlays.ToggleWorkspace(mode);
+                                                          });
+    }
+    if (withOverlay)
+        overlays.Start(false, false);
+
     TitleBarWindow pane;
     pane.SetTitle(QStringLiteral("Keyboard shortcuts"));
     pane.SetBackground(SettingsTheme::Window);
@@ -110,8 +99,14 @@ int main(int argc, char** argv)
     column.Margin({28, 12, 28, 28});
     for (Element* element : KeyboardShortcutsPane::Build(HotkeyService::Instance()))
         column.Insert(*element);
-    pane.resize(720, 560);
+    pane.resize(720, 500);
     pane.show();
+    // Clear of the overlay's window, which spans the top of the display.
+    if (withOverlay)
+        pane.move(pane.x(), 520);
     Log::Info("host: started");
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    if (withOverlay)
+        overlays.Shutdown();
+    return code;
 }
