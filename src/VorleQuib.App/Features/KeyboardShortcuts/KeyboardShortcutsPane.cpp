@@ -106,7 +106,9 @@ std::vector<Element*> Build(HotkeyService& service)
         if (service.IsInThisBuild(destination))
             workspaces.push_back(destination);
     }
-    elements.push_back(GroupCard(*state, Strings::Get("GroupWorkspaces"), workspaces));
+    // A program without any of these features shows no empty card.
+    if (!workspaces.empty())
+        elements.push_back(GroupCard(*state, Strings::Get("GroupWorkspaces"), workspaces));
     if (service.IsAvailable(ShortcutDestination::Terminal)) {
         const ShortcutDestination terminal[] = {ShortcutDestination::Terminal};
         elements.push_back(GroupCard(*state, Strings::Get("SectionTerminal"), terminal));
