@@ -18,3 +18,31 @@ TEST(Startup, ProbeChecksTheElementTreeWithoutAFailure)
         EXPECT_TRUE(journey.IsRunning()) << "the program runs on after the probe";
     }
 }
+
+TEST(Startup, FirstStartRunsOnceAndQuitSavesTheSeed)
+{
+    Journey journey;
+    const std::optional<QPoint> icon = journey.TrayIcon(60s);
+    ASSERT_TRUE(icon) << "no icon in the notification area";
+    ASSERT_TRUE(journey.WaitFor([&] { return !journey.Log().isEmpty(); }));
+    const QStringList before = journey.Log();
+
+    // A second copy leaves at once and leaves the first one's log alone.
+    EXPECT_EQ(journey.RunAgain({}), 0);
+    EXPECT_TRUE(journey.IsRunning());
+    EXPECT_EQ(journey.Log(), before);
+
+    // Wine 8's notification area shows the icon and its tool tip, but a right click on it never reaches the
+    // program as a request for the menu (docs/platforms.md).
+    if (Journey::UnderWine())
+        return;
+    journey.RightClick(*icon);
+    journey.Screenshot("tray-menu");
+    // The menu is the system's kind, outside the element tree: the last item is Quit.
+    journey.Keys("Up");
+    journey.Keys("Return");
+    EXPECT_EQ(journey.WaitForExit(), 0);
+    QFile file(journey.DataFolder() + "/settings.json");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "quitting saved no settings";
+    EXPECT_TRUE(file.readAll().contains("\"layoutStyle\": \"pill\"")) << "the new installation's seed";
+}

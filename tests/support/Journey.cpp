@@ -116,14 +116,6 @@ void Journey::Start()
         dataHome_ = options_.DataHome;
     }
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_DATA_HOME", dataHome_);
-    const QString elements = folder_.filePath("elements.tsv");
-    if (UnderWine())
-        environment.insert("VORLEQUIB_ACCESSIBLE_ELEMENTS", WindowsPath(elements));
-    for (auto [name, value] : options_.Environment.asKeyValueRange())
-        environment.insert(name, value);
-
     // Every start sets the scale, so that one journey's scale does not carry over to the next.
     scale_ = options_.Scale.value_or(qEnvironmentVariable("VORLEQUIB_DESKTOP_SCALE", "1").toDouble());
     {
@@ -135,13 +127,8 @@ void Journey::Start()
             Run("xrdb", {"-merge", "-"}, "Xft.dpi: " + QByteArray::number(dpi) + "\n");
     }
 
-    QStringList arguments = options_.Arguments;
-    QString program = options_.Program;
-    if (UnderWine()) {
-        arguments.prepend(program);
-        program = "wine";
-    }
-    process_.setProcessEnvironment(environment);
+    const auto [program, arguments] = Command(options_.Arguments);
+    process_.setProcessEnvironment(Environment());
     process_.setProcessChannelMode(QProcess::ForwardedChannels);
     // A session of its own, so that ending it reaches every process it started.
     process_.setChildProcessModifier([] { ::setsid(); });
@@ -149,6 +136,63 @@ void Journey::Start()
     if (!process_.waitForStarted(10000))
         Fail(QString("cannot start %1: %2").arg(program, process_.errorString()));
     pid_ = process_.processId();
+}
+
+QProcessEnvironment Journey::Environment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_DATA_HOME", dataHome_);
+    if (UnderWine())
+        environment.insert("VORLEQUIB_ACCESSIBLE_ELEMENTS", WindowsPath(folder_.filePath("elements.tsv")));
+    for (auto [name, value] : options_.Environment.asKeyValueRange())
+        environment.insert(name, value);
+    return environment;
+}
+
+std::pair<QString, QStringList> Journey::Command(const QStringList& arguments) const
+{
+    if (!UnderWine())
+        return {options_.Program, arguments};
+    return {"wine", QStringList{options_.Program} + arguments};
+}
+
+int Journey::RunAgain(const QStringList& arguments, Seconds patience)
+{
+    const auto [program, all] = Command(arguments);
+    QProcess copy;
+    copy.setProcessEnvironment(Environment());
+    copy.setProcessChannelMode(QProcess::ForwardedChannels);
+    copy.start(program, all);
+    if (!copy.waitForStarted(10000))
+        Fail(QString("cannot start %1: %2").arg(program, copy.errorString()));
+    if (!WaitFor([&copy] { return copy.state() == QProcess::NotRunning; }, patience)) {
+        copy.kill();
+        copy.waitForFinished(5000);
+        Fail("the second copy did not end by itself");
+    }
+    return copy.exitCode();
+}
+
+std::optional<QPoint> Journey::TrayIcon(Seconds patience)
+{
+    std::optional<QPoint> found;
+    WaitFor(
+        [&] {
+            QProcess check;
+            QStringList arguments{QDir::cleanPath(OwnBuildFolder() + "/../../tools/lib/xcheck.py"), "tray-icon",
+                                  QString::number(pid_)};
+            // Wine's explorer docks the icons of the programs under it.
+            if (UnderWine())
+                arguments.append("explorer.exe");
+            check.start("/usr/bin/python3", arguments);
+            check.waitForFinished(10000);
+            const QStringList position = QString::fromUtf8(check.readAllStandardOutput()).split(' ');
+            if (check.exitCode() == 0 && position.size() == 2)
+                found = QPoint(position[0].toInt(), position[1].trimmed().toInt());
+            return found.has_value();
+        },
+        patience);
+    return found;
 }
 
 void Journey::End()

@@ -57,6 +57,11 @@ public:
     bool IsRunning() const;
     /// Waits for the program to end by itself and returns its exit code.
     int WaitForExit(Seconds patience = 20s);
+    /// Starts another copy of the program with the same data folder and environment, and returns its exit code
+    /// once it ended by itself; throws when it is still running after `patience`.
+    int RunAgain(const QStringList& arguments, Seconds patience = 20s);
+    /// Where the program's icon in the notification area is, once it is there.
+    std::optional<QPoint> TrayIcon(Seconds patience = 20s);
 
     // Elements.
     std::vector<AccessibleElement> Elements();
@@ -73,6 +78,7 @@ public:
     void Click(const QString& name);
     void DoubleClick(const QString& name);
     void RightClick(const QString& name);
+    /// At a point where no element is named, such as an icon in the notification area.
     void RightClick(QPoint point);
     /// Wheel clicks over the point: positive scrolls down.
     void Scroll(QPoint point, int clicks);
@@ -100,6 +106,9 @@ public:
 
 private:
     void Start();
+    QProcessEnvironment Environment() const;
+    /// The program and its arguments as they are started (through wine under Wine).
+    std::pair<QString, QStringList> Command(const QStringList& arguments) const;
     void Input(const QStringList& arguments);
     bool WindowIsShown() const;
 

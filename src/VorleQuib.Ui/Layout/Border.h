@@ -40,7 +40,7 @@ public:
     void SetBackground(Brush brush);
     const Brush& Background() const { return background_; }
     void SetBorderBrush(Brush brush);
-    const Brush& OutlineBrush() const { return borderBrush_; }
+    const Brush& BorderBrush() const { return borderBrush_; }
     void SetBorderThickness(Thickness thickness);
     void SetBorderStyle(StrokeStyle style);
     void SetCornerRadius(CornerRadius radius);
@@ -71,6 +71,7 @@ template <class Self, class Base = BorderBase>
 class BorderOf : public ElementOf<Self, Base> {
 public:
     using Base::Background;
+    using Base::BorderBrush;
     Self& Background(Brush brush)
     {
         return Do([&] { this->SetBackground(std::move(brush)); });

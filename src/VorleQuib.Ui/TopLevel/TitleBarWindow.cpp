@@ -210,6 +210,8 @@ void TitleBarWindow::BuildResizeGrips(Grid& layout)
 void TitleBarWindow::SetTitle(const QString& title)
 {
     title_->SetText(title);
+    // The window as a whole and its bar both carry the title, as the system's own windows do.
+    frame_->SetAccessibleName(title);
     titleBar_->SetAccessibleName(title);
     setWindowTitle(title);
 }

@@ -13,6 +13,8 @@
 #include "VorleQuib.Core/Settings/GeneralSettings.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 
+#include "VorleQuib.App/Settings/Displays/StageOverlays.h"
+
 #include "support/Support.h"
 
 namespace VorleQuib {
@@ -110,7 +112,7 @@ TEST(StyleOption, SelectionRestylesTheFrameAndRebuildsTheRadioMark)
     int selects = 0;
     auto option = MakePinned<StyleOption>("Pill", StyleOption::MiniIsland(true), true, [&] { ++selects; });
     auto& frame = *All<Border>(*option).front();
-    EXPECT_EQ(frame.OutlineBrush(), Brush(SettingsTheme::Accent));
+    EXPECT_EQ(frame.BorderBrush(), Brush(SettingsTheme::Accent));
     EXPECT_EQ(All<FontIcon>(*option).size(), 1u);
 
     option->SetSelected(false);
@@ -119,7 +121,7 @@ TEST(StyleOption, SelectionRestylesTheFrameAndRebuildsTheRadioMark)
     const auto circles = All<Ellipse>(*option);
     ASSERT_EQ(circles.size(), 1u);
     EXPECT_TRUE(static_cast<ShapeBase*>(circles.front())->Fill().IsNone());
-    EXPECT_EQ(frame.OutlineBrush(), SettingsTheme::White(0.06));
+    EXPECT_EQ(frame.BorderBrush(), SettingsTheme::White(0.06));
 
     // A tap asks the owner; the tile keeps its look until told.
     Tap(*option);
@@ -288,6 +290,30 @@ TEST_F(PaneFixture, WithoutOverlaysThePageWritesAndPreviewsNothing)
     All<AppearanceSlider>(*page)[0]->Slider().ValueChanged.Raise(8);
     EXPECT_EQ(Stored().VorleOpenSpeed, VorleOpenSpeed::Slower);
     EXPECT_EQ(Stored().IslandWidthOffset, 8);
+}
+
+TEST_F(PaneFixture, ASizeChangePreviewsEveryClosedOverlayForAMomentAndTheLayoutStyleNone)
+{
+    Testing::StageOverlays overlays(*Store, {Testing::StageOverlays::Display("DP-1", 0, true),
+                                             Testing::StageOverlays::Display("HDMI-1", 1920)});
+    auto page = MakePinned<StackPanel>();
+    for (Element* card : SettingsPanes::Appearance({.Store = *Store, .Overlays = overlays.Manager.get()}))
+        page->Insert(*card);
+    Tap(*All<StyleOption>(*page)[0]);
+    for (auto* window : overlays.Windows())
+        EXPECT_EQ(window->Previews, 0);
+
+    All<AppearanceSlider>(*page)[0]->Slider().ValueChanged.Raise(10);
+    // The layout change made new windows; the width change opens each of them.
+    for (auto* window : overlays.Windows()) {
+        EXPECT_TRUE(window->IsPreviewing());
+        EXPECT_NE(window->Controller().Mode(), VorleMode::Closed);
+    }
+    EXPECT_TRUE(WaitUntil([&] {
+        return std::ranges::none_of(overlays.Windows(), [](auto* window) { return window->IsPreviewing(); });
+    }));
+    for (auto* window : overlays.Windows())
+        EXPECT_EQ(window->Controller().Mode(), VorleMode::Closed);
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include "VorleQuib.Core/Settings/GeneralSettings.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 
+#include "VorleQuib.App/Settings/Displays/StageOverlays.h"
+
 #include "support/Support.h"
 
 namespace VorleQuib {
@@ -104,7 +106,7 @@ TEST(DisplayCard, ShowsKindResolutionAndStateAndTapsToggleThenRefresh)
     EXPECT_TRUE(Texts(*on).contains(Strings::Get("DisplayMain")));
     EXPECT_TRUE(Texts(*on).contains(QStringLiteral("2560 × 1440")));
     EXPECT_EQ(All<Ellipse>(*on).size(), 1u);
-    EXPECT_EQ(on->OutlineBrush(), Brush(SettingsTheme::Accent));
+    EXPECT_EQ(on->BorderBrush(), Brush(SettingsTheme::Accent));
 
     auto off = MakePinned<DisplayCard>(
         DisplayInfo{.Id = "HDMI-1", .Name = "Side", .Width = 12000, .Height = 900}, [&] { calls << "toggle"; },
@@ -112,7 +114,7 @@ TEST(DisplayCard, ShowsKindResolutionAndStateAndTapsToggleThenRefresh)
     EXPECT_TRUE(Texts(*off).contains(Strings::Get("DisplayExternal")));
     EXPECT_TRUE(Texts(*off).contains(QStringLiteral("12000 × 900")));
     EXPECT_TRUE(All<Ellipse>(*off).empty());
-    EXPECT_EQ(off->OutlineBrush(), SettingsTheme::White(0.06));
+    EXPECT_EQ(off->BorderBrush(), SettingsTheme::White(0.06));
     Tap(*off);
     EXPECT_EQ(calls, (QStringList{"toggle", "refresh"}));
 }
@@ -261,6 +263,38 @@ TEST_F(DisplaysFixture, HandleSizesKeepTheOtherStoredSideAndATypedWidthIsClamped
 
     All<MacSwitch>(*Page).front()->Toggled.Raise(true);
     EXPECT_TRUE(Stored().TransparentHandle);
+}
+
+TEST(DisplaysWithOverlays, SwitchingADisplayOffTakesItsOverlayAwayButNeverTheLastOne)
+{
+    TempFolder folder;
+    const auto store = SettingsStore::Load(folder.Path("settings.json"));
+    Testing::StageOverlays overlays(*store, {Testing::StageOverlays::Display("DP-1", 0, true),
+                                             Testing::StageOverlays::Display("HDMI-1", 1920)});
+    const auto windowsOn = [&] {
+        QStringList names;
+        for (auto* window : overlays.Windows())
+            names << window->Monitor().DeviceName;
+        return names;
+    };
+    ASSERT_EQ(windowsOn(), (QStringList{"DP-1", "HDMI-1"}));
+
+    auto page = MakePinned<StackPanel>();
+    for (Element* card : SettingsPanes::Displays({.Store = *store, .Overlays = overlays.Manager.get()}))
+        page->Insert(*card);
+    const auto tapCard = [&](const QString& name) {
+        for (DisplayCard* card : All<DisplayCard>(*page))
+            if (card->Element::AccessibleName() == name)
+                return Tap(*card);
+        ADD_FAILURE() << "no card " << name;
+    };
+    tapCard("HDMI-1 model");
+    EXPECT_EQ(windowsOn(), QStringList{"DP-1"});
+    tapCard("DP-1 model");
+    EXPECT_EQ(windowsOn(), QStringList{"DP-1"});
+    EXPECT_TRUE(Texts(*page).contains(Strings::Format("OnXOfYDisplays", 1, 2)));
+    tapCard("HDMI-1 model");
+    EXPECT_EQ(windowsOn(), (QStringList{"DP-1", "HDMI-1"}));
 }
 
 } // namespace

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "VorleQuib.App/Host/FeatureRegistry.h"
+#include "VorleQuib.App/Overlay/IVorleHost.h"
+#include "VorleQuib.App/Overlay/Manager/OverlayManager.h"
+#include "VorleQuib.Core/Overlay/DefaultWorkspaces.h"
+#include "VorleQuib.Core/Overlay/VorleController.h"
+#include "VorleQuib.Platform/Displays/DisplayWatcher.h"
+
+namespace VorleQuib::Testing {
+
+/// An overlay window without a native window: its controller opens and closes as the manager says.
+class StageWindow final : public IOverlayWindow, public IVorleHost {
+public:
+    explicit StageWindow(const Desktop::Monitor& display)
+        : display_(display),
+          controller_(GeneralSettings{}, {}, std::make_shared<DefaultWorkspaces>(std::vector{VorleMode::Quib}))
+    {
+    }
+
+    IVorleHost& Host() override { return *this; }
+    VorleController& Controller() override { return controller_; }
+    const Desktop::Monitor& Monitor() const override { return display_; }
+    bool ActivateOnOpen() const override { return activateOnOpen_; }
+    void SetActivateOnOpen(bool activate) override { activateOnOpen_ = activate; }
+    void ShowNoActivate() override {}
+    void Hide() override {}
+    void BeginPreview() override
+    {
+        if (controller_.Mode() != VorleMode::Closed && !previewing_)
+            return;
+        previewing_ = true;
+        ++Previews;
+        controller_.Open(controller_.Source().OpeningMode(), false);
+    }
+    bool IsPreviewing() const override { return previewing_; }
+    void EndPreview() override { previewing_ = false; }
+    IClosedLayer* ClosedLayer() override { return nullptr; }
+    void ArrangeClosedLayer() override {}
+    void InvalidateWorkspaces(const QString&) override {}
+    void UpdateDock() override {}
+    void Shutdown() override {}
+
+    std::uintptr_t Hwnd() const override { return 0; }
+    VorleDisplay Display() const override { return {1, display_.Bounds}; }
+    void SetBackdrop(Element*, Element*) override {}
+    std::unique_ptr<OpenHold> HoldOpen() override { return nullptr; }
+    bool DragInProgress() const override { return false; }
+    void SetDragInProgress(bool) override {}
+    void SetKeepOpen(bool) override {}
+    void ApplyLock() override {}
+    void FocusKeyboard() override {}
+    void ReleaseKeyboard() override {}
+    void ShowMenu(MenuFlyout&, Element&, QPointF) override {}
+    void ShowFlyout(Flyout&, Element&, std::optional<QPointF>) override {}
+    void SetEscapeSwallowed() override {}
+    void KeepsEscape(Element&) override {}
+
+    int Previews = 0;
+
+private:
+    Desktop::Monitor display_;
+    VorleController controller_;
+    bool activateOnOpen_ = true;
+    bool previewing_ = false;
+};
+
+/// An overlay manager over displays of the test's own, with stage windows.
+struct StageOverlays {
+    std::vector<Desktop::Monitor> Monitors;
+    std::unique_ptr<OverlayManager> Manager;
+
+    StageOverlays(SettingsStore& store, std::vector<Desktop::Monitor> monitors) : Monitors(std::move(monitors))
+    {
+        FeatureRegistry::Initialize(store, {});
+        Manager = std::make_unique<OverlayManager>(
+            store, [](const Desktop::Monitor& monitor) { return std::make_unique<StageWindow>(monitor); },
+            OverlayManager::DesktopServices{
+                .Monitors = [this] { return Monitors; },
+                .CursorPosition = [] { return PixelPoint{}; },
+                .FullscreenMonitor =
+                    [](std::span<const Desktop::WindowHandle>) { return std::optional<Desktop::Monitor>(); }},
+            nullptr);
+        Manager->Start(false, false);
+    }
+
+    std::vector<StageWindow*> Windows() const
+    {
+        std::vector<StageWindow*> windows;
+        for (IOverlayWindow* window : Manager->Windows())
+            windows.push_back(static_cast<StageWindow*>(window));
+        return windows;
+    }
+
+    static Desktop::Monitor Display(const QString& name, int left, bool primary = false)
+    {
+        Desktop::Monitor monitor;
+        monitor.DeviceName = name;
+        monitor.DisplayName = name + " model";
+        monitor.Bounds = {left, 0, left + 1920, 1080};
+        monitor.IsPrimary = primary;
+        return monitor;
+    }
+};
+
+} // namespace VorleQuib::Testing

@@ -1,0 +1,204 @@
+// The settings window as a user meets it: opened from the notification-area menu and from the command line,
+// always one window centred on the primary display with the search box unfocused; a search that filters the
+// sidebar while the page stays; back and forward through the visits; and resetting every setting behind a
+// question.
+
+#include "support/Journey.h"
+
+#include "VorleQuib.Core/Basics/Files.h"
+
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QScreen>
+
+using namespace VorleQuib;
+
+namespace {
+
+const QString WindowTitle = "VorleQuib Settings";
+
+std::vector<AccessibleElement> Named(Journey& journey, const QString& name, const QString& role)
+{
+    std::vector<AccessibleElement> found;
+    for (const AccessibleElement& element : journey.Elements()) {
+        if (element.Name == name && element.Role == role)
+            found.push_back(element);
+    }
+    return found;
+}
+
+/// Waits for exactly one element of that name and role and returns it.
+AccessibleElement One(Journey& journey, const QString& name, const QString& role)
+{
+    std::optional<AccessibleElement> one;
+    journey.WaitFor([&] {
+        const auto found = Named(journey, name, role);
+        if (found.size() == 1)
+            one = found.front();
+        return one.has_value();
+    });
+    if (!one)
+        throw std::runtime_error(("no single " + role + " named " + name).toStdString());
+    return *one;
+}
+
+/// The settings window shows no more than one frame, centred in the primary display's work area.
+void ExpectOneCentredWindow(Journey& journey)
+{
+    const AccessibleElement frame = One(journey, WindowTitle, "frame");
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(std::abs(frame.Centre().x() - area.center().x()), 2)
+        << frame.Bounds.x() << " in " << area.width();
+    EXPECT_LE(std::abs(frame.Centre().y() - area.center().y()), 2)
+        << frame.Bounds.y() << " in " << area.height();
+    EXPECT_EQ(Named(journey, WindowTitle, "frame").size(), 1u);
+}
+
+/// What was typed before the search box was clicked did not reach it: the box holds only what came after.
+void ExpectSearchUnfocused(Journey& journey)
+{
+    journey.Type("zzz");
+    journey.Click(journey.Get("Search settings").Centre());
+    journey.Type("qq");
+    EXPECT_TRUE(journey.Find(QString::fromUtf8("No results for “qq”"))) << "typing went into the search box";
+    journey.Keys("ctrl+a BackSpace");
+    ASSERT_TRUE(journey.Find("Appearance"));
+}
+
+/// What settings.json says of demo mode; nothing before it was first saved.
+std::optional<bool> DemoModeStored(Journey& journey)
+{
+    const auto bytes = Files::Read(journey.DataFolder() + "/settings.json");
+    if (!bytes)
+        return std::nullopt;
+    static const QRegularExpression on(R"("demoMode"\s*:\s*true)");
+    return on.match(QString::fromUtf8(*bytes)).hasMatch();
+}
+
+/// Whether the switch shows its accent fill: blue beside the knob.
+bool SwitchShowsOn(Journey& journey, const AccessibleElement& toggle, const QString& screenshot)
+{
+    const QImage screen = journey.Screenshot(screenshot);
+    const QColor beside =
+        screen.pixelColor(toggle.Bounds.left() + toggle.Bounds.width() / 4, toggle.Centre().y());
+    return beside.blue() > 200 && beside.red() < 80;
+}
+
+/// Opens the notification-area icon's menu with a click and clicks its first entry, "Settings…". The menu is
+/// the system's own and names nothing to assistive technology here, so it is found on the screen: its first
+/// entry lies just below its top edge, beside the icon.
+void ChooseSettingsFromTrayMenu(Journey& journey, double scale)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const int column = screen.right() - int(40 * scale);
+    std::optional<int> top;
+    const auto menuShown = [&] {
+        const QImage picture = journey.Screenshot("tray-menu");
+        top.reset();
+        for (int y = screen.top() + 2; y < screen.top() + int(80 * scale) && !top; ++y) {
+            if (picture.pixelColor(column, y).lightness() < 60)
+                top = y;
+        }
+        return top.has_value();
+    };
+    journey.Click(QPoint(screen.right() - 12, screen.top() + 12));
+    if (!journey.WaitFor(menuShown, 10s))
+        throw std::runtime_error("the notification-area menu did not open");
+    journey.Click(QPoint(column, *top + int(19 * scale)));
+    if (!journey.WaitFor([&] { return !menuShown(); }, 10s))
+        throw std::runtime_error("the notification-area menu stayed open");
+}
+
+} // namespace
+
+TEST(Settings, OpensOneCentredWindowFromTheCommandLineAndTheMenuWithTheSearchUnfocused)
+{
+    for (const double scale : {1.0, 1.5}) {
+        Journey journey({.Arguments = {"--settings:Displays"}, .Scale = scale});
+        ASSERT_TRUE(journey.Find("Which displays show the island, full-screen apps and the handle."))
+            << "the Displays page";
+        const QString suffix = scale == 1 ? "-scale-1" : "-scale-1.5";
+        journey.Screenshot("displays" + suffix);
+        ExpectOneCentredWindow(journey);
+        ExpectSearchUnfocused(journey);
+
+        // Wine's notification area shows the icon but passes no click on to it.
+        if (Journey::UnderWine())
+            continue;
+
+        // The notification-area menu only brings the open window to the front, on its page.
+        for (int i = 0; i < 2; ++i)
+            ChooseSettingsFromTrayMenu(journey, scale);
+        ExpectOneCentredWindow(journey);
+        EXPECT_TRUE(journey.Find("Which displays show the island, full-screen apps and the handle."));
+
+        // Closed, the menu makes a new one, at General.
+        journey.Click(One(journey, "Close", "push button").Centre());
+        ASSERT_TRUE(journey.WaitUntilGone(WindowTitle));
+        ChooseSettingsFromTrayMenu(journey, scale);
+        ASSERT_TRUE(journey.Find("Start-up, media source, demo mode and resetting everything."));
+        ExpectOneCentredWindow(journey);
+        ExpectSearchUnfocused(journey);
+        journey.Screenshot("general" + suffix);
+    }
+}
+
+TEST(Settings, SearchFiltersTheSidebarWhileThePageStaysAndBackAndForwardRetraceVisits)
+{
+    Journey journey({.Arguments = {"--settings"}});
+    const QString general = "Start-up, media source, demo mode and resetting everything.";
+    const QString displays = "Which displays show the island, full-screen apps and the handle.";
+    const QString behavior = "How the island opens when the pointer comes near.";
+    ASSERT_TRUE(journey.Find(general));
+
+    // "handle" is only in the summary of Displays.
+    journey.Click(journey.Get("Search settings").Centre());
+    journey.Type("HANDLE");
+    ASSERT_TRUE(journey.WaitUntilGone("Appearance"));
+    EXPECT_TRUE(journey.Find("Displays"));
+    EXPECT_FALSE(journey.Find("Behavior", 1s));
+    EXPECT_TRUE(journey.Find(general)) << "the page stays";
+    journey.Screenshot("search-handle");
+
+    journey.Click(journey.Get("Displays").Centre());
+    ASSERT_TRUE(journey.Find(displays));
+    journey.Keys("ctrl+a BackSpace");
+    journey.Click(journey.Get("Behavior").Centre());
+    ASSERT_TRUE(journey.Find(behavior));
+
+    const QString back = One(journey, "Back", "push button").Name;
+    journey.Click(journey.Get(back).Centre());
+    ASSERT_TRUE(journey.Find(displays));
+    journey.Click(journey.Get("Back").Centre());
+    ASSERT_TRUE(journey.Find(general));
+    journey.Click(journey.Get("Back").Centre());
+    journey.Click(journey.Get("Forward").Centre());
+    ASSERT_TRUE(journey.Find(displays));
+    EXPECT_TRUE(journey.WaitUntilGone(general)) << "one step forward from General";
+    journey.Screenshot("forward-to-displays");
+}
+
+TEST(Settings, ResetAllAsksFirstAndThenShowsTheDefaults)
+{
+    Journey journey({.Arguments = {"--settings"}});
+    const AccessibleElement demo = One(journey, "Demo mode", "check box");
+    journey.Click(demo.Centre());
+    ASSERT_TRUE(journey.WaitFor([&] { return DemoModeStored(journey) == true; }));
+    ASSERT_TRUE(journey.WaitFor([&] { return SwitchShowsOn(journey, demo, "demo-on"); }));
+
+    journey.Click(One(journey, "Reset all settings", "push button").Centre());
+    journey.Click(One(journey, "Cancel", "push button").Centre());
+    ASSERT_TRUE(journey.WaitUntilGone("Reset all settings?"));
+    journey.Screenshot("reset-cancelled");
+    EXPECT_EQ(DemoModeStored(journey), true);
+    EXPECT_TRUE(SwitchShowsOn(journey, demo, "demo-still-on"));
+
+    journey.Click(One(journey, "Reset all settings", "push button").Centre());
+    ASSERT_TRUE(journey.Find("Reset all settings?"));
+    journey.Screenshot("reset-question");
+    journey.Click(One(journey, "Reset", "push button").Centre());
+    ASSERT_TRUE(journey.WaitFor([&] { return DemoModeStored(journey) == false; }));
+    const AccessibleElement shown = One(journey, "Demo mode", "check box");
+    EXPECT_TRUE(journey.WaitFor([&] { return !SwitchShowsOn(journey, shown, "reset-done"); }))
+        << "the page shows the default in force";
+}
