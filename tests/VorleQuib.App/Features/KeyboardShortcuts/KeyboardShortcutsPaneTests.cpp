@@ -88,19 +88,19 @@ TEST_F(PaneTest, ShowsARowForEachWorkspaceOfTheProgramAndWhyItsShortcutFails)
     EXPECT_EQ(tray.ChordText().Text(), "Ctrl + Shift + 3");
     EXPECT_EQ(tray.SummaryText().Text(), Strings::Get("ShortcutInUse"));
     EXPECT_EQ(tray.SummaryText().Foreground(), Brush(Orange));
-    EXPECT_EQ(tray.KeyBox().OutlineBrush(), Brush(Orange));
+    EXPECT_EQ(tray.KeyBox().BorderBrush(), Brush(Orange));
     // The key is named, not left as a place for it.
     DestinationRow& music = Row(ShortcutDestination::Music);
     EXPECT_EQ(music.SummaryText().Text(), Strings::Format("ShortcutTypesCharacter", "Q"));
     EXPECT_FALSE(music.SummaryText().Text().contains("{0}"));
-    EXPECT_EQ(music.KeyBox().OutlineBrush(), Brush(Orange));
+    EXPECT_EQ(music.KeyBox().BorderBrush(), Brush(Orange));
     // A feature that is off is a quiet hint that names it.
     DestinationRow& calendar = Row(ShortcutDestination::Calendar);
     EXPECT_EQ(
         calendar.SummaryText().Text(),
         Strings::Format("ShortcutEnableFeature", KeyboardShortcutsPane::Title(ShortcutDestination::Calendar)));
     EXPECT_NE(calendar.SummaryText().Foreground(), Brush(Orange));
-    EXPECT_EQ(calendar.KeyBox().OutlineBrush(), Brush::Transparent());
+    EXPECT_EQ(calendar.KeyBox().BorderBrush(), Brush::Transparent());
 }
 
 TEST_F(PaneTest, FollowsTheMasterSwitchAndTheModifierKeys)
@@ -180,7 +180,7 @@ TEST_F(PaneTest, TheKeyBoxRecordsWhileTheShortcutsArePaused)
     ASSERT_TRUE(WaitUntil([&] { return !service_.IsCapturing(); }));
     EXPECT_EQ(shared_.Registered.at(2), std::pair(CtrlAlt, std::uint32_t('K')));
     EXPECT_EQ(tray.ChordText().Text(), "Ctrl + Alt + K");
-    EXPECT_EQ(tray.KeyBox().OutlineBrush(), Brush::Transparent());
+    EXPECT_EQ(tray.KeyBox().BorderBrush(), Brush::Transparent());
 }
 
 TEST_F(PaneTest, TheRecorderDrawsTheHeldKeysAndSaysWhyAChordIsRefused)
