@@ -241,3 +241,19 @@ TEST_F(PaneTest, TheRecorderDrawsTheHeldKeysAndSaysWhyAChordIsRefused)
     EXPECT_DOUBLE_EQ(off.Caps().Children()[0]->Opacity(), 0.5);
     EXPECT_EQ(All<TextBlock>(off).size(), 3u) << "two caps and the status, no button";
 }
+
+TEST_F(PaneTest, APageThatGoesWhileRecordingLeavesTheShortcutsRegistered)
+{
+    service_.Start(*settings_);
+    Show();
+    DestinationRow& tray = Row(ShortcutDestination::Tray);
+    window_.Click(tray.KeyBox().RootBounds().center());
+    ASSERT_TRUE(WaitUntil([&] { return service_.IsCapturing(); }));
+    ASSERT_TRUE(shared_.Registered.empty());
+
+    // The settings page is rebuilt, or its window closed, with the recorder still open.
+    delete column_;
+    column_ = nullptr;
+    EXPECT_FALSE(service_.IsCapturing());
+    EXPECT_EQ(shared_.Registered.size(), 3u);
+}
