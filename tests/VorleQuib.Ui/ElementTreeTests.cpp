@@ -245,6 +245,23 @@ TEST(Layout, TextEndsWithAnEllipsisAtItsLineLimit)
     EXPECT_EQ(text.AccessibleText(), text.Text());
 }
 
+TEST(Layout, WrappingTextGivenTheWidthItAskedForKeepsItsLines)
+{
+    // Centred, it is arranged exactly as wide as its widest line, which must not break that line anew.
+    for (const QString& words :
+         {QString("Press the keys of the new shortcut"), QString("Files you keep at hand")}) {
+        for (const double size : {11.0, 12.0, 13.0}) {
+            LiveTree live;
+            auto& column = live.Root->Add<StackPanel>().HAlign(HorizontalAlignment::Center);
+            auto& text = column.Add<TextBlock>(words).Size(size).Wrap().MaxWidth(240).HAlign(
+                HorizontalAlignment::Center);
+            live.Tree.UpdateLayout();
+            EXPECT_EQ(text.LineCount(), 1) << words << " at " << size;
+            EXPECT_DOUBLE_EQ(text.ActualHeight(), QFontMetricsF(text.Font()).height());
+        }
+    }
+}
+
 } // namespace
 } // namespace VorleQuib
 

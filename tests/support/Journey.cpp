@@ -108,9 +108,13 @@ void Journey::Start()
 {
     if (!folder_.isValid())
         Fail("cannot make a temporary folder");
-    dataHome_ = folder_.filePath("data");
-    QDir(DataFolder()).removeRecursively();
-    QDir().mkpath(dataHome_);
+    if (options_.DataHome.isEmpty()) {
+        dataHome_ = folder_.filePath("data");
+        QDir(DataFolder()).removeRecursively();
+        QDir().mkpath(dataHome_);
+    } else {
+        dataHome_ = options_.DataHome;
+    }
 
     // Every start sets the scale, so that one journey's scale does not carry over to the next.
     scale_ = options_.Scale.value_or(qEnvironmentVariable("VORLEQUIB_DESKTOP_SCALE", "1").toDouble());
@@ -349,6 +353,16 @@ void Journey::Keys(const QString& chords)
     Input(QStringList{"key", "--delay", "20"} + chords.split(' ', Qt::SkipEmptyParts));
 }
 
+void Journey::HoldKeys(const QString& keys)
+{
+    Input(QStringList{"keydown"} + keys.split(' ', Qt::SkipEmptyParts));
+}
+
+void Journey::ReleaseKeys(const QString& keys)
+{
+    Input(QStringList{"keyup"} + keys.split(' ', Qt::SkipEmptyParts));
+}
+
 void Journey::Type(const QString& text)
 {
     // xdotool types a letter that the keyboard lacks on a spare key that it gives the letter for a moment; Wine
@@ -387,7 +401,12 @@ QImage Journey::Screenshot(const QString& name)
 QStringList Journey::Log() const
 {
     static const QRegularExpression time(R"(^\d\d:\d\d:\d\d\.\d\d\d )");
-    const QByteArray bytes = Files::Read(DataFolder() + "/logs/vorlequib.log").value_or(QByteArray());
+    QByteArray bytes;
+    try {
+        bytes = Files::Read(DataFolder() + "/logs/vorlequib.log").value_or(QByteArray());
+    } catch (const std::exception&) {
+        // Read while the program was making it anew; the next look finds it.
+    }
     QStringList lines = QString::fromUtf8(bytes).split("\r\n", Qt::SkipEmptyParts);
     for (QString& line : lines)
         line.remove(time);

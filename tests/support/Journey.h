@@ -22,6 +22,9 @@ struct JourneyOptions {
     QMap<QString, QString> Environment;
     /// The display scale the program starts with; empty keeps the desktop's.
     std::optional<double> Scale;
+    /// Starts the program again on the files of an earlier journey (its DataHome()), which must outlive this
+    /// one; empty for a fresh data folder.
+    QString DataHome;
 };
 
 /// Drives one run of a whole program on the throw-away desktop as a person would: it starts the program with a
@@ -49,6 +52,8 @@ public:
 
     /// The program's data folder (the folder that holds "settings.json" and "logs").
     QString DataFolder() const;
+    /// What the program is told is the user's data folder; it holds DataFolder() on Linux.
+    QString DataHome() const { return dataHome_; }
     bool IsRunning() const;
     /// Waits for the program to end by itself and returns its exit code.
     int WaitForExit(Seconds patience = 20s);
@@ -79,6 +84,9 @@ public:
     void Scroll(QPoint point, int clicks);
     /// Key chords in the X server's names, such as "ctrl+shift+a", "Escape" or "Return".
     void Keys(const QString& chords);
+    /// Holds keys down ("ctrl"), until they are let go.
+    void HoldKeys(const QString& keys);
+    void ReleaseKeys(const QString& keys);
     /// Types the text into whatever has the keyboard. Under Wine only ASCII.
     void Type(const QString& text);
 

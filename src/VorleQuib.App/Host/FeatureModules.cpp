@@ -1,5 +1,6 @@
 #include "VorleQuib.App/Host/FeatureModules.h"
 
+#include "VorleQuib.App/Features/KeyboardShortcuts/KeyboardShortcutsFeature.h"
 #include "VorleQuib.App/Overlay/GlassFeature.h"
 
 namespace VorleQuib {
@@ -19,6 +20,7 @@ FeatureModule Row(const char* name)
 // TimerFeature, TodosFeature, TrayFeature, UpdatesFeature, WeatherFeature, WhatsAppFeature.
 const std::vector<FeatureModule> Modules = {
     Row<GlassFeature>("GlassFeature"),
+    Row<KeyboardShortcutsFeature>("KeyboardShortcutsFeature"),
 };
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "VorleQuib.App/Diagnostics/WinRTTypeProbe.h"
 #include "VorleQuib.App/Host/FeatureRegistry.h"
 #include "VorleQuib.App/Host/TrayIcon.h"
-#include "VorleQuib.App/Host/UiWatchdog.h"
 #include "VorleQuib.App/Overlay/Manager/OverlayManager.h"
 #include "VorleQuib.App/Settings/SettingsSections.h"
 #include "VorleQuib.App/Settings/Window/SettingsWindow.h"
@@ -54,7 +53,6 @@ bool App::Launch()
     Strings::SetPreferredLanguages(Locale::PreferredLanguages());
     Fonts::LoadFolder(AppPaths::Asset("Fonts"));
     elementList_ = std::make_unique<AccessibleElementList>(this);
-    watchdog_ = std::make_unique<UiWatchdog>();
 
     settingsStore_ = SettingsStore::Load(AppPaths::Data("settings.json"));
     ServiceAddresses().ApplyOverrides(settingsStore_->Root()["serviceAddresses"]);

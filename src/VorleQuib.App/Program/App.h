@@ -18,7 +18,6 @@ class SettingsWindow;
 class SingleInstance;
 class StartupRegistration;
 class TrayIcon;
-class UiWatchdog;
 
 /// The application object: the per-user single-instance rule, the fixed order in which start-up wires the
 /// settings, the features and the notification-area icon together, and the order of quitting. UI thread.
@@ -53,7 +52,6 @@ private:
     std::unique_ptr<StartupRegistration> startup_;
     std::unique_ptr<OverlayManager> overlays_;
     std::unique_ptr<TrayIcon> trayIcon_;
-    std::unique_ptr<UiWatchdog> watchdog_;
     std::unique_ptr<AccessibleElementList> elementList_;
     QPointer<SettingsWindow> settingsWindow_;
     bool quitting_ = false;

@@ -24,6 +24,16 @@ const std::map<std::uint32_t, xcb_keysym_t>& NamedKeys()
     return named;
 }
 
+/// The modifier and lock keys, which a key event reports but no chord grabs as its main key.
+const std::map<xcb_keysym_t, std::uint32_t>& ModifierKeys()
+{
+    static const std::map<xcb_keysym_t, std::uint32_t> modifiers = {
+        {0xffe1, 160}, {0xffe2, 161}, {0xffe3, 162}, {0xffe4, 163}, {0xffe9, 164}, {0xffea, 165}, {0xffe7, 164},
+        {0xffe8, 165}, {0xfe03, 165}, {0xffeb, 91},  {0xffec, 92},  {0xffe5, 20},  {0xff7f, 144}, {0xff14, 145},
+    };
+    return modifiers;
+}
+
 /// The accents of the dead keys, which type them when pressed before a space.
 const std::map<xcb_keysym_t, char32_t>& DeadKeys()
 {
@@ -100,7 +110,8 @@ std::uint32_t KeyboardMap::VirtualKeyOf(xcb_keysym_t symbol)
         if (named == symbol)
             return key;
     }
-    return 0;
+    const auto modifier = ModifierKeys().find(symbol);
+    return modifier == ModifierKeys().end() ? 0 : modifier->second;
 }
 
 char32_t KeyboardMap::CharacterOf(xcb_keysym_t symbol)

@@ -204,7 +204,14 @@ QSizeF TextBlockBase::MeasureOverride(QSizeF available)
 
 QSizeF TextBlockBase::ArrangeOverride(QSizeF size)
 {
-    Layout(size.width() + 0.01 >= laidOutWidth_ && laidOutWidth_ >= 0 ? laidOutWidth_ : size.width());
+    // Given the width that its widest line asked for, the lines stay as measured: breaking them again at that
+    // very width could move a last word, whose advance the line breaker rounds differently, to a line for which
+    // no height was asked.
+    double widest = 0;
+    for (const Line& line : lines_)
+        widest = std::max(widest, std::ceil(line.Width * 100) / 100);
+    const bool fits = laidOutWidth_ >= 0 && size.width() + 0.01 >= std::min(laidOutWidth_, widest);
+    Layout(fits ? laidOutWidth_ : size.width());
     return size;
 }
 

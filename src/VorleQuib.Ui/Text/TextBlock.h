@@ -33,6 +33,8 @@ public:
     void SetTabularDigits(bool tabular);
     /// Whether the last layout had to cut the text short.
     bool IsTrimmed() const { return trimmed_; }
+    /// The lines it shows after the last layout.
+    int LineCount() const { return int(lines_.size()); }
 
     QFont Font() const;
     QString AccessibleText() const override { return AccessibleName().isEmpty() ? text_ : AccessibleName(); }

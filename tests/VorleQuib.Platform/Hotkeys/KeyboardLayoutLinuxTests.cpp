@@ -35,7 +35,12 @@ TEST(KeyboardLayoutLinux, TellsWhatKeysTypeOnTheLayoutInUse)
     EXPECT_EQ(KeyboardLayout::VirtualKeyOf('q'), std::uint32_t('Q'));
     EXPECT_EQ(KeyboardLayout::VirtualKeyOf(0xffc1), 115u); // F4
     EXPECT_EQ(KeyboardLayout::VirtualKeyOf(0xffab), 107u); // keypad +
-    EXPECT_EQ(KeyboardLayout::VirtualKeyOf(0xfe03), 0u);   // AltGr itself
+    // The modifier keys as Windows names them, so that a recorder knows them for what they are; AltGr is the
+    // right Alt.
+    EXPECT_EQ(KeyboardLayout::VirtualKeyOf(0xffe3), 162u);   // left Control
+    EXPECT_EQ(KeyboardLayout::VirtualKeyOf(0xffeb), 91u);    // left Super
+    EXPECT_EQ(KeyboardLayout::VirtualKeyOf(0xfe03), 165u);   // AltGr
+    EXPECT_EQ(KeyboardLayout::VirtualKeyOf(0x1008ff2f), 0u); // a key without a virtual key
 }
 
 TEST(KeyboardLayoutLinux, FindsTheKeysThatTypeWithAltGrOnAGermanLayout)
