@@ -364,7 +364,7 @@ void VorleWindow::ShowMenu(MenuFlyout& menu, Element& target, QPointF point)
         OnPopupClosed();
 }
 
-void VorleWindow::ShowFlyout(Flyout& flyout, Element& target, const FlyoutShowOptions* options)
+void VorleWindow::ShowFlyout(Flyout& flyout, Element& target, std::optional<QPointF> point)
 {
     menuOpen_ = true;
     popupClosed_.Disconnect();
@@ -374,8 +374,7 @@ void VorleWindow::ShowFlyout(Flyout& flyout, Element& target, const FlyoutShowOp
     });
     native_->SetFocusable(true);
     TakeForeground();
-    const bool shown =
-        options && options->Position ? flyout.ShowAt(target, *options->Position) : flyout.ShowAt(target);
+    const bool shown = point ? flyout.ShowAt(target, *point) : flyout.ShowAt(target);
     if (!shown)
         OnPopupClosed();
 }
