@@ -208,9 +208,7 @@ TEST(OverlayManager, TheDockSwitchesWorkspacesInEveryStyleAndViewsKeepTheirState
 TEST(OverlayManager, AFullScreenProgramCollapsesItsDisplaysOverlayUntilItEnds)
 {
     if (Journey::UnderWine())
-        GTEST_SKIP()
-            << "Wine reports no full-screen state (its notification state always accepts notifications), "
-               "and an X program's window is none of Wine's";
+        GTEST_SKIP() << "the full-screen program here is an xterm, which is none of Wine's windows";
     Stage stage({});
     stage.MoveAway();
     ASSERT_TRUE(stage.journey.WaitFor([&] { return stage.DarkAtTop(); }));
