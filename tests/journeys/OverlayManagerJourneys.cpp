@@ -16,7 +16,7 @@ namespace {
 struct Stage {
     explicit Stage(QStringList arguments, double scale = 1)
         : journey({.Program = Journey::TestProgram("ManagerStage"),
-                   .Arguments = std::move(arguments),
+                   .Arguments = WithSystem(std::move(arguments)),
                    .Scale = scale}),
           scale(scale)
     {
@@ -25,7 +25,38 @@ struct Stage {
         width = journey.Screenshot("start").width();
     }
 
+    /// Under Wine the window manager takes an activation away again, which closes a panel that took the
+    /// foreground; there the panel opens without it.
+    static QStringList WithSystem(QStringList arguments)
+    {
+        if (Journey::UnderWine())
+            arguments << "--no-foreground";
+        return arguments;
+    }
+
     QPoint TopCentre(double y) const { return {width / 2, int(y * scale)}; }
+    /// Clicks the closed shape, coming from beside it: under Wine a window is not told of a pointer that jumps
+    /// in.
+    void ClickShape()
+    {
+        journey.MoveTo(TopCentre(4) + QPoint(-2, 0));
+        journey.Click(TopCentre(4));
+    }
+    /// Clicks an element, coming from just beside it, once it has come to rest: the dock moves with the shape.
+    void ClickNamed(const QString& name)
+    {
+        QRect bounds = journey.Get(name).Bounds;
+        for (int look = 0; look < 20; ++look) {
+            QRect again;
+            journey.WaitFor([&] { return (again = journey.Get(name).Bounds) != bounds; }, 300ms);
+            if (again == bounds)
+                break;
+            bounds = again;
+        }
+        const QPoint centre = bounds.center();
+        journey.MoveTo(centre + QPoint(-2, 0));
+        journey.Click(centre);
+    }
     void MoveAway() { journey.MoveTo({width / 2, int(700 * scale)}); }
 
     int Count(const QString& text) const { return int(journey.Log().filter(text).size()); }
@@ -70,7 +101,7 @@ struct Stage {
     void ClickDock(const QString& title, const AccessibleElement& content)
     {
         ShowDock(title, content);
-        journey.Click(title);
+        ClickNamed(title);
     }
 
     Journey journey;
@@ -125,9 +156,6 @@ std::optional<TrayIcon> TrayIconWindow()
 
 TEST(OverlayManager, TheDockSwitchesWorkspacesInEveryStyleAndViewsKeepTheirState)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP() << "under Wine the overlay window's panel does not open on a click yet (the overlay's own "
-                        "journey fails the same way)";
     for (const QString& style : Styles) {
         for (const double scale : {1.0, 1.5}) {
             if (scale == 1.5 && style != "compact" && style != "invorle")
@@ -136,10 +164,10 @@ TEST(OverlayManager, TheDockSwitchesWorkspacesInEveryStyleAndViewsKeepTheirState
             Stage stage({"--dock=" + style}, scale);
             stage.dots = style == "dots";
             stage.MoveAway();
-            stage.journey.Click(stage.TopCentre(4));
+            stage.ClickShape();
             stage.journey.Get("StageWidgets");
             stage.journey.Screenshot(name + "-opened");
-            stage.journey.Click("StageCounter 0");
+            stage.ClickNamed("StageCounter 0");
             const AccessibleElement counted = stage.journey.Get("StageCounter 1");
             stage.journey.Screenshot(name + "-widgets");
 
@@ -151,7 +179,7 @@ TEST(OverlayManager, TheDockSwitchesWorkspacesInEveryStyleAndViewsKeepTheirState
             const AccessibleElement tray = stage.journey.Get("StageTray");
             stage.ClickDock("Tray", tray);
             const int before = Stage::BadgePixels(stage.journey.Screenshot(name + "-tray"));
-            stage.journey.Click("StageAddFile 0");
+            stage.ClickNamed("StageAddFile 0");
             stage.journey.Get("StageAddFile 1");
             stage.ShowDock("Tray", tray);
             // A labelled compact tab shows its count in a pill of its own colour; the others get the blue
@@ -180,9 +208,7 @@ TEST(OverlayManager, TheDockSwitchesWorkspacesInEveryStyleAndViewsKeepTheirState
 TEST(OverlayManager, AFullScreenProgramCollapsesItsDisplaysOverlayUntilItEnds)
 {
     if (Journey::UnderWine())
-        GTEST_SKIP()
-            << "Wine reports no full-screen state (its notification state always accepts notifications), "
-               "and an X program's window is none of Wine's";
+        GTEST_SKIP() << "the full-screen program here is an xterm, which is none of Wine's windows";
     Stage stage({});
     stage.MoveAway();
     ASSERT_TRUE(stage.journey.WaitFor([&] { return stage.DarkAtTop(); }));

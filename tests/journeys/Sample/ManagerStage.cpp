@@ -152,6 +152,12 @@ int main(int argc, char** argv)
     actions.Quit = [] { QApplication::quit(); };
     TrayIcon trayIcon(std::move(actions), *startup);
     overlays.Start(false, false);
+    // Under Wine the window manager takes an activation away again, which closes a panel that took the
+    // foreground; there the panels open without it, as with the program's --open option.
+    if (arguments.contains("--no-foreground")) {
+        for (IOverlayWindow* window : overlays.Windows())
+            window->SetActivateOnOpen(false);
+    }
 
     const int code = QApplication::exec();
     overlays.Shutdown();
