@@ -108,3 +108,27 @@ TEST(Overlay, CutOutOpensOnClickAndClosesOnEscapeButNotFromATextBox)
             << "Escape in the text box closed the panel";
     }
 }
+
+TEST(Overlay, DockSwitchesWorkspacesAndTheShapeMorphs)
+{
+    for (const bool pill : {false, true}) {
+        Stage stage(pill ? QStringList{"--pill"} : QStringList{});
+        const QString style = pill ? "pill" : "cutout";
+        stage.journey.MoveTo(stage.TopCentre(0));
+        stage.journey.Click(stage.TopCentre(pill ? 32 : 4));
+        const auto wide = stage.journey.Get("StageWorkspace");
+        stage.journey.Screenshot(style + "-dock-quib");
+
+        // The narrower workspace: the shape morphs around it, and the pointer on the dock keeps it open.
+        stage.journey.Click("StageMusicTab");
+        const auto narrow = stage.journey.Get("StageMusic");
+        EXPECT_TRUE(stage.WaitForMotion("to Music")) << style;
+        EXPECT_LT(narrow.Bounds.width(), wide.Bounds.width()) << style;
+        stage.journey.Screenshot(style + "-dock-music");
+
+        // Back again: the first view kept its state.
+        stage.journey.Click("StageWidgetsTab");
+        EXPECT_TRUE(stage.WaitForMotion("to Quib")) << style;
+        stage.journey.Screenshot(style + "-dock-quib-again");
+    }
+}

@@ -4,13 +4,16 @@
 #include "VorleQuib.App/Host/FeatureRegistry.h"
 #include "VorleQuib.App/Host/TrayIcon.h"
 #include "VorleQuib.App/Host/UiWatchdog.h"
+#include "VorleQuib.App/Overlay/Manager/OverlayManager.h"
 #include "VorleQuib.App/Settings/SettingsSections.h"
 #include "VorleQuib.App/Settings/Window/SettingsWindow.h"
 #include "VorleQuib.Core/Basics/AppPaths.h"
+#include "VorleQuib.Core/Basics/Enums.h"
 #include "VorleQuib.Core/Basics/Errors.h"
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Core/Net/ServiceAddresses.h"
+#include "VorleQuib.Core/Overlay/WorkspaceAvailability.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Platform/Locale/PreferredLanguages.h"
 #include "VorleQuib.Platform/Process/Elevation.h"
@@ -63,16 +66,25 @@ bool App::Launch()
     FeatureRegistry::Initialize(*settingsStore_);
     RegisterCommands();
 
+    const auto openSettings = [] { FeatureRegistry::RunCommand(QStringLiteral("settings.open")); };
+    overlays_ = std::make_unique<OverlayManager>(*settingsStore_, openSettings, [this] { Quit(); });
+    for (const VorleMode mode : WorkspaceAvailability::Workspaces) {
+        FeatureRegistry::Host().Commands.insert_or_assign("workspace.toggle:" + NameOf(mode),
+                                                          [this, mode] { overlays_->ToggleWorkspace(mode); });
+    }
+
     TrayActions actions;
-    actions.OpenSettings = [] { FeatureRegistry::RunCommand(QStringLiteral("settings.open")); };
-    actions.TogglePause = [this] { paused_ = !paused_; };
-    actions.IsPaused = [this] { return paused_; };
+    actions.OpenSettings = openSettings;
+    actions.TogglePause = [this] { overlays_->SetPaused(!overlays_->Paused()); };
+    actions.IsPaused = [this] { return overlays_->Paused(); };
     actions.Quit = [this] { Quit(); };
     trayIcon_ = std::make_unique<TrayIcon>(std::move(actions), *startup_);
 
     if (commandLine_.Settings)
         OpenSettings(
             SettingsSections::Parse(commandLine_.SettingsSection()).value_or(SettingsSection::General));
+    overlays_->Start(commandLine_.Open, commandLine_.Demo);
+
     if (commandLine_.Probe)
         WinRTTypeProbe::Run();
     return true;
@@ -93,7 +105,8 @@ void App::RegisterCommands()
 void App::OpenSettings(SettingsSection section)
 {
     if (!settingsWindow_) {
-        settingsWindow_ = new SettingsWindow({.Store = *settingsStore_, .Quit = [this] { Quit(); }}, section);
+        settingsWindow_ = new SettingsWindow(
+            {.Store = *settingsStore_, .Overlays = overlays_.get(), .Quit = [this] { Quit(); }}, section);
         settingsWindow_->show();
     }
     settingsWindow_->raise();
@@ -139,6 +152,8 @@ void App::Quit()
     SaveSettings();
     if (settingsWindow_)
         settingsWindow_->close();
+    if (overlays_)
+        overlays_->Shutdown();
     trayIcon_.reset();
     QCoreApplication::exit(0);
 }

@@ -12,6 +12,7 @@
 namespace VorleQuib {
 
 class AccessibleElementList;
+class OverlayManager;
 class SettingsStore;
 class SettingsWindow;
 class SingleInstance;
@@ -50,11 +51,11 @@ private:
     std::unique_ptr<SettingsStore> settingsStore_;
     Timer saveTimer_;
     std::unique_ptr<StartupRegistration> startup_;
+    std::unique_ptr<OverlayManager> overlays_;
     std::unique_ptr<TrayIcon> trayIcon_;
     std::unique_ptr<UiWatchdog> watchdog_;
     std::unique_ptr<AccessibleElementList> elementList_;
     QPointer<SettingsWindow> settingsWindow_;
-    bool paused_ = false;
     bool quitting_ = false;
 };
 

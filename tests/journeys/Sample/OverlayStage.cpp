@@ -16,6 +16,7 @@
 #include "VorleQuib.Ui/Layout/Border.h"
 #include "VorleQuib.Ui/Layout/StackPanel.h"
 #include "VorleQuib.Ui/Text/Fonts.h"
+#include "VorleQuib.Ui/Text/Glyphs.h"
 #include "VorleQuib.Ui/Text/TextBlock.h"
 
 #include <QApplication>
@@ -25,10 +26,14 @@ using namespace VorleQuib;
 
 namespace {
 
-Element* Card(const QString& name, QColor colour, const QString& title, bool withTextBox)
+Element* Card(const QString& name, QColor colour, const QString& title, Size2 size, bool withTextBox)
 {
     auto* card = new Border;
-    card->Background(colour).CornerRadius(18).Margin({16, 8, 16, 8}).AccessibleName(name);
+    card->Background(colour)
+        .CornerRadius(18)
+        .Margin({16, 8, 16, 8})
+        .Size(size.Width - 32, size.Height - 16)
+        .AccessibleName(name);
     auto& column = card->Set<StackPanel>().Spacing(8).Margin({18, 14});
     column.Add<TextBlock>(title).Size(17).SemiBold();
     column.Add<TextBlock>(QStringLiteral("A workspace of the stage"))
@@ -46,26 +51,24 @@ class StageFeature final : public IFeatureModule {
 public:
     void Register(FeatureHost& host) override
     {
-        host.Workspaces[VorleMode::Quib] = {.TitleKey = "Quib",
-                                            .Size =
-                                                [](const WorkspaceContext&) {
-                                                    return Size2{460, 150};
-                                                },
-                                            .Create =
-                                                [](const WorkspaceContext&) {
-                                                    return Card("StageWorkspace", QColor(10, 132, 255),
-                                                                QStringLiteral("Widgets"), true);
-                                                }};
-        host.Workspaces[VorleMode::Music] = {.TitleKey = "Music",
-                                             .Size =
-                                                 [](const WorkspaceContext&) {
-                                                     return Size2{300, 110};
-                                                 },
-                                             .Create =
-                                                 [](const WorkspaceContext&) {
-                                                     return Card("StageMusic", QColor(48, 160, 88),
-                                                                 QStringLiteral("Music"), false);
-                                                 }};
+        host.Workspaces[VorleMode::Quib] = Workspace("StageWidgetsTab", Glyphs::AllApps, {460, 150}, [] {
+            return Card("StageWorkspace", QColor(10, 132, 255), QStringLiteral("Widgets"), {460, 150}, true);
+        });
+        host.Workspaces[VorleMode::Music] = Workspace("StageMusicTab", Glyphs::Play, {300, 110}, [] {
+            return Card("StageMusic", QColor(48, 160, 88), QStringLiteral("Music"), {300, 110}, false);
+        });
+    }
+
+private:
+    static WorkspaceDefinition Workspace(const QString& title, char16_t glyph, Size2 size,
+                                         std::function<Element*()> create)
+    {
+        WorkspaceDefinition definition;
+        definition.TitleKey = title;
+        definition.Glyph = QString(QChar(glyph));
+        definition.Size = [size](const WorkspaceContext&) { return size; };
+        definition.Create = [create](const WorkspaceContext&) { return create(); };
+        return definition;
     }
 };
 

@@ -1,10 +1,13 @@
 #include "VorleQuib.App/Overlay/Window/VorleWindow.h"
 
 #include "VorleQuib.App/Host/FeatureRegistry.h"
+#include "VorleQuib.App/Overlay/Dock/DockView.h"
 #include "VorleQuib.App/Overlay/IClosedLayer.h"
 #include "VorleQuib.App/Overlay/IVorleMaterial.h"
 #include "VorleQuib.App/Overlay/Window/ShapeLayer.h"
-#include "VorleQuib.App/Overlay/Window/WorkspaceViews.h"
+#include "VorleQuib.App/Overlay/Workspaces/QuibRevealPresenter.h"
+#include "VorleQuib.App/Overlay/Workspaces/WorkspaceHost.h"
+#include "VorleQuib.App/Overlay/Workspaces/WorkspaceSource.h"
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Basics/Numbers.h"
 #include "VorleQuib.Core/Overlay/VorleController.h"
@@ -119,9 +122,9 @@ VorleWindow::VorleWindow(const Desktop::Monitor& display, SettingsStore& setting
     native_->MakeOverlay();
 
     const auto general = settings_.Get<GeneralSettings>(QStringLiteral("generalSettings"));
-    workspaces_ = std::make_shared<WorkspaceViews>(settings_, [this] { return WorkspaceContext(); });
+    source_ = std::make_shared<WorkspaceSource>(settings_, [this] { return WorkspaceContext(); });
     controller_ = std::make_unique<VorleController>(
-        general, [] { return !Desktop::AnimationsEnabled(); }, workspaces_);
+        general, [] { return !Desktop::AnimationsEnabled(); }, source_);
     connect(controller_.get(), &VorleController::TargetChanged, this,
             [this](const VorleTarget& target) { OnTargetChanged(target); });
     connect(controller_.get(), &VorleController::ModeChanged, this,
@@ -138,10 +141,14 @@ VorleWindow::VorleWindow(const Desktop::Monitor& display, SettingsStore& setting
     root.SetBackground(QColor(0, 0, 0, 0));
     backLayer_ = &root.Add<ShapeLayer>();
     contentGrid_ = &root.Add<Grid>();
-    workspaceHost_ = &contentGrid_->Add<Grid>();
-    workspaceHost_->SetHorizontalAlignment(HorizontalAlignment::Left);
-    workspaceHost_->SetVerticalAlignment(VerticalAlignment::Top);
-    workspaceHost_->SetCollapsed(true);
+    workspaceHost_ = &contentGrid_->Add<WorkspaceHost>(settings_, [this] { return WorkspaceContext(); });
+    reveal_ = std::make_unique<QuibRevealPresenter>(*workspaceHost_,
+                                                    source_->ContentSize(controller_->LastWorkspace()));
+    dock_ = &root.Add<DockView>([this](VorleMode mode) { controller_->Open(mode, false); });
+    dock_->SetHorizontalAlignment(HorizontalAlignment::Left);
+    dock_->SetVerticalAlignment(VerticalAlignment::Top);
+    dock_->SetOpacity(0);
+    dock_->SetCollapsed(true);
     UpdateDock();
 
     root.PointerMoved.Add([this](PointerArgs&) { StartPointerTracking(); });
@@ -251,6 +258,7 @@ void VorleWindow::ShowNoActivate()
 
 void VorleWindow::Hide()
 {
+    pollTimer_.stop();
     window_->hide();
 }
 
@@ -381,7 +389,12 @@ void VorleWindow::OnPopupClosed()
 
 void VorleWindow::UpdateDock()
 {
-    // The navigation dock joins here.
+    dock_->Update(source_->Enabled(), controller_->LastWorkspace(), controller_->Settings());
+}
+
+void VorleWindow::InvalidateWorkspaces(const QString& key)
+{
+    workspaceHost_->Invalidate(key);
 }
 
 void VorleWindow::KeepsEscape(Element& element)
@@ -401,7 +414,7 @@ void VorleWindow::BeginPreview()
         return;
     preview_ = true;
     const bool activate = std::exchange(activateOnOpen_, false);
-    controller_->Open(workspaces_->OpeningMode(), false);
+    controller_->Open(source_->OpeningMode(), false);
     activateOnOpen_ = activate;
 }
 

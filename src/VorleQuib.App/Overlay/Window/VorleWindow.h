@@ -2,6 +2,7 @@
 
 #include "VorleQuib.App/Host/ViewContexts.h"
 #include "VorleQuib.App/Overlay/IVorleHost.h"
+#include "VorleQuib.App/Overlay/Manager/IOverlayWindow.h"
 #include "VorleQuib.App/Overlay/Window/Bud.h"
 #include "VorleQuib.App/Overlay/Window/HitArea.h"
 #include "VorleQuib.App/Overlay/Window/PollRules.h"
@@ -34,14 +35,17 @@ class MenuFlyout;
 class NativeWindow;
 class SettingsStore;
 class ShapeLayer;
-class WorkspaceViews;
+class DockView;
+class QuibRevealPresenter;
+class WorkspaceHost;
+class WorkspaceSource;
 
 /// The overlay window of one display: a translucent, topmost window of the display's full width at its top
 /// edge, which shows the shape (closed handle or pill, open panel), the workspace views, the closed layer of
 /// live activities and the dock, and takes clicks only where it shows something. It owns the display's
 /// open/close state machine, follows the pointer with a 16 ms poll while hovered or open, takes the keyboard
 /// while its panel is open and hands it back when it closes. Features see it as IVorleHost. UI thread only.
-class VorleWindow final : public QObject, public IVorleHost {
+class VorleWindow final : public QObject, public IVorleHost, public IOverlayWindow {
 public:
     /// The window is at least this high, in DIP; taller when the shape and its dock need more.
     static constexpr double MinimumHeight = 496;
@@ -59,7 +63,7 @@ public:
     static double HeightFor(double bottom);
 
     /// Tells the features, lets the closed layer and the material go and destroys the window. Called once.
-    void Shutdown();
+    void Shutdown() override;
 
     // IVorleHost.
     VorleController& Controller() override { return *controller_; }
@@ -79,22 +83,29 @@ public:
     void KeepsEscape(Element& element) override;
     void SetEscapeSwallowed() override { escape_.Consume(); }
 
-    const Desktop::Monitor& Monitor() const { return display_; }
+    // IOverlayWindow.
+    IVorleHost& Host() override { return *this; }
+    const Desktop::Monitor& Monitor() const override { return display_; }
+    bool ActivateOnOpen() const override { return activateOnOpen_; }
+    void SetActivateOnOpen(bool value) override { activateOnOpen_ = value; }
+    void ShowNoActivate() override;
+    /// Also stops the pointer poll.
+    void Hide() override;
+    /// Opens the panel as an appearance preview, unless the user has it open; it takes no foreground.
+    void BeginPreview() override;
+    bool IsPreviewing() const override { return preview_; }
+    void EndPreview() override { preview_ = false; }
+    IClosedLayer* ClosedLayer() override { return closedLayer_; }
+    void ArrangeClosedLayer() override;
+    void InvalidateWorkspaces(const QString& key) override;
+
     VorleQuib::WorkspaceContext WorkspaceContext();
     /// A pop-up of the window other than a tool tip is open.
     bool PopupOpen() const;
-    IClosedLayer* ClosedLayer() const { return closedLayer_; }
     void ArrangeClosedLayer(IClosedLayer& layer);
     void ApplyClosedFootprint(IClosedLayer& layer);
-    /// Opens the panel as an appearance preview, unless the user has it open; it takes no foreground.
-    void BeginPreview();
-    bool IsPreviewing() const { return preview_; }
-    void EndPreview() { preview_ = false; }
-    void SetActivateOnOpen(bool value) { activateOnOpen_ = value; }
     void StartPointerTracking();
     void StopPointerPoll() { pollTimer_.stop(); }
-    void ShowNoActivate();
-    void Hide();
 
     /// Who holds the panel open (tests and the journeys read it).
     std::size_t HoldCount() const { return holds_.size(); }
@@ -144,7 +155,6 @@ private:
     void OnRendering();
     void RenderFrame(bool force);
     void RenderDock(double width, double height, double top);
-    void ShowWorkspace(VorleMode mode);
 
     // Closed layer, bubble and material.
     Size2 ClosedCore() const;
@@ -160,15 +170,16 @@ private:
     QElapsedTimer clock_;
     std::unique_ptr<ElementWindow> window_;
     std::unique_ptr<NativeWindow> native_;
-    std::shared_ptr<WorkspaceViews> workspaces_;
+    std::shared_ptr<WorkspaceSource> source_;
     std::unique_ptr<VorleController> controller_;
     double windowHeight_ = MinimumHeight;
 
     Grid* root_ = nullptr;
     ShapeLayer* backLayer_ = nullptr;
     Grid* contentGrid_ = nullptr;
-    Grid* workspaceHost_ = nullptr;
-    Element* dock_ = nullptr;
+    WorkspaceHost* workspaceHost_ = nullptr;
+    std::unique_ptr<QuibRevealPresenter> reveal_;
+    DockView* dock_ = nullptr;
     QPointer<Element> backdrop_;
     QPointer<Element> backdropOverlay_;
     std::vector<QPointer<Element>> escapeKeepers_;

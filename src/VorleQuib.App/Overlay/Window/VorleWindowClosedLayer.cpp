@@ -72,6 +72,14 @@ void VorleWindow::CreateClosedLayer()
     }
 }
 
+void VorleWindow::ArrangeClosedLayer()
+{
+    if (!closedLayer_)
+        return;
+    ArrangeClosedLayer(*closedLayer_);
+    ApplyClosedFootprint(*closedLayer_);
+}
+
 void VorleWindow::ArrangeClosedLayer(IClosedLayer& layer)
 {
     layer.SetIsland(controller_->Settings().LayoutStyle == VorleLayoutStyle::Pill);

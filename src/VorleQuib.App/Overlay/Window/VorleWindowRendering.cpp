@@ -2,10 +2,13 @@
 // and each frame draws the shape, moves the content, the dock and the closed layer along and keeps the region
 // around what is drawn.
 
+#include "VorleQuib.App/Overlay/Dock/DockView.h"
 #include "VorleQuib.App/Overlay/Shape/VorleShapeGeometry.h"
 #include "VorleQuib.App/Overlay/Window/ShapeLayer.h"
 #include "VorleQuib.App/Overlay/Window/VorleWindow.h"
-#include "VorleQuib.App/Overlay/Window/WorkspaceViews.h"
+#include "VorleQuib.App/Overlay/Workspaces/QuibRevealPresenter.h"
+#include "VorleQuib.App/Overlay/Workspaces/WorkspaceHost.h"
+#include "VorleQuib.App/Overlay/Workspaces/WorkspaceSource.h"
 #include "VorleQuib.Core/Basics/Enums.h"
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Diagnostics/FrameAudit.h"
@@ -13,7 +16,6 @@
 #include "VorleQuib.Core/Overlay/VorleController.h"
 #include "VorleQuib.Platform/Window/NativeWindow.h"
 #include "VorleQuib.Ui/Animation/Animator.h"
-#include "VorleQuib.Ui/Effects/ContentBlur.h"
 #include "VorleQuib.Ui/Layout/Grid.h"
 #include "VorleQuib.Ui/TopLevel/ElementWindow.h"
 
@@ -43,24 +45,20 @@ void VorleWindow::SetUpComposition()
     if (composed_)
         return;
     composed_ = true;
+    reveal_->SetUp(*contentGrid_);
     root_->SizeChanged.Add([this] { RenderFrame(true); });
     RenderFrame(true);
-}
-
-void VorleWindow::ShowWorkspace(VorleMode mode)
-{
-    workspaces_->Show(mode, *workspaceHost_);
 }
 
 void VorleWindow::OnTargetChanged(const VorleTarget& target)
 {
     const VorleMode mode = controller_->Mode();
     if (mode == VorleMode::Closed) {
-        if (workspaces_->IsShowing())
-            workspaces_->Hide();
+        if (workspaceHost_->IsShowing())
+            workspaceHost_->Hide();
         morph_.OnClosed();
     } else {
-        ShowWorkspace(mode);
+        workspaceHost_->Show(mode);
         morph_.OnOpenTarget(Area().OpenArea(target.Shape, target.Top), controller_->IsHovered());
     }
     // A new target cancels the second leg of the previous island plan.
@@ -270,7 +268,8 @@ void VorleWindow::RenderFrame(bool force)
     // Workspace content never shows outside the shape.
     contentGrid_->SetClip(Clip::ToPath(outline));
 
-    const Size2 content = workspaces_->ContentSize(controller_->LastWorkspace());
+    const Size2 content = source_->ContentSize(controller_->LastWorkspace());
+    reveal_->SetSize(content);
     const bool reduce = controller_->ReducesMotion();
     const QuibRevealState look = target.Island
                                      ? contentLook_.At(contentValue_.Value(), reduce)
@@ -279,23 +278,7 @@ void VorleWindow::RenderFrame(bool force)
         contentLift_ = target.ContentLift;
     const bool keepVisible = target.Island && target.Pose > 0;
 
-    // The workspace content's reveal: faded, scaled, slid and blurred as the shape opens.
-    const bool hidden = look.Opacity <= 0.001 && !keepVisible;
-    if (workspaceHost_->IsCollapsed() != hidden)
-        workspaceHost_->SetCollapsed(hidden);
-    workspaceHost_->SetHitTestVisible(look.Opacity > 0);
-    workspaceHost_->SetOpacity(look.Opacity);
-    if (workspaceHost_->Width() != content.Width || workspaceHost_->Height() != content.Height) {
-        workspaceHost_->SetWidth(content.Width);
-        workspaceHost_->SetHeight(content.Height);
-    }
-    const Thickness margin((windowWidth - content.Width) * 0.5, -contentLift_, 0, 0);
-    if (workspaceHost_->Margin() != margin)
-        workspaceHost_->SetMargin(margin);
-    workspaceHost_->SetCenterPoint(QPointF(content.Width / 2, contentLift_));
-    workspaceHost_->SetScale(look.Scale, look.Scale);
-    workspaceHost_->SetTranslation(0, look.Offset);
-    SetContentBlur(*workspaceHost_, !hidden && look.Blur > 0.2 ? look.Blur : 0);
+    reveal_->Apply(look, (windowWidth - content.Width) * 0.5, keepVisible, contentLift_);
 
     RenderDock(windowWidth, h, top);
     RenderClosedLayer();
@@ -309,8 +292,6 @@ void VorleWindow::RenderFrame(bool force)
 
 void VorleWindow::RenderDock(double width, double height, double top)
 {
-    if (!dock_)
-        return;
     const VorleMode mode = controller_->Mode();
     const bool dockMode = mode == VorleMode::Closed || IsWorkspace(mode);
     const double opacity = dockMode ? std::clamp((poseValue_.Value() - 0.5) * 2, 0.0, 1.0) : 0.0;
@@ -320,7 +301,7 @@ void VorleWindow::RenderDock(double width, double height, double top)
     dock_->SetOpacity(opacity);
     dock_->SetHitTestVisible(IsWorkspace(mode));
     if (visible)
-        dock_->SetTranslation((width - dock_->ActualWidth()) * 0.5, Area().DockTop(height, top));
+        dock_->SetTranslation((width - dock_->DockWidth()) * 0.5, Area().DockTop(height, top));
 }
 
 } // namespace VorleQuib
