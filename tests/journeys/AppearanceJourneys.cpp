@@ -94,14 +94,16 @@ void Drag(Journey& journey, QPoint from, QPoint to)
     XdoTool({"mouseup", "1"});
 }
 
-/// Opens the program on a settings page, once its overlay shows. Under openbox the frame of the overlay's
-/// window takes every click in the overlay's band at the top of the display, beside the shape too, so the
-/// settings window is moved below that band first.
-void OpenOnPage(Journey& journey)
+/// Waits for the settings window and the overlay. Under openbox the frame of the overlay's window takes every
+/// click in the overlay's band at the top of the display, beside the shape too, so with `belowTheBand` the
+/// settings window is moved below that band.
+void OpenOnPage(Journey& journey, bool belowTheBand = true)
 {
     if (!journey.WaitForLog("island loaded "))
         throw std::runtime_error("the overlay never showed");
     journey.Get(WindowTitle);
+    if (!belowTheBand)
+        return;
     const QString window = XdoTool({"search", "--sync", "--name", "^" + WindowTitle + "$"}).section('\n', 0, 0);
     XdoTool({"windowmove", window, "40", "500"});
     XdoTool({"windowsize", window, "1180", "570"});
@@ -195,6 +197,8 @@ TEST(Appearance, PagesLookTheSameAtOneAndAHalf)
 
 TEST(Displays, OneOfTwoDisplaysSwitchesOffButNeverTheLast)
 {
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "Wine does not see monitors that the display server is told of while it runs";
     // The page lists the displays connected when it was built.
     const TwoMonitors monitors;
     Journey journey(OnPage("Displays", true));
@@ -233,14 +237,13 @@ TEST(Displays, OneOfTwoDisplaysSwitchesOffButNeverTheLast)
 TEST(Displays, ATypedHandleWidthBeyondTheRangeCommitsTheLargest)
 {
     Journey journey(OnPage("Displays", true));
-    OpenOnPage(journey);
+    // Where the window is centred, the handle's card lies below the overlay's band.
+    OpenOnPage(journey, false);
     const int centre = journey.Screenshot("start").width() / 2;
     // The standard handle is 184 wide: dark at the centre, not 110 beside it.
     EXPECT_TRUE(journey.WaitFor([&] { return Dark(journey.Screenshot("standard"), {centre, 3}); }));
     EXPECT_FALSE(Dark(journey.Screenshot("standard"), {centre + 110, 3}));
 
-    // The handle's card is at the end of the page.
-    journey.Scroll(journey.Get("Show VorleQuib On").Centre(), 10);
     const AccessibleElement box = Get(journey, "Handle Width", "text");
     journey.Screenshot("handle-card");
     journey.Click(box.Centre());
