@@ -109,26 +109,93 @@ TEST(Overlay, CutOutOpensOnClickAndClosesOnEscapeButNotFromATextBox)
     }
 }
 
-TEST(Overlay, DockSwitchesWorkspacesAndTheShapeMorphs)
+TEST(Overlay, DockSwitchesWorkspacesAndTheShapeMorphsInBothStylesAtEachScale)
 {
+    for (const double scale : {1.0, 1.5}) {
+        for (const bool pill : {false, true}) {
+            Stage stage(pill ? QStringList{"--pill"} : QStringList{}, scale);
+            const QString name = QString(pill ? "pill" : "cutout") + (scale == 1 ? "-1" : "-1.5");
+            // Frames of each transition are kept for looking at: the opening, the morph and the closing.
+            const auto frames = [&](const QString& transition) {
+                for (int frame = 0; frame < 4; ++frame)
+                    stage.journey.Screenshot(QString("%1-%2-%3").arg(name, transition).arg(frame));
+            };
+            stage.journey.MoveTo(stage.TopCentre(0));
+            stage.journey.Click(stage.TopCentre(pill ? 32 : 4));
+            frames("open");
+            const auto wide = stage.journey.Get("StageWorkspace");
+            EXPECT_TRUE(stage.WaitForMotion("to Quib")) << name;
+
+            // The narrower workspace: the shape morphs around it, and the pointer on the dock keeps it open.
+            stage.journey.Click("StageMusicTab");
+            frames("morph");
+            const auto narrow = stage.journey.Get("StageMusic");
+            EXPECT_TRUE(stage.WaitForMotion("to Music")) << name;
+            EXPECT_LT(narrow.Bounds.width(), wide.Bounds.width()) << name;
+
+            stage.journey.Click("StageWidgetsTab");
+            EXPECT_TRUE(stage.WaitForMotion("to Quib")) << name;
+            stage.journey.MoveTo({stage.width / 2, int(900 * scale)});
+            frames("close");
+            EXPECT_TRUE(stage.WaitForMotion("to closed")) << name;
+        }
+    }
+}
+
+TEST(Overlay, ClicksBesideTheShapeReachTheProgramUnderneathWhichKeepsOrGetsBackTheKeyboard)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "the program underneath is an xterm, whose focus Wine's windows cannot hand back; "
+                        "the native layer's check does this under Wine with Notepad";
     for (const bool pill : {false, true}) {
         Stage stage(pill ? QStringList{"--pill"} : QStringList{});
         const QString style = pill ? "pill" : "cutout";
+        // A terminal under the overlay's band, left of the shape, that writes each line typed into it to a
+        // file.
+        TempFolder folder;
+        const QString typed = folder.Path("typed.txt");
+        QProcess terminal;
+        terminal.start("xterm", {"-geometry", "60x12+80+40", "-e", "bash", "-c",
+                                 QString("while read -r line; do echo \"$line\" >> '%1'; done").arg(typed)});
+        ASSERT_TRUE(terminal.waitForStarted());
+        const QPoint inTerminal(300, 120);
+        const auto lines = [&] {
+            return QString::fromUtf8(folder.Read("typed.txt")).split('\n', Qt::SkipEmptyParts);
+        };
+
+        // Beside the closed shape the click reaches the terminal, inside the overlay's window.
+        ASSERT_TRUE(stage.journey.WaitFor([&] {
+            stage.journey.Click(inTerminal);
+            stage.journey.Type("ready\n");
+            return lines().contains("ready");
+        }));
+        stage.journey.Screenshot(style + "-terminal-beside");
+
+        // Hovering the shape leaves the keyboard with the terminal.
+        stage.journey.MoveTo(stage.TopCentre(0));
+        stage.journey.Type("one");
+        // A click opens the panel, which takes the keyboard; Escape closes it and hands the keyboard back.
+        stage.journey.Click(stage.TopCentre(pill ? 32 : 4));
+        stage.journey.Get("StageWorkspace");
+        EXPECT_TRUE(stage.WaitForMotion("to Quib")) << style;
+        stage.journey.Keys("Escape");
+        EXPECT_TRUE(stage.WaitForMotion("to closed")) << style;
+        stage.journey.Type("two\n");
+        EXPECT_TRUE(stage.journey.WaitFor([&] { return lines().contains("onetwo"); }))
+            << style << ": " << lines().join(" | ");
+
+        // A click beside the open shape closes it and reaches the terminal.
         stage.journey.MoveTo(stage.TopCentre(0));
         stage.journey.Click(stage.TopCentre(pill ? 32 : 4));
-        const auto wide = stage.journey.Get("StageWorkspace");
-        stage.journey.Screenshot(style + "-dock-quib");
-
-        // The narrower workspace: the shape morphs around it, and the pointer on the dock keeps it open.
-        stage.journey.Click("StageMusicTab");
-        const auto narrow = stage.journey.Get("StageMusic");
-        EXPECT_TRUE(stage.WaitForMotion("to Music")) << style;
-        EXPECT_LT(narrow.Bounds.width(), wide.Bounds.width()) << style;
-        stage.journey.Screenshot(style + "-dock-music");
-
-        // Back again: the first view kept its state.
-        stage.journey.Click("StageWidgetsTab");
+        stage.journey.Get("StageWorkspace");
         EXPECT_TRUE(stage.WaitForMotion("to Quib")) << style;
-        stage.journey.Screenshot(style + "-dock-quib-again");
+        stage.journey.Screenshot(style + "-open-over-terminal");
+        stage.journey.Click(inTerminal);
+        EXPECT_TRUE(stage.WaitForMotion("to closed")) << style;
+        stage.journey.Type("three\n");
+        EXPECT_TRUE(stage.journey.WaitFor([&] { return lines().contains("three"); }))
+            << style << ": " << lines().join(" | ");
+        terminal.kill();
+        terminal.waitForFinished();
     }
 }

@@ -84,29 +84,39 @@ bool SwitchShowsOn(Journey& journey, const AccessibleElement& toggle, const QStr
     return beside.blue() > 200 && beside.red() < 80;
 }
 
-/// Clicks the first entry, "Settings…", of the notification-area icon's menu. The menu is the system's own and
-/// names nothing to assistive technology here, so it is found on the screen: its first entry lies just below
-/// its top edge, beside the icon.
-void ChooseSettingsFromTrayMenu(Journey& journey, double scale)
+/// Clicks the first entry, "Settings…", of a menu of the system's kind opened by `open`, which names nothing to
+/// assistive technology here: the menu is found on the screen as a dark area in `column` below `from`, and its
+/// first entry lies just below its top edge.
+void ChooseFirstMenuEntry(Journey& journey, double scale, int column, int from,
+                          const std::function<void()>& open)
 {
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const int column = screen.right() - int(40 * scale);
     std::optional<int> top;
     const auto menuShown = [&] {
-        const QImage picture = journey.Screenshot("tray-menu");
+        const QImage picture = journey.Screenshot("menu");
         top.reset();
-        for (int y = screen.top() + 2; y < screen.top() + int(80 * scale) && !top; ++y) {
+        for (int y = from; y < from + int(80 * scale) && !top; ++y) {
             if (picture.pixelColor(column, y).lightness() < 60)
                 top = y;
         }
         return top.has_value();
     };
-    journey.RightClick(QPoint(screen.right() - 12, screen.top() + 12));
+    open();
     if (!journey.WaitFor(menuShown, 10s))
-        throw std::runtime_error("the notification-area menu did not open");
+        throw std::runtime_error("the menu did not open");
     journey.Click(QPoint(column, *top + int(19 * scale)));
     if (!journey.WaitFor([&] { return !menuShown(); }, 10s))
-        throw std::runtime_error("the notification-area menu stayed open");
+        throw std::runtime_error("the menu stayed open");
+}
+
+/// The notification-area icon's menu, opened with a click.
+void ChooseSettingsFromTrayMenu(Journey& journey, double scale)
+{
+    const std::optional<QPoint> icon = journey.TrayIcon();
+    if (!icon)
+        throw std::runtime_error("no icon in the notification area");
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    ChooseFirstMenuEntry(journey, scale, screen.right() - int(40 * scale), screen.top() + 2,
+                         [&] { journey.Click(*icon); });
 }
 
 } // namespace
@@ -122,6 +132,10 @@ TEST(Settings, OpensOneCentredWindowFromTheCommandLineAndTheMenuWithTheSearchUnf
         ExpectOneCentredWindow(journey);
         ExpectSearchUnfocused(journey);
 
+        // Wine's notification area shows the icon but passes no click on to it.
+        if (Journey::UnderWine())
+            continue;
+
         // The notification-area menu only brings the open window to the front, on its page.
         for (int i = 0; i < 2; ++i)
             ChooseSettingsFromTrayMenu(journey, scale);
@@ -136,6 +150,34 @@ TEST(Settings, OpensOneCentredWindowFromTheCommandLineAndTheMenuWithTheSearchUnf
         ExpectOneCentredWindow(journey);
         ExpectSearchUnfocused(journey);
         journey.Screenshot("general" + suffix);
+    }
+}
+
+TEST(Settings, OpensFromTheOverlaysMenu)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP()
+            << "under Wine the program's pill does not drop when the top centre is touched, so its menu "
+               "cannot be reached";
+    for (const double scale : {1.0, 1.5}) {
+        Journey journey({.Scale = scale});
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        // A new installation shows the floating pill, which drops when the pointer touches the top centre.
+        const QPoint pill(screen.center().x(), int(32 * scale));
+        ASSERT_TRUE(journey.WaitForLog("island loaded "));
+        ASSERT_TRUE(journey.WaitFor([&] {
+            // Touched anew each time, in case the first touch came before the window was shown.
+            journey.MoveTo({screen.center().x(), screen.center().y()});
+            journey.MoveTo({screen.center().x(), 0});
+            return journey.WaitFor([&] { return journey.Screenshot("pill").pixelColor(pill).lightness() < 30; },
+                                   3s);
+        })) << "the pill did not drop";
+        // Its menu opens at the pointer, and is looked for beside the pill's right end.
+        ChooseFirstMenuEntry(journey, scale, pill.x() + int(100 * scale), pill.y() + 1,
+                             [&] { journey.RightClick(QPoint(pill.x() + int(20 * scale), pill.y())); });
+        ASSERT_TRUE(journey.Find("Start-up, media source, demo mode and resetting everything."));
+        ExpectOneCentredWindow(journey);
+        journey.Screenshot(scale == 1 ? "from-overlay-scale-1" : "from-overlay-scale-1.5");
     }
 }
 

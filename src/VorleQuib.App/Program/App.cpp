@@ -80,11 +80,11 @@ bool App::Launch()
     actions.Quit = [this] { Quit(); };
     trayIcon_ = std::make_unique<TrayIcon>(std::move(actions), *startup_);
 
+    overlays_->Start(commandLine_.Open, commandLine_.Demo);
+
     if (commandLine_.Settings)
         OpenSettings(
             SettingsSections::Parse(commandLine_.SettingsSection()).value_or(SettingsSection::General));
-    overlays_->Start(commandLine_.Open, commandLine_.Demo);
-
     if (commandLine_.Probe)
         WinRTTypeProbe::Run();
     return true;

@@ -45,6 +45,7 @@ public:
                    "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_STICKY",
                    "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DOCK", "_NET_ACTIVE_WINDOW"});
         WatchCompositor();
+        WatchManaging();
     }
 
     void MakeOverlay() override
@@ -103,17 +104,16 @@ public:
         auto rectangles = ToRectangles({&b, &c});
         if (!a.IsEmpty())
             rectangles.insert(rectangles.begin(), ToRectangles({&a}).front());
-        xcb_shape_rectangles(x_.Native(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, id_,
-                             0, 0, std::uint32_t(rectangles.size()), rectangles.data());
-        x_.Flush();
+        region_ = std::move(rectangles);
+        ApplyRegion();
     }
 
     void ClearRegion() override
     {
         if (!x_.Query(X11::Extension::Shape))
             return;
-        xcb_shape_mask(x_.Native(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, id_, 0, 0, XCB_PIXMAP_NONE);
-        x_.Flush();
+        region_.reset();
+        ApplyRegion();
     }
 
     void SetOutline(const QRegion& outline) override
@@ -181,6 +181,36 @@ private:
         });
     }
 
+    /// A window manager that frames the window copies its input region to the frame when told of a change,
+    /// but reads none that was set before it took the window over: the frame would then take every click in
+    /// the window's rectangle. So the region is set once more whenever the window is mapped or reparented.
+    void WatchManaging()
+    {
+        const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(x_.Native(), id_, XCB_CW_EVENT_MASK, &mask);
+        x_.Flush();
+        x_.Listen(*this, [this](const xcb_generic_event_t& event) {
+            const std::uint8_t type = event.response_type & 0x7f;
+            if (type == XCB_MAP_NOTIFY && reinterpret_cast<const xcb_map_notify_event_t&>(event).window == id_)
+                ApplyRegion();
+            else if (type == XCB_REPARENT_NOTIFY &&
+                     reinterpret_cast<const xcb_reparent_notify_event_t&>(event).window == id_)
+                ApplyRegion();
+        });
+    }
+
+    void ApplyRegion()
+    {
+        if (!x_.Query(X11::Extension::Shape))
+            return;
+        if (region_)
+            xcb_shape_rectangles(x_.Native(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
+                                 id_, 0, 0, std::uint32_t(region_->size()), region_->data());
+        else
+            xcb_shape_mask(x_.Native(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, id_, 0, 0, XCB_PIXMAP_NONE);
+        x_.Flush();
+    }
+
     void ApplyOutline()
     {
         if (!x_.Query(X11::Extension::Shape))
@@ -202,6 +232,8 @@ private:
     Connection& x_;
     xcb_window_t id_;
     QRegion outline_;
+    /// The input region last asked for; nothing: the whole window.
+    std::optional<std::vector<xcb_rectangle_t>> region_;
     bool composited_ = false;
 };
 

@@ -131,6 +131,15 @@ PixelRect HitArea::BubbleRegionFor(Size2 shape) const
             bottom};
 }
 
+double HitArea::TargetBottom() const
+{
+    const VorleTarget& target = Controller.Target();
+    double bottom = ShapeBounds(target.Shape, target.Top, true).Bottom;
+    if (const auto dock = DockBounds(target.Shape))
+        bottom = std::max(bottom, dock->Bottom + 1);
+    return bottom;
+}
+
 bool HitArea::Inside(double x, double y) const
 {
     const DipRect t = TargetBounds(false);

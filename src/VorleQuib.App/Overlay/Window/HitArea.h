@@ -57,6 +57,9 @@ struct HitArea {
     /// Empty unless the closed shape shows closed content with a bubble.
     PixelRect BubbleRegionFor(Size2 shape) const;
 
+    /// How far down the target's shape with its shadow and its dock reach.
+    double TargetBottom() const;
+
     /// Whether a pointer at `point` (window DIP) is over the shape, or in the zone from the shape's lower edge
     /// down to a floating dock's lower edge.
     bool Inside(double x, double y) const;

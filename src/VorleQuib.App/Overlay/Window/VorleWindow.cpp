@@ -156,6 +156,7 @@ VorleWindow::VorleWindow(const Desktop::Monitor& display, SettingsStore& setting
     root.PointerPressed.Add([this](PointerArgs& args) { OnPointerPressed(args); });
     root.PointerReleased.Add([this](PointerArgs& args) { OnPointerReleased(args); });
     root.RightTapped.Add([this](TapArgs& args) { OnRightTapped(args); });
+    root.PreviewKeyDown.Add([this](KeyArgs& args) { OnPreviewKeyDown(args); });
     root.Loaded.Add([this] {
         Log::Info("island loaded {0}: {1}x{2} DIP, scale {3}", Hex(Hwnd()), root_->ActualWidth(),
                   root_->ActualHeight(), window_->devicePixelRatioF());
@@ -237,12 +238,7 @@ void VorleWindow::FitHeight()
 {
     // The window is at least 496 DIP high, and grows when the shape with its dock and shadow reaches lower,
     // so that a tall workspace's dock is never cut off.
-    const VorleTarget& target = controller_->Target();
-    const HitArea area = Area();
-    double bottom = area.ShapeBounds(target.Shape, target.Top, true).Bottom;
-    if (const auto dock = area.DockBounds(target.Shape))
-        bottom = std::max(bottom, dock->Bottom + 1);
-    const double height = HeightFor(bottom);
+    const double height = HeightFor(Area().TargetBottom());
     if (height == windowHeight_)
         return;
     windowHeight_ = height;

@@ -137,6 +137,7 @@ private:
     void OnPointerPressed(PointerArgs& args);
     void OnPointerReleased(PointerArgs& args);
     void OnRightTapped(TapArgs& args);
+    void OnPreviewKeyDown(KeyArgs& args);
     void OnActivationChanged(bool active);
     void TakeForeground();
     void GiveBackForeground();
@@ -207,6 +208,7 @@ private:
     int fixedItemCount_ = 3;
     Desktop::WindowHandle previousForeground_ = 0;
     EscapeWatch escape_;
+    bool escapeTapped_ = false;
     PressWatch press_;
 
     // Rendering.

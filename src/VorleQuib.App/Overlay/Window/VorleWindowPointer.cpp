@@ -80,7 +80,17 @@ void VorleWindow::PollPointer()
 
 bool VorleWindow::EscapeClosesVorle()
 {
-    return escape_.Sample(Desktop::IsKeyDown(Desktop::Key::Escape), [this] { return TextFieldHasFocus(); });
+    // A tap shorter than the poll's interval is seen through the key event of the window that has the keyboard.
+    const bool down = Desktop::IsKeyDown(Desktop::Key::Escape) || std::exchange(escapeTapped_, false);
+    return escape_.Sample(down, [this] { return TextFieldHasFocus(); });
+}
+
+void VorleWindow::OnPreviewKeyDown(KeyArgs& args)
+{
+    if (args.Key != Qt::Key_Escape || args.IsAutoRepeat)
+        return;
+    escapeTapped_ = true;
+    StartPointerTracking();
 }
 
 bool VorleWindow::TextFieldHasFocus() const

@@ -45,7 +45,8 @@ void VorleWindow::SetUpComposition()
     if (composed_)
         return;
     composed_ = true;
-    reveal_->SetUp(*contentGrid_);
+    // Only the content is blurred while it is revealed, not the whole window.
+    reveal_->SetUp(*workspaceHost_);
     root_->SizeChanged.Add([this] { RenderFrame(true); });
     RenderFrame(true);
 }

@@ -196,9 +196,10 @@ void SettingsWindow::ListSections()
         if (kept.empty())
             continue;
         if (group.Name) {
-            sectionList_->Insert(SettingsUI::Text(Strings::Get(QStringLiteral("Group") + *group.Name), 11,
-                                                  QFont::DemiBold, SettingsTheme::White(0.42))
-                                     ->Margin({8, 14, 0, 4}));
+            const QString headingKey = QStringLiteral("Group") + *group.Name;
+            sectionList_->Insert(
+                SettingsUI::Text(Strings::Get(headingKey), 11, QFont::DemiBold, SettingsTheme::White(0.42))
+                    ->Margin({8, 14, 0, 4}));
         } else if (sectionList_->Count() > 0) {
             sectionList_->Add<Border>().Height(10);
         }

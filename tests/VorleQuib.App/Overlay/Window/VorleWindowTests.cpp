@@ -1,0 +1,224 @@
+#include "VorleQuib.App/Host/FeatureRegistry.h"
+#include "VorleQuib.App/Overlay/IClosedLayer.h"
+#include "VorleQuib.App/Overlay/IVorleMaterial.h"
+#include "VorleQuib.App/Overlay/Window/VorleWindow.h"
+#include "VorleQuib.Core/Overlay/VorleController.h"
+#include "VorleQuib.Core/Settings/SettingsStore.h"
+#include "VorleQuib.Ui/Layout/Grid.h"
+#include "support/Support.h"
+
+using namespace VorleQuib;
+
+namespace {
+
+class TestFeature final : public IFeatureModule {
+public:
+    explicit TestFeature(std::function<void(FeatureHost&)> registration)
+        : registration_(std::move(registration))
+    {
+    }
+    void Register(FeatureHost& host) override { registration_(host); }
+
+private:
+    std::function<void(FeatureHost&)> registration_;
+};
+
+/// A closed layer whose footprint the test sets.
+class TestLayer final : public ElementOf<TestLayer, IClosedLayer> {
+public:
+    ClosedFootprint Shown;
+    bool Keyboard = false;
+    int Refreshes = 0;
+
+    void Show(ClosedFootprint footprint)
+    {
+        Shown = footprint;
+        FootprintChanged.Raise();
+    }
+
+    ClosedFootprint Footprint() const override { return Shown; }
+    void SetIsland(bool) override {}
+    void Arrange(double, double) override {}
+    void Refresh() override { ++Refreshes; }
+    bool WantsKeyboard() const override { return Keyboard; }
+    bool OwnsHover() const override { return false; }
+    bool ClaimHover() override { return false; }
+    bool PointerOverControl() const override { return false; }
+    void SetHovered(bool) override {}
+    bool ClaimsClick() const override { return false; }
+    Element* BubbleView() const override { return nullptr; }
+    void SetFullscreen(bool) override {}
+};
+
+class FailingMaterial final : public IVorleMaterial {
+public:
+    explicit FailingMaterial(int& renders) : renders_(renders) {}
+    VorleQuib::Element* Element() override { return nullptr; }
+    void Render(const VorleMaterialFrame&) override
+    {
+        ++renders_;
+        throw std::runtime_error("no glass here");
+    }
+
+private:
+    int& renders_;
+};
+
+/// One overlay window on the first monitor, with the features the test registers.
+class VorleWindowTest : public testing::Test {
+protected:
+    void Start(std::function<void(FeatureHost&)> registration = [](FeatureHost&) {})
+    {
+        const std::vector<FeatureModule> modules = {
+            {"TestFeature", [registration] { return std::make_unique<TestFeature>(registration); }}};
+        FeatureRegistry::Initialize(*settings_, modules);
+        const auto monitors = Desktop::Monitors();
+        ASSERT_FALSE(monitors.empty());
+        window_ = std::make_unique<VorleWindow>(
+            monitors.front(), *settings_, [] {}, [] {});
+    }
+
+    void TearDown() override
+    {
+        if (window_)
+            window_->Shutdown();
+        window_.reset();
+        FeatureRegistry::Initialize(*settings_, {});
+    }
+
+    VorleController& Controller() { return window_->Controller(); }
+
+    TempFolder folder_;
+    std::unique_ptr<SettingsStore> settings_ = SettingsStore::Load(folder_.Path("settings.json"));
+    std::unique_ptr<VorleWindow> window_;
+};
+
+} // namespace
+
+TEST_F(VorleWindowTest, HoldsLockOnlyAnOpenPanelAndClosingEndsThem)
+{
+    Start();
+    auto early = window_->HoldOpen();
+    EXPECT_FALSE(Controller().IsLocked()) << "a hold while closed waits for the panel to open";
+    Controller().Open(VorleMode::Quib, false);
+    EXPECT_TRUE(Controller().IsLocked());
+    early->Release();
+    EXPECT_FALSE(Controller().IsLocked());
+
+    window_->SetKeepOpen(true);
+    window_->ApplyLock();
+    EXPECT_TRUE(Controller().IsLocked());
+    auto late = window_->HoldOpen();
+    Controller().Close();
+    EXPECT_EQ(window_->HoldCount(), 0u);
+    EXPECT_FALSE(Controller().IsLocked());
+    late->Release();
+    late.reset();
+    Controller().Open(VorleMode::Quib, false);
+    EXPECT_FALSE(Controller().IsLocked()) << "closing cleared keep open, and the old hold is gone";
+}
+
+TEST_F(VorleWindowTest, DragHoldsThePanelAndTheSameValueChangesNothing)
+{
+    Start();
+    Controller().Open(VorleMode::Quib, false);
+    window_->SetDragInProgress(true);
+    EXPECT_EQ(window_->HoldCount(), 1u);
+    window_->SetDragInProgress(true);
+    EXPECT_EQ(window_->HoldCount(), 1u);
+    EXPECT_TRUE(Controller().IsLocked());
+    window_->SetDragInProgress(false);
+    EXPECT_EQ(window_->HoldCount(), 0u);
+    EXPECT_FALSE(Controller().IsLocked());
+}
+
+TEST_F(VorleWindowTest, BackdropCoversTheDisplayOnceAndGivesItBack)
+{
+    Start();
+    LogCapture log;
+    auto backdrop = MakePinned<Grid>();
+    auto overlay = MakePinned<Grid>();
+    window_->SetBackdrop(backdrop.Get(), overlay.Get());
+    window_->SetBackdrop(backdrop.Get(), overlay.Get());
+    EXPECT_EQ(log.Count(": backdrop over "), 1) << "the same pair again does nothing";
+    EXPECT_EQ(window_->Region().Shape().Width(), window_->Monitor().Bounds.Width());
+    EXPECT_EQ(overlay->Parent(), backdrop->Parent());
+
+    window_->SetBackdrop(nullptr, overlay.Get());
+    EXPECT_EQ(log.Count(": backdrop removed"), 1);
+    EXPECT_EQ(backdrop->Parent(), nullptr);
+    EXPECT_EQ(overlay->Parent(), nullptr) << "no backdrop keeps no overlay";
+    window_->SetBackdrop(nullptr, nullptr);
+    EXPECT_EQ(log.Count(": backdrop removed"), 1);
+}
+
+TEST_F(VorleWindowTest, ClosedLayerFootprintGivesClosedContentAndAHudClosesAnOpenPanelUnlessPreviewing)
+{
+    TestLayer* layer = nullptr;
+    int removed = 0;
+    Start([&](FeatureHost& host) {
+        host.ClosedLayer = [&](IVorleHost&) { return layer = new TestLayer; };
+        host.ClosedLayerRemoved = [&](IClosedLayer&) { ++removed; };
+    });
+    ASSERT_NE(layer, nullptr);
+    EXPECT_FALSE(Controller().ClosedContent().has_value());
+
+    // A bubble alone is no closed content.
+    layer->Show({.Bubble = {.Width = 40, .Height = 30, .Gap = 8}});
+    EXPECT_FALSE(Controller().ClosedContent().has_value());
+    layer->Show({.Wing = 30, .Row = 36});
+    ASSERT_TRUE(Controller().ClosedContent().has_value());
+    EXPECT_DOUBLE_EQ(Controller().ClosedContent()->Height, 36);
+
+    window_->BeginPreview();
+    ASSERT_NE(Controller().Mode(), VorleMode::Closed);
+    layer->Show({.Wing = 30, .Row = 36, .IsHud = true});
+    EXPECT_NE(Controller().Mode(), VorleMode::Closed) << "a preview stays open for the indicator";
+    window_->EndPreview();
+    layer->Show({.Wing = 31, .Row = 36, .IsHud = true});
+    EXPECT_EQ(Controller().Mode(), VorleMode::Closed);
+
+    window_->Shutdown();
+    EXPECT_EQ(removed, 1);
+}
+
+TEST_F(VorleWindowTest, FailingClosedLayerAndMaterialAreLoggedAndLeftOut)
+{
+    LogCapture log;
+    int renders = 0;
+    Start([&](FeatureHost& host) {
+        host.ClosedLayer = [](IVorleHost&) -> IClosedLayer* { throw std::runtime_error("no activities"); };
+        host.Material = [&](IVorleHost&) { return std::make_unique<FailingMaterial>(renders); };
+    });
+    EXPECT_TRUE(log.Contains("closed layer failed: no activities"));
+    EXPECT_EQ(window_->ClosedLayer(), nullptr);
+
+    // The material fails at its first frame and is never asked again.
+    ASSERT_TRUE(WaitUntil([&] { return renders > 0; }));
+    Controller().Open(VorleMode::Quib, false);
+    ASSERT_TRUE(WaitUntil([&] { return !window_->IsRendering(); }));
+    EXPECT_EQ(renders, 1);
+    EXPECT_EQ(log.Count("vorle material render failed, material off: no glass here"), 1);
+}
+
+TEST_F(VorleWindowTest, MotionRunsFramesOnlyUntilItSettlesAndLogsOneLine)
+{
+    Start();
+    // Whether the panel gets the foreground is the window manager's; here it opens without it.
+    window_->SetActivateOnOpen(false);
+    LogCapture log;
+    ASSERT_TRUE(WaitUntil([&] { return !window_->IsRendering(); }));
+    Controller().Open(VorleMode::Quib, false);
+    EXPECT_TRUE(window_->IsRendering());
+    EXPECT_TRUE(window_->IsPolling()) << "the poll runs while the panel is open";
+    ASSERT_TRUE(WaitUntil([&] { return log.Contains(" to Quib: "); })) << log.Lines().join("\n");
+    EXPECT_FALSE(window_->IsRendering());
+    EXPECT_EQ(log.Count("motion "), 1) << "one line for the whole motion";
+
+    Controller().Close();
+    ASSERT_TRUE(WaitUntil([&] { return log.Contains(" to closed: "); })) << log.Lines().join("\n");
+    EXPECT_EQ(log.Count("motion "), 2);
+    // Idle and closed: no frames and no poll.
+    ASSERT_TRUE(WaitUntil([&] { return !window_->IsPolling(); }));
+    EXPECT_FALSE(FrameSource::IsTicking());
+}
