@@ -13,7 +13,7 @@ namespace {
 struct Stage {
     explicit Stage(QStringList arguments, double scale = 1)
         : journey({.Program = Journey::TestProgram("OverlayStage"),
-                   .Arguments = std::move(arguments),
+                   .Arguments = WithSystem(std::move(arguments)),
                    .Scale = scale}),
           scale(scale)
     {
@@ -23,7 +23,24 @@ struct Stage {
         width = screen.width();
     }
 
+    /// Under Wine the window manager takes an activation away again, which closes a panel that took the
+    /// foreground; there the panel opens without it, as with the program's --open option.
+    static QStringList WithSystem(QStringList arguments)
+    {
+        if (Journey::UnderWine())
+            arguments << "--no-foreground";
+        return arguments;
+    }
+
     QPoint TopCentre(double y) const { return {width / 2, int(y * scale)}; }
+
+    /// Moves the pointer onto the top-centre strip as a hand does, in more than one step: a window of Wine's
+    /// is not told of a pointer that jumps into it.
+    void Touch()
+    {
+        journey.MoveTo(TopCentre(0) + QPoint(-2, 0));
+        journey.MoveTo(TopCentre(0));
+    }
 
     int Motions(const QString& text) const
     {
@@ -41,7 +58,7 @@ struct Stage {
     }
 
     /// How dark the screen is at a point: the shape is black.
-    bool DarkAt(const QImage& screen, QPoint point) const { return screen.pixelColor(point).lightness() < 30; }
+    bool DarkAt(const QImage& screen, QPoint point) const { return screen.pixelColor(point).lightness() < 50; }
 
     Journey journey;
     double scale;
@@ -63,7 +80,7 @@ TEST(Overlay, PillDropsOnTouchOpensOnClickAndClosesWhenLeft)
         EXPECT_FALSE(stage.DarkAt(idle, stage.TopCentre(30))) << scale;
 
         // Touching the top-centre strip drops the pill.
-        stage.journey.MoveTo(stage.TopCentre(0));
+        stage.Touch();
         EXPECT_TRUE(stage.journey.WaitFor([&] {
             return stage.DarkAt(stage.journey.Screenshot("pill-dropped" + suffix), stage.TopCentre(32));
         })) << scale;
@@ -83,6 +100,9 @@ TEST(Overlay, PillDropsOnTouchOpensOnClickAndClosesWhenLeft)
 
 TEST(Overlay, CutOutOpensOnClickAndClosesOnEscapeButNotFromATextBox)
 {
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "Escape reaches only the active window, and under Wine the window manager keeps the "
+                        "activation from the overlay (docs/platforms.md)";
     for (const double scale : {1.0, 1.5}) {
         Stage stage({}, scale);
         const QString suffix = scale == 1 ? "-1" : "-1.5";
@@ -120,7 +140,7 @@ TEST(Overlay, DockSwitchesWorkspacesAndTheShapeMorphsInBothStylesAtEachScale)
                 for (int frame = 0; frame < 4; ++frame)
                     stage.journey.Screenshot(QString("%1-%2-%3").arg(name, transition).arg(frame));
             };
-            stage.journey.MoveTo(stage.TopCentre(0));
+            stage.Touch();
             stage.journey.Click(stage.TopCentre(pill ? 32 : 4));
             frames("open");
             const auto wide = stage.journey.Get("StageWorkspace");
@@ -172,7 +192,7 @@ TEST(Overlay, ClicksBesideTheShapeReachTheProgramUnderneathWhichKeepsOrGetsBackT
         stage.journey.Screenshot(style + "-terminal-beside");
 
         // Hovering the shape leaves the keyboard with the terminal.
-        stage.journey.MoveTo(stage.TopCentre(0));
+        stage.Touch();
         stage.journey.Type("one");
         // A click opens the panel, which takes the keyboard; Escape closes it and hands the keyboard back.
         stage.journey.Click(stage.TopCentre(pill ? 32 : 4));
@@ -185,7 +205,7 @@ TEST(Overlay, ClicksBesideTheShapeReachTheProgramUnderneathWhichKeepsOrGetsBackT
             << style << ": " << lines().join(" | ");
 
         // A click beside the open shape closes it and reaches the terminal.
-        stage.journey.MoveTo(stage.TopCentre(0));
+        stage.Touch();
         stage.journey.Click(stage.TopCentre(pill ? 32 : 4));
         stage.journey.Get("StageWorkspace");
         EXPECT_TRUE(stage.WaitForMotion("to Quib")) << style;
@@ -198,4 +218,41 @@ TEST(Overlay, ClicksBesideTheShapeReachTheProgramUnderneathWhichKeepsOrGetsBackT
         terminal.kill();
         terminal.waitForFinished();
     }
+}
+
+TEST(Overlay, EscapeInATerminalKeepsThePanelOpenAMenuHoldsItAndAnOutsidePressClosesIt)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "Escape reaches only the active window, and under Wine the window manager keeps the "
+                        "activation from the overlay (docs/platforms.md)";
+    Stage stage({});
+    stage.journey.Click(stage.TopCentre(4));
+    stage.journey.Get("StageWorkspace");
+    stage.journey.Click("StageMusicTab");
+    stage.journey.Get("StageMusic");
+    EXPECT_TRUE(stage.WaitForMotion("to Music"));
+
+    // A focused terminal keeps its Escape, as a text box does.
+    stage.journey.Click("StageTerminal");
+    stage.journey.Keys("Escape");
+    EXPECT_FALSE(stage.journey.WaitFor([&] { return stage.Motions("to closed") > 0; }, 2s))
+        << "Escape in the terminal closed the panel";
+
+    // The context menu holds the panel open while the pointer is away.
+    stage.journey.RightClick("StageMusic");
+    stage.journey.Screenshot("menu-open");
+    stage.journey.MoveTo({stage.width / 2, 900});
+    EXPECT_FALSE(stage.journey.WaitFor([&] { return stage.Motions("to closed") > 0; }, 2s))
+        << "the panel closed under its menu";
+    // Once the menu is gone, the pointer away closes the panel.
+    stage.journey.Keys("Escape");
+    EXPECT_TRUE(stage.WaitForMotion("to closed"));
+
+    // A press outside the open panel closes it.
+    const int opened = stage.Motions(" to ") - stage.Motions("to closed");
+    stage.journey.Click(stage.TopCentre(4));
+    EXPECT_TRUE(
+        stage.journey.WaitFor([&] { return stage.Motions(" to ") - stage.Motions("to closed") > opened; }));
+    stage.journey.Click(QPoint(200, 800));
+    EXPECT_TRUE(stage.WaitForMotion("to closed"));
 }

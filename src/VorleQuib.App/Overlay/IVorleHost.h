@@ -15,6 +15,12 @@ class Flyout;
 class MenuFlyout;
 class VorleController;
 
+/// How a flyout shown through the overlay window is placed.
+struct FlyoutShowOptions {
+    /// In the target's coordinates; without one, beside the target.
+    std::optional<QPointF> Position;
+};
+
 /// Keeps the open panel from closing while it lives, together with every other hold of the window.
 class OpenHold {
 public:
@@ -56,15 +62,14 @@ public:
     /// Gives the keyboard back when the panel is closed and no menu is open.
     virtual void ReleaseKeyboard() = 0;
     virtual void ShowMenu(MenuFlyout& menu, Element& target, QPointF point) = 0;
-    /// Holds the panel open and keeps the keyboard while the flyout shows, at `point` in the target's
-    /// coordinates or, without one, beside the target.
-    virtual void ShowFlyout(Flyout& flyout, Element& target, std::optional<QPointF> point) = 0;
+    /// Holds the panel open and keeps the keyboard while the flyout shows; nothing means default options.
+    virtual void ShowFlyout(Flyout& flyout, Element& target, const FlyoutShowOptions* options) = 0;
     virtual void UpdateDock() = 0;
     /// A feature that acted on Escape marks it consumed, so that the window does not close the panel for it.
     virtual void SetEscapeSwallowed() = 0;
     /// While the focus lies on `element` or inside it, Escape is its own, as in a text box, and does not close
     /// the panel: a terminal, an editor. Holds as long as the element lives.
-    virtual void KeepsEscape(Element& element) = 0;
+    virtual void KeepsEscape(Element& element) { (void)element; }
 };
 
 } // namespace VorleQuib

@@ -73,6 +73,22 @@ std::optional<Monitor> MonitorNamed(const QString& deviceName);
 /// desktop and the shell's bars are never full-screen applications.
 std::optional<Monitor> FullscreenMonitor(std::span<const WindowHandle> ownWindows);
 
+/// What the system says of the user's state, as the full-screen test reads it (Windows' notification states).
+enum class UserState {
+    NotPresent = 1,
+    Busy = 2,
+    RunningDirect3D = 3,
+    Presentation = 4,
+    AcceptsNotifications = 5,
+    QuietTime = 6,
+    App = 7
+};
+
+/// The full-screen rule for a foreground application: the system must say that one runs (busy, a full-screen
+/// Direct3D program or a presentation), and its window must cover its monitor, unless it is the Direct3D one,
+/// whose window may be smaller than the monitor.
+bool IsFullscreenApplication(std::optional<UserState> state, bool coversMonitor);
+
 /// Whether the foreground window, unless it is `except`, covers its whole monitor.
 bool ForegroundCoversMonitor(WindowHandle except);
 

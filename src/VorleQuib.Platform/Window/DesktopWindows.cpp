@@ -8,11 +8,6 @@
 namespace VorleQuib {
 namespace {
 
-// SHQueryUserNotificationState's answers that mean a full-screen application runs.
-constexpr int NotificationBusy = 2;
-constexpr int NotificationRunningDirect3D = 3;
-constexpr int NotificationPresentation = 4;
-
 constexpr int EffectiveDpi = 0;
 
 template <class Function>
@@ -30,14 +25,14 @@ HRESULT DpiForMonitor(HMONITOR monitor, UINT* x, UINT* y)
     return function ? function(monitor, EffectiveDpi, x, y) : E_NOTIMPL;
 }
 
-std::optional<int> NotificationState()
+std::optional<Desktop::UserState> NotificationState()
 {
     using Function = HRESULT(WINAPI*)(int*);
     static const auto function = Bound<Function>(L"shell32.dll", "SHQueryUserNotificationState");
     int state = 0;
     if (!function || FAILED(function(&state)))
         return std::nullopt;
-    return state;
+    return Desktop::UserState(state);
 }
 
 std::optional<Desktop::Monitor> Describe(HMONITOR handle)
@@ -235,8 +230,8 @@ std::optional<Monitor> MonitorOf(WindowHandle window)
 std::optional<Monitor> FullscreenMonitor(std::span<const WindowHandle> ownWindows)
 {
     const auto state = NotificationState();
-    if (!state || (*state != NotificationBusy && *state != NotificationRunningDirect3D &&
-                   *state != NotificationPresentation))
+    // Nothing to look for unless the system says that a full-screen application may run.
+    if (!IsFullscreenApplication(state, true))
         return std::nullopt;
     std::vector<HWND> own;
     for (const WindowHandle window : ownWindows)
@@ -246,7 +241,7 @@ std::optional<Monitor> FullscreenMonitor(std::span<const WindowHandle> ownWindow
         return std::nullopt;
     HMONITOR monitor = nullptr;
     const bool covers = Win32::CoversMonitor(foreground, monitor);
-    if (!monitor || (!covers && *state != NotificationRunningDirect3D))
+    if (!monitor || !IsFullscreenApplication(state, covers))
         return std::nullopt;
     return Describe(monitor);
 }

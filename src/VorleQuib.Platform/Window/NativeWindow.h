@@ -4,6 +4,8 @@
 
 #include <QRegion>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 class QWindow;
@@ -47,6 +49,10 @@ public:
 
     /// Makes the window focusable and the foreground window, with the keyboard. False when the system refused.
     virtual bool TakeForeground() = 0;
+
+    /// Told the number and first parameter of every message the system sends the window, before it is handled;
+    /// systems without window messages never call it.
+    virtual void ObserveMessages(std::function<void(std::uint32_t message, std::intptr_t word)> observer) = 0;
 
     /// The window's rectangle on the virtual screen.
     virtual PixelRect Bounds() const = 0;

@@ -128,6 +128,9 @@ public:
         return Desktop::RestoreAndFocus(id_);
     }
 
+    /// X11 has no window messages.
+    void ObserveMessages(std::function<void(std::uint32_t, std::intptr_t)>) override {}
+
     PixelRect Bounds() const override { return Desktop::WindowRect(id_); }
 
     void SetBounds(const PixelRect& bounds) override

@@ -4,18 +4,33 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
+#include <QHash>
 #include <QWindow>
 
 namespace VorleQuib {
 namespace {
 
+using MessageObserver = std::function<void(std::uint32_t, std::intptr_t)>;
+
+/// The observers of the overlay windows' messages. UI thread only.
+QHash<HWND, MessageObserver>& Observers()
+{
+    static QHash<HWND, MessageObserver> observers;
+    return observers;
+}
+
 /// Overlay windows never take activation from a click while they are not focusable. The style alone says so;
 /// answering the mouse-activation message as well keeps the framework from activating the window on a press.
 class NoActivationFilter final : public QAbstractNativeEventFilter {
 public:
-    bool nativeEventFilter(const QByteArray&, void* message, qintptr* result) override
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override
     {
         const MSG& msg = *static_cast<const MSG*>(message);
+        // The window procedure's pass sees sent and posted messages alike, and each once.
+        if (type == "windows_generic_MSG") {
+            if (const auto found = Observers().constFind(msg.hwnd); found != Observers().constEnd() && *found)
+                (*found)(msg.message, std::intptr_t(msg.wParam));
+        }
         if (msg.message != WM_MOUSEACTIVATE)
             return false;
         const LONG_PTR styles = GetWindowLongPtrW(msg.hwnd, GWL_EXSTYLE);
@@ -50,6 +65,10 @@ public:
     {
         NoActivationFilter::Install();
     }
+
+    ~OverlayHwnd() override { Observers().remove(hwnd_); }
+
+    void ObserveMessages(MessageObserver observer) override { Observers().insert(hwnd_, std::move(observer)); }
 
     void MakeOverlay() override
     {

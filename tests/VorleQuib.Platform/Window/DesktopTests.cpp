@@ -38,5 +38,28 @@ TEST(Desktop, AnswersForNoWindowWithEmptyValues)
     EXPECT_FALSE(Desktop::IsMouseButtonDown());
 }
 
+TEST(Desktop, CountsAFullScreenApplicationOnlyWhenTheSystemSaysOneRuns)
+{
+    using Desktop::UserState;
+    const struct {
+        std::optional<UserState> state;
+        bool covers;
+        bool fullscreen;
+    } cases[] = {
+        // A borderless window over its monitor while notifications are shown is an ordinary window.
+        {UserState::AcceptsNotifications, true, false},
+        {UserState::Busy, true, true},
+        {UserState::Busy, false, false},
+        {UserState::Presentation, true, true},
+        // A full-screen Direct3D game may use a window smaller than its monitor.
+        {UserState::RunningDirect3D, false, true},
+        {UserState::QuietTime, true, false},
+        {std::nullopt, true, false},
+    };
+    for (const auto& [state, covers, fullscreen] : cases)
+        EXPECT_EQ(Desktop::IsFullscreenApplication(state, covers), fullscreen)
+            << (state ? int(*state) : 0) << " " << covers;
+}
+
 } // namespace
 } // namespace VorleQuib

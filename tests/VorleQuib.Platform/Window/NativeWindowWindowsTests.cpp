@@ -95,4 +95,20 @@ TEST_F(HwndFixture, MovesAndTakesTheForeground)
 }
 
 } // namespace
+TEST_F(HwndFixture, TellsTheObserverOfTheWindowsMessagesUntilItIsGone)
+{
+    std::vector<std::pair<std::uint32_t, std::intptr_t>> seen;
+    native->ObserveMessages(
+        [&](std::uint32_t message, std::intptr_t word) { seen.emplace_back(message, word); });
+    SendMessageW(hwnd, WM_SETTINGCHANGE, 0x2F, 0);
+    ASSERT_TRUE(WaitUntil([&] {
+        return std::ranges::count(seen, std::pair<std::uint32_t, std::intptr_t>(WM_SETTINGCHANGE, 0x2F)) == 1;
+    }));
+    native.reset();
+    seen.clear();
+    SendMessageW(hwnd, WM_SETTINGCHANGE, 0x2F, 0);
+    RunPendingEvents();
+    EXPECT_TRUE(seen.empty());
+}
+
 } // namespace VorleQuib

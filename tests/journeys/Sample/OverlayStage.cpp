@@ -26,7 +26,8 @@ using namespace VorleQuib;
 
 namespace {
 
-Element* Card(const QString& name, QColor colour, const QString& title, Size2 size, bool withTextBox)
+Element* Card(const QString& name, QColor colour, const QString& title, Size2 size, bool withTextBox,
+              const std::function<void(StackPanel&)>& more = {})
 {
     auto* card = new Border;
     card->Background(colour)
@@ -44,6 +45,8 @@ Element* Card(const QString& name, QColor colour, const QString& title, Size2 si
             .Placeholder(QStringLiteral("Type here"))
             .Width(220)
             .AccessibleName("StageTextBox");
+    if (more)
+        more(column);
     return card;
 }
 
@@ -51,23 +54,37 @@ class StageFeature final : public IFeatureModule {
 public:
     void Register(FeatureHost& host) override
     {
-        host.Workspaces[VorleMode::Quib] = Workspace("StageWidgetsTab", Glyphs::AllApps, {460, 150}, [] {
+        host.Workspaces
+            [VorleMode::Quib] = Workspace("StageWidgetsTab", Glyphs::AllApps, {460, 150}, [](IVorleHost&) {
             return Card("StageWorkspace", QColor(10, 132, 255), QStringLiteral("Widgets"), {460, 150}, true);
         });
-        host.Workspaces[VorleMode::Music] = Workspace("StageMusicTab", Glyphs::Play, {300, 110}, [] {
-            return Card("StageMusic", QColor(48, 160, 88), QStringLiteral("Music"), {300, 110}, false);
-        });
+        host.Workspaces[VorleMode::Music] =
+            Workspace("StageMusicTab", Glyphs::Play, {300, 130}, [](IVorleHost& vorle) {
+                return Card("StageMusic", QColor(48, 160, 88), QStringLiteral("Music"), {300, 130}, false,
+                            [&vorle](StackPanel& column) {
+                                // A stand-in for a terminal: it takes the keyboard when clicked, and Escape
+                                // typed there is its own.
+                                auto& terminal = column.Add<Border>();
+                                terminal.Background(QColor(0, 0, 0, 90))
+                                    .CornerRadius(6)
+                                    .Height(22)
+                                    .AccessibleName("StageTerminal");
+                                terminal.SetFocusable(true);
+                                terminal.Tapped.Add([&terminal](TapArgs&) { terminal.Focus(); });
+                                vorle.KeepsEscape(terminal);
+                            });
+            });
     }
 
 private:
     static WorkspaceDefinition Workspace(const QString& title, char16_t glyph, Size2 size,
-                                         std::function<Element*()> create)
+                                         std::function<Element*(IVorleHost&)> create)
     {
         WorkspaceDefinition definition;
         definition.TitleKey = title;
         definition.Glyph = QString(QChar(glyph));
         definition.Size = [size](const WorkspaceContext&) { return size; };
-        definition.Create = [create](const WorkspaceContext&) { return create(); };
+        definition.Create = [create](const WorkspaceContext& context) { return create(context.Vorle); };
         return definition;
     }
 };

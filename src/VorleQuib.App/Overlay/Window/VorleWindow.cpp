@@ -10,6 +10,7 @@
 #include "VorleQuib.App/Overlay/Workspaces/WorkspaceSource.h"
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Basics/Numbers.h"
+#include "VorleQuib.Core/Diagnostics/WorkAudit.h"
 #include "VorleQuib.Core/Overlay/VorleController.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Platform/Window/NativeWindow.h"
@@ -120,6 +121,7 @@ VorleWindow::VorleWindow(const Desktop::Monitor& display, SettingsStore& setting
     if (!native_)
         throw std::runtime_error("the overlay has no native window (no display)");
     native_->MakeOverlay();
+    native_->ObserveMessages(&WorkAudit::Message);
 
     const auto general = settings_.Get<GeneralSettings>(QStringLiteral("generalSettings"));
     source_ = std::make_shared<WorkspaceSource>(settings_, [this] { return WorkspaceContext(); });
@@ -137,8 +139,10 @@ VorleWindow::VorleWindow(const Desktop::Monitor& display, SettingsStore& setting
 
     auto& root = window_->SetContent<Grid>();
     root_ = &root;
-    // A transparent brush takes the pointer everywhere in the window's region.
-    root.SetBackground(QColor(0, 0, 0, 0));
+    // The whole window takes the pointer within its region. On Windows fully transparent pixels of a layered
+    // window take no input, so the background is black at 1/255: invisible, yet the hidden pill's trigger strip
+    // and the gap above the dock are touchable.
+    root.SetBackground(QColor(0, 0, 0, 1));
     backLayer_ = &root.Add<ShapeLayer>();
     contentGrid_ = &root.Add<Grid>();
     workspaceHost_ = &contentGrid_->Add<WorkspaceHost>(settings_, [this] { return WorkspaceContext(); });
@@ -360,7 +364,7 @@ void VorleWindow::ShowMenu(MenuFlyout& menu, Element& target, QPointF point)
         OnPopupClosed();
 }
 
-void VorleWindow::ShowFlyout(Flyout& flyout, Element& target, std::optional<QPointF> point)
+void VorleWindow::ShowFlyout(Flyout& flyout, Element& target, const FlyoutShowOptions* options)
 {
     menuOpen_ = true;
     popupClosed_.Disconnect();
@@ -370,7 +374,8 @@ void VorleWindow::ShowFlyout(Flyout& flyout, Element& target, std::optional<QPoi
     });
     native_->SetFocusable(true);
     TakeForeground();
-    const bool shown = point ? flyout.ShowAt(target, *point) : flyout.ShowAt(target);
+    const bool shown =
+        options && options->Position ? flyout.ShowAt(target, *options->Position) : flyout.ShowAt(target);
     if (!shown)
         OnPopupClosed();
 }

@@ -78,7 +78,7 @@ public:
     void FocusKeyboard() override;
     void ReleaseKeyboard() override;
     void ShowMenu(MenuFlyout& menu, Element& target, QPointF point) override;
-    void ShowFlyout(Flyout& flyout, Element& target, std::optional<QPointF> point) override;
+    void ShowFlyout(Flyout& flyout, Element& target, const FlyoutShowOptions* options) override;
     void UpdateDock() override;
     void KeepsEscape(Element& element) override;
     void SetEscapeSwallowed() override { escape_.Consume(); }
@@ -209,6 +209,7 @@ private:
     Desktop::WindowHandle previousForeground_ = 0;
     EscapeWatch escape_;
     bool escapeTapped_ = false;
+    bool pressPending_ = false;
     PressWatch press_;
 
     // Rendering.

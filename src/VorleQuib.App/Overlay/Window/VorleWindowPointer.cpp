@@ -57,6 +57,13 @@ void VorleWindow::PollPointer()
     const bool down = Desktop::IsMouseButtonDown();
     if (!down)
         dragChanged_ = false;
+    // A press on the closed shape whose release never reached the window (the system gave it elsewhere)
+    // ends when the poll sees the buttons up.
+    if (!down && pressPending_) {
+        pressPending_ = false;
+        root_->ReleasePointerCapture();
+        controller_->PointerReleased(over);
+    }
     const bool open = controller_->Mode() != VorleMode::Closed;
     const PollAction action = press_.Decide({.Open = open,
                                              .Over = over,
@@ -117,11 +124,13 @@ void VorleWindow::OnPointerPressed(PointerArgs& args)
     if (closedLayer_ && closedLayer_->ClaimsClick() && IsInside(args.Source, closedLayer_))
         return;
     root_->CapturePointer();
+    pressPending_ = true;
     controller_->PointerPressed();
 }
 
 void VorleWindow::OnPointerReleased(PointerArgs&)
 {
+    pressPending_ = false;
     root_->ReleasePointerCapture();
     controller_->PointerReleased(CursorOverShape());
 }

@@ -85,7 +85,7 @@ public:
     void FocusKeyboard() override {}
     void ReleaseKeyboard() override {}
     void ShowMenu(MenuFlyout&, Element&, QPointF) override {}
-    void ShowFlyout(Flyout&, Element&, std::optional<QPointF>) override {}
+    void ShowFlyout(Flyout&, Element&, const FlyoutShowOptions*) override {}
     void KeepsEscape(Element&) override {}
     void SetEscapeSwallowed() override {}
 

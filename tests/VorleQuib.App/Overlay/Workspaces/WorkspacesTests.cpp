@@ -40,7 +40,7 @@ public:
     void FocusKeyboard() override {}
     void ReleaseKeyboard() override {}
     void ShowMenu(MenuFlyout&, Element&, QPointF) override {}
-    void ShowFlyout(Flyout&, Element&, std::optional<QPointF>) override {}
+    void ShowFlyout(Flyout&, Element&, const FlyoutShowOptions*) override {}
     void KeepsEscape(Element&) override {}
     void UpdateDock() override {}
     void SetEscapeSwallowed() override {}
