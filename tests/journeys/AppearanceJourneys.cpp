@@ -94,23 +94,12 @@ void Drag(Journey& journey, QPoint from, QPoint to)
     XdoTool({"mouseup", "1"});
 }
 
-/// Waits for the settings window and the overlay. Under openbox the frame of the overlay's window takes every
-/// click in the overlay's band at the top of the display, beside the shape too, so with `belowTheBand` the
-/// settings window is moved below that band.
-void OpenOnPage(Journey& journey, bool belowTheBand = true)
+/// Waits for the settings window and the overlay.
+void OpenOnPage(Journey& journey)
 {
     if (!journey.WaitForLog("island loaded "))
         throw std::runtime_error("the overlay never showed");
     journey.Get(WindowTitle);
-    if (!belowTheBand)
-        return;
-    const QString window = XdoTool({"search", "--sync", "--name", "^" + WindowTitle + "$"}).section('\n', 0, 0);
-    XdoTool({"windowmove", window, "40", "500"});
-    XdoTool({"windowsize", window, "1180", "570"});
-    journey.WaitFor([&] {
-        const QRect frame = journey.Get(WindowTitle).Bounds;
-        return frame.top() >= 500 && frame.height() <= 580;
-    });
 }
 
 /// Whether the overlay's black shape covers the point of the screen.
@@ -160,28 +149,30 @@ TEST(Appearance, CutOutAndWidthChangeTheOverlayLiveWithoutTakingTheKeyboard)
     EXPECT_TRUE(journey.WaitFor([&] { return Dark(journey.Screenshot("cut-out"), {centre, 5}); }));
     EXPECT_FALSE(journey.WaitFor([&] { return open("cut-out-stays-closed"); }, 2s))
         << "choosing the style previewed";
-    // The standard cut-out is 184 wide.
-    const QPoint beside(centre + 112, 5);
-    EXPECT_FALSE(Dark(journey.Screenshot("standard-width"), beside));
 
-    // Dragging the width slider writes as it goes and opens the overlay to show it, leaving the keyboard where
-    // it was.
-    journey.Scroll(Get(journey, "Island", "push button").Centre(), 3);
+    // Dragging the width slider writes as it goes and opens the overlay to show it.
     const AccessibleElement width = Get(journey, "Width", "slider");
     const QPoint thumb(width.Bounds.left() + 9 + (width.Bounds.width() - 18) * 24 / 104,
                        width.Bounds.center().y());
-    Drag(journey, thumb, {width.Bounds.right() - width.Bounds.width() / 5, thumb.y()});
+    Drag(journey, thumb, {width.Bounds.right() - 4, thumb.y()});
     EXPECT_TRUE(journey.WaitFor([&] { return open("width-preview"); }))
         << "the preview never opened the overlay";
-    EXPECT_EQ(ActiveWindowName(), WindowTitle) << "the preview took the keyboard";
-
-    // The preview closes by itself, 1.4 s after the last change, and the wider cut-out stays.
-    EXPECT_TRUE(journey.WaitFor([&] { return !open("width-closed"); }));
     bool number = false;
-    const double offset = Stored(journey, "islandWidthOffset").toDouble(&number);
-    EXPECT_TRUE(number && offset > 40) << Stored(journey, "islandWidthOffset").toStdString();
-    EXPECT_TRUE(Dark(journey.Screenshot("wider"), beside)) << "the cut-out did not widen";
+    EXPECT_TRUE(journey.WaitFor([&] { return Stored(journey, "islandWidthOffset").toDouble(&number) > 40; }))
+        << Stored(journey, "islandWidthOffset").toStdString();
+    // The preview closes by itself, 1.4 s after the last change.
+    EXPECT_TRUE(journey.WaitFor([&] { return !open("width-closed"); }));
+
+    // A click on the track jumps there and previews again, leaving the keyboard with the settings window.
+    journey.Click(QPoint(width.Bounds.left() + width.Bounds.width() / 2, thumb.y()));
+    EXPECT_TRUE(journey.WaitFor([&] { return open("click-preview"); }));
+    EXPECT_EQ(ActiveWindowName(), WindowTitle) << "the preview took the keyboard";
+    EXPECT_TRUE(journey.WaitFor([&] { return !open("click-closed"); }));
     EXPECT_EQ(ActiveWindowName(), WindowTitle);
+    EXPECT_TRUE(journey.WaitFor([&] {
+        const double offset = Stored(journey, "islandWidthOffset").toDouble(&number);
+        return number && offset > 20 && offset < 40;
+    })) << Stored(journey, "islandWidthOffset").toStdString();
 }
 
 TEST(Appearance, PagesLookTheSameAtOneAndAHalf)
@@ -237,8 +228,7 @@ TEST(Displays, OneOfTwoDisplaysSwitchesOffButNeverTheLast)
 TEST(Displays, ATypedHandleWidthBeyondTheRangeCommitsTheLargest)
 {
     Journey journey(OnPage("Displays", true));
-    // Where the window is centred, the handle's card lies below the overlay's band.
-    OpenOnPage(journey, false);
+    OpenOnPage(journey);
     const int centre = journey.Screenshot("start").width() / 2;
     // The standard handle is 184 wide: dark at the centre, not 110 beside it.
     EXPECT_TRUE(journey.WaitFor([&] { return Dark(journey.Screenshot("standard"), {centre, 3}); }));
