@@ -18,6 +18,7 @@ QByteArray RoleName(QAccessible::Role role)
     case QAccessible::StaticText: return "label";
     case QAccessible::Window: return "frame";
     case QAccessible::CheckBox: return "check box";
+    case QAccessible::Slider: return "slider";
     case QAccessible::MenuItem: return "menu item";
     default: return "role " + QByteArray::number(int(role));
     }

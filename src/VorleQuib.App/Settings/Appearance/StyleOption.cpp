@@ -13,6 +13,13 @@
 namespace VorleQuib {
 namespace {
 
+/// The picture behind the miniatures, read once: every tile and card shows the same small file.
+const QImage& Wallpaper()
+{
+    static const QImage picture(AppPaths::Asset("wallpaper.jpg"));
+    return picture;
+}
+
 /// A flat bar of the miniature: artwork, a line of text, a button.
 void AddBar(Panel& parent, double width, double height, double radius, double opacity, Thickness margin = {})
 {
@@ -36,7 +43,7 @@ StyleOption::StyleOption(const QString& title, Element* preview, bool selected, 
 
     frame_ = &Add<Border>().CornerRadius(10).BorderThickness(2);
     auto& screen = frame_->Set<Grid>().Height(118);
-    screen.Add<Image>(AppPaths::Asset("wallpaper.jpg")).Stretch(Stretch::UniformToFill);
+    screen.Add<Image>(Wallpaper()).Stretch(Stretch::UniformToFill);
     screen.Insert(*preview);
     Visuals::ClipContinuous(screen, 8);
 

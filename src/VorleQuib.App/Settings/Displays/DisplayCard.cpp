@@ -16,13 +16,20 @@
 namespace VorleQuib {
 namespace {
 
+/// The picture behind the miniatures, read once: every tile and card shows the same small file.
+const QImage& Wallpaper()
+{
+    static const QImage picture(AppPaths::Asset("wallpaper.jpg"));
+    return picture;
+}
+
 void BuildMonitor(StackPanel& column)
 {
     auto& monitor = column.Add<Grid>().Height(92);
     auto& bezel =
         monitor.Add<Border>().Background(QColor(18, 18, 20)).CornerRadius(6).Padding(4).Margin({18, 0, 18, 6});
     auto& screen = bezel.Set<Grid>();
-    screen.Add<Image>(AppPaths::Asset("wallpaper.jpg")).Stretch(Stretch::UniformToFill);
+    screen.Add<Image>(Wallpaper()).Stretch(Stretch::UniformToFill);
     screen.Add<Border>()
         .Size(34, 4)
         .Background(Qt::black)
