@@ -158,7 +158,9 @@ void VorleWindow::UpdateActivation()
     if (!open && !menuOpen_)
         GiveBackForeground();
     native_->SetFocusable(open);
-    if (open && !active_ && activateOnOpen_)
+    // A preview (the appearance page's sliders) never takes the keyboard from the settings window, however many
+    // steps republish the target while it shows.
+    if (open && !active_ && activateOnOpen_ && !preview_)
         TakeForeground();
 }
 
