@@ -5,6 +5,7 @@
 #include "VorleQuib.App/Overlay/Window/VorleWindow.h"
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Basics/Strings.h"
+#include "VorleQuib.Core/Diagnostics/FrameTrace.h"
 #include "VorleQuib.Core/Overlay/VorleController.h"
 #include "VorleQuib.Platform/Window/NativeWindow.h"
 #include "VorleQuib.Ui/Controls/TextBox.h"
@@ -48,6 +49,7 @@ bool VorleWindow::CursorOverShape()
 
 void VorleWindow::PollPointer()
 {
+    FrameTrace::Write("poll", 0);
     if (menuOpen_ || shutDown_)
         return;
     const bool escape = EscapeClosesVorle();

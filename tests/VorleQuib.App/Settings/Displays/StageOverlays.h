@@ -52,7 +52,8 @@ public:
     void FocusKeyboard() override {}
     void ReleaseKeyboard() override {}
     void ShowMenu(MenuFlyout&, Element&, QPointF) override {}
-    void ShowFlyout(Flyout&, Element&, const FlyoutShowOptions*) override {}
+    void ShowFlyout(Flyout&, Element&, std::optional<QPointF>) override {}
+    void KeepsEscape(Element&) override {}
     void SetEscapeSwallowed() override {}
 
     int Previews = 0;
