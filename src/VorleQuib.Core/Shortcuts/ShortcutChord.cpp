@@ -159,8 +159,10 @@ QString ShortcutKeys::Label(std::uint32_t key, const KeyCharacter& character)
     const char32_t typed = character ? character(key) : 0;
     if (typed < 33)
         return "Key " + QString::number(key);
-    // Unicode's own case mapping, the same in every language.
-    return QString::fromUcs4(&typed, 1).toUpper();
+    // Unicode's simple case mapping, the same in every language: one character stays one character
+    // (a full mapping would turn the sharp s into "SS").
+    const char32_t upper = QChar::toUpper(typed);
+    return QString::fromUcs4(&upper, 1);
 }
 
 } // namespace VorleQuib

@@ -84,6 +84,7 @@ TEST(ShortcutChord, LabelsKeysByNameOrByWhatTheyType)
         case 0xBB: return U'=';
         case 0xBC: return U'q';
         case 0xBD: return U' ';
+        case 0xDB: return U'\u00df';
         default: return 0;
         }
     };
@@ -91,10 +92,10 @@ TEST(ShortcutChord, LabelsKeysByNameOrByWhatTheyType)
         std::uint32_t key;
         const char* label;
     } cases[] = {
-        {8, "Backspace"}, {33, "Page Up"}, {37, "\u2190"},    {40, "\u2193"},
-        {46, "Delete"},   {'7', "7"},      {'K', "K"},        {101, "Num 5"},
-        {112, "F1"},      {124, "F13"},    {135, "F24"},      {0xBA, "\u00c9"},
-        {0xBB, "="},      {0xBC, "Q"},     {0xBD, "Key 189"}, {255, "Key 255"},
+        {8, "Backspace"}, {33, "Page Up"},  {37, "\u2190"}, {40, "\u2193"}, {46, "Delete"},
+        {'7', "7"},       {'K', "K"},       {101, "Num 5"}, {112, "F1"},    {124, "F13"},
+        {135, "F24"},     {0xBA, "\u00c9"}, {0xBB, "="},    {0xBC, "Q"},    {0xBD, "Key 189"},
+        {255, "Key 255"}, {0xDB, "\u00df"},
     };
     for (const auto& [key, label] : cases)
         EXPECT_EQ(ShortcutKeys::Label(key, typed), QString::fromUtf8(label)) << key;
