@@ -150,7 +150,7 @@ public:
         return Apply([&] { this->SetAccessibleRole(role); });
     }
 
-    /// The handler lives as long as the element. It marks nothing handled by itself.
+    /// The handler lives as long as the element. It marks the tap handled before running the handler.
     Self& OnTap(std::function<void()> handler)
     {
         this->Tapped.Add([handler = std::move(handler)](TapArgs& args) {
