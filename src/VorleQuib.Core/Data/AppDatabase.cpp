@@ -238,7 +238,15 @@ void AppDatabase::InTransaction(const std::function<void()>& action)
         sqlite3_exec(connection_, "ROLLBACK;", nullptr, nullptr, nullptr);
         throw;
     }
-    Run("COMMIT;");
+    try {
+        Run("COMMIT;");
+    } catch (...) {
+        // A commit that fails (another connection holds the file, a deferred constraint) leaves the transaction
+        // open, and the next BEGIN would fail with it.
+        if (!sqlite3_get_autocommit(connection_))
+            sqlite3_exec(connection_, "ROLLBACK;", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 } // namespace VorleQuib

@@ -100,6 +100,27 @@ TEST(AppDatabase, ATransactionThatThrowsIsRolledBack)
     EXPECT_EQ(count.Text(0), "kept");
 }
 
+TEST(AppDatabase, ACommitThatFailsIsRolledBackAndReported)
+{
+    // A deferred reference is checked only at the commit, so the commit itself fails.
+    const SchemaModule tags{"tags",
+                            {"CREATE TABLE tags (note INTEGER REFERENCES notes (id) DEFERRABLE "
+                             "INITIALLY DEFERRED, name TEXT);"}};
+    const auto database = AppDatabase::OpenInMemory({Notes, tags});
+    database->Execute("PRAGMA foreign_keys = ON;");
+    EXPECT_THROW(database->InTransaction([&] {
+        database->Execute("INSERT INTO notes (id, body) VALUES (1, 'lost');");
+        database->Execute("INSERT INTO tags (note, name) VALUES (2, 'dangling');");
+    }),
+                 DatabaseError);
+    database->InTransaction([&] { database->Execute("INSERT INTO notes (id, body) VALUES (1, 'kept');"); });
+    DbCommand rows =
+        database->Command("SELECT (SELECT group_concat(body) FROM notes), (SELECT count(*) FROM tags);");
+    ASSERT_TRUE(rows.Next());
+    EXPECT_EQ(rows.Text(0), "kept");
+    EXPECT_EQ(rows.Integer(1), 0);
+}
+
 TEST(DbValue, WritesDaysWithZeroPaddedFields)
 {
     EXPECT_EQ(DbValue::Day(QDate(2025, 3, 5)), "2025-03-05");
