@@ -28,4 +28,9 @@ void HotkeyPresses::Handled()
     --pending_;
 }
 
+void HotkeyPresses::Forget()
+{
+    pending_ = 0;
+}
+
 } // namespace VorleQuib

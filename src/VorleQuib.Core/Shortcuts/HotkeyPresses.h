@@ -22,6 +22,8 @@ public:
     void Dropped(int id);
     /// On the UI thread, as it takes the press.
     void Handled();
+    /// The presses still queued were thrown away with the queue: none is pending any more.
+    void Forget();
 
     int Pending() const { return pending_; }
 

@@ -210,4 +210,10 @@ TEST(HotkeyPresses, TellsWhenTheUiThreadHasNotTakenTheLastPress)
     presses.Arrived(2, milliseconds(20'000));
     presses.Arrived(2, milliseconds(21'000));
     EXPECT_EQ(log.Lines().size(), 2);
+
+    // Presses thrown away with their queue are not waited for.
+    presses.Forget();
+    EXPECT_EQ(presses.Pending(), 0);
+    presses.Arrived(3, milliseconds(30'000));
+    EXPECT_EQ(log.Lines().size(), 2);
 }

@@ -96,8 +96,9 @@ void HotkeyService::Shutdown()
     registrations_.UnregisterAll(SystemCalls());
     hotkeys_.reset();
     watchdog_.reset();
-    // Presses still queued for the UI thread go with it.
+    // Presses still queued for the UI thread go with it, and no longer count as waiting for an answer.
     dispatcher_.reset();
+    presses_.Forget();
 }
 
 NavigationShortcutsSettings HotkeyService::Settings() const

@@ -45,6 +45,8 @@ public:
     /// Lets every shortcut go; harmless when not started.
     void Shutdown();
     bool IsStarted() const { return hotkeys_ != nullptr; }
+    /// Presses handed to the UI thread and not handled yet.
+    int PendingPresses() const { return presses_.Pending(); }
 
     /// The stored record, or the defaults.
     NavigationShortcutsSettings Settings() const;

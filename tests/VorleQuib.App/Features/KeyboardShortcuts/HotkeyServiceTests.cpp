@@ -85,6 +85,16 @@ TEST_F(HotkeyServiceTest, APressTogglesItsWorkspaceOnTheUiThread)
     EXPECT_EQ(ran_.size(), 1);
     EXPECT_EQ(service_.Status(ShortcutDestination::Tray),
               ShortcutPlanEntry{.Destination = ShortcutDestination::Tray});
+
+    // A press still queued when the service stops goes with the queue and is not waited for after a restart.
+    shared_.Pressed(2);
+    EXPECT_EQ(service_.PendingPresses(), 1);
+    service_.Shutdown();
+    EXPECT_EQ(service_.PendingPresses(), 0);
+    RunPendingEvents();
+    EXPECT_EQ(log.Count("hotkeys: Tray pressed, shortcuts are off"), 1);
+    service_.Start(*settings_);
+    EXPECT_EQ(service_.PendingPresses(), 0);
 }
 
 TEST_F(HotkeyServiceTest, TheClipboardShortcutOpensTheShelfWhileItsWorkspaceIsOff)
