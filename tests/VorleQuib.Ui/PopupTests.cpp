@@ -270,6 +270,16 @@ TEST(ToolTips, ShowAfterARestWithoutTakingTheKeyboardOrThePointer)
     EXPECT_EQ(ToolTips::Current(), tip) << "moving on the same element keeps the tip";
     move({20, 100});
     EXPECT_EQ(ToolTips::Current(), nullptr) << "leaving the element hides it";
+
+    // A tip of its own width wraps there; the others share a wider one.
+    const QString text = QString("Plays the next track in the queue ").repeated(4);
+    const QPoint at = viewport->mapToGlobal(QPoint(20, 15));
+    ToolTips::Show(at, text, 120);
+    ASSERT_NE(ToolTips::Current(), nullptr);
+    EXPECT_LE(ToolTips::Current()->width(), 120 + 16);
+    ToolTips::Show(at, text);
+    EXPECT_GT(ToolTips::Current()->width(), 120 + 16);
+    ToolTips::Hide();
 }
 
 TEST(ContentDialog, ResultArrivesOnceAfterTheDialogClosed)

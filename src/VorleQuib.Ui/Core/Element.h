@@ -178,6 +178,9 @@ public:
     /// A tip shown while the pointer rests on it. Empty: none.
     void SetToolTip(QString text) { toolTip_ = std::move(text); }
     const QString& ToolTipText() const { return toolTip_; }
+    /// How wide the tip's text may grow before it wraps. 0: the width all tips share.
+    void SetToolTipMaxWidth(double width) { toolTipMaxWidth_ = width; }
+    double ToolTipMaxWidth() const { return toolTipMaxWidth_; }
 
     /// Sends all pointer input to this element until it is released or the button goes up.
     bool CapturePointer();
@@ -323,6 +326,7 @@ private:
     bool hitTestVisible_ = true;
     std::optional<Qt::CursorShape> cursor_;
     QString toolTip_;
+    double toolTipMaxWidth_ = 0;
     bool pointerOver_ = false;
     bool focusable_ = false;
 

@@ -133,9 +133,13 @@ public:
     {
         return Apply([&] { this->SetCursorShape(cursor); });
     }
-    Self& ToolTip(QString text)
+    /// A `maxWidth` of 0 keeps the width all tips share.
+    Self& ToolTip(QString text, double maxWidth = 0)
     {
-        return Apply([&] { this->SetToolTip(std::move(text)); });
+        return Apply([&] {
+            this->SetToolTip(std::move(text));
+            this->SetToolTipMaxWidth(maxWidth);
+        });
     }
     Self& Focusable(bool focusable = true)
     {

@@ -39,13 +39,13 @@ public:
         connect(&hideTimer_, &QTimer::timeout, this, &QWidget::hide);
     }
 
-    void Show(QPoint at, const QString& text)
+    void Show(QPoint at, const QString& text, double maxWidth)
     {
         text_ = text;
         setAccessibleName(text);
         const QFontMetricsF metrics(font());
-        const QRectF bounds =
-            metrics.boundingRect(QRectF(0, 0, MaxTextWidth, 1e6), Qt::TextWordWrap | Qt::AlignLeft, text);
+        const QRectF bounds = metrics.boundingRect(QRectF(0, 0, maxWidth > 0 ? maxWidth : MaxTextWidth, 1e6),
+                                                   Qt::TextWordWrap | Qt::AlignLeft, text);
         const QSize size(int(std::ceil(bounds.width() + Padding.left() + Padding.right())),
                          int(std::ceil(bounds.height() + Padding.top() + Padding.bottom())));
         // Below the pointer, clear of the cursor, and on screen.
@@ -167,7 +167,7 @@ private:
         if (!element || !view_.isVisible())
             return;
         shown_ = element;
-        Show(view_.viewport()->mapToGlobal(position_), text);
+        Show(view_.viewport()->mapToGlobal(position_), text, element->ToolTipMaxWidth());
     }
 
     void Stop()
@@ -191,7 +191,7 @@ void Attach(ElementView& view)
     new Watcher(view);
 }
 
-void Show(QPoint at, const QString& text)
+void Show(QPoint at, const QString& text, double maxWidth)
 {
     if (text.isEmpty()) {
         Hide();
@@ -199,7 +199,7 @@ void Show(QPoint at, const QString& text)
     }
     if (!Tip())
         Tip() = new TipWindow;
-    Tip()->Show(at, text);
+    Tip()->Show(at, text, maxWidth);
 }
 
 void Hide()

@@ -18,8 +18,9 @@ namespace ToolTips {
 void Attach(ElementView& view);
 
 /// Shows `text` near `at` (screen coordinates) until Hide, or until it has been up for a while. Attached views
-/// also hide it when the pointer leaves the element, or a button or key is pressed.
-void Show(QPoint at, const QString& text);
+/// also hide it when the pointer leaves the element, or a button or key is pressed. The text wraps at
+/// `maxWidth`, or at the width all tips share when it is 0.
+void Show(QPoint at, const QString& text, double maxWidth = 0);
 void Hide();
 /// The tip's window while a tip is up.
 QWidget* Current();

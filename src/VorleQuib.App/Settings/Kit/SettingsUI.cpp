@@ -6,6 +6,9 @@
 namespace VorleQuib::SettingsUI {
 namespace {
 
+/// The info glyph's tips wrap narrower than other tips.
+constexpr double InfoTipWidth = 260;
+
 struct ButtonLook {
     QColor Resting;
     QColor Hovered;
@@ -48,7 +51,7 @@ FontIcon* Info(const QString& text)
         .Size(16, 16)
         .VAlign(VerticalAlignment::Center);
     if (!text.isEmpty())
-        icon->ToolTip(text);
+        icon->ToolTip(text, InfoTipWidth);
     return icon;
 }
 

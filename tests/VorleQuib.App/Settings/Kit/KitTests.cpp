@@ -70,6 +70,9 @@ TEST(SettingsUI, LabelShowsTheInfoGlyphOnlyWhenGivenAndItsTipOnlyWithText)
         ASSERT_EQ(label->Children().size(), children);
         if (children == 2) {
             EXPECT_EQ(label->Children()[1]->ToolTipText(), tip);
+            if (!tip.isEmpty()) {
+                EXPECT_EQ(label->Children()[1]->ToolTipMaxWidth(), 260);
+            }
         }
     }
 }
