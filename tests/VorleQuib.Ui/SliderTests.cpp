@@ -75,6 +75,19 @@ TEST(Slider, DragsWithCaptureAndStepsWithTheArrowKeys)
     changes.clear();
     slider.SetValue(7);
     EXPECT_TRUE(changes.empty()) << "a value set from code is no gesture";
+
+    // Without keyboard handling a press moves the value but leaves the keyboard where it was.
+    auto& quiet = column.Add<Slider>(0, 10, 1, 5).Width(218);
+    quiet.SetKeyboardHandling(false);
+    ASSERT_TRUE(WaitUntil([&] { return quiet.ActualWidth() == 218; }));
+    const QPoint onQuiet = quiet.MapTo(nullptr, {2, 13}).toPoint();
+    mouse(QEvent::MouseButtonPress, onQuiet, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, onQuiet, Qt::NoButton);
+    EXPECT_EQ(quiet.Value(), 0);
+    EXPECT_FALSE(quiet.HasKeyboardFocus());
+    EXPECT_TRUE(slider.HasKeyboardFocus());
+    key(Qt::Key_Right);
+    EXPECT_EQ(quiet.Value(), 0);
 }
 
 } // namespace

@@ -30,7 +30,8 @@ SliderBase::SliderBase() : track_(new Border), fill_(new Border), thumb_(new Sli
         args.Handled = true;
         dragging_ = true;
         CapturePointer();
-        Focus();
+        if (keyboard_)
+            Focus();
         MoveTo(args.PositionIn(*this).x());
     });
     PointerMoved.Add([this](PointerArgs& args) {
@@ -43,6 +44,8 @@ SliderBase::SliderBase() : track_(new Border), fill_(new Border), thumb_(new Sli
     });
     PointerCaptureLost.Add([this](PointerArgs&) { dragging_ = false; });
     KeyDown.Add([this](KeyArgs& args) {
+        if (!keyboard_)
+            return;
         const double range = maximum_ - minimum_;
         const double step = step_ > 0 ? step_ : range / 100;
         switch (args.Key) {
@@ -58,6 +61,12 @@ SliderBase::SliderBase() : track_(new Border), fill_(new Border), thumb_(new Sli
         }
         args.Handled = true;
     });
+}
+
+void SliderBase::SetKeyboardHandling(bool on)
+{
+    keyboard_ = on;
+    SetFocusable(on);
 }
 
 void SliderBase::SetRange(double minimum, double maximum)

@@ -26,6 +26,10 @@ public:
     double Step() const { return step_; }
     double Value() const { return value_; }
     bool IsDragging() const { return dragging_; }
+    /// Off: the slider is moved by the pointer alone. It takes no keyboard focus, not even on a press, and
+    /// ignores keys. On by default.
+    void SetKeyboardHandling(bool on);
+    bool HasKeyboardHandling() const { return keyboard_; }
 
     /// `value` clamped to the range and snapped to the step (halves to even).
     double Snap(double value) const;
@@ -58,6 +62,7 @@ private:
     double minimum_ = 0, maximum_ = 100, step_ = 1, value_ = 0;
     double thumbSize_ = 18, trackHeight_ = 4;
     bool dragging_ = false;
+    bool keyboard_ = true;
 };
 
 class Slider : public ElementOf<Slider, SliderBase> {

@@ -48,6 +48,8 @@ MacSlider::MacSlider(double minimum, double maximum, double step, double value, 
     SetRange(minimum, maximum);
     SetStep(step);
     SetValue(value);
+    // The pointer alone moves it: no keys, no wheel, and a press leaves the keyboard where it was.
+    SetKeyboardHandling(false);
     SetThumbSize(ThumbSize);
     SetTrackHeight(4);
     SetTrackBrush(SettingsTheme::White(0.12));

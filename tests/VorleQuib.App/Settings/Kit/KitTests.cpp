@@ -185,6 +185,7 @@ TEST(MacSlider, PointerPicksSnappedValuesWithinTheRange)
     window.Release({box.left(), y});
     EXPECT_EQ(changes, (std::vector<double>{250, 30, 46, 30})) << "the end is reachable off the step grid";
     EXPECT_FALSE(slider.IsDragging());
+    EXPECT_FALSE(slider.HasKeyboardFocus()) << "a press leaves the keyboard where it was";
 
     auto& empty = window.Root.Add<MacSlider>(5, 5, 1, 5, true);
     empty.Width(200).VAlign(VerticalAlignment::Top);
