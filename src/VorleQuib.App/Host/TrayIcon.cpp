@@ -87,7 +87,12 @@ void TrayIcon::BuildMenu()
     launch->setCheckable(true);
     launch->setChecked(startup_.IsEnabled());
     menu_.addSeparator();
-    menu_.addAction(Strings::Get("QuitVorleQuib"), this, [this] { actions_.Quit(); });
+    // Quitting disposes of this icon and so of the menu, which is still handling the click: it runs once the
+    // menu is done.
+    menu_.addAction(Strings::Get("QuitVorleQuib"), this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { actions_.Quit(); }, Qt::QueuedConnection);
+    });
 }
 
 void TrayIcon::OnActivated(QSystemTrayIcon::ActivationReason reason)

@@ -72,7 +72,24 @@ TEST_F(TrayIconTest, TheMenuShowsTheStatesOfTheMomentItOpens)
     EXPECT_FALSE(startup_->IsEnabled());
     Choose("Settings…");
     Choose("Quit VorleQuib");
+    EXPECT_EQ(ran_, (QStringList{"settings"})) << "quitting waits until the menu is done with the click";
+    RunPendingEvents();
     EXPECT_EQ(ran_, (QStringList{"settings", "quit"}));
+}
+
+TEST_F(TrayIconTest, QuittingFromTheMenuMayDisposeOfTheIcon)
+{
+    std::unique_ptr<TrayIcon> tray;
+    tray = std::make_unique<TrayIcon>(TrayActions{.OpenSettings = [] {},
+                                                  .TogglePause = [] {},
+                                                  .IsPaused = [] { return false; },
+                                                  .Quit = [&] { tray.reset(); }},
+                                      *startup_);
+    emit tray->Menu().aboutToShow();
+    tray->Menu().actions().back()->trigger();
+    EXPECT_NE(tray, nullptr) << "the menu is still handling the click";
+    RunPendingEvents();
+    EXPECT_EQ(tray, nullptr);
 }
 
 TEST_F(TrayIconTest, UpdateItemsRunTheirCommands)
