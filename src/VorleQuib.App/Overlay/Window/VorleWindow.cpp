@@ -1,5 +1,6 @@
 #include "VorleQuib.App/Overlay/Window/VorleWindow.h"
 
+#include "VorleQuib.App/Diagnostics/SelfAnimationProbe.h"
 #include "VorleQuib.App/Host/FeatureRegistry.h"
 #include "VorleQuib.App/Overlay/Dock/DockView.h"
 #include "VorleQuib.App/Overlay/IClosedLayer.h"
@@ -143,6 +144,7 @@ VorleWindow::VorleWindow(const Desktop::Monitor& display, SettingsStore& setting
     // window take no input, so the background is black at 1/255: invisible, yet the hidden pill's trigger strip
     // and the gap above the dock are touchable.
     root.SetBackground(QColor(0, 0, 0, 1));
+    SelfAnimationProbe::Watch(root);
     backLayer_ = &root.Add<ShapeLayer>();
     contentGrid_ = &root.Add<Grid>();
     workspaceHost_ = &contentGrid_->Add<WorkspaceHost>(settings_, [this] { return WorkspaceContext(); });

@@ -1,7 +1,10 @@
+#include "VorleQuib.App/Diagnostics/SelfAnimationProbe.h"
 #include "VorleQuib.App/Host/FeatureRegistry.h"
 #include "VorleQuib.App/Overlay/IClosedLayer.h"
 #include "VorleQuib.App/Overlay/IVorleMaterial.h"
 #include "VorleQuib.App/Overlay/Window/VorleWindow.h"
+#include "VorleQuib.Core/Basics/AppPaths.h"
+#include "VorleQuib.Core/Basics/Files.h"
 #include "VorleQuib.Core/Overlay/VorleController.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Ui/Layout/Grid.h"
@@ -150,6 +153,26 @@ TEST_F(VorleWindowTest, BackdropCoversTheDisplayOnceAndGivesItBack)
     EXPECT_EQ(overlay->Parent(), nullptr) << "no backdrop keeps no overlay";
     window_->SetBackdrop(nullptr, nullptr);
     EXPECT_EQ(log.Count(": backdrop removed"), 1);
+}
+
+TEST_F(VorleWindowTest, WorkAuditWatchesTheIslandContent)
+{
+    SelfAnimationProbe::Reset();
+    Start();
+    auto backdrop = MakePinned<Grid>();
+    window_->SetBackdrop(backdrop.Get(), nullptr);
+    Element* island = backdrop->Parent();
+    ASSERT_NE(island, nullptr);
+
+    const QString file = AppPaths::Data("experiment.txt");
+    Files::Replace(file, "collapse");
+    SelfAnimationProbe::Experiment();
+    EXPECT_TRUE(island->IsCollapsed()) << "the experiment switch reaches the window's content";
+    QFile::remove(file);
+    SelfAnimationProbe::Experiment();
+    EXPECT_FALSE(island->IsCollapsed());
+    window_->SetBackdrop(nullptr, nullptr);
+    SelfAnimationProbe::Reset();
 }
 
 TEST_F(VorleWindowTest, ClosedLayerFootprintGivesClosedContentAndAHudClosesAnOpenPanelUnlessPreviewing)
