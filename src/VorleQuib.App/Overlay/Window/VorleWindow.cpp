@@ -240,12 +240,13 @@ void VorleWindow::ResizeIsland()
         window_->setGeometry(g.x(), g.y(), g.width(), height);
 }
 
-void VorleWindow::FitHeight()
+void VorleWindow::FitHeight(bool settled)
 {
     // The window is at least 496 DIP high, and grows when the shape with its dock and shadow reaches lower,
-    // so that a tall workspace's dock is never cut off.
+    // so that a tall workspace's dock is never cut off. Like the region it grows at once and shrinks only
+    // once the motion has settled, so that a tall shape closing is not cut off on its way up.
     const double height = HeightFor(Area().TargetBottom());
-    if (height == windowHeight_)
+    if (height == windowHeight_ || (height < windowHeight_ && !settled))
         return;
     windowHeight_ = height;
     ResizeIsland();

@@ -8,6 +8,7 @@
 #include "VorleQuib.Core/Overlay/VorleController.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Ui/Layout/Grid.h"
+#include "VorleQuib.Ui/TopLevel/ElementWindow.h"
 #include "support/Support.h"
 
 using namespace VorleQuib;
@@ -244,4 +245,30 @@ TEST_F(VorleWindowTest, MotionRunsFramesOnlyUntilItSettlesAndLogsOneLine)
     // Idle and closed: no frames and no poll.
     ASSERT_TRUE(WaitUntil([&] { return !window_->IsPolling(); }));
     EXPECT_FALSE(FrameSource::IsTicking());
+}
+
+TEST_F(VorleWindowTest, TallWorkspaceGrowsTheWindowAtOnceAndItShrinksOnlyOnceTheCloseHasSettled)
+{
+    Start([](FeatureHost& host) {
+        host.Workspaces[VorleMode::Terminal] = {
+            .TitleKey = "Terminal",
+            .Size = [](const WorkspaceContext&) { return Size2{820, 452}; },
+            .Create = [](const WorkspaceContext&) { return new Grid; },
+        };
+    });
+    window_->SetActivateOnOpen(false);
+    LogCapture log;
+    const QWidget& native = window_->NativeHost();
+    EXPECT_EQ(native.height(), int(VorleWindow::MinimumHeight));
+
+    // The large terminal's shape and dock reach below the minimum height.
+    Controller().Open(VorleMode::Terminal, false);
+    const int grown = native.height();
+    EXPECT_GT(grown, int(VorleWindow::MinimumHeight));
+    ASSERT_TRUE(WaitUntil([&] { return log.Contains(" to Terminal: "); })) << log.Lines().join("\n");
+
+    Controller().Close();
+    EXPECT_EQ(native.height(), grown) << "the shape still covers its old height while it closes";
+    ASSERT_TRUE(WaitUntil([&] { return log.Contains(" to closed: "); })) << log.Lines().join("\n");
+    EXPECT_EQ(native.height(), int(VorleWindow::MinimumHeight));
 }
