@@ -60,7 +60,7 @@ struct Monitor {
 /// Whether the system lets programs animate; true where it has no such switch.
 bool AnimationsEnabled();
 
-/// The connected monitors, the primary one first.
+/// The connected monitors in the order in which the system lists them; `IsPrimary` marks the primary one.
 std::vector<Monitor> Monitors();
 
 /// The monitor that holds most of the window, or the nearest one; none when there are no monitors.

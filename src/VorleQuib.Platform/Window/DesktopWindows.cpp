@@ -218,7 +218,6 @@ std::vector<Monitor> Monitors()
 {
     std::vector<Monitor> monitors;
     EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&monitors));
-    std::stable_partition(monitors.begin(), monitors.end(), [](const Monitor& m) { return m.IsPrimary; });
     return monitors;
 }
 
