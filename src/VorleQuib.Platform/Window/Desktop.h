@@ -60,6 +60,9 @@ struct Monitor {
 /// Whether the system lets programs animate; true where it has no such switch.
 bool AnimationsEnabled();
 
+/// Whether the system shows its advanced visual effects (transparency); true where it has no such switch.
+bool AdvancedEffectsEnabled();
+
 /// The connected monitors in the order in which the system lists them; `IsPrimary` marks the primary one.
 std::vector<Monitor> Monitors();
 

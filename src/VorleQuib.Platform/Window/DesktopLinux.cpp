@@ -259,6 +259,12 @@ bool AnimationsEnabled()
     return true;
 }
 
+bool AdvancedEffectsEnabled()
+{
+    // Nor for transparency: a compositor that runs shows it.
+    return true;
+}
+
 std::vector<Monitor> Monitors()
 {
     std::vector<Monitor> monitors;
