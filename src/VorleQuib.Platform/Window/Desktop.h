@@ -60,7 +60,10 @@ struct Monitor {
 /// Whether the system lets programs animate; true where it has no such switch.
 bool AnimationsEnabled();
 
-/// The connected monitors, the primary one first.
+/// Whether the system shows its advanced visual effects (transparency); true where it has no such switch.
+bool AdvancedEffectsEnabled();
+
+/// The connected monitors in the order in which the system lists them; `IsPrimary` marks the primary one.
 std::vector<Monitor> Monitors();
 
 /// The monitor that holds most of the window, or the nearest one; none when there are no monitors.

@@ -259,6 +259,12 @@ bool AnimationsEnabled()
     return true;
 }
 
+bool AdvancedEffectsEnabled()
+{
+    // Nor for transparency: a compositor that runs shows it.
+    return true;
+}
+
 std::vector<Monitor> Monitors()
 {
     std::vector<Monitor> monitors;
@@ -285,7 +291,6 @@ std::vector<Monitor> Monitors()
     // A server where no output was made primary (Xvfb, many set-ups with one monitor) treats the first as such.
     if (!monitors.empty() && std::ranges::none_of(monitors, &Monitor::IsPrimary))
         monitors.front().IsPrimary = true;
-    std::stable_partition(monitors.begin(), monitors.end(), [](const Monitor& m) { return m.IsPrimary; });
     return monitors;
 }
 

@@ -1,5 +1,7 @@
 #include "VorleQuib.Platform/Window/Desktop.h"
 
+#include "VorleQuib.Platform/WinRT/Abi.h"
+#include "VorleQuib.Platform/WinRT/Windows/Runtime.h"
 #include "VorleQuib.Platform/Window/Windows/Win32.h"
 
 #include <algorithm>
@@ -24,6 +26,15 @@ HRESULT DpiForMonitor(HMONITOR monitor, UINT* x, UINT* y)
     static const auto function = Bound<Function>(L"shcore.dll", "GetDpiForMonitor");
     return function ? function(monitor, EffectiveDpi, x, y) : E_NOTIMPL;
 }
+
+/// The view-management settings' interface that tells whether transparency effects are on.
+struct UISettings4 : WinRT::Inspectable {
+    static constexpr Guid Iid = WinRT::MakeGuid("52bb3002-919b-4d6b-9b78-8dd66ff4b93b");
+    virtual WinRT::Hresult get_AdvancedEffectsEnabled(std::uint8_t* value) = 0;
+
+protected:
+    ~UISettings4() = default;
+};
 
 std::optional<Desktop::UserState> NotificationState()
 {
@@ -214,11 +225,24 @@ bool AnimationsEnabled()
     return enabled != FALSE;
 }
 
+bool AdvancedEffectsEnabled()
+{
+    // One settings object serves for the program's life; it is never released, since the runtime may be gone
+    // by the time static objects are destroyed. Its answer follows the user's setting as it changes.
+    static UISettings4* const settings = [] {
+        const auto instance = WinRT::ActivateInstance(u"Windows.UI.ViewManagement.UISettings");
+        return instance.As<UISettings4>().Detach();
+    }();
+    std::uint8_t enabled = 1;
+    if (!settings || !WinRT::Succeeded(settings->get_AdvancedEffectsEnabled(&enabled)))
+        return true;
+    return enabled != 0;
+}
+
 std::vector<Monitor> Monitors()
 {
     std::vector<Monitor> monitors;
     EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&monitors));
-    std::stable_partition(monitors.begin(), monitors.end(), [](const Monitor& m) { return m.IsPrimary; });
     return monitors;
 }
 

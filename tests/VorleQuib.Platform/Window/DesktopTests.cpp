@@ -5,15 +5,17 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace VorleQuib {
 namespace {
 
-TEST(Desktop, ListsTheMonitorsPrimaryFirstWithTheirScale)
+TEST(Desktop, ListsTheMonitorsWithOnePrimaryAndTheirScale)
 {
     const auto monitors = Desktop::Monitors();
     ASSERT_FALSE(monitors.empty());
-    const Desktop::Monitor& primary = monitors.front();
-    EXPECT_TRUE(primary.IsPrimary);
+    ASSERT_EQ(std::ranges::count_if(monitors, &Desktop::Monitor::IsPrimary), 1);
+    const Desktop::Monitor& primary = *std::ranges::find_if(monitors, &Desktop::Monitor::IsPrimary);
     EXPECT_FALSE(primary.DeviceName.isEmpty());
     EXPECT_FALSE(primary.DisplayName.isEmpty());
     EXPECT_FALSE(primary.Bounds.IsEmpty());

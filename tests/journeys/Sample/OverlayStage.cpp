@@ -22,6 +22,8 @@
 #include <QApplication>
 #include <QDir>
 
+#include <algorithm>
+
 using namespace VorleQuib;
 
 namespace {
@@ -119,13 +121,14 @@ int main(int argc, char** argv)
     FeatureRegistry::Initialize(*store, modules);
 
     const auto monitors = Desktop::Monitors();
-    if (monitors.empty()) {
+    const auto primary = std::ranges::find_if(monitors, &Desktop::Monitor::IsPrimary);
+    if (primary == monitors.end()) {
         Log::Info("stage: no monitor");
         return 1;
     }
     std::unique_ptr<VorleWindow> window;
     window = std::make_unique<VorleWindow>(
-        monitors.front(), *store, [] { Log::Info("stage: settings"); }, [&] { QApplication::quit(); });
+        *primary, *store, [] { Log::Info("stage: settings"); }, [&] { QApplication::quit(); });
     const int code = QApplication::exec();
     window->Shutdown();
     return code;

@@ -1,5 +1,6 @@
 #include "VorleQuib.App/Overlay/Window/VorleWindow.h"
 
+#include "VorleQuib.App/Diagnostics/SelfAnimationProbe.h"
 #include "VorleQuib.App/Host/FeatureRegistry.h"
 #include "VorleQuib.App/Overlay/Dock/DockView.h"
 #include "VorleQuib.App/Overlay/IClosedLayer.h"
@@ -143,6 +144,7 @@ VorleWindow::VorleWindow(const Desktop::Monitor& display, SettingsStore& setting
     // window take no input, so the background is black at 1/255: invisible, yet the hidden pill's trigger strip
     // and the gap above the dock are touchable.
     root.SetBackground(QColor(0, 0, 0, 1));
+    SelfAnimationProbe::Watch(root);
     backLayer_ = &root.Add<ShapeLayer>();
     contentGrid_ = &root.Add<Grid>();
     workspaceHost_ = &contentGrid_->Add<WorkspaceHost>(settings_, [this] { return WorkspaceContext(); });
@@ -238,12 +240,13 @@ void VorleWindow::ResizeIsland()
         window_->setGeometry(g.x(), g.y(), g.width(), height);
 }
 
-void VorleWindow::FitHeight()
+void VorleWindow::FitHeight(bool settled)
 {
     // The window is at least 496 DIP high, and grows when the shape with its dock and shadow reaches lower,
-    // so that a tall workspace's dock is never cut off.
+    // so that a tall workspace's dock is never cut off. Like the region it grows at once and shrinks only
+    // once the motion has settled, so that a tall shape closing is not cut off on its way up.
     const double height = HeightFor(Area().TargetBottom());
-    if (height == windowHeight_)
+    if (height == windowHeight_ || (height < windowHeight_ && !settled))
         return;
     windowHeight_ = height;
     ResizeIsland();

@@ -128,7 +128,7 @@ private:
     void CoverDisplay();
     void SetRegion(const PixelRect& shape, const PixelRect& dock, const PixelRect& bubble);
     bool CursorOverShape();
-    void FitHeight();
+    void FitHeight(bool settled);
 
     // Pointer, keyboard and menu.
     void PollPointer();

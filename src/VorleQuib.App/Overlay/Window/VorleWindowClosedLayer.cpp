@@ -9,6 +9,7 @@
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Overlay/VorleController.h"
 #include "VorleQuib.Core/Overlay/VorleLayout.h"
+#include "VorleQuib.Platform/Window/Desktop.h"
 #include "VorleQuib.Ui/Layout/Grid.h"
 
 #include <algorithm>
@@ -189,7 +190,7 @@ void VorleWindow::RenderMaterial(double left, double width, double height)
                            .Width = width,
                            .Height = height,
                            .Pose = poseValue_.Value(),
-                           .ReducedEffects = false});
+                           .ReducedEffects = !Desktop::AdvancedEffectsEnabled()});
     } catch (const std::exception& error) {
         materialFailed_ = true;
         Log::Info("vorle material render failed, material off: {0}", QString::fromUtf8(error.what()));

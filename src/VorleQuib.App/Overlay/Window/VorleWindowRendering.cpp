@@ -81,7 +81,7 @@ void VorleWindow::OnTargetChanged(const VorleTarget& target)
     Animator::Spring(*backLayer_, Animator::Property::Opacity, hidden ? 0 : 1, ShadowSpring);
 
     UpdateActivation();
-    FitHeight();
+    FitHeight(false);
 
     // The region grows at once to take in what the coming motion may cover, with 15 % of a growth as room
     // for the spring's overshoot; it shrinks only once the motion has settled.
@@ -216,6 +216,7 @@ void VorleWindow::OnRendering()
 
     if (!moving) {
         StopRendering();
+        FitHeight(true);
         const HitArea area = Area();
         const Size2 shape = controller_->Target().Shape;
         SetRegion(area.TargetRegion(), area.DockRegionFor(shape), area.BubbleRegionFor(shape));

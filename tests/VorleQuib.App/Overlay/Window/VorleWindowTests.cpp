@@ -1,10 +1,14 @@
+#include "VorleQuib.App/Diagnostics/SelfAnimationProbe.h"
 #include "VorleQuib.App/Host/FeatureRegistry.h"
 #include "VorleQuib.App/Overlay/IClosedLayer.h"
 #include "VorleQuib.App/Overlay/IVorleMaterial.h"
 #include "VorleQuib.App/Overlay/Window/VorleWindow.h"
+#include "VorleQuib.Core/Basics/AppPaths.h"
+#include "VorleQuib.Core/Basics/Files.h"
 #include "VorleQuib.Core/Overlay/VorleController.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Ui/Layout/Grid.h"
+#include "VorleQuib.Ui/TopLevel/ElementWindow.h"
 #include "support/Support.h"
 
 using namespace VorleQuib;
@@ -152,6 +156,26 @@ TEST_F(VorleWindowTest, BackdropCoversTheDisplayOnceAndGivesItBack)
     EXPECT_EQ(log.Count(": backdrop removed"), 1);
 }
 
+TEST_F(VorleWindowTest, WorkAuditWatchesTheIslandContent)
+{
+    SelfAnimationProbe::Reset();
+    Start();
+    auto backdrop = MakePinned<Grid>();
+    window_->SetBackdrop(backdrop.Get(), nullptr);
+    Element* island = backdrop->Parent();
+    ASSERT_NE(island, nullptr);
+
+    const QString file = AppPaths::Data("experiment.txt");
+    Files::Replace(file, "collapse");
+    SelfAnimationProbe::Experiment();
+    EXPECT_TRUE(island->IsCollapsed()) << "the experiment switch reaches the window's content";
+    QFile::remove(file);
+    SelfAnimationProbe::Experiment();
+    EXPECT_FALSE(island->IsCollapsed());
+    window_->SetBackdrop(nullptr, nullptr);
+    SelfAnimationProbe::Reset();
+}
+
 TEST_F(VorleWindowTest, ClosedLayerFootprintGivesClosedContentAndAHudClosesAnOpenPanelUnlessPreviewing)
 {
     TestLayer* layer = nullptr;
@@ -221,4 +245,30 @@ TEST_F(VorleWindowTest, MotionRunsFramesOnlyUntilItSettlesAndLogsOneLine)
     // Idle and closed: no frames and no poll.
     ASSERT_TRUE(WaitUntil([&] { return !window_->IsPolling(); }));
     EXPECT_FALSE(FrameSource::IsTicking());
+}
+
+TEST_F(VorleWindowTest, TallWorkspaceGrowsTheWindowAtOnceAndItShrinksOnlyOnceTheCloseHasSettled)
+{
+    Start([](FeatureHost& host) {
+        host.Workspaces[VorleMode::Terminal] = {
+            .TitleKey = "Terminal",
+            .Size = [](const WorkspaceContext&) { return Size2{820, 452}; },
+            .Create = [](const WorkspaceContext&) { return new Grid; },
+        };
+    });
+    window_->SetActivateOnOpen(false);
+    LogCapture log;
+    const QWidget& native = window_->NativeHost();
+    EXPECT_EQ(native.height(), int(VorleWindow::MinimumHeight));
+
+    // The large terminal's shape and dock reach below the minimum height.
+    Controller().Open(VorleMode::Terminal, false);
+    const int grown = native.height();
+    EXPECT_GT(grown, int(VorleWindow::MinimumHeight));
+    ASSERT_TRUE(WaitUntil([&] { return log.Contains(" to Terminal: "); })) << log.Lines().join("\n");
+
+    Controller().Close();
+    EXPECT_EQ(native.height(), grown) << "the shape still covers its old height while it closes";
+    ASSERT_TRUE(WaitUntil([&] { return log.Contains(" to closed: "); })) << log.Lines().join("\n");
+    EXPECT_EQ(native.height(), int(VorleWindow::MinimumHeight));
 }
