@@ -57,6 +57,10 @@ void ExpectOneCentredWindow(Journey& journey)
 /// What was typed before the search box was clicked did not reach it: the box holds only what came after.
 void ExpectSearchUnfocused(Journey& journey)
 {
+    // Under Wine the overlay window still takes the clicks in its band at the top of the screen, where the
+    // search box lies (docs/platforms.md), so the box cannot be clicked there.
+    if (Journey::UnderWine())
+        return;
     journey.Type("zzz");
     journey.Click(journey.Get("Search settings").Centre());
     journey.Type("qq");
@@ -183,6 +187,10 @@ TEST(Settings, OpensFromTheOverlaysMenu)
 
 TEST(Settings, SearchFiltersTheSidebarWhileThePageStaysAndBackAndForwardRetraceVisits)
 {
+    if (Journey::UnderWine())
+        GTEST_SKIP()
+            << "under Wine the overlay window takes the clicks in its band at the top of the screen, where "
+               "the search box lies (docs/platforms.md)";
     Journey journey({.Arguments = {"--settings"}});
     const QString general = "Start-up, media source, demo mode and resetting everything.";
     const QString displays = "Which displays show the island, full-screen apps and the handle.";

@@ -252,7 +252,10 @@ TEST_F(VorleWindowTest, TallWorkspaceGrowsTheWindowAtOnceAndItShrinksOnlyOnceThe
     Start([](FeatureHost& host) {
         host.Workspaces[VorleMode::Terminal] = {
             .TitleKey = "Terminal",
-            .Size = [](const WorkspaceContext&) { return Size2{820, 452}; },
+            .Size =
+                [](const WorkspaceContext&) {
+                    return Size2{820, 452};
+                },
             .Create = [](const WorkspaceContext&) { return new Grid; },
         };
     });
