@@ -7,7 +7,9 @@ ensure_packages() {
     for list in "$@"; do
         mapfile -t -O "${#wanted[@]}" wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' "$root/tools/packages/$list.txt" | awk NF)
     done
-    installed=$(dpkg-query -W -f '${db:Status-Abbrev}|${Package}\n' "${wanted[@]}" 2>/dev/null | awk -F'|' '$1 ~ /^ii/ { print $2 }')
+    # dpkg-query fails when it knows none of a name, which is just what a new machine reports.
+    installed=$({ dpkg-query -W -f '${db:Status-Abbrev}|${Package}\n' "${wanted[@]}" 2>/dev/null || true; } |
+        awk -F'|' '$1 ~ /^ii/ { print $2 }')
     local package
     for package in "${wanted[@]}"; do
         grep -qxF "$package" <<<"$installed" || missing+=("$package")
