@@ -238,10 +238,7 @@ namespace VorleQuib {
 
 std::vector<Element*> SettingsPanes::Appearance(const SettingsContext& context)
 {
-    std::vector<Element*> cards;
-    for (const auto& build : AppearancePane::Build(context))
-        cards.push_back(build());
-    return cards;
+    return BuildAll(AppearancePane::Build(context));
 }
 
 } // namespace VorleQuib

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VorleQuib.App/Settings/Kit/PaneParts.h"
 #include "VorleQuib.App/Settings/SettingsContext.h"
 
 #include <functional>
@@ -23,11 +24,9 @@ struct Services {
     std::function<void()> PreviewOpening;
 };
 
-/// Each builds one card, which the caller takes over.
-using CardBuilders = std::vector<std::function<Element*()>>;
+using SettingsPanes::CardBuilders;
 
-/// Its three cards, each built when asked for. The first one built reads the settings that all of them start
-/// from.
+/// Its three cards. The first one built reads the settings that all of them start from.
 CardBuilders Build(Services services);
 
 /// The page for the settings window; without overlays nothing is previewed.

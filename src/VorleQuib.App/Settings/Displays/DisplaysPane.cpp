@@ -207,10 +207,7 @@ namespace VorleQuib {
 
 std::vector<Element*> SettingsPanes::Displays(const SettingsContext& context)
 {
-    std::vector<Element*> cards;
-    for (const auto& build : DisplaysPane::Build(context))
-        cards.push_back(build());
-    return cards;
+    return BuildAll(DisplaysPane::Build(context));
 }
 
 } // namespace VorleQuib

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VorleQuib.App/Overlay/Manager/OverlayManager.h"
+#include "VorleQuib.App/Settings/Kit/PaneParts.h"
 #include "VorleQuib.App/Settings/SettingsContext.h"
 #include "VorleQuib.Core/Settings/GeneralSettings.h"
 
@@ -39,11 +40,9 @@ std::optional<DisplayChoice> Toggle(std::span<const OverlayManager::DisplayInfo>
 /// Switches the overlay on or off for one display and writes the choice, unless it was the last one on.
 void ToggleDisplay(const Services& services, const QString& id);
 
-/// Each builds one card, which the caller takes over.
-using CardBuilders = std::vector<std::function<Element*()>>;
+using SettingsPanes::CardBuilders;
 
-/// Its three cards, each built when asked for. The first one built reads the settings that all of them start
-/// from.
+/// Its three cards. The first one built reads the settings that all of them start from.
 CardBuilders Build(Services services);
 
 /// The page for the settings window; without overlays it lists no display.

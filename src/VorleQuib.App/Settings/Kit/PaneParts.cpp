@@ -28,4 +28,13 @@ TextBlock* Caption(const QString& text)
     return caption;
 }
 
+std::vector<Element*> BuildAll(const CardBuilders& builders)
+{
+    std::vector<Element*> cards;
+    cards.reserve(builders.size());
+    for (const auto& build : builders)
+        cards.push_back(build());
+    return cards;
+}
+
 } // namespace VorleQuib::SettingsPanes

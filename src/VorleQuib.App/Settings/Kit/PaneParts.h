@@ -24,4 +24,10 @@ StackPanel* Stack(double spacing, const std::vector<Element*>& elements);
 /// The small grey explanation under a group of controls, wrapping.
 TextBlock* Caption(const QString& text);
 
+/// A page's cards, each built when asked for; the caller takes the card over.
+using CardBuilders = std::vector<std::function<Element*()>>;
+
+/// Every card of a page, built at once and in order.
+std::vector<Element*> BuildAll(const CardBuilders& builders);
+
 } // namespace VorleQuib::SettingsPanes
