@@ -40,6 +40,14 @@ void ShapeLayer::SetShadowOpacity(double opacity)
     update();
 }
 
+void ShapeLayer::SetPaintArea(const QPainterPath& area)
+{
+    if (area == paintArea_)
+        return;
+    update(mapFromParent(paintArea_.boundingRect().united(area.boundingRect())).boundingRect());
+    paintArea_ = area;
+}
+
 Thickness ShapeLayer::Overhang() const
 {
     // The layer spans the window; the outline starts one DIP above it and the shadow reaches beyond it.
@@ -69,6 +77,8 @@ void ShapeLayer::Render(QPainter& painter, const QRectF&)
 {
     if (outline_.isEmpty())
         return;
+    if (!paintArea_.isEmpty())
+        painter.setClipPath(mapFromParent(paintArea_), Qt::IntersectClip);
     if (shadowOpacity_ > 0.001) {
         if (shadowStale_)
             RebuildShadow();

@@ -19,6 +19,10 @@ public:
     const QPainterPath& Outline() const { return outline_; }
     /// 0 hides the shadow.
     void SetShadowOpacity(double opacity);
+    /// Nothing is painted outside `area`, in the coordinates of the layer's parent, as a window region cuts
+    /// what is drawn: the shadow's faint edge reaches beyond the room the region gives it. Empty paints
+    /// everywhere.
+    void SetPaintArea(const QPainterPath& area);
 
 protected:
     void Render(QPainter& painter, const QRectF& box) override;
@@ -28,6 +32,7 @@ private:
     void RebuildShadow();
 
     QPainterPath outline_;
+    QPainterPath paintArea_;
     double shadowOpacity_ = 0;
     QImage shadow_;
     QPointF shadowOrigin_;

@@ -6,6 +6,7 @@
 #include "VorleQuib.App/Overlay/IClosedLayer.h"
 #include "VorleQuib.App/Overlay/IVorleMaterial.h"
 #include "VorleQuib.App/Overlay/Window/ShapeLayer.h"
+#include "VorleQuib.App/Overlay/Window/TouchLayer.h"
 #include "VorleQuib.App/Overlay/Workspaces/QuibRevealPresenter.h"
 #include "VorleQuib.App/Overlay/Workspaces/WorkspaceHost.h"
 #include "VorleQuib.App/Overlay/Workspaces/WorkspaceSource.h"
@@ -140,11 +141,12 @@ VorleWindow::VorleWindow(const Desktop::Monitor& display, SettingsStore& setting
 
     auto& root = window_->SetContent<Grid>();
     root_ = &root;
-    // The whole window takes the pointer within its region. On Windows fully transparent pixels of a layered
-    // window take no input, so the background is black at 1/255: invisible, yet the hidden pill's trigger strip
-    // and the gap above the dock are touchable.
-    root.SetBackground(QColor(0, 0, 0, 1));
+    // The whole window takes the pointer within its region: the root's clear brush takes the hits that no
+    // element above it takes, and the touch layer gives the region's pixels the trace of colour that the system
+    // needs to hand them the pointer.
+    root.SetBackground(QColor(Qt::transparent));
     SelfAnimationProbe::Watch(root);
+    touchLayer_ = &root.Add<TouchLayer>();
     backLayer_ = &root.Add<ShapeLayer>();
     contentGrid_ = &root.Add<Grid>();
     workspaceHost_ = &contentGrid_->Add<WorkspaceHost>(settings_, [this] { return WorkspaceContext(); });
@@ -310,6 +312,7 @@ void VorleWindow::CoverDisplay()
     region_.Cover(whole);
     if (native_)
         native_->SetRegion(whole);
+    touchLayer_->SetAreas({QRectF(0, 0, whole.Width() / ScaleFactor(), whole.Height() / ScaleFactor())});
 }
 
 std::unique_ptr<OpenHold> VorleWindow::HoldOpen()

@@ -35,6 +35,7 @@ class MenuFlyout;
 class NativeWindow;
 class SettingsStore;
 class ShapeLayer;
+class TouchLayer;
 class DockView;
 class QuibRevealPresenter;
 class WorkspaceHost;
@@ -176,6 +177,7 @@ private:
     double windowHeight_ = MinimumHeight;
 
     Grid* root_ = nullptr;
+    TouchLayer* touchLayer_ = nullptr;
     ShapeLayer* backLayer_ = nullptr;
     Grid* contentGrid_ = nullptr;
     WorkspaceHost* workspaceHost_ = nullptr;

@@ -5,6 +5,7 @@
 #include "VorleQuib.App/Overlay/Dock/DockView.h"
 #include "VorleQuib.App/Overlay/Shape/VorleShapeGeometry.h"
 #include "VorleQuib.App/Overlay/Window/ShapeLayer.h"
+#include "VorleQuib.App/Overlay/Window/TouchLayer.h"
 #include "VorleQuib.App/Overlay/Window/VorleWindow.h"
 #include "VorleQuib.App/Overlay/Workspaces/QuibRevealPresenter.h"
 #include "VorleQuib.App/Overlay/Workspaces/WorkspaceHost.h"
@@ -228,12 +229,20 @@ void VorleWindow::SetRegion(const PixelRect& shape, const PixelRect& dock, const
     if (backdrop_ || !region_.Apply(shape, dock, bubble))
         return;
     native_->SetRegion(shape, dock, bubble);
-    // Without a compositor the window is cut to the shape's outline, so that no black shows around it.
     const double scale = ScaleFactor();
+    const auto inDip = [scale](const PixelRect& rect) {
+        return QRectF(rect.Left / scale, rect.Top / scale, rect.Width() / scale, rect.Height() / scale);
+    };
+    touchLayer_->SetAreas({inDip(shape), inDip(dock), inDip(bubble)});
+    QPainterPath area;
+    area.setFillRule(Qt::WindingFill);
+    for (const QRectF& rect : touchLayer_->Areas())
+        area.addRect(rect);
+    backLayer_->SetPaintArea(area);
+    // Without a compositor the window is cut to the shape's outline, so that no black shows around it.
     QPainterPath outline = backLayer_->Outline().translated(0, topValue_.Value());
-    outline.addRect(QRectF(dock.Left / scale, dock.Top / scale, dock.Width() / scale, dock.Height() / scale));
-    outline.addRect(
-        QRectF(bubble.Left / scale, bubble.Top / scale, bubble.Width() / scale, bubble.Height() / scale));
+    outline.addRect(inDip(dock));
+    outline.addRect(inDip(bubble));
     native_->SetOutline(QRegion(QTransform::fromScale(scale, scale).map(outline).toFillPolygon().toPolygon()));
 }
 

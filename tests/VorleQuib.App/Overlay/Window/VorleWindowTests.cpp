@@ -6,6 +6,7 @@
 #include "VorleQuib.Core/Basics/AppPaths.h"
 #include "VorleQuib.Core/Basics/Files.h"
 #include "VorleQuib.Core/Overlay/VorleController.h"
+#include "VorleQuib.Core/Settings/GeneralSettings.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Ui/Layout/Grid.h"
 #include "VorleQuib.Ui/TopLevel/ElementWindow.h"
@@ -223,6 +224,58 @@ TEST_F(VorleWindowTest, FailingClosedLayerAndMaterialAreLoggedAndLeftOut)
     ASSERT_TRUE(WaitUntil([&] { return !window_->IsRendering(); }));
     EXPECT_EQ(renders, 1);
     EXPECT_EQ(log.Count("vorle material render failed, material off: no glass here"), 1);
+}
+
+TEST_F(VorleWindowTest, OnlyTheRegionCarriesPaintSoThatClicksBesideTheShapePassEverywhere)
+{
+    // Where the system takes the clickable area from the pixels (a layered window under Wine on X11), a trace
+    // of colour outside the region would take clicks meant for the programs below. Within the region the
+    // trace makes even the hidden pill's trigger strip touchable.
+    settings_->Update<GeneralSettings>(QStringLiteral("generalSettings"), [](GeneralSettings settings) {
+        settings.LayoutStyle = VorleLayoutStyle::Pill;
+        return settings;
+    });
+    Start([](FeatureHost& host) {
+        host.Workspaces[VorleMode::Quib] = {
+            .TitleKey = "Widgets",
+            .Size =
+                [](const WorkspaceContext&) {
+                    return Size2{460, 150};
+                },
+            .Create = [](const WorkspaceContext&) { return new Grid; },
+        };
+    });
+    window_->SetActivateOnOpen(false);
+    const auto paintedOnlyInTheRegion = [&](const char* state) {
+        const QImage picture = window_->NativeHost().grab().toImage();
+        const double ratio = picture.devicePixelRatio();
+        const RegionCache& region = window_->Region();
+        const PixelRect rects[] = {region.Shape(), region.Dock(), region.Bubble()};
+        int inside = 0, wrong = 0;
+        for (int y = 0; y < picture.height(); y += 4) {
+            for (int x = 0; x < picture.width(); x += 4) {
+                const PixelPoint pixel{std::int32_t(x / ratio), std::int32_t(y / ratio)};
+                const bool inRegion =
+                    std::ranges::any_of(rects, [&](const PixelRect& rect) { return rect.Contains(pixel); });
+                const bool painted = qAlpha(picture.pixel(x, y)) > 0;
+                inside += inRegion;
+                if (painted != inRegion && wrong++ == 0)
+                    ADD_FAILURE() << state << ": " << (painted ? "paint outside" : "no paint inside")
+                                  << " the region at " << x << "," << y;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << state;
+        EXPECT_GT(inside, 0) << state;
+    };
+
+    ASSERT_TRUE(WaitUntil([&] { return !window_->Region().IsUnset() && !window_->IsRendering(); }));
+    ASSERT_TRUE(Controller().Target().Trigger) << "the idle pill hides above the edge";
+    paintedOnlyInTheRegion("hidden pill");
+
+    Controller().Open(VorleMode::Quib, false);
+    ASSERT_TRUE(WaitUntil([&] { return !window_->IsRendering(); }));
+    ASSERT_FALSE(window_->Region().Dock().IsEmpty()) << "the open panel has its dock below it";
+    paintedOnlyInTheRegion("open panel");
 }
 
 TEST_F(VorleWindowTest, MotionRunsFramesOnlyUntilItSettlesAndLogsOneLine)
