@@ -136,10 +136,6 @@ struct TwoMonitors {
 
 TEST(Appearance, CutOutAndWidthChangeTheOverlayLiveWithoutTakingTheKeyboard)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP()
-            << "under Wine the overlay's window still takes clicks beside its shape in its band at the top, "
-               "where this page's controls lie";
     Journey journey(OnPage("Appearance"));
     OpenOnPage(journey);
     const int centre = journey.Screenshot("appearance").width() / 2;
@@ -252,10 +248,6 @@ TEST(Displays, ATypedHandleWidthBeyondTheRangeCommitsTheLargest)
 
 TEST(Behavior, OpenOnHoverOpensThePanelWithoutAClick)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP()
-            << "under Wine the overlay's window still takes clicks beside its shape in its band at the top, "
-               "where this page's controls lie";
     Journey journey(OnPage("Behavior", true));
     OpenOnPage(journey);
     const int centre = journey.Screenshot("start").width() / 2;

@@ -88,10 +88,6 @@ TEST(Overlay, PillDropsOnTouchOpensOnClickAndClosesWhenLeft)
             return stage.DarkAt(stage.journey.Screenshot("pill-dropped" + suffix), stage.TopCentre(32));
         })) << scale;
 
-        // Under Wine a click on the overlay does not open its panel yet: the shape takes the press and then the
-        // pill hides as if left (docs/platforms.md).
-        if (Journey::UnderWine())
-            continue;
         // A click springs the panel open on the stage's Quib workspace.
         stage.journey.Click(stage.TopCentre(32));
         EXPECT_TRUE(stage.journey.Find("StageWorkspace").has_value()) << scale;
@@ -138,8 +134,6 @@ TEST(Overlay, CutOutOpensOnClickAndClosesOnEscapeButNotFromATextBox)
 
 TEST(Overlay, DockSwitchesWorkspacesAndTheShapeMorphsInBothStylesAtEachScale)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP() << "under Wine a click on the overlay does not open its panel yet (docs/platforms.md)";
     for (const double scale : {1.0, 1.5}) {
         for (const bool pill : {false, true}) {
             Stage stage(pill ? QStringList{"--pill"} : QStringList{}, scale);
@@ -150,6 +144,12 @@ TEST(Overlay, DockSwitchesWorkspacesAndTheShapeMorphsInBothStylesAtEachScale)
                     stage.journey.Screenshot(QString("%1-%2-%3").arg(name, transition).arg(frame));
             };
             stage.Touch();
+            // The pill is clicked once it has dropped; before that only its trigger strip takes the pointer.
+            if (pill) {
+                ASSERT_TRUE(stage.journey.WaitFor([&] {
+                    return stage.DarkAt(stage.journey.Screenshot(name + "-dropped"), stage.TopCentre(32));
+                })) << name;
+            }
             stage.journey.Click(stage.TopCentre(pill ? 32 : 4));
             frames("open");
             const auto wide = stage.journey.Get("StageWorkspace");

@@ -57,10 +57,6 @@ void ExpectOneCentredWindow(Journey& journey)
 /// What was typed before the search box was clicked did not reach it: the box holds only what came after.
 void ExpectSearchUnfocused(Journey& journey)
 {
-    // Under Wine the overlay window still takes the clicks in its band at the top of the screen, where the
-    // search box lies (docs/platforms.md), so the box cannot be clicked there.
-    if (Journey::UnderWine())
-        return;
     journey.Type("zzz");
     journey.Click(journey.Get("Search settings").Centre());
     journey.Type("qq");
@@ -160,9 +156,9 @@ TEST(Settings, OpensOneCentredWindowFromTheCommandLineAndTheMenuWithTheSearchUnf
 TEST(Settings, OpensFromTheOverlaysMenu)
 {
     if (Journey::UnderWine())
-        GTEST_SKIP()
-            << "under Wine the program's pill does not drop when the top centre is touched, so its menu "
-               "cannot be reached";
+        GTEST_SKIP() << "under Wine the pill drops, but a right click on it shows no menu: the overlay takes "
+                        "the foreground for its menu, and Wine loses a pop-up's first activation "
+                        "(docs/platforms.md)";
     for (const double scale : {1.0, 1.5}) {
         Journey journey({.Scale = scale});
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -170,8 +166,10 @@ TEST(Settings, OpensFromTheOverlaysMenu)
         const QPoint pill(screen.center().x(), int(32 * scale));
         ASSERT_TRUE(journey.WaitForLog("island loaded "));
         ASSERT_TRUE(journey.WaitFor([&] {
-            // Touched anew each time, in case the first touch came before the window was shown.
+            // Touched anew each time, in case the first touch came before the window was shown; the last step
+            // stays on the strip, since a window of Wine's is not told of a pointer that jumps into it.
             journey.MoveTo({screen.center().x(), screen.center().y()});
+            journey.MoveTo({screen.center().x() - 2, 0});
             journey.MoveTo({screen.center().x(), 0});
             return journey.WaitFor([&] { return journey.Screenshot("pill").pixelColor(pill).lightness() < 30; },
                                    3s);
@@ -187,10 +185,6 @@ TEST(Settings, OpensFromTheOverlaysMenu)
 
 TEST(Settings, SearchFiltersTheSidebarWhileThePageStaysAndBackAndForwardRetraceVisits)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP()
-            << "under Wine the overlay window takes the clicks in its band at the top of the screen, where "
-               "the search box lies (docs/platforms.md)";
     Journey journey({.Arguments = {"--settings"}});
     const QString general = "Start-up, media source, demo mode and resetting everything.";
     const QString displays = "Which displays show the island, full-screen apps and the handle.";
