@@ -70,7 +70,9 @@ void ShapeLayer::RebuildShadow()
         painter.translate(-shadowOrigin_);
         painter.fillPath(outline_, Qt::black);
     }
-    BoxBlur(shadow_, int(std::lround(BlurRadius / 2 / Reduction)));
+    // Rounded down: three passes then reach 24 DIP beyond the outline, so the shadow has faded out within the
+    // room that the window's region gives it (24 DIP beside the shape, 32 below it with the offset).
+    BoxBlur(shadow_, int(BlurRadius / 2 / Reduction));
 }
 
 void ShapeLayer::Render(QPainter& painter, const QRectF&)
