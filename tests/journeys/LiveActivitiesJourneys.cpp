@@ -216,6 +216,8 @@ TEST(LiveActivities, AFullScreenProgramHidesWhatTheUserHidThereButNotTheTimer)
     ASSERT_TRUE(xterm.waitForStarted());
     EXPECT_TRUE(stage.journey.WaitUntilGone("Stand-in album art in the bubble"))
         << "music stayed in full screen";
+    // The window manager stacks the focused full-screen program above the island, so this is read from the
+    // island's elements rather than from the screen.
     EXPECT_TRUE(stage.journey.Find("Stand-in timer")) << "the timer went with it";
     stage.journey.Screenshot("fullscreen-timer");
 
@@ -227,5 +229,6 @@ TEST(LiveActivities, AFullScreenProgramHidesWhatTheUserHidThereButNotTheTimer)
     xterm.waitForFinished();
     EXPECT_TRUE(stage.journey.WaitForLog(": Media (up: Media; presenter: True; fullscreen: False)"))
         << "music did not come back after full screen";
+    EXPECT_TRUE(stage.journey.Find("Stand-in music artwork"));
     stage.journey.Screenshot("fullscreen-ended");
 }

@@ -111,39 +111,30 @@ ILiveActivityPresenter* LiveActivityLayer::InteractivePresenter() const
     return PrimaryPresenter();
 }
 
-bool LiveActivityLayer::WantsKeyboard() const
+template <class Answer>
+bool LiveActivityLayer::Ask(ILiveActivityPresenter* presenter, const char* what, Answer answer) const
 {
-    if (HudShown())
-        return false;
-    ILiveActivityPresenter* presenter = PrimaryPresenter();
     try {
-        return presenter && presenter->WantsKeyboard();
+        return presenter && answer(*presenter);
     } catch (const std::exception& error) {
-        LiveActivityCenter::LogFailure(*primary_, "WantsKeyboard", error);
+        LiveActivityCenter::LogFailure(*primary_, what, error);
         return false;
     }
+}
+
+bool LiveActivityLayer::WantsKeyboard() const
+{
+    return !HudShown() && Ask(PrimaryPresenter(), "WantsKeyboard", [](auto& p) { return p.WantsKeyboard(); });
 }
 
 bool LiveActivityLayer::OwnsHover() const
 {
-    ILiveActivityPresenter* presenter = InteractivePresenter();
-    try {
-        return presenter && presenter->OwnsHover();
-    } catch (const std::exception& error) {
-        LiveActivityCenter::LogFailure(*primary_, "OwnsHover", error);
-        return false;
-    }
+    return Ask(InteractivePresenter(), "OwnsHover", [](auto& p) { return p.OwnsHover(); });
 }
 
 bool LiveActivityLayer::ClaimHover()
 {
-    ILiveActivityPresenter* presenter = InteractivePresenter();
-    try {
-        return presenter && presenter->ClaimHover();
-    } catch (const std::exception& error) {
-        LiveActivityCenter::LogFailure(*primary_, "ClaimHover", error);
-        return false;
-    }
+    return Ask(InteractivePresenter(), "ClaimHover", [](auto& p) { return p.ClaimHover(); });
 }
 
 bool LiveActivityLayer::PointerOverControl() const
@@ -285,14 +276,8 @@ void LiveActivityLayer::LayoutActivity()
         return;
     }
 
-    bool alone = false;
-    if (island_ && fp->Below > 0) {
-        try {
-            alone = presenter->CardStandsAlone();
-        } catch (const std::exception& error) {
-            LiveActivityCenter::LogFailure(*primary_, "CardStandsAlone", error);
-        }
-    }
+    const bool alone = island_ && fp->Below > 0 &&
+                       Ask(presenter, "CardStandsAlone", [](auto& p) { return p.CardStandsAlone(); });
     const double row = alone ? AloneRow : Row().RowHeight;
     const double below = alone ? fp->Below + AloneRow : fp->Below;
     const BubbleGeometry bubble = ShowBubble(alone ? std::nullopt : stage.Bubble);

@@ -17,19 +17,6 @@ namespace {
 
 using enum LiveActivity;
 
-template <class T>
-std::vector<T*> All(Element& root)
-{
-    std::vector<T*> found;
-    if (auto* match = dynamic_cast<T*>(&root))
-        found.push_back(match);
-    for (Element* child : root.Children()) {
-        const std::vector<T*> inner = All<T>(*child);
-        found.insert(found.end(), inner.begin(), inner.end());
-    }
-    return found;
-}
-
 class Panes : public ::testing::Test {
 protected:
     void Show(std::vector<Element*> (*build)(const SettingsContext&))
@@ -44,7 +31,7 @@ protected:
     MacSwitch& Switch(const char* key, int index = 0)
     {
         std::vector<MacSwitch*> found;
-        for (MacSwitch* toggle : All<MacSwitch>(*column_))
+        for (MacSwitch* toggle : Descendants<MacSwitch>(*column_))
             if (toggle->Element::AccessibleName() == Strings::Get(key))
                 found.push_back(toggle);
         if (int(found.size()) <= index)
@@ -115,7 +102,7 @@ TEST_F(Panes, StoreTheIndicatorStyleByNameAndTheOtherRecordsByMember)
 {
     Show(LiveActivitiesPanes::LiveActivities);
     StoreLiveActivitySettings source(*store_);
-    std::vector<Segmented*> choices = All<Segmented>(*column_);
+    std::vector<Segmented*> choices = Descendants<Segmented>(*column_);
     Segmented* styles = nullptr;
     for (Segmented* choice : choices)
         if (choice->Element::AccessibleName() == Strings::Get("LaHudStyle"))
@@ -133,7 +120,7 @@ TEST_F(Panes, StoreTheIndicatorStyleByNameAndTheOtherRecordsByMember)
     EXPECT_FALSE(source.Bluetooth().UseColorCodedBatteryDisplay);
     EXPECT_TRUE(source.Bluetooth().UseAnimatedHUDIcon);
 
-    std::vector<SliderWithValue*> sliders = All<SliderWithValue>(*column_);
+    std::vector<SliderWithValue*> sliders = Descendants<SliderWithValue>(*column_);
     ASSERT_EQ(sliders.size(), 2u);
     sliders[0]->Slider().ValueChanged.Raise(16);
     EXPECT_EQ(Main().InactivityTimeoutInSecs, 16);
@@ -154,11 +141,11 @@ TEST_F(Panes, GovernBothDownloadActivitiesWithOneSwitch)
     Tap(Switch("DownloadsReveal"));
     EXPECT_FALSE(source.Downloads().ClickCardToReveal);
 
-    Segmented& styles = *All<Segmented>(*column_).front();
+    Segmented& styles = *Descendants<Segmented>(*column_).front();
     Tap(*styles.Segments()[2]);
     EXPECT_EQ(source.Downloads().Style, DownloadsStyle::Bar);
     bool described = false;
-    for (TextBlock* text : All<TextBlock>(*column_))
+    for (TextBlock* text : Descendants<TextBlock>(*column_))
         described |= text->Text() == Strings::Get("DownloadsStyleBarInfo");
     EXPECT_TRUE(described);
 

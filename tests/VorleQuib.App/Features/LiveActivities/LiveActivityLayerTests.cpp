@@ -31,8 +31,8 @@ TEST_F(Layer, ShowsNothingAndSaysSoWhenNoActivityIsVisible)
     EXPECT_EQ(layer.Width(), 185);
     EXPECT_EQ(layer.Height(), 32);
     EXPECT_TRUE(layer.BubbleView()->IsCollapsed());
-    EXPECT_EQ(log.Count("live activity on AB: none (up: ; presenter: False; fullscreen: False)"), 1);
-    EXPECT_EQ(log.Count("live activity on AB: Media (up: Media; presenter: True; fullscreen: False)"), 1);
+    EXPECT_EQ(log.Count("live activity on 0: none (up: ; presenter: False; fullscreen: False)"), 1);
+    EXPECT_EQ(log.Count("live activity on 0: Media (up: Media; presenter: True; fullscreen: False)"), 1);
     EXPECT_EQ(media.Made, 1);
 }
 
@@ -149,7 +149,7 @@ TEST_F(Layer, RebuildsEverythingWhenTheStyleChanges)
     layer.SetIsland(true);
     layer.SetIsland(true);
     EXPECT_EQ(media.Made, 2);
-    EXPECT_EQ(log.Count("live activity on AB: Media"), 2);
+    EXPECT_EQ(log.Count("live activity on 0: Media"), 2);
     EXPECT_TRUE(layer.Row().Island);
 }
 
