@@ -37,7 +37,7 @@ void FadeInto(Element& element, double seconds)
 } // namespace
 
 LiveActivityLayer::LiveActivityLayer(LiveActivityCenter& center, IVorleHost& host)
-    : center_(center), host_(host), bubble_(MakePinned<Grid>())
+    : center_(center), host_(host), bubble_(MakePinned<Grid>()), hwnd_(host.Hwnd())
 {
     bubble_->SetHorizontalAlignment(HorizontalAlignment::Left);
     bubble_->SetVerticalAlignment(VerticalAlignment::Top);
@@ -168,12 +168,17 @@ void LiveActivityLayer::OnTapped(TapArgs& args)
     if (HudShown() || !views_ || !center_.Settings().LiveActivities().Interactive)
         return;
     // Copied: the action may change the set, and the layer drops these views on its next layout.
-    if (auto open = views_->Open) {
-        args.Handled = true;
-        open(host_);
-    } else if (auto click = views_->Click) {
-        args.Handled = true;
-        click();
+    const LiveActivity activity = *primary_;
+    try {
+        if (auto open = views_->Open) {
+            args.Handled = true;
+            open(host_);
+        } else if (auto click = views_->Click) {
+            args.Handled = true;
+            click();
+        }
+    } catch (const std::exception& error) {
+        LiveActivityCenter::LogFailure(activity, "its tap", error);
     }
 }
 
@@ -216,6 +221,11 @@ void LiveActivityLayer::Refresh()
 {
     if (!attached_)
         return;
+    // A window may be given its native handle after its layer was made; the indicator asks for it.
+    if (host_.Hwnd() != hwnd_) {
+        hwnd_ = host_.Hwnd();
+        center_.PublishHosts();
+    }
     const ClosedFootprint before = footprint_;
     if (hud_.Current())
         LayoutHud(*hud_.Current());

@@ -98,6 +98,7 @@ private:
     IHudView* hudView_ = nullptr;
     HudIndicatorStyle hudStyle_ = HudIndicatorStyle::Classic;
     Pinned<Grid> bubble_;
+    std::uintptr_t hwnd_;
     std::unique_ptr<LiveActivityCompactView> compact_;
     bool attached_ = true;
     bool island_ = false;
