@@ -171,6 +171,10 @@ TEST(LiveActivities, ATimerTakesThePillAndTheMusicMovesToTheBubble)
             << style;
         ASSERT_TRUE(stage.journey.Find("Stand-in music artwork")) << style;
         stage.journey.MoveTo({stage.width / 2, 1200});
+        // The closed shape has grown to hold the artwork.
+        EXPECT_TRUE(stage.journey.WaitFor([&] {
+            return stage.ArtworkPixelsRightOf(stage.journey.Screenshot("music-probe"), -260) > 450;
+        })) << style;
         stage.journey.Screenshot("music-" + style);
         EXPECT_EQ(stage.ArtworkPixelsRightOf(stage.journey.Screenshot("music-probe"), beside), 0)
             << "no bubble while music is alone, " << style.toStdString();
