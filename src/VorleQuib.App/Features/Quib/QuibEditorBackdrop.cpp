@@ -192,6 +192,24 @@ QuibEditorBackdrop::QuibEditorBackdrop(IVorleHost& host, SettingsStore& store)
 
     Animator::Set(*dimLayer_, Animator::Property::Opacity, 0);
     Animator::Set(*sheet_, Animator::Property::TranslationY, sheetHeight_ + SheetDrop);
+
+    // A tap of Escape can be shorter than the poll; while the window has the keyboard its key events say so
+    // too. The press then counts once: the poll waits for the key to be up again.
+    Loaded.Add([this] {
+        Element* root = this;
+        while (root->Parent())
+            root = root->Parent();
+        escapeKey_.Disconnect();
+        escapeKey_ = root->PreviewKeyDown.Add(*this, [this](KeyArgs& args) {
+            if (args.Key != Qt::Key_Escape || args.IsAutoRepeat || !shown_ || hiding_ || disposed_)
+                return;
+            args.Handled = true;
+            host_.SetEscapeSwallowed();
+            escapeArmed_ = false;
+            OnEscape();
+        });
+    });
+    Unloaded.Add([this] { escapeKey_.Disconnect(); });
 }
 
 QuibEditorBackdrop::~QuibEditorBackdrop()
@@ -328,14 +346,19 @@ void QuibEditorBackdrop::WatchEscape()
         if (!down)
             return;
         escapeArmed_ = false;
-        if (cardDragging_) {
-            EndDrag();
-        } else if (QuibEditorView* editor = QuibEditSession::Editor(window_); editor && editor->Dragging()) {
-            editor->EndDrag();
-        } else {
-            QuibEditSession::End(host_);
-        }
+        OnEscape();
     });
+}
+
+void QuibEditorBackdrop::OnEscape()
+{
+    if (cardDragging_) {
+        EndDrag();
+    } else if (QuibEditorView* editor = QuibEditSession::Editor(window_); editor && editor->Dragging()) {
+        editor->EndDrag();
+    } else {
+        QuibEditSession::End(host_);
+    }
 }
 
 void QuibEditorBackdrop::BuildChips()

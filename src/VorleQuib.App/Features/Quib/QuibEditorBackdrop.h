@@ -95,6 +95,8 @@ private:
     void BuildList();
     void AnimateCardsIn();
     void WatchEscape();
+    /// What Escape does while the gallery shows: cancels a drag, or ends the session.
+    void OnEscape();
     void Disarm();
     Motion Bouncy() const;
 
@@ -139,6 +141,7 @@ private:
     Timer hideTimer_;
     Timer restoreTimer_;
     QMetaObject::Connection keyChanged_;
+    EventConnection escapeKey_;
 
     std::map<QuibWidgetId, BuiltPreview> previews_;
     std::vector<QPointer<Grid>> previewHosts_;
