@@ -126,7 +126,7 @@ double QuibPane::SmallestScreenWidth(const SettingsContext& context)
         if (context.Overlays) {
             double smallest = 0;
             for (const OverlayManager::DisplayInfo& display : context.Overlays->Displays()) {
-                if (!display.IsOn)
+                if (!display.IsOn || display.Width <= 0)
                     continue;
                 const double width = display.Width / (display.Scale > 0 ? display.Scale : 1);
                 smallest = smallest > 0 ? std::min(smallest, width) : width;
