@@ -107,6 +107,7 @@ QuibEditorBackdrop::QuibEditorBackdrop(IVorleHost& host, SettingsStore& store)
                       .Size(12.5)
                       .Padding({10, 5, 10, 5})
                       .CornerRadius(8)
+                      .Background(Visuals::White(0.06))
                       .Column(1)
                       .VAlign(VerticalAlignment::Center)
                       .AccessibleName(Strings::Get("EditorSearch"));

@@ -285,13 +285,20 @@ void QuibEditorBackdrop::Draggable(Element& card, QuibWidgetId id)
         DimGhost(cardDropIndex_ < 0);
         args.Handled = true;
     });
-    card.PointerReleased.Add([this, id, self](PointerArgs& args) {
+    // Ends the press of this card; what it was, a drag and its drop index, or nothing when it was not pressed.
+    const auto release = [this, id, self]() -> std::optional<std::pair<bool, int>> {
         if (!cardPressed_ || pressedWidget_ != id)
-            return;
-        const bool dragged = cardDragging_;
-        const int index = cardDropIndex_;
+            return std::nullopt;
+        const std::pair<bool, int> was{cardDragging_, cardDropIndex_};
         EndDrag();
         Animator::Set(*self, Animator::Property::Opacity, 1);
+        return was;
+    };
+    card.PointerReleased.Add([this, id, self, release](PointerArgs& args) {
+        const auto was = release();
+        if (!was)
+            return;
+        const auto [dragged, index] = *was;
         self->ReleasePointerCapture();
         args.Handled = true;
         QuibEditorView* editor = QuibEditSession::Editor(window_);
@@ -305,13 +312,11 @@ void QuibEditorBackdrop::Draggable(Element& card, QuibWidgetId id)
                   dragged ? "dropped at " + QString::number(index) : QStringLiteral("clicked"),
                   added ? "added" : "not added");
     });
-    card.PointerCaptureLost.Add([this, id, self](PointerArgs&) {
-        if (!cardPressed_ || pressedWidget_ != id)
+    card.PointerCaptureLost.Add([this, id, release](PointerArgs&) {
+        const auto was = release();
+        if (!was)
             return;
-        const bool dragged = cardDragging_;
-        const int index = cardDropIndex_;
-        EndDrag();
-        Animator::Set(*self, Animator::Property::Opacity, 1);
+        const auto [dragged, index] = *was;
         if (QuibEditorView* editor = QuibEditSession::Editor(window_); dragged && index >= 0 && editor)
             editor->Add(id, index);
     });

@@ -147,9 +147,7 @@ Element* QuibView::Build(QuibWidgetId id, const WidgetContext& context)
 
 Element* QuibView::Placeholder()
 {
-    auto* placeholder = new Rectangle;
-    placeholder->Fill(QColor(25, 25, 27)).CornerRadius(16).HitTestVisible(false);
-    return placeholder;
+    return QuibEditorParts::Placeholder();
 }
 
 void QuibView::OnVisibleChanged(bool visible)
