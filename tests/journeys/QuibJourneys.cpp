@@ -27,7 +27,8 @@ struct Stage {
     static QStringList WithSystem(QStringList arguments)
     {
         if (Journey::UnderWine())
-            arguments << "--no-foreground";
+            arguments << "--no-foreground"
+                      << "--edit-button";
         return arguments;
     }
 
@@ -76,10 +77,29 @@ struct Stage {
     /// The edit entry of the overlay's menu, from a right click on the open panel.
     void BeginEditing()
     {
-        journey.RightClick(Settled("StandInPulse").center());
-        // The menu is the system's kind, outside the element tree: the widget panel's entry comes first.
-        journey.Keys("Down");
-        journey.Keys("Return");
+        // Under Wine the overlay's menu cannot be reached; the stage's button calls what its entry calls.
+        if (Journey::UnderWine()) {
+            journey.Click("StageBeginEditing");
+            ASSERT_TRUE(journey.WaitForLog("quib editor: shown with ")) << Log();
+            Settled("QuibGallery");
+            return;
+        }
+        // The menu is the system's kind, outside the element tree, and opens at the pointer over the green
+        // Pulse card: it is found by its dark rows there, and the widget panel's entry comes first.
+        const QPoint at = Settled("StandInPulse").center() - QPoint(40, 30);
+        std::optional<int> top;
+        const auto menuShown = [&] {
+            const QImage picture = journey.Screenshot("menu");
+            top.reset();
+            for (int y = at.y() + 1; y < at.y() + 40 && !top; ++y)
+                if (picture.pixelColor(at.x() + 60, y).lightness() < 60)
+                    top = y;
+            return top.has_value();
+        };
+        journey.RightClick(at);
+        if (!journey.WaitFor(menuShown, 10s))
+            throw std::runtime_error("the overlay's menu did not open");
+        journey.Click(QPoint(at.x() + 60, *top + 19));
         ASSERT_TRUE(journey.WaitForLog("quib editor: shown with ")) << Log();
         Settled("QuibGallery");
     }
