@@ -187,6 +187,8 @@ TEST(QuibJourneys, TheRowOfANewInstallationIsEditedOverTheGallery)
     stage.journey.Drag(pulseCell.center(), {pulseCell.center().x(), pulseCell.bottom() + 260}, 16);
     ASSERT_TRUE(stage.journey.WaitForLog("quib editor: Pulse dragged out of the row")) << stage.Log();
     EXPECT_TRUE(stage.WaitForRow("volume,timer,todoList,media")) << stage.Row().toStdString();
+    EXPECT_TRUE(stage.journey.WaitUntilGone("QuibEditorWidgetPulse")) << "the editor kept the removed widget";
+    stage.Settled("QuibEditorWidgetVolume");
     stage.journey.Screenshot("reordered");
 
     // Escape ends editing and gives the window back its band.
