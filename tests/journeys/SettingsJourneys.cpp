@@ -174,9 +174,9 @@ TEST(Settings, OpensFromTheOverlaysMenu)
             return journey.WaitFor([&] { return journey.Screenshot("pill").pixelColor(pill).lightness() < 30; },
                                    3s);
         })) << "the pill did not drop";
-        // Its menu opens at the pointer, and is looked for beside the pill's right end.
-        ChooseFirstMenuEntry(journey, scale, pill.x() + int(100 * scale), pill.y() + 1,
-                             [&] { journey.RightClick(QPoint(pill.x() + int(20 * scale), pill.y())); });
+        // Its menu opens at the pointer; the widget panel's entry comes first, then Settings.
+        journey.RightClick(QPoint(pill.x() + int(20 * scale), pill.y()));
+        journey.Keys("Down Down Return");
         ASSERT_TRUE(journey.Find("Start-up, media source, demo mode and resetting everything."));
         ExpectOneCentredWindow(journey);
         journey.Screenshot(scale == 1 ? "from-overlay-scale-1" : "from-overlay-scale-1.5");

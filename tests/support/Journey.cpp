@@ -9,9 +9,11 @@
 #include <QRegularExpression>
 #include <QScreen>
 
+#include <algorithm>
 #include <csignal>
 #include <iostream>
 #include <stdexcept>
+#include <thread>
 #include <unistd.h>
 
 namespace VorleQuib {
@@ -318,6 +320,19 @@ void Journey::Click(QPoint point)
 {
     MoveTo(point);
     Input({"click", "1"});
+}
+
+void Journey::Drag(QPoint from, QPoint to, int steps)
+{
+    steps = std::max(steps, 1);
+    MoveTo(from);
+    Input({"mousedown", "1"});
+    for (int step = 1; step <= steps; ++step) {
+        const QPoint point = from + (to - from) * step / steps;
+        MoveTo(point);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    Input({"mouseup", "1"});
 }
 
 void Journey::Click(const QString& name)

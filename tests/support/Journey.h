@@ -76,6 +76,9 @@ public:
     void MoveTo(QPoint point);
     void Click(QPoint point);
     void Click(const QString& name);
+    /// Presses the left button at `from`, moves to `to` in `steps` even moves, each waited for, and releases
+    /// there, as a hand drags.
+    void Drag(QPoint from, QPoint to, int steps = 12);
     void DoubleClick(const QString& name);
     void RightClick(const QString& name);
     /// At a point where no element is named, such as an icon in the notification area.

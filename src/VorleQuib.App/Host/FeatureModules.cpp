@@ -2,6 +2,7 @@
 
 #include "VorleQuib.App/Features/KeyboardShortcuts/KeyboardShortcutsFeature.h"
 #include "VorleQuib.App/Features/LiveActivities/LiveActivitiesFeature.h"
+#include "VorleQuib.App/Features/Quib/QuibFeature.h"
 #include "VorleQuib.App/Overlay/GlassFeature.h"
 
 namespace VorleQuib {
@@ -23,6 +24,7 @@ const std::vector<FeatureModule> Modules = {
     Row<GlassFeature>("GlassFeature"),
     Row<KeyboardShortcutsFeature>("KeyboardShortcutsFeature"),
     Row<LiveActivitiesFeature>("LiveActivitiesFeature"),
+    Row<QuibFeature>("QuibFeature"),
 };
 
 } // namespace

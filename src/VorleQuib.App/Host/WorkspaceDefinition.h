@@ -24,6 +24,12 @@ struct WorkspaceDefinition {
     std::function<Element*(const WorkspaceContext&)> Create;
     /// Settings keys whose change invalidates the cached view.
     QStringList SettingsKeys;
+    /// Beside SettingsKeys, whether a changed settings key (or "@quibRoute") invalidates the cached view;
+    /// optional.
+    std::function<bool(const QString&)> DependsOn;
+    /// Whether the open workspace shows a top bar of its own, so that the pill does not lift its content into
+    /// the room above it; optional.
+    std::function<bool(const WorkspaceContext&)> HasTopBar;
     /// The badge on the workspace's dock entry; nothing shows none. Optional.
     std::function<std::optional<int>()> Count;
 };

@@ -97,8 +97,13 @@ void ReadField(T& record, const Field<Pointer>& field, const Json& object, bool 
         {
             value.has_value();
         };
+        // A codec that gives null a meaning of its own says so with `static constexpr bool ReadsNull = true`.
+        constexpr bool readsNull = requires
+        {
+            JsonCodec<Value>::ReadsNull;
+        };
         const Json* stored = object.Find(field.Name);
-        if (!stored || (stored->IsNull() && std::is_class_v<Value> && !isOptional))
+        if (!stored || (stored->IsNull() && std::is_class_v<Value> && !isOptional && !readsNull))
             return;
         try {
             record.*field.Member = FromJson<Value>(*stored);

@@ -102,7 +102,17 @@ QFont TextBlockBase::Font() const
 {
     QFont font = Fonts::Make(family_, size_, weight_);
     font.setItalic(italic_);
+    if (letterSpacing_ != 0)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, size_ * letterSpacing_ / 1000);
     return font;
+}
+
+void TextBlockBase::SetLetterSpacing(double thousandths)
+{
+    if (thousandths == letterSpacing_)
+        return;
+    letterSpacing_ = thousandths;
+    Changed();
 }
 
 double TextBlockBase::Advance(const QString& text) const

@@ -31,6 +31,8 @@ public:
     void SetMaxLines(int lines);
     void SetTextAlignment(TextAlignment alignment);
     void SetTabularDigits(bool tabular);
+    /// Extra room after each character, in thousandths of an em.
+    void SetLetterSpacing(double thousandths);
     /// Whether the last layout had to cut the text short.
     bool IsTrimmed() const { return trimmed_; }
     /// The lines it shows after the last layout.
@@ -66,6 +68,7 @@ private:
     int maxLines_ = 0;
     TextAlignment alignment_ = TextAlignment::Left;
     bool tabular_ = false;
+    double letterSpacing_ = 0;
 
     double laidOutWidth_ = -1;
     std::vector<Line> lines_;
@@ -123,6 +126,10 @@ public:
     TextBlock& TextAlign(TextAlignment alignment)
     {
         return Do([&] { SetTextAlignment(alignment); });
+    }
+    TextBlock& LetterSpacing(double thousandths)
+    {
+        return Do([&] { SetLetterSpacing(thousandths); });
     }
     TextBlock& TabularDigits()
     {

@@ -95,6 +95,7 @@ std::vector<OverlayManager::DisplayInfo> OverlayManager::Displays() const
             .Width = monitor.Bounds.Width(),
             .Height = monitor.Bounds.Height(),
             .IsOn = settings.ShowsOn({monitor.DeviceName, monitor.IsPrimary, anySelected}),
+            .Scale = monitor.Scale > 0 ? monitor.Scale : 1,
         });
     }
     return displays;

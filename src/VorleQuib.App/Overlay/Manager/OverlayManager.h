@@ -35,6 +35,8 @@ public:
         std::int32_t Height = 0;
         /// The current settings show an overlay on it.
         bool IsOn = false;
+        /// Physical pixels per device-independent pixel on this display.
+        double Scale = 1;
 
         bool operator==(const DisplayInfo&) const = default;
     };

@@ -14,19 +14,14 @@ namespace {
 
 constexpr double SwitchFadeSeconds = 0.2;
 
-/// Whether the widget panel's view depends on `key`: its own record, its route, or a setting that one of its
-/// widgets lists. Until the panel keeps its own row, every registered widget counts as shown.
-bool QuibRowDependsOn(const QString& key)
+bool DependsOn(const WorkspaceDefinition& definition, const QString& key)
 {
-    if (key == u"quibSettings" || key == u"@quibRoute")
+    if (definition.SettingsKeys.contains(key))
         return true;
-    if (!FeatureRegistry::IsInitialized())
-        return false;
-    for (const auto& [id, widget] : FeatureRegistry::Host().Widgets) {
-        if (widget.SettingsKeys.contains(key))
-            return true;
-    }
-    return false;
+    bool depends = false;
+    Guarded("workspace settings test failed: ",
+            [&] { depends = definition.DependsOn && definition.DependsOn(key); });
+    return depends;
 }
 
 } // namespace
@@ -155,8 +150,7 @@ bool WorkspaceHost::Invalidate(const QString& key)
     bool rebuilt = false;
     for (const VorleMode mode : modes) {
         const WorkspaceDefinition* definition = RegisteredWorkspace(mode);
-        const bool affected = (definition && definition->SettingsKeys.contains(key)) ||
-                              (mode == VorleMode::Quib && QuibRowDependsOn(key));
+        const bool affected = definition && DependsOn(*definition, key);
         if (!affected)
             continue;
         const auto found = views_.find(mode);

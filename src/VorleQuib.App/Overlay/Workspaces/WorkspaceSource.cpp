@@ -19,9 +19,8 @@ const WorkspaceDefinition* RegisteredWorkspace(VorleMode mode)
     return found == workspaces.end() ? nullptr : &found->second;
 }
 
-WorkspaceSource::WorkspaceSource(SettingsStore& store, std::function<WorkspaceContext()> context,
-                                 std::function<bool()> editingWidgets)
-    : store_(store), context_(std::move(context)), editingWidgets_(std::move(editingWidgets))
+WorkspaceSource::WorkspaceSource(SettingsStore& store, std::function<WorkspaceContext()> context)
+    : store_(store), context_(std::move(context))
 {
 }
 
@@ -93,7 +92,13 @@ Size2 WorkspaceSource::ContentSize(VorleMode mode) const
 
 bool WorkspaceSource::UsesTopBar(VorleMode mode) const
 {
-    return mode == VorleMode::Quib && editingWidgets_ && editingWidgets_();
+    const WorkspaceDefinition* definition = RegisteredWorkspace(mode);
+    if (!definition || !definition->HasTopBar)
+        return false;
+    bool topBar = false;
+    Guarded("workspace " + NameOf(mode) + " top bar failed: ",
+            [&] { topBar = definition->HasTopBar(context_()); });
+    return topBar;
 }
 
 } // namespace VorleQuib

@@ -18,15 +18,14 @@ public:
     static constexpr Size2 MinimumSize{176, 32};
 
     /// `context` makes the window's context for a size function.
-    WorkspaceSource(SettingsStore& store, std::function<WorkspaceContext()> context,
-                    std::function<bool()> editingWidgets = {});
+    WorkspaceSource(SettingsStore& store, std::function<WorkspaceContext()> context);
 
     /// The registered, switched-on and allowed workspaces; Quib when none is.
     std::vector<VorleMode> Enabled() const override;
     /// The first opening override that names an enabled workspace, else the stored "openingWorkspace".
     VorleMode OpeningMode() const override;
     Size2 ContentSize(VorleMode mode) const override;
-    /// Only the widget panel has a top bar, and only while its widgets are being edited on this window.
+    /// Whether the workspace says it shows a top bar of its own now.
     bool UsesTopBar(VorleMode mode) const override;
 
     /// Quib always; another mode when no workspace filter refuses it. A filter that fails is passed over.
@@ -37,7 +36,6 @@ public:
 private:
     SettingsStore& store_;
     std::function<WorkspaceContext()> context_;
-    std::function<bool()> editingWidgets_;
 };
 
 /// The definition registered for `mode`, or nothing; nothing before the features have registered.

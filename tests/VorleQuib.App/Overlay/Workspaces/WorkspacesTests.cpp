@@ -323,9 +323,9 @@ TEST_F(WorkspacesTest, ASettingsKeyRebuildsOnlyTheViewsThatListIt)
         host.Workspaces[VorleMode::Music] = Counted({"mediaSettings"});
         host.Workspaces[VorleMode::Tray] = Counted({"traySettings"});
         host.Workspaces[VorleMode::Quib] = Counted();
-        WidgetDefinition widget;
-        widget.SettingsKeys = {"weatherSettings"};
-        host.Widgets[QuibWidgetId::Weather] = widget;
+        host.Workspaces[VorleMode::Quib].DependsOn = [](const QString& key) {
+            return key == u"quibSettings" || key == u"@quibRoute" || key == u"weatherSettings";
+        };
     });
     Panel panel(*store_, [this] { return Context(); });
     WorkspaceHost& host = *panel.Host;
@@ -352,7 +352,7 @@ TEST_F(WorkspacesTest, ASettingsKeyRebuildsOnlyTheViewsThatListIt)
     EXPECT_EQ(told_, (std::vector{false, true}));
     EXPECT_FALSE(host.Invalidate("unrelated"));
 
-    // The widget panel follows its own record, its route and the settings of its widgets.
+    // A workspace's own test of the keys it follows counts beside its list.
     host.Show(VorleMode::Quib);
     for (const QString key : {"quibSettings", "@quibRoute", "weatherSettings"}) {
         Element* before = host.CurrentView();

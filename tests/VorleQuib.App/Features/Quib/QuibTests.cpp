@@ -1,0 +1,304 @@
+#include "VorleQuib.App/Features/Quib/QuibEditSession.h"
+#include "VorleQuib.App/Features/Quib/QuibEditorBackdrop.h"
+#include "VorleQuib.App/Features/Quib/QuibEditorView.h"
+#include "VorleQuib.App/Features/Quib/QuibPane.h"
+#include "VorleQuib.App/Features/Quib/QuibRow.h"
+#include "VorleQuib.App/Host/FeatureRegistry.h"
+#include "VorleQuib.App/Overlay/IVorleHost.h"
+#include "VorleQuib.App/Overlay/Manager/OverlayManager.h"
+#include "VorleQuib.Core/Overlay/VorleController.h"
+#include "VorleQuib.Core/Settings/GeneralSettings.h"
+#include "VorleQuib.Core/Settings/SettingsStore.h"
+#include "VorleQuib.Platform/Displays/DisplayWatcher.h"
+#include "VorleQuib.Ui/Layout/Grid.h"
+
+#include "support/Support.h"
+
+#include <QCoreApplication>
+
+namespace VorleQuib {
+namespace {
+
+using Id = QuibWidgetId;
+
+class Feature : public IFeatureModule {
+public:
+    explicit Feature(std::function<void(FeatureHost&)> registration) : registration_(std::move(registration)) {}
+    void Register(FeatureHost& host) override { registration_(host); }
+
+private:
+    std::function<void(FeatureHost&)> registration_;
+};
+
+/// An overlay window of 1920 × 1080 pixels at scale 1 that records what the panel asks of it.
+class Window final : public IVorleHost {
+public:
+    VorleController& Controller() override { return controller_; }
+    std::uintptr_t Hwnd() const override { return 7; }
+    VorleDisplay Display() const override { return {1, {0, 0, 1920, 1080}}; }
+    void SetBackdrop(Element* backdrop, Element*) override { Backdrops.push_back(backdrop != nullptr); }
+    std::unique_ptr<OpenHold> HoldOpen() override { return nullptr; }
+    bool DragInProgress() const override { return false; }
+    void SetDragInProgress(bool) override {}
+    void SetKeepOpen(bool) override {}
+    void ApplyLock() override {}
+    void FocusKeyboard() override {}
+    void ReleaseKeyboard() override {}
+    void ShowMenu(MenuFlyout&, Element&, QPointF) override {}
+    void ShowFlyout(Flyout&, Element&, std::optional<QPointF>) override {}
+    void KeepsEscape(Element&) override {}
+    void UpdateDock() override {}
+    void SetEscapeSwallowed() override {}
+
+    std::vector<bool> Backdrops;
+
+private:
+    VorleController controller_{GeneralSettings{}};
+};
+
+WidgetDefinition Plain(double width = 0)
+{
+    WidgetDefinition definition;
+    definition.Create = [](const WidgetContext&) -> Element* { return new Grid; };
+    if (width > 0)
+        definition.Width = [width](const WidgetSizing&) { return width; };
+    return definition;
+}
+
+class QuibTest : public testing::Test {
+protected:
+    QuibTest() : store_(SettingsStore::Load(folder_.Path("settings.json"))) {}
+    ~QuibTest() override
+    {
+        QuibEditSession::Reset();
+        FeatureRegistry::Initialize(*store_, {});
+        RunPendingEvents();
+        SweepDetachedElements();
+        SweepDetachedElements();
+    }
+
+    void Register(std::function<void(FeatureHost&)> registration)
+    {
+        modules_.assign(1, FeatureModule{"TestFeature", [registration] {
+                                             return std::unique_ptr<IFeatureModule>(
+                                                 std::make_unique<Feature>(registration));
+                                         }});
+        FeatureRegistry::Initialize(*store_, modules_);
+    }
+
+    void SetRow(QuibRowIds row)
+    {
+        store_->Update<QuibSettings>(QuibRow::SettingsKey, [&](QuibSettings settings) {
+            settings.EnabledWidgets = KnownWidgets(std::move(row));
+            return settings;
+        });
+    }
+
+    WorkspaceContext Context(double screenWidth = 1920) { return {*store_, window_, {screenWidth, 1080}}; }
+
+    static void Drain()
+    {
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+    }
+
+    TempFolder folder_;
+    std::unique_ptr<SettingsStore> store_;
+    std::vector<FeatureModule> modules_;
+    Window window_;
+};
+
+TEST_F(QuibTest, WidthsComeFromTheWidgetsAndFallBackToTheirDefaults)
+{
+    Register([](FeatureHost& host) {
+        host.Widgets[Id::Media] = Plain(20);
+        WidgetDefinition broken = Plain();
+        broken.Width = [](const WidgetSizing&) -> double { throw std::runtime_error("no size"); };
+        host.Widgets[Id::Timer] = broken;
+        host.Widgets[Id::Pulse] = Plain();
+    });
+    const LogCapture log;
+    EXPECT_EQ(QuibRow::Widths(*store_, {Id::Media, Id::Timer, Id::Pulse, Id::Notes}),
+              (std::vector<double>{50, 300, 200, 250}));
+    EXPECT_TRUE(log.Contains("widget Timer width failed: no size"));
+    EXPECT_EQ(QuibRow::RowHeight(*store_), 125);
+
+    SetRow({Id::Media, Id::QuickApps, Id::Media, Id::Pulse});
+    EXPECT_EQ(QuibRow::Widgets(*store_), (QuibRowIds{Id::Media, Id::Pulse}));
+    EXPECT_TRUE(QuibRow::DependsOn("quibSettings", *store_));
+    EXPECT_TRUE(QuibRow::DependsOn("@quibRoute", *store_));
+    EXPECT_FALSE(QuibRow::DependsOn("generalSettings", *store_));
+}
+
+TEST_F(QuibTest, OneWidgetWithBothStandaloneFunctionsStandsAlone)
+{
+    Register([](FeatureHost& host) {
+        WidgetDefinition media = Plain();
+        media.StandaloneView = [](const WorkspaceContext&) -> Element* { return new Grid; };
+        media.StandaloneSize = [](const WorkspaceContext&) { return Size2{400, 128}; };
+        host.Widgets[Id::Media] = media;
+        WidgetDefinition notes = Plain();
+        notes.StandaloneView = media.StandaloneView;
+        host.Widgets[Id::Notes] = notes;
+        host.Widgets[Id::Pulse] = Plain();
+        host.QuibRoute(
+            "big", [](const WorkspaceContext&) -> Element* { return new Grid; },
+            [](const WorkspaceContext&) {
+                return Size2{700, 300};
+            });
+    });
+    SetRow({Id::Media});
+    EXPECT_NE(QuibRow::Solo(*store_), nullptr);
+    EXPECT_EQ(QuibRow::Content(Context()), (Size2{400, 160}));
+    SetRow({Id::Notes});
+    EXPECT_EQ(QuibRow::Solo(*store_), nullptr) << "no stand-alone size";
+    SetRow({Id::Media, Id::Pulse});
+    EXPECT_EQ(QuibRow::Solo(*store_), nullptr);
+    EXPECT_EQ(QuibRow::Content(Context()), (Size2{450, 157}));
+    SetRow({});
+    EXPECT_EQ(QuibRow::Content(Context()).Width, 260);
+
+    // A route's minimum size, with the panel's chrome, wins on each axis.
+    SetRow({Id::Pulse, Id::Media});
+    ASSERT_TRUE(FeatureRegistry::ShowQuibRoute("big"));
+    EXPECT_EQ(QuibRow::Content(Context()), (Size2{700, 332}));
+    FeatureRegistry::CloseQuibRoute();
+}
+
+TEST_F(QuibTest, TheEditorScalesARowWiderThanItsRoom)
+{
+    Register([](FeatureHost& host) {
+        for (const Id id : {Id::Media, Id::Timer, Id::Notes})
+            host.Widgets[id] = Plain(400);
+        host.Widgets[Id::Pulse] = Plain();
+    });
+    SetRow({Id::Media, Id::Timer, Id::Notes});
+    // 672 - 2 × (12 + 24) leaves 600 DIP.
+    const EditorRow row = EditorRow::Of(*store_, 672);
+    EXPECT_DOUBLE_EQ(row.Scale, 0.5);
+    EXPECT_DOUBLE_EQ(row.RowWidth(), 600);
+    EXPECT_EQ(row.Fitting, 1);
+    EXPECT_TRUE(row.HasHidden());
+    EXPECT_TRUE(row.IsFull) << "Pulse is registered and has no room";
+
+    std::vector<IVorleVisibility*> listeners;
+    Element* exact = QuibEditorParts::LiveWidget(Id::Pulse, *store_, window_, 200, 125, ArrayPosition::Single,
+                                                 1.00005, &listeners);
+    EXPECT_EQ(dynamic_cast<Canvas*>(exact), nullptr);
+    Element* scaled = QuibEditorParts::LiveWidget(Id::Pulse, *store_, window_, 200, 125, ArrayPosition::Single,
+                                                  0.6, &listeners);
+    EXPECT_NE(dynamic_cast<Canvas*>(scaled), nullptr);
+    EXPECT_FALSE(scaled->IsHitTestVisible());
+    delete exact;
+    delete scaled;
+}
+
+/// The remove badge of a widget in the editor.
+Element* Badge(Element& root, const QString& name)
+{
+    if (root.AccessibleName() == name)
+        return &root;
+    for (Element* child : root.Children())
+        if (Element* found = Badge(*child, name))
+            return found;
+    return nullptr;
+}
+
+TEST_F(QuibTest, TwoRemovalsInQuickTurnsBothHold)
+{
+    Register([](FeatureHost& host) {
+        for (const Id id : {Id::Media, Id::Pulse, Id::Timer, Id::TodoList})
+            host.Widgets[id] = Plain();
+    });
+    SetRow({Id::Media, Id::Pulse, Id::Timer, Id::TodoList});
+    auto* editor = new QuibEditorView(Context());
+    const Pin hold(editor);
+    TapArgs tap;
+    // The first removal fades out for 170 ms; the second, meanwhile, is written at once.
+    Badge(*editor, "QuibEditorRemovePulse")->Tapped.Raise(tap);
+    Badge(*editor, "QuibEditorRemoveTimer")->Tapped.Raise(tap);
+    Drain();
+    EXPECT_EQ(QuibRow::Widgets(*store_), (QuibRowIds{Id::Media, Id::Pulse, Id::TodoList}));
+    ASSERT_TRUE(WaitUntil([&] {
+        Drain();
+        return QuibRow::Widgets(*store_).size() == 2;
+    }));
+    EXPECT_EQ(QuibRow::Widgets(*store_), (QuibRowIds{Id::Media, Id::TodoList})) << "a removed widget came back";
+}
+
+TEST_F(QuibTest, AnEditorRefusesWhatIsInTheRowOrDoesNotFit)
+{
+    Register([](FeatureHost& host) {
+        for (const Id id : {Id::Media, Id::Pulse})
+            host.Widgets[id] = Plain();
+        host.Widgets[Id::Timer] = Plain(1700);
+    });
+    SetRow({Id::Media, Id::Pulse});
+    auto* editor = new QuibEditorView(Context());
+    const Pin hold(editor);
+    EXPECT_FALSE(editor->Add(Id::Media, 0));
+    EXPECT_FALSE(editor->Add(Id::Timer, 2));
+    EXPECT_TRUE(editor->Add(Id::TodoList, 1));
+    Drain();
+    EXPECT_EQ(QuibRow::Widgets(*store_), (QuibRowIds{Id::Media, Id::TodoList, Id::Pulse}));
+}
+
+TEST_F(QuibTest, ASessionOpensOnceAndItsTeardownSkipsAClosedWindow)
+{
+    Register([](FeatureHost& host) { host.Widgets[Id::Media] = Plain(); });
+    QuibEditSession::Begin(window_);
+    QuibEditorBackdrop* first = QuibEditSession::Backdrop(window_.Hwnd());
+    QuibEditSession::Begin(window_);
+    EXPECT_EQ(QuibEditSession::Backdrop(window_.Hwnd()), first);
+    EXPECT_EQ(window_.Backdrops, std::vector<bool>{true});
+    QuibEditSession::Finish(window_);
+    EXPECT_FALSE(QuibEditSession::IsOpen(window_.Hwnd()));
+    // The window goes before its teardown steps run: they are skipped.
+    QuibEditSession::Forget(window_);
+    Drain();
+    EXPECT_EQ(window_.Backdrops, std::vector<bool>{true});
+}
+
+TEST_F(QuibTest, TheRestoreButtonStaysArmedForThreeSecondsFromItsLastArming)
+{
+    Register([](FeatureHost& host) { host.Widgets[Id::Media] = Plain(); });
+    SetRow({Id::Media});
+    auto* gallery = new QuibEditorBackdrop(window_, *store_);
+    const Pin hold(gallery);
+    gallery->Restore();
+    EXPECT_TRUE(gallery->IsRestoreArmed());
+    gallery->Restore();
+    EXPECT_FALSE(gallery->IsRestoreArmed());
+    EXPECT_EQ(QuibRow::Widgets(*store_), (QuibRowIds{Id::Media, Id::Pulse, Id::Timer, Id::TodoList}));
+    SetRow({Id::Media});
+    // Armed again 2 s after the first arming, it must not be disarmed by that arming's tick.
+    (void)WaitUntil([] { return false; }, std::chrono::milliseconds(2000));
+    gallery->Restore();
+    (void)WaitUntil([] { return false; }, std::chrono::milliseconds(1500));
+    EXPECT_TRUE(gallery->IsRestoreArmed()) << "an old tick disarmed a later arming";
+    EXPECT_TRUE(WaitUntil([&] { return !gallery->IsRestoreArmed(); }, std::chrono::milliseconds(3000)));
+    gallery->Dispose();
+}
+
+TEST(QuibPane, TheNarrowestDisplayIsMeasuredInItsOwnScale)
+{
+    const TempFolder folder;
+    const auto store = SettingsStore::Load(folder.Path("settings.json"));
+    const std::vector<Desktop::Monitor> monitors = {
+        {.DeviceName = "A", .Bounds = {0, 0, 2880, 1620}, .Scale = 2, .IsPrimary = true},
+        {.DeviceName = "B", .Bounds = {2880, 0, 4800, 1080}, .Scale = 1},
+    };
+    OverlayManager::DesktopServices desktop;
+    desktop.Monitors = [monitors] { return monitors; };
+    OverlayManager overlays(
+        *store, [](const Desktop::Monitor&) { return std::unique_ptr<IOverlayWindow>(); }, desktop, nullptr);
+    const SettingsContext context{.Store = *store, .Overlays = &overlays};
+    ASSERT_EQ(overlays.Displays().size(), 2u);
+    EXPECT_EQ(overlays.Displays().front().Scale, 2);
+    EXPECT_TRUE(overlays.Displays().front().IsOn);
+    // 2880 pixels at scale 2 are 1440 DIP, narrower than 1920 at scale 1.
+    EXPECT_DOUBLE_EQ(QuibPane::SmallestScreenWidth(context), 1440);
+}
+
+} // namespace
+} // namespace VorleQuib
