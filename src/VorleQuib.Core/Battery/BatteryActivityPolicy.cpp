@@ -13,7 +13,7 @@ BatteryDecision Show(BatteryActivityEvent event)
 
 } // namespace
 
-BatteryAnnouncementTimes BatteryDecision::Timeline() const
+ActivityTimeline BatteryDecision::Timeline() const
 {
     if (Kind == BatteryDecisionKind::Show && Event == BatteryActivityEvent::Low)
         return {.Start = ExpandedTime, .CompactDuration = std::nullopt, .Sticky = true};

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "VorleQuib.Core/Basics/Time.h"
-#include "VorleQuib.Core/Battery/BatteryLiveActivitySettings.h"
+#include "VorleQuib.Core/LiveActivities/BatteryLiveActivitySettings.h"
+#include "VorleQuib.Core/LiveActivities/ActivityTimeline.h"
 
 #include <cstdint>
 #include <optional>
@@ -25,16 +26,6 @@ struct BatteryStatus {
 
 enum class BatteryDecisionKind { None, Show, Hide };
 
-/// How an announcement's phases run: expanded until `Start`, then compact for `CompactDuration` (or for good
-/// when `Sticky`), then gone.
-struct BatteryAnnouncementTimes {
-    Seconds Start{};
-    std::optional<Seconds> CompactDuration;
-    bool Sticky = false;
-
-    bool operator==(const BatteryAnnouncementTimes&) const = default;
-};
-
 struct BatteryDecision {
     BatteryDecisionKind Kind = BatteryDecisionKind::None;
     /// What a Show announces.
@@ -42,7 +33,7 @@ struct BatteryDecision {
 
     /// The low warning stays compact until something takes it down; every other announcement is gone after
     /// 4.6 s.
-    BatteryAnnouncementTimes Timeline() const;
+    ActivityTimeline Timeline() const;
 
     bool operator==(const BatteryDecision&) const = default;
 };

@@ -35,7 +35,7 @@ double VolumeIndicatorBarLayout::LabelWidth(double width, double fillEnd)
     return std::min(std::max(52.0, fillEnd), std::max(0.0, width - 2));
 }
 
-HudFootprint HudLayout::ClassicFootprint(double pillWidth, double rowHeight)
+ActivityFootprint HudLayout::ClassicFootprint(double pillWidth, double rowHeight)
 {
     return {.Wing = (std::max(300.0, pillWidth + 94) + 24 - pillWidth) * 0.5,
             .Below = std::max(0.0, 95 - rowHeight)};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VorleQuib.Core/Hud/HudIndicator.h"
+#include "VorleQuib.Core/Hud/HudKeyLogic.h"
 
 #include <cstdint>
 #include <functional>

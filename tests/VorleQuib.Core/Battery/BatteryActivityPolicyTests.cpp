@@ -107,9 +107,9 @@ TEST(BatteryActivityPolicy, OptionsShowAndHideTheLowWarningAtOnce)
 
 TEST(BatteryActivityPolicy, KeepsTheLowWarningAndEndsEveryOtherAnnouncement)
 {
-    EXPECT_EQ(Show(Low).Timeline(), (BatteryAnnouncementTimes{3s, std::nullopt, true}));
+    EXPECT_EQ(Show(Low).Timeline(), (ActivityTimeline{3s, std::nullopt, true}));
     for (const BatteryActivityEvent event : {Charging, Unplugged, Full}) {
-        const BatteryAnnouncementTimes times = Show(event).Timeline();
+        const ActivityTimeline times = Show(event).Timeline();
         EXPECT_FALSE(times.Sticky);
         EXPECT_DOUBLE_EQ((times.Start + *times.CompactDuration).count(), 4.6);
     }

@@ -1,22 +1,9 @@
-#include "VorleQuib.Core/Hud/HudIndicator.h"
-
-#include "VorleQuib.Core/Basics/Numbers.h"
+#include "VorleQuib.Core/Hud/HudKeyLogic.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace VorleQuib {
-
-HudIndicator HudIndicator::Of(HudKind kind, double value)
-{
-    if (!std::isfinite(value) || value < 0)
-        value = 0;
-    return {kind, std::min(value, 1.0)};
-}
-
-int HudIndicator::Percent() const
-{
-    return RoundAwayToInt(value_ * 100);
-}
 
 HudVolumeChange HudKeyLogic::ApplyVolume(HudKey key, double volume, bool muted, bool fine)
 {

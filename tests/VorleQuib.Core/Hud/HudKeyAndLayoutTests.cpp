@@ -1,30 +1,10 @@
-#include "VorleQuib.Core/Hud/HudIndicatorState.h"
+#include "VorleQuib.Core/Hud/HudKeyLogic.h"
 #include "VorleQuib.Core/Hud/HudLayout.h"
 #include "VorleQuib.Core/Hud/VolumeKeyFilter.h"
 #include "support/Support.h"
 
-#include <limits>
 
 using namespace VorleQuib;
-
-TEST(HudIndicator, KeepsItsLevelWithinRangeAndRoundsThePercentAwayFromZero)
-{
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double infinity = std::numeric_limits<double>::infinity();
-    const struct {
-        double value, stored;
-        int percent;
-    } cases[] = {
-        {1.7, 1, 100}, {nan, 0, 0}, {-0.2, 0, 0}, {infinity, 0, 0}, {-infinity, 0, 0},
-        {0.125, 0.125, 13}, {0.005, 0.005, 1}, {0.5625, 0.5625, 56},
-    };
-    for (const auto& c : cases) {
-        const HudIndicator indicator = HudIndicator::Of(HudKind::Volume, c.value);
-        EXPECT_EQ(indicator.Value(), c.stored) << c.value;
-        EXPECT_EQ(indicator.Percent(), c.percent) << c.value;
-    }
-    EXPECT_FALSE(HudIndicator::Of(HudKind::Volume, 0.5) == HudIndicator::Of(HudKind::Brightness, 0.5));
-}
 
 TEST(HudKeyLogic, StepsInSixteenthsOrSixtyFourthsAndMuteShowsZero)
 {
@@ -46,32 +26,6 @@ TEST(HudKeyLogic, StepsInSixteenthsOrSixtyFourthsAndMuteShowsZero)
     for (const auto& c : cases)
         EXPECT_EQ(HudKeyLogic::ApplyVolume(c.key, c.volume, c.muted, c.fine), c.expected)
             << int(c.key) << " at " << c.volume;
-}
-
-TEST(HudIndicatorState, AnnouncesOnlyChangesAndExpiresAtTheDeadline)
-{
-    HudIndicatorState state;
-    int changes = 0;
-    QObject::connect(&state, &HudIndicatorState::Changed, [&] { ++changes; });
-
-    state.Clear();
-    EXPECT_EQ(changes, 0) << "clearing a hidden indicator";
-
-    state.Show(HudIndicator::Of(HudKind::Volume, 0.5), 10);
-    state.Show(HudIndicator::Of(HudKind::Volume, 0.5), 10.5);
-    EXPECT_EQ(changes, 1) << "a repeat only moves the deadline";
-    EXPECT_EQ(state.Deadline(), 11.5);
-
-    state.Advance(11.49);
-    EXPECT_TRUE(state.Current());
-    state.Advance(11.5);
-    EXPECT_FALSE(state.Current());
-    EXPECT_FALSE(state.Deadline());
-    EXPECT_EQ(changes, 2);
-
-    state.Show(HudIndicator::Of(HudKind::Volume, 0.5), 20);
-    state.Show(HudIndicator::Of(HudKind::Brightness, 0.5), 20);
-    EXPECT_EQ(changes, 4) << "another kind is a change";
 }
 
 TEST(VolumeIndicatorBarLayout, LightsSegmentsAndFollowsThemWithTheLabel)
@@ -98,23 +52,12 @@ TEST(VolumeIndicatorBarLayout, LightsSegmentsAndFollowsThemWithTheLabel)
 
 TEST(HudLayout, SizesBothLooks)
 {
-    EXPECT_EQ(HudLayout::ClassicFootprint(185, 32), (HudFootprint{69.5, 63}));
+    EXPECT_EQ(HudLayout::ClassicFootprint(185, 32), (ActivityFootprint{69.5, 63}));
     EXPECT_EQ(HudLayout::ClassicFootprint(260, 32).Wing, 59);
     EXPECT_EQ(HudLayout::ClassicFootprint(185, 100).Below, 0);
     EXPECT_EQ(HudLayout::InlineWingWidth(10, 10), 84);
     EXPECT_EQ(HudLayout::InlineWingWidth(60.2, 10), 111);
     EXPECT_EQ(HudLayout::InlineWingWidth(10, 22), 89);
-}
-
-TEST(HudRouting, ShowsOnEveryScreenThePreferredOneOrTheFirst)
-{
-    const std::vector<int> none, layers{1, 2, 3};
-    const int second = 2, stranger = 7;
-    EXPECT_TRUE(HudRouting::Targets(none, &second, true).empty());
-    EXPECT_EQ(HudRouting::Targets(layers, &second, true), layers);
-    EXPECT_EQ(HudRouting::Targets(layers, &second, false), std::vector<int>{2});
-    EXPECT_EQ(HudRouting::Targets(layers, &stranger, false), std::vector<int>{1});
-    EXPECT_EQ(HudRouting::Targets<int>(layers, nullptr, false), std::vector<int>{1});
 }
 
 TEST(VolumeKeyFilter, KeepsAKeyUpExactlyWhenItsKeyDownWasKept)
