@@ -1,5 +1,7 @@
 #include "VorleQuib.App/Features/LiveActivities/LiveActivityCenter.h"
 
+#include "VorleQuib.App/Features/Hud/HudService.h"
+#include "VorleQuib.App/Features/Hud/HudView.h"
 #include "VorleQuib.App/Features/LiveActivities/LiveActivityLayer.h"
 #include "VorleQuib.App/Overlay/IVorleHost.h"
 #include "VorleQuib.Core/Basics/Log.h"
@@ -173,6 +175,12 @@ void LiveActivityCenter::Start(std::unique_ptr<ILiveActivitySettingsSource> sour
     // Each built-in service joins with one block here: made with the hub's clock, its Changed forwarded to
     // Invalidate, its presenters registered, then started.
 
+    // The volume and brightness indicator: its view for the layers, its keys and brightness reports for ShowHud.
+    SetHudViewFactory([](HudIndicatorStyle style) -> IHudView* { return new HudView(style); });
+    hud_ = std::make_unique<HudService>(*settings_, [this] { return CanShowHud(); });
+    connect(hud_.get(), &HudService::Indicator, this, &LiveActivityCenter::ShowHud);
+    hud_->Start();
+
     const LiveActivitiesSettings settings = settings_->LiveActivities();
     Log::Info("live activities: started (enabled: {0}; on: {1}; hud: {2}; presenters: {3}; layers: {4})",
               Boolean(settings.Enabled), JoinNames(settings.EnabledLiveActivities),
@@ -189,6 +197,10 @@ void LiveActivityCenter::Stop()
         advanceTimer_->Stop();
 
     // Each built-in service stops here, in the reverse order of Start.
+
+    // The volume and brightness indicator.
+    if (hud_)
+        hud_->Stop();
 }
 
 void LiveActivityCenter::OnSettingsChanged()

@@ -19,6 +19,7 @@
 
 namespace VorleQuib {
 
+class HudService;
 class IVorleHost;
 class LiveActivityLayer;
 
@@ -104,6 +105,9 @@ private:
     bool started_ = false;
 
     // The built-in services, one block each in Start and Stop.
+
+    // The volume and brightness indicator.
+    std::unique_ptr<HudService> hud_;
 };
 
 } // namespace VorleQuib
