@@ -12,8 +12,9 @@ TEST(BrightnessMonitor, RegistersForTheNotificationOrSaysWhy)
 {
     QString failure;
     auto monitor = BrightnessMonitor::Start([](std::uint32_t) {}, failure);
-    if (!monitor)
+    if (!monitor) {
         EXPECT_FALSE(failure.isEmpty());
+    }
     std::cout << "brightness notification: " << (monitor ? "registered" : failure.toStdString()) << "\n";
     monitor.reset();
 }

@@ -19,6 +19,7 @@
 
 namespace VorleQuib {
 
+class BatteryService;
 class HudService;
 class IVorleHost;
 class LiveActivityLayer;
@@ -105,6 +106,9 @@ private:
     bool started_ = false;
 
     // The built-in services, one block each in Start and Stop.
+
+    // The battery activity.
+    std::unique_ptr<BatteryService> battery_;
 
     // The volume and brightness indicator.
     std::unique_ptr<HudService> hud_;
