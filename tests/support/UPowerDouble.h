@@ -18,7 +18,8 @@ public:
         mock_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         mock_.start("/usr/bin/python3", {"-m", "dbusmock", "--system", "--template", "upower"});
         EXPECT_TRUE(mock_.waitForStarted());
-        EXPECT_TRUE(WaitUntil([] { return Send("/org/freedesktop/UPower", "org.freedesktop.DBus.Peer.Ping", {}); }));
+        EXPECT_TRUE(
+            WaitUntil([] { return Send("/org/freedesktop/UPower", "org.freedesktop.DBus.Peer.Ping", {}); }));
     }
 
     ~UPowerDouble()
@@ -29,7 +30,8 @@ public:
 
     /// The computer's battery as the display device sums it up. UPower's states: 1 charging, 2 discharging, 4
     /// fully charged.
-    void SetBattery(double percentage, std::uint32_t state, std::int64_t secondsToEmpty = 0, bool present = true)
+    void SetBattery(double percentage, std::uint32_t state, std::int64_t secondsToEmpty = 0,
+                    bool present = true)
     {
         SetDevice("Type", "uint32:2");
         SetDevice("State", QStringLiteral("uint32:%1").arg(state));
@@ -56,9 +58,9 @@ private:
     static bool Send(const QString& path, const QString& method, const QStringList& arguments)
     {
         QProcess send;
-        send.start("dbus-send", QStringList{"--system", "--print-reply", "--dest=org.freedesktop.UPower", path,
-                                            method} +
-                                    arguments);
+        send.start("dbus-send",
+                   QStringList{"--system", "--print-reply", "--dest=org.freedesktop.UPower", path, method} +
+                       arguments);
         send.waitForFinished(10000);
         return send.exitStatus() == QProcess::NormalExit && send.exitCode() == 0;
     }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "VorleQuib.Core/Basics/Time.h"
-#include "VorleQuib.Core/LiveActivities/BatteryLiveActivitySettings.h"
 #include "VorleQuib.Core/LiveActivities/ActivityTimeline.h"
+#include "VorleQuib.Core/LiveActivities/BatteryLiveActivitySettings.h"
 
 #include <cstdint>
 #include <optional>
@@ -43,10 +43,11 @@ class BatteryActivityPolicy {
 public:
     /// Plugged in: full at 100 % or when the system calls it full, else charging. On battery: low below the
     /// threshold, else unplugged.
-    static BatteryActivityEvent Bucket(std::int32_t percent, bool pluggedIn, bool full, std::int32_t lowThreshold);
+    static BatteryActivityEvent Bucket(std::int32_t percent, bool pluggedIn, bool full,
+                                       std::int32_t lowThreshold);
 
-    /// `full`: the system reports the battery idle on a connected supply above 94 %. A silent reading learns the
-    /// state without announcing it.
+    /// `full`: the system reports the battery idle on a connected supply above 94 %. A silent reading learns
+    /// the state without announcing it.
     BatteryDecision Refresh(const std::optional<BatteryStatus>& status, bool full,
                             const BatteryLiveActivitySettings& settings, bool silent);
     /// Brings the low warning in line with changed options; the other switches only affect later changes.

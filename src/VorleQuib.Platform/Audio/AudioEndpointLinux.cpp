@@ -1,5 +1,5 @@
-// The default sink of the sound server. Its volume is the loudest channel's, as a fraction of the normal volume,
-// and a new level scales every channel alike, so the balance stays.
+// The default sink of the sound server. Its volume is the loudest channel's, as a fraction of the normal
+// volume, and a new level scales every channel alike, so the balance stays.
 
 #include "VorleQuib.Platform/Audio/AudioEndpoint.h"
 

@@ -53,8 +53,8 @@ public:
         return {.State = StateOf(device.value("State").toUInt(), onBattery),
                 .ChargePercent = std::int32_t(std::lround(device.value("Percentage").toDouble())),
                 .Supply = onBattery ? PowerSupplyState::NotPresent : PowerSupplyState::Adequate,
-                .DischargeTime = timeToEmpty > 0 ? std::optional<Seconds>(Seconds(double(timeToEmpty)))
-                                                 : std::nullopt};
+                .DischargeTime =
+                    timeToEmpty > 0 ? std::optional<Seconds>(Seconds(double(timeToEmpty))) : std::nullopt};
     }
 
 private slots:

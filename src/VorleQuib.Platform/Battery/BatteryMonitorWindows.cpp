@@ -11,7 +11,8 @@ std::unique_ptr<BatteryMonitor> BatteryMonitor::Create()
     WinRT::Hresult error = WinRT::Results::Ok;
     auto statics = WinRT::GetFactory<WinRT::PowerManagerStatics>(
         QString::fromUtf16(WinRT::PowerManagerStatics::ClassName), &error);
-    return PowerManagerMonitor(std::move(statics), "the power manager is unavailable: " + WinRT::FormatResult(error));
+    return PowerManagerMonitor(std::move(statics),
+                               "the power manager is unavailable: " + WinRT::FormatResult(error));
 }
 
 } // namespace VorleQuib

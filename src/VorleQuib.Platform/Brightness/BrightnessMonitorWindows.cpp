@@ -61,8 +61,7 @@ public:
             return 0;
         const auto* header = static_cast<const POWERBROADCAST_SETTING*>(setting);
         const std::size_t size = offsetof(POWERBROADCAST_SETTING, Data) + header->DataLength;
-        const auto percent =
-            BrightnessSetting::Parse(std::span(static_cast<const std::byte*>(setting), size));
+        const auto percent = BrightnessSetting::Parse(std::span(static_cast<const std::byte*>(setting), size));
         if (percent)
             static_cast<WindowsBrightnessMonitor*>(context)->Report(*percent);
         return 0;

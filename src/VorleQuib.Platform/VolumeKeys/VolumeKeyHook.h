@@ -6,8 +6,8 @@
 
 namespace VorleQuib {
 
-/// One event of a volume key as the hook sees it, in Windows' virtual-key codes on both systems (0xAD mute, 0xAE
-/// down, 0xAF up).
+/// One event of a volume key as the hook sees it, in Windows' virtual-key codes on both systems (0xAD mute,
+/// 0xAE down, 0xAF up).
 struct HookedKey {
     enum class Kind { Down, Up, Other };
 
@@ -20,8 +20,8 @@ struct HookedKey {
 };
 
 /// Catches the volume keys on a thread of its own, "VorleQuib volume keys", before the system acts on them. On
-/// Windows a low-level keyboard hook; on X11 a grab of the three keys, held only while `mayTake` says so, because
-/// a grab cannot hand a key on.
+/// Windows a low-level keyboard hook; on X11 a grab of the three keys, held only while `mayTake` says so,
+/// because a grab cannot hand a key on.
 class VolumeKeyHook {
 public:
     /// Called on the hook's thread with every event of a volume key; true keeps it from the system.

@@ -204,10 +204,9 @@ public:
         shared_->Handler = std::move(handler);
         shared_->MayTake = std::move(mayTake);
         shared_->Wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        thread_ = std::make_unique<HookThread>("VorleQuib volume keys",
-                                               [shared = shared_](const std::function<void()>& ready) {
-                                                   RunHook(shared, ready);
-                                               });
+        thread_ = std::make_unique<HookThread>(
+            "VorleQuib volume keys",
+            [shared = shared_](const std::function<void()>& ready) { RunHook(shared, ready); });
         thread_->WaitReady(2s);
     }
 

@@ -99,10 +99,9 @@ public:
     explicit WindowsVolumeKeyHook(Handler handler)
     {
         shared_->Handler = std::move(handler);
-        thread_ = std::make_unique<HookThread>("VorleQuib volume keys",
-                                               [shared = shared_](const std::function<void()>& ready) {
-                                                   RunHook(shared, ready);
-                                               });
+        thread_ = std::make_unique<HookThread>(
+            "VorleQuib volume keys",
+            [shared = shared_](const std::function<void()>& ready) { RunHook(shared, ready); });
         thread_->WaitReady(2s);
     }
 

@@ -33,7 +33,7 @@ TEST(BatteryActivityPolicy, BucketsByChargerChargeAndThreshold)
         bool plugged, full;
         BatteryActivityEvent expected;
     } cases[] = {
-        {100, true, false, Full}, {96, true, true, Full}, {96, true, false, Charging},
+        {100, true, false, Full},      {96, true, true, Full},  {96, true, false, Charging},
         {20, false, false, Unplugged}, {19, false, false, Low}, {100, false, true, Unplugged},
     };
     for (const auto& c : cases)

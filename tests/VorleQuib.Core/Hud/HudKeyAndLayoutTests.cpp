@@ -3,7 +3,6 @@
 #include "VorleQuib.Core/Hud/VolumeKeyFilter.h"
 #include "support/Support.h"
 
-
 using namespace VorleQuib;
 
 TEST(HudKeyLogic, StepsInSixteenthsOrSixtyFourthsAndMuteShowsZero)

@@ -50,7 +50,8 @@ TEST(AudioEndpoint, StepsTheDefaultSinkAndKeepsItsBalance)
         EXPECT_EQ(level, (AudioEndpoint::Level{0.5, true}));
         return AudioEndpoint::Level{level.Volume + 1.0 / 16, false};
     }));
-    EXPECT_TRUE(Pactl({"get-sink-volume", "endpoint"}).contains("36864 /  56%")) << "56.25 % of the normal volume";
+    EXPECT_TRUE(Pactl({"get-sink-volume", "endpoint"}).contains("36864 /  56%"))
+        << "56.25 % of the normal volume";
     EXPECT_EQ(Pactl({"get-sink-mute", "endpoint"}), "Mute: no");
 
     Pactl({"set-sink-volume", "endpoint", "80%", "40%"});

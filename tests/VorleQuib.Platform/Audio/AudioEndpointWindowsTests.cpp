@@ -25,9 +25,8 @@ bool SystemWritesTheVolume()
 
 TEST(AudioEndpoint, ChangesNothingWhenTheChangeFails)
 {
-    EXPECT_FALSE(AudioEndpoint::Update([](AudioEndpoint::Level) -> AudioEndpoint::Level {
-        throw std::runtime_error("the change failed");
-    }));
+    EXPECT_FALSE(AudioEndpoint::Update(
+        [](AudioEndpoint::Level) -> AudioEndpoint::Level { throw std::runtime_error("the change failed"); }));
 }
 
 TEST(AudioEndpoint, WritesTheDefaultOutputsVolumeAndMute)

@@ -36,12 +36,21 @@ public:
     Hresult add_EnergySaverStatusChanged(Unknown*, EventToken*) override { return Results::Fail; }
     Hresult remove_EnergySaverStatusChanged(EventToken) override { return Results::Fail; }
     Hresult get_BatteryStatus(std::int32_t* status) override { return *status = Status, Failure; }
-    Hresult add_BatteryStatusChanged(Unknown* handler, EventToken* token) override { return Add(handler, token); }
+    Hresult add_BatteryStatusChanged(Unknown* handler, EventToken* token) override
+    {
+        return Add(handler, token);
+    }
     Hresult remove_BatteryStatusChanged(EventToken token) override { return Remove(token); }
     Hresult get_PowerSupplyStatus(std::int32_t* status) override { return *status = Supply, Results::Ok; }
-    Hresult add_PowerSupplyStatusChanged(Unknown* handler, EventToken* token) override { return Add(handler, token); }
+    Hresult add_PowerSupplyStatusChanged(Unknown* handler, EventToken* token) override
+    {
+        return Add(handler, token);
+    }
     Hresult remove_PowerSupplyStatusChanged(EventToken token) override { return Remove(token); }
-    Hresult get_RemainingChargePercent(std::int32_t* percent) override { return *percent = Percent, Results::Ok; }
+    Hresult get_RemainingChargePercent(std::int32_t* percent) override
+    {
+        return *percent = Percent, Results::Ok;
+    }
     Hresult add_RemainingChargePercentChanged(Unknown* handler, EventToken* token) override
     {
         return Add(handler, token);

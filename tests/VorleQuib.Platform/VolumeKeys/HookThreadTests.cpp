@@ -41,7 +41,8 @@ TEST(HookThread, SaysWhenItIsReadyAndWhenItHasEnded)
 
     // A body that throws is logged and still counts as ready and ended.
     LogCapture log;
-    HookThread failing("VorleQuib failing", [](const std::function<void()>&) { throw std::runtime_error("no"); });
+    HookThread failing("VorleQuib failing",
+                       [](const std::function<void()>&) { throw std::runtime_error("no"); });
     EXPECT_TRUE(failing.WaitReady(2s));
     failing.Join(2s);
     EXPECT_TRUE(failing.HasEnded());

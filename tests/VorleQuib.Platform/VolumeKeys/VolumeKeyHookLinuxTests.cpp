@@ -34,8 +34,8 @@ bool OthersMayGrabRaiseVolume()
 {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const auto cookie =
-        xcb_grab_key_checked(connection, 1, root, XCB_MOD_MASK_ANY, Up, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    const auto cookie = xcb_grab_key_checked(connection, 1, root, XCB_MOD_MASK_ANY, Up, XCB_GRAB_MODE_ASYNC,
+                                             XCB_GRAB_MODE_ASYNC);
     xcb_generic_error_t* error = xcb_request_check(connection, cookie);
     const bool free = !error;
     std::free(error);

@@ -152,7 +152,8 @@ std::unique_ptr<LiveActivityViews> BatteryPresenter::CreateViews(const ClosedPil
         glyph.Set(p / 100.0, textTint);
         ring.SetTint(tint);
         ring.SetFraction(p / 100.0);
-        bolt.Foreground(tint).Collapsed(event != BatteryActivityEvent::Charging && event != BatteryActivityEvent::Full);
+        bolt.Foreground(tint).Collapsed(event != BatteryActivityEvent::Charging &&
+                                        event != BatteryActivityEvent::Full);
         left->SetAccessibleName(QStringLiteral("%1, %2%").arg(LabelOf(event)).arg(p));
     };
     return views;

@@ -106,7 +106,8 @@ void HudService::Hook()
             [state](const HookedKey& key) {
                 const VolumeKeyEvent event{
                     .VirtualKey = key.VirtualKey, .Message = KindOf(key.Message), .Injected = key.Injected};
-                return state->Filter.Filter(event, [&](HudKey volumeKey) { return state->Handle(volumeKey, key.Fine); });
+                return state->Filter.Filter(
+                    event, [&](HudKey volumeKey) { return state->Handle(volumeKey, key.Fine); });
             },
             canShow_);
     }

@@ -93,7 +93,9 @@ HudView::HudView(HudIndicatorStyle style) : style_(style)
         brightnessBar_->CornerRadius(2).Fill(LinearGradient{
             .Start = {0, 0.5},
             .End = {1, 0.5},
-            .Stops = {{0, WithOpacity(QColor(158, 212, 255), 0.15)}, {0.925, QColor(214, 237, 255)}, {1, Qt::white}},
+            .Stops = {{0, WithOpacity(QColor(158, 212, 255), 0.15)},
+                      {0.925, QColor(214, 237, 255)},
+                      {1, Qt::white}},
         });
         brightnessBar_->SetHitTestVisible(false);
         InsertChild(*brightnessBar_);
@@ -197,11 +199,14 @@ void HudView::BuildSegments(double barWidth, int count)
     }
 }
 
-void HudView::LayOutInline(const HudIndicator& indicator, const ClosedPill& pill, bool volume, bool disableColors)
+void HudView::LayOutInline(const HudIndicator& indicator, const ClosedPill& pill, bool volume,
+                           bool disableColors)
 {
     const double height = std::max(32.0, std::isnan(Height()) ? pill.RowHeight : Height());
     const double wing = InlineWing(indicator.Kind());
-    const QColor accent = disableColors ? WithOpacity(Qt::white, 0.92) : volume ? VolumeGreen : BrightnessYellow;
+    const QColor accent = disableColors ? WithOpacity(Qt::white, 0.92)
+                          : volume      ? VolumeGreen
+                                        : BrightnessYellow;
     const double padding = (height - 16) * 0.5;
     Place(*icon_, 14, 0, 18, height);
     label_->SetText(Label(indicator.Kind()));

@@ -179,13 +179,14 @@ void LiveActivityCenter::Start(std::unique_ptr<ILiveActivitySettingsSource> sour
     // Invalidate, its presenters registered, then started.
 
     // The battery activity: the computer's power through its presenter.
-    battery_ = std::make_unique<BatteryService>(active_, *settings_, [this] { return Now(); },
-                                                BatteryMonitor::Create());
+    battery_ = std::make_unique<BatteryService>(
+        active_, *settings_, [this] { return Now(); }, BatteryMonitor::Create());
     connect(battery_.get(), &BatteryService::Changed, this, &LiveActivityCenter::Invalidate);
     Register(LiveActivity::BatteryVisualizer, std::make_unique<BatteryPresenter>(*battery_));
     battery_->Start();
 
-    // The volume and brightness indicator: its view for the layers, its keys and brightness reports for ShowHud.
+    // The volume and brightness indicator: its view for the layers, its keys and brightness reports for
+    // ShowHud.
     SetHudViewFactory([](HudIndicatorStyle style) -> IHudView* { return new HudView(style); });
     hud_ = std::make_unique<HudService>(*settings_, [this] { return CanShowHud(); });
     connect(hud_.get(), &HudService::Indicator, this, &LiveActivityCenter::ShowHud);

@@ -48,7 +48,8 @@ public:
 
 BatteryReading OnBattery(int percent)
 {
-    return {.State = BatteryState::Discharging, .ChargePercent = percent, .Supply = PowerSupplyState::NotPresent};
+    return {
+        .State = BatteryState::Discharging, .ChargePercent = percent, .Supply = PowerSupplyState::NotPresent};
 }
 
 BatteryReading Charging(int percent)
@@ -62,8 +63,8 @@ struct Fixture {
         auto owned = std::make_unique<FakeMonitor>();
         monitor = owned.get();
         monitor->Reading = start;
-        service = std::make_unique<BatteryService>(active, settings, [this] { return clock.Elapsed().count(); },
-                                                   std::move(owned));
+        service = std::make_unique<BatteryService>(
+            active, settings, [this] { return clock.Elapsed().count(); }, std::move(owned));
         QObject::connect(service.get(), &BatteryService::Changed, [this] { ++changes; });
     }
 
@@ -86,13 +87,16 @@ TEST(BatteryInterpretation, ReadsTheSystemsTermsAsTheActivitysStatus)
         {.State = BatteryState::Idle, .ChargePercent = 96, .Supply = PowerSupplyState::Inadequate});
     EXPECT_TRUE(idle.Full);
     EXPECT_TRUE(idle.Status->PluggedIn);
-    EXPECT_FALSE(BatteryInterpretation::Of({.State = BatteryState::Idle, .ChargePercent = 94,
-                                            .Supply = PowerSupplyState::Adequate})
+    EXPECT_FALSE(BatteryInterpretation::Of(
+                     {.State = BatteryState::Idle, .ChargePercent = 94, .Supply = PowerSupplyState::Adequate})
                      .Full);
     const struct {
         std::optional<Seconds> left;
         std::optional<std::int32_t> minutes;
-    } cases[] = {{Seconds(95.9 * 60), 95}, {Seconds(0), std::nullopt}, {48h, std::nullopt}, {std::nullopt, std::nullopt}};
+    } cases[] = {{Seconds(95.9 * 60), 95},
+                 {Seconds(0), std::nullopt},
+                 {48h, std::nullopt},
+                 {std::nullopt, std::nullopt}};
     for (const auto& c : cases) {
         BatteryReading reading = OnBattery(140);
         reading.DischargeTime = c.left;

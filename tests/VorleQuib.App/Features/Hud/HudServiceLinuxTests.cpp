@@ -52,9 +52,8 @@ void Overwrite(const QString& path, const QByteArray& bytes)
 struct Shown {
     explicit Shown(HudService& service)
     {
-        QObject::connect(&service, &HudService::Indicator, [this](const HudIndicator& indicator) {
-            Indicators.push_back(indicator);
-        });
+        QObject::connect(&service, &HudService::Indicator,
+                         [this](const HudIndicator& indicator) { Indicators.push_back(indicator); });
     }
     std::vector<HudIndicator> Indicators;
 };
@@ -69,7 +68,8 @@ TEST(HudService, StepsTheVolumeWithTheKeysWhileAnOverlayShows)
     Pactl({"set-sink-mute", "null", "0"});
     TestSettings settings;
     std::atomic<bool> overlayShows = true;
-    HudService service(settings, [&] { return overlayShows.load(); }, noBacklight.Path());
+    HudService service(
+        settings, [&] { return overlayShows.load(); }, noBacklight.Path());
     Shown shown(service);
     service.Start();
     ASSERT_TRUE(service.IsHooked());
@@ -106,7 +106,8 @@ TEST(HudService, GivesTheKeysBackWhenTheReplacementIsSwitchedOff)
 {
     const TempFolder noBacklight;
     TestSettings settings;
-    HudService service(settings, [] { return true; }, noBacklight.Path());
+    HudService service(
+        settings, [] { return true; }, noBacklight.Path());
     service.Start();
     ASSERT_TRUE(WaitUntil([] { return !Keys::IsFree(Keys::VolumeUp); }));
 
@@ -129,7 +130,8 @@ TEST(HudService, ShowsEveryBrightnessChangeButTheLevelFoundAtEachStart)
     backlight.Write("panel/brightness", "40\n");
     TestSettings settings;
     LogCapture log;
-    HudService service(settings, [] { return false; }, backlight.Path());
+    HudService service(
+        settings, [] { return false; }, backlight.Path());
     Shown shown(service);
     service.Start();
     ASSERT_TRUE(service.HasBrightnessReports());
@@ -152,7 +154,8 @@ TEST(HudService, ShowsEveryBrightnessChangeButTheLevelFoundAtEachStart)
     ASSERT_TRUE(WaitUntil([&] { return shown.Indicators.size() == 2; }));
 
     const TempFolder empty;
-    HudService without(settings, [] { return false; }, empty.Path());
+    HudService without(
+        settings, [] { return false; }, empty.Path());
     without.Start();
     EXPECT_TRUE(log.Contains("hud: brightness notifications unavailable: no backlight in "));
     EXPECT_TRUE(without.IsHooked()) << "the volume keys still work";

@@ -46,7 +46,9 @@ TEST(HudView, ColoursTheLoudSegmentsYellowAndThenRed)
     const auto view = Classic(HudIndicator::Of(HudKind::Volume, 1));
     ASSERT_EQ(view->Segments().size(), 41u) << "a 268-wide bar";
     for (int i = 0; i < 41; ++i) {
-        const QColor expected = i < 27 ? QColor(179, 179, 179) : i < 37 ? QColor(234, 236, 132) : QColor(231, 99, 99);
+        const QColor expected = i < 27   ? QColor(179, 179, 179)
+                                : i < 37 ? QColor(234, 236, 132)
+                                         : QColor(231, 99, 99);
         EXPECT_EQ(ColorOf(view->Segments()[std::size_t(i)]->Fill()), expected) << i;
     }
     EXPECT_EQ(view->PercentText().Text(), "100%");
