@@ -3,6 +3,7 @@
 // XTest.
 
 #include "support/Journey.h"
+#include "support/Pactl.h"
 #include "support/UPowerDouble.h"
 #include "support/XTestKeys.h"
 
@@ -13,14 +14,6 @@ using namespace VorleQuib;
 namespace Keys = VorleQuib::XTestKeys;
 
 namespace {
-
-QString Pactl(const QStringList& arguments)
-{
-    QProcess pactl;
-    pactl.start("pactl", arguments);
-    pactl.waitForFinished(10000);
-    return QString::fromUtf8(pactl.readAllStandardOutput()).trimmed();
-}
 
 /// Keys typed on the X server reach Wine's hooks only in Wine's own focused windows, and Wine 8 does not write
 /// the endpoint's volume, so the volume keys are tried on Linux alone (docs/platforms.md).

@@ -1,5 +1,6 @@
 #include "VorleQuib.Platform/Audio/AudioEndpoint.h"
 
+#include "support/Pactl.h"
 #include "support/Support.h"
 
 #include <QProcess>
@@ -9,15 +10,6 @@
 using namespace VorleQuib;
 
 namespace {
-
-QString Pactl(const QStringList& arguments)
-{
-    QProcess pactl;
-    pactl.start("pactl", arguments);
-    pactl.waitForFinished(10000);
-    EXPECT_EQ(pactl.exitCode(), 0) << arguments.join(' ') << ": " << QString(pactl.readAllStandardError());
-    return QString::fromUtf8(pactl.readAllStandardOutput()).trimmed();
-}
 
 /// A null sink of the test's own, made the default output for the test's length.
 class DefaultSink {

@@ -1,6 +1,7 @@
 #include "VorleQuib.App/Features/Hud/HudService.h"
 
 #include "VorleQuib.Core/LiveActivities/LiveActivitySettingsSource.h"
+#include "support/Pactl.h"
 #include "support/Support.h"
 #include "support/XTestKeys.h"
 
@@ -33,14 +34,6 @@ public:
 
     LiveActivitiesSettings Main;
 };
-
-QString Pactl(const QStringList& arguments)
-{
-    QProcess pactl;
-    pactl.start("pactl", arguments);
-    pactl.waitForFinished(10000);
-    return QString::fromUtf8(pactl.readAllStandardOutput()).trimmed();
-}
 
 void Overwrite(const QString& path, const QByteArray& bytes)
 {
