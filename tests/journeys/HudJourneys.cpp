@@ -82,6 +82,9 @@ TEST(Hud, VolumeKeysShowTheIndicatorInBothLooksAndGoBackToTheSystemWhenSwitchedO
 
 TEST(Hud, ALowBatteryWarnsRedAndStaysCompactUntilPluggedIn)
 {
+    // Wine has no power manager, so the Windows build reads no battery there (docs/platforms.md).
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "no power manager under Wine";
     UPowerDouble upower;
     upower.SetOnBattery(true);
     upower.SetBattery(15, 2, 5400);
