@@ -103,3 +103,11 @@ TEST(Hud, ALowBatteryWarnsRedAndStaysCompactUntilPluggedIn)
     journey.Screenshot("battery-charging-expanded");
     EXPECT_TRUE(journey.WaitUntilGone("Charging, 15%", 10s)) << "gone after 3 s expanded and 1.6 s compact";
 }
+
+TEST(Hud, DrawsBothLooksOnTheirClosedShapes)
+{
+    Journey journey({.Program = Journey::TestProgram("HudStage")});
+    journey.Get("Volume, 56%");
+    journey.Get("Brightness, 40%");
+    journey.Screenshot("both-looks");
+}
