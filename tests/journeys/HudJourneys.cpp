@@ -75,7 +75,7 @@ TEST(Hud, VolumeKeysShowTheIndicatorInBothLooksAndGoBackToTheSystemWhenSwitchedO
     WriteSettings(inlined, R"({"liveActivitiesSettings": {"enableHUDReplacement": false}})");
     Journey off({.DataHome = home});
     ASSERT_TRUE(off.WaitForLog("live activities: started"));
-    ASSERT_TRUE(off.WaitForLog("hud: false", 1s) || true);
+    EXPECT_TRUE(off.WaitForLog("hud: False"));
     EXPECT_TRUE(Keys::IsFree(Keys::VolumeUp));
     EXPECT_TRUE(Keys::IsFree(Keys::Mute));
 }
