@@ -24,7 +24,8 @@ TEST(Startup, FirstStartRunsOnceAndQuitSavesTheSeed)
     Journey journey;
     const std::optional<QPoint> icon = journey.TrayIcon(60s);
     ASSERT_TRUE(icon) << "no icon in the notification area";
-    ASSERT_TRUE(journey.WaitFor([&] { return !journey.Log().isEmpty(); }));
+    // Once the start is written whole: the overlay's window is the last of it.
+    ASSERT_TRUE(journey.WaitForLog("island loaded"));
     const QStringList before = journey.Log();
 
     // A second copy leaves at once and leaves the first one's log alone.
