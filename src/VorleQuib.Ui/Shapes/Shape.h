@@ -44,6 +44,8 @@ protected:
 template <class Self, class Base>
 class ShapeOf : public ElementOf<Self, Base> {
 public:
+    // The getter of the same name stays visible beside the chained setter.
+    using Base::Fill;
     Self& Fill(Brush brush)
     {
         return Do([&] { this->SetFill(std::move(brush)); });

@@ -1,6 +1,7 @@
 #include "VorleQuib.Platform/Audio/Audio.h"
 
 #include "AudioProbe.h"
+#include "support/Pactl.h"
 #include "support/Support.h"
 
 #include <QFile>
@@ -18,15 +19,6 @@ using namespace std::chrono_literals;
 // plays) and a null source "silence".
 
 namespace {
-
-QString Pactl(const QStringList& arguments)
-{
-    QProcess pactl;
-    pactl.start("pactl", arguments);
-    pactl.waitForFinished(10000);
-    EXPECT_EQ(pactl.exitCode(), 0) << arguments.join(' ') << ": " << QString(pactl.readAllStandardError());
-    return QString::fromUtf8(pactl.readAllStandardOutput()).trimmed();
-}
 
 /// Plays a tone through paplay until the end of the scope.
 class PaplayTone {

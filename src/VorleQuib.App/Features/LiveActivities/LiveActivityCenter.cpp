@@ -1,9 +1,14 @@
 #include "VorleQuib.App/Features/LiveActivities/LiveActivityCenter.h"
 
+#include "VorleQuib.App/Features/Battery/BatteryPresenter.h"
+#include "VorleQuib.App/Features/Battery/BatteryService.h"
+#include "VorleQuib.App/Features/Hud/HudService.h"
+#include "VorleQuib.App/Features/Hud/HudView.h"
 #include "VorleQuib.App/Features/LiveActivities/LiveActivityLayer.h"
 #include "VorleQuib.App/Overlay/IVorleHost.h"
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/LiveActivities/LiveActivityArbiter.h"
+#include "VorleQuib.Platform/Battery/BatteryMonitor.h"
 #include "VorleQuib.Platform/Window/Desktop.h"
 
 #include <algorithm>
@@ -173,6 +178,20 @@ void LiveActivityCenter::Start(std::unique_ptr<ILiveActivitySettingsSource> sour
     // Each built-in service joins with one block here: made with the hub's clock, its Changed forwarded to
     // Invalidate, its presenters registered, then started.
 
+    // The battery activity: the computer's power through its presenter.
+    battery_ = std::make_unique<BatteryService>(
+        active_, *settings_, [this] { return Now(); }, BatteryMonitor::Create());
+    connect(battery_.get(), &BatteryService::Changed, this, &LiveActivityCenter::Invalidate);
+    Register(LiveActivity::BatteryVisualizer, std::make_unique<BatteryPresenter>(*battery_));
+    battery_->Start();
+
+    // The volume and brightness indicator: its view for the layers, its keys and brightness reports for
+    // ShowHud.
+    SetHudViewFactory([](HudIndicatorStyle style) -> IHudView* { return new HudView(style); });
+    hud_ = std::make_unique<HudService>(*settings_, [this] { return CanShowHud(); });
+    connect(hud_.get(), &HudService::Indicator, this, &LiveActivityCenter::ShowHud);
+    hud_->Start();
+
     const LiveActivitiesSettings settings = settings_->LiveActivities();
     Log::Info("live activities: started (enabled: {0}; on: {1}; hud: {2}; presenters: {3}; layers: {4})",
               Boolean(settings.Enabled), JoinNames(settings.EnabledLiveActivities),
@@ -189,6 +208,14 @@ void LiveActivityCenter::Stop()
         advanceTimer_->Stop();
 
     // Each built-in service stops here, in the reverse order of Start.
+
+    // The volume and brightness indicator.
+    if (hud_)
+        hud_->Stop();
+
+    // The battery activity.
+    if (battery_)
+        battery_->Stop();
 }
 
 void LiveActivityCenter::OnSettingsChanged()

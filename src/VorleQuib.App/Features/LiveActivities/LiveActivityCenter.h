@@ -19,6 +19,8 @@
 
 namespace VorleQuib {
 
+class BatteryService;
+class HudService;
 class IVorleHost;
 class LiveActivityLayer;
 
@@ -105,6 +107,12 @@ private:
     bool started_ = false;
 
     // The built-in services, one block each in Start and Stop.
+
+    // The battery activity.
+    std::unique_ptr<BatteryService> battery_;
+
+    // The volume and brightness indicator.
+    std::unique_ptr<HudService> hud_;
 };
 
 } // namespace VorleQuib

@@ -21,9 +21,17 @@ struct Found {
 
 void OnSink(pa_context*, const pa_sink_info* info, int eol, void* data)
 {
-    if (eol == 0 && info)
-        static_cast<Found*>(data)->Devices.push_back(
-            ToDevice(info->name, info->description, info->sample_spec, info->monitor_source_name, false));
+    if (eol != 0 || !info)
+        return;
+    auto device = ToDevice(info->name, info->description, info->sample_spec, info->monitor_source_name, false);
+    device.Volume = info->volume;
+    device.Muted = info->mute != 0;
+    static_cast<Found*>(data)->Devices.push_back(std::move(device));
+}
+
+void OnDone(pa_context*, int success, void* data)
+{
+    *static_cast<bool*>(data) = success != 0;
 }
 
 void OnSource(pa_context*, const pa_source_info* info, int eol, void* data)
@@ -146,6 +154,20 @@ std::vector<PulseSession::Device> PulseSession::Sources()
     Found found;
     Wait(pa_context_get_source_info_list(context_, &OnSource, &found));
     return found.Devices;
+}
+
+bool PulseSession::SetSinkVolume(const std::string& name, const pa_cvolume& volume)
+{
+    bool done = false;
+    Wait(pa_context_set_sink_volume_by_name(context_, name.c_str(), &volume, &OnDone, &done));
+    return done;
+}
+
+bool PulseSession::SetSinkMute(const std::string& name, bool muted)
+{
+    bool done = false;
+    Wait(pa_context_set_sink_mute_by_name(context_, name.c_str(), muted ? 1 : 0, &OnDone, &done));
+    return done;
 }
 
 pa_stream* PulseSession::Connect(const char* name, const pa_sample_spec& spec, const std::string& device,

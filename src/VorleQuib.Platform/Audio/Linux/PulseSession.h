@@ -26,6 +26,9 @@ public:
         pa_sample_spec Spec{};
         std::string Monitor;
         bool IsMonitor = false;
+        /// Of each channel.
+        pa_cvolume Volume{};
+        bool Muted = false;
     };
 
     struct Defaults {
@@ -37,6 +40,10 @@ public:
     std::optional<Device> Sink(const std::string& name);
     std::optional<Device> Source(const std::string& name);
     std::vector<Device> Sources();
+
+    /// False when the server refused.
+    bool SetSinkVolume(const std::string& name, const pa_cvolume& volume);
+    bool SetSinkMute(const std::string& name, bool muted);
 
     /// A stream on `device` that fails rather than moves when the device goes, prepared corked; throws
     /// AudioError when the server refuses it.

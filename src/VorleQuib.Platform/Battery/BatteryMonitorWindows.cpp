@@ -1,0 +1,18 @@
+#include "VorleQuib.Platform/Battery/BatteryMonitor.h"
+
+#include "VorleQuib.Platform/Battery/PowerManager.h"
+#include "VorleQuib.Platform/WinRT/Windows/Runtime.h"
+
+namespace VorleQuib {
+
+std::unique_ptr<BatteryMonitor> BatteryMonitor::Create()
+{
+    WinRT::Initialise();
+    WinRT::Hresult error = WinRT::Results::Ok;
+    auto statics = WinRT::GetFactory<WinRT::PowerManagerStatics>(
+        QString::fromUtf16(WinRT::PowerManagerStatics::ClassName), &error);
+    return PowerManagerMonitor(std::move(statics),
+                               "the power manager is unavailable: " + WinRT::FormatResult(error));
+}
+
+} // namespace VorleQuib

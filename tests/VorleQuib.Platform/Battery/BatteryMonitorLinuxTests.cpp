@@ -1,0 +1,51 @@
+#include "VorleQuib.Platform/Battery/BatteryMonitor.h"
+
+#include "support/Support.h"
+#include "support/UPowerDouble.h"
+
+#include <gtest/gtest.h>
+
+using namespace VorleQuib;
+
+TEST(BatteryMonitor, ReadsThePowerDaemonAndHearsItsChanges)
+{
+    UPowerDouble upower;
+    const auto monitor = BatteryMonitor::Create();
+    int changes = 0;
+    QObject::connect(monitor.get(), &BatteryMonitor::Changed, [&] { ++changes; });
+
+    EXPECT_EQ(monitor->Read().State, BatteryState::NotPresent) << "a desktop without a battery";
+
+    upower.SetOnBattery(true);
+    upower.SetBattery(15.4, 2, 5400);
+    ASSERT_TRUE(WaitUntil([&] { return monitor->Read().ChargePercent == 15; }));
+    EXPECT_EQ(monitor->Read(), (BatteryReading{.State = BatteryState::Discharging,
+                                               .ChargePercent = 15,
+                                               .Supply = PowerSupplyState::NotPresent,
+                                               .DischargeTime = Seconds(5400)}));
+    ASSERT_TRUE(WaitUntil([&] { return changes >= 5; })) << changes;
+
+    const int before = changes;
+    upower.SetOnBattery(false);
+    upower.SetDevice("State", "uint32:1");
+    upower.SetDevice("TimeToEmpty", "int64:0");
+    ASSERT_TRUE(WaitUntil([&] { return changes >= before + 3; })) << "the daemon's own change too";
+    const BatteryReading charging = monitor->Read();
+    EXPECT_EQ(charging.State, BatteryState::Charging);
+    EXPECT_EQ(charging.Supply, PowerSupplyState::Adequate);
+    EXPECT_FALSE(charging.DischargeTime);
+
+    upower.SetDevice("State", "uint32:4");
+    ASSERT_TRUE(WaitUntil([&] { return monitor->Read().State == BatteryState::Idle; })) << "fully charged";
+}
+
+TEST(BatteryMonitor, SaysWhyWithoutAPowerDaemon)
+{
+    const auto monitor = BatteryMonitor::Create();
+    try {
+        monitor->Read();
+        ADD_FAILURE() << "read without a daemon";
+    } catch (const BatteryError& error) {
+        EXPECT_FALSE(QString(error.what()).isEmpty());
+    }
+}

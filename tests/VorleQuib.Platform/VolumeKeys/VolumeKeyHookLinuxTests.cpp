@@ -1,0 +1,91 @@
+#include "VorleQuib.Platform/VolumeKeys/VolumeKeyHook.h"
+
+#include "support/Support.h"
+#include "support/XTestKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+
+using namespace VorleQuib;
+using namespace VorleQuib::XTestKeys;
+
+namespace {
+
+struct Seen {
+    std::mutex Lock;
+    std::vector<HookedKey> Keys;
+
+    std::size_t Count()
+    {
+        const std::lock_guard guard(Lock);
+        return Keys.size();
+    }
+};
+
+} // namespace
+
+TEST(VolumeKeyHook, TakesTheVolumeKeysOnlyWhileItMay)
+{
+    Seen seen;
+    std::atomic<bool> mayTake = true;
+    auto hook = VolumeKeyHook::Start(
+        [&](const HookedKey& key) {
+            const std::lock_guard guard(seen.Lock);
+            seen.Keys.push_back(key);
+            return true;
+        },
+        [&] { return mayTake.load(); });
+    ASSERT_TRUE(hook->IsHooked());
+    ASSERT_TRUE(WaitUntil([] { return !IsFree(VolumeUp); }));
+
+    Type({VolumeUp});
+    ASSERT_TRUE(WaitUntil([&] { return seen.Count() == 2; }, 3s)) << seen.Count();
+    Type({Mute});
+    ASSERT_TRUE(WaitUntil([&] { return seen.Count() == 4; }, 3s)) << seen.Count();
+    Type({Shift, Alt, VolumeDown});
+    ASSERT_TRUE(WaitUntil([&] { return seen.Count() == 6; }, 3s)) << seen.Count();
+    {
+        const std::lock_guard guard(seen.Lock);
+        EXPECT_EQ(seen.Keys[0].VirtualKey, 0xAFu);
+        EXPECT_EQ(seen.Keys[0].Message, HookedKey::Kind::Down);
+        EXPECT_EQ(seen.Keys[1].Message, HookedKey::Kind::Up);
+        EXPECT_FALSE(seen.Keys[0].Fine);
+        EXPECT_EQ(seen.Keys[2].VirtualKey, 0xADu);
+        EXPECT_FALSE(seen.Keys[2].Injected);
+        EXPECT_EQ(seen.Keys[4].VirtualKey, 0xAEu);
+        EXPECT_TRUE(seen.Keys[4].Fine);
+    }
+
+    // While no overlay shows, the keys are the desktop's.
+    mayTake = false;
+    ASSERT_TRUE(WaitUntil([] { return IsFree(VolumeUp); }));
+    Type({VolumeUp});
+    mayTake = true;
+    ASSERT_TRUE(WaitUntil([] { return !IsFree(VolumeUp); }));
+    EXPECT_EQ(seen.Count(), 6u);
+
+    const Stopwatch ending;
+    hook.reset();
+    EXPECT_LT(ending.Elapsed(), 1s);
+    EXPECT_TRUE(IsFree(VolumeUp)) << "the keys go back at once";
+}
+
+TEST(VolumeKeyHook, SendsARefusedPressOnForTheDesktop)
+{
+    std::atomic<int> presses = 0;
+    auto hook = VolumeKeyHook::Start(
+        [&](const HookedKey& key) {
+            if (key.Message == HookedKey::Kind::Down)
+                ++presses;
+            return false;
+        },
+        [] { return true; });
+    ASSERT_TRUE(WaitUntil([] { return !IsFree(VolumeUp); }));
+    Type({VolumeUp});
+    ASSERT_TRUE(WaitUntil([&] { return presses == 1; }));
+    // The press went on through the server, and the hook takes the keys again afterwards.
+    ASSERT_TRUE(WaitUntil([] { return !IsFree(VolumeUp); }));
+    EXPECT_EQ(presses, 1) << "the press sent on is not caught again";
+}
