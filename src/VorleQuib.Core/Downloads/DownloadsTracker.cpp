@@ -32,7 +32,8 @@ bool EarlierStart(const ActiveDownload& a, const ActiveDownload& b)
 
 const std::vector<QString>& PartialDownloadName::Extensions()
 {
-    static const std::vector<QString> extensions = {".crdownload", ".part", ".opdownload", ".partial", ".download"};
+    static const std::vector<QString> extensions = {".crdownload", ".part", ".opdownload", ".partial",
+                                                    ".download"};
     return extensions;
 }
 
@@ -184,7 +185,8 @@ void DownloadsTracker::MeasureSpeed(const std::vector<ActiveDownload>& next, dou
     for (const auto& download : next)
         after.insert(download.Id);
     const auto equal = [](const auto& a, const auto& b) {
-        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
                    return QString::compare(x, y, Qt::CaseInsensitive) == 0;
                });
     };
