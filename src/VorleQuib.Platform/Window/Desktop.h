@@ -33,6 +33,10 @@ WindowHandle ForegroundWindow();
 /// Whether the handle is a window that could become the foreground window: it exists and is not minimised.
 bool CanTakeForeground(WindowHandle window);
 
+/// Whether the window exists and is shown. Any thread on Windows; the UI thread on Linux, where the shared
+/// connection to the X server lives.
+bool IsWindowVisible(WindowHandle window);
+
 /// Restores the window when it is minimised and makes it the foreground window, with the keyboard. False when
 /// the system refused.
 bool RestoreAndFocus(WindowHandle window);

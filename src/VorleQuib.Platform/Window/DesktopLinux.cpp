@@ -215,6 +215,17 @@ bool CanTakeForeground(WindowHandle window)
     return attributes && !Ewmh::HasState(*connection, xcb_window_t(window), "_NET_WM_STATE_HIDDEN");
 }
 
+bool IsWindowVisible(WindowHandle window)
+{
+    Connection* connection = Connection::Get();
+    if (!connection || window == 0)
+        return false;
+    xcb_connection_t* c = connection->Native();
+    const auto attributes = TakeReply(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, xcb_window_t(window)), nullptr));
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
 bool RestoreAndFocus(WindowHandle window)
 {
     Connection* connection = Connection::Get();

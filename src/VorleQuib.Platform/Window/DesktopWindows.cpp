@@ -181,6 +181,12 @@ bool CanTakeForeground(WindowHandle window)
     return hwnd && IsWindow(hwnd) && !IsIconic(hwnd);
 }
 
+bool IsWindowVisible(WindowHandle window)
+{
+    const HWND hwnd = Win32::ToHwnd(window);
+    return hwnd && ::IsWindowVisible(hwnd);
+}
+
 bool RestoreAndFocus(WindowHandle window)
 {
     const HWND hwnd = Win32::ToHwnd(window);

@@ -1,0 +1,214 @@
+#include "VorleQuib.App/Features/LiveActivities/LiveActivityCenter.h"
+
+#include "VorleQuib.App/Features/LiveActivities/LiveActivityLayer.h"
+#include "VorleQuib.App/Overlay/IVorleHost.h"
+#include "VorleQuib.Core/Basics/Log.h"
+#include "VorleQuib.Core/LiveActivities/LiveActivityArbiter.h"
+#include "VorleQuib.Platform/Window/Desktop.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace VorleQuib {
+namespace {
+
+QString Boolean(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+} // namespace
+
+LiveActivityCenter& LiveActivityCenter::Instance()
+{
+    static LiveActivityCenter* const center = new LiveActivityCenter;
+    return *center;
+}
+
+LiveActivityCenter::LiveActivityCenter()
+    : handles_(std::make_shared<const std::vector<std::uintptr_t>>()),
+      ownSettings_(std::make_unique<InMemoryLiveActivitySettings>()), settings_(ownSettings_.get())
+{
+    connect(&active_, &ActiveLiveActivities::Changed, this, &LiveActivityCenter::OnActiveChanged);
+}
+
+LiveActivityCenter::~LiveActivityCenter()
+{
+    Stop();
+    for (LiveActivityLayer* layer : layers_)
+        layer->Detach();
+}
+
+void LiveActivityCenter::Register(LiveActivity activity, std::unique_ptr<ILiveActivityPresenter> presenter)
+{
+    if (!presenters_.contains(activity))
+        registered_.push_back(activity);
+    presenters_.insert_or_assign(activity, std::move(presenter));
+    emit Changed();
+}
+
+ILiveActivityPresenter* LiveActivityCenter::Presenter(LiveActivity activity) const
+{
+    const auto found = presenters_.find(activity);
+    return found == presenters_.end() ? nullptr : found->second.get();
+}
+
+double LiveActivityCenter::Now() const
+{
+    return std::floor(clock_.Elapsed().count() * 1e7) / 1e7;
+}
+
+bool LiveActivityCenter::IsHovered(LiveActivity activity) const
+{
+    return std::ranges::any_of(layers_, [&](const LiveActivityLayer* layer) {
+        return layer->IsHovered() && layer->Primary() == activity;
+    });
+}
+
+void LiveActivityCenter::LogFailure(LiveActivity activity, const char* what, const std::exception& error)
+{
+    Log::Info("live activities: {0} failed in {1}: {2}", NameOf(activity), QString::fromUtf8(what),
+              QString::fromUtf8(error.what()));
+}
+
+LiveActivityStage LiveActivityCenter::Stage(bool fullscreen)
+{
+    std::vector<LiveActivity> visible;
+    for (const LiveActivity activity : active_.VisibleOn(fullscreen))
+        if (Presenter(activity))
+            visible.push_back(activity);
+    if (visible.empty())
+        return {};
+    LiveActivityContext context;
+    for (const LiveActivity activity : visible) {
+        try {
+            context = Presenter(activity)->Describe(context);
+        } catch (const std::exception& error) {
+            LogFailure(activity, "Describe", error);
+        }
+    }
+    const std::vector<LiveActivity> ranked = LiveActivityArbiter::Ranked(visible, context);
+    if (ranked.empty())
+        return {};
+    const auto hasCompactView = [this](LiveActivity activity) {
+        try {
+            return Presenter(activity)->HasCompactView();
+        } catch (const std::exception& error) {
+            LogFailure(activity, "HasCompactView", error);
+            return false;
+        }
+    };
+    return {ranked.front(), LiveActivityBubbleLayout::Pick(ranked, hasCompactView)};
+}
+
+LiveActivityLayer* LiveActivityCenter::CreateLayer(IVorleHost& host)
+{
+    auto* layer = new LiveActivityLayer(*this, host);
+    layers_.push_back(layer);
+    PublishHosts();
+    return layer;
+}
+
+void LiveActivityCenter::RemoveLayer(LiveActivityLayer& layer)
+{
+    layer.Detach();
+    std::erase(layers_, &layer);
+    PublishHosts();
+}
+
+void LiveActivityCenter::PublishHosts()
+{
+    hosts_.clear();
+    auto handles = std::make_shared<std::vector<std::uintptr_t>>();
+    for (LiveActivityLayer* layer : layers_) {
+        hosts_.push_back(&layer->Host());
+        handles->push_back(layer->Host().Hwnd());
+    }
+    handles_.store(std::move(handles));
+}
+
+bool LiveActivityCenter::CanShowHud() const
+{
+    const std::shared_ptr<const std::vector<std::uintptr_t>> handles = handles_.load();
+    return std::ranges::any_of(
+        *handles, [](std::uintptr_t handle) { return handle != 0 && Desktop::IsWindowVisible(handle); });
+}
+
+void LiveActivityCenter::ShowHud(const HudIndicator& indicator)
+{
+    if (!hudViews_ || !settings_->LiveActivities().EnableHUDReplacement || layers_.empty())
+        return;
+    std::optional<LiveActivityLayer*> pointerLayer;
+    for (LiveActivityLayer* layer : layers_) {
+        if (layer->ContainsPointer()) {
+            pointerLayer = layer;
+            break;
+        }
+    }
+    const std::vector<LiveActivityLayer*> targets = HudRouting::Targets(
+        layers_, pointerLayer, settings_->LiveActivities().HUDReplacementShouldShowInAllScreens);
+    // Copied: showing an indicator lays the layers out, which may call back into the hub.
+    for (LiveActivityLayer* layer : std::vector(layers_)) {
+        if (std::ranges::find(targets, layer) != targets.end())
+            layer->ShowHud(indicator);
+        else
+            layer->ClearHud();
+    }
+}
+
+void LiveActivityCenter::Start(std::unique_ptr<ILiveActivitySettingsSource> source)
+{
+    if (started_ || !source)
+        return;
+    started_ = true;
+    ownSettings_ = std::move(source);
+    settings_ = ownSettings_.get();
+    active_.SetSettings(settings_->LiveActivities());
+    settingsChanged_ =
+        connect(settings_, &ILiveActivitySettingsSource::Changed, this, &LiveActivityCenter::OnSettingsChanged);
+    advanceTimer_ = std::make_unique<Timer>();
+    // Windows may have been given their handles since their layers were made.
+    PublishHosts();
+
+    // Each built-in service joins with one block here: made with the hub's clock, its Changed forwarded to
+    // Invalidate, its presenters registered, then started.
+
+    const LiveActivitiesSettings settings = settings_->LiveActivities();
+    Log::Info("live activities: started (enabled: {0}; on: {1}; hud: {2}; presenters: {3}; layers: {4})",
+              Boolean(settings.Enabled), JoinNames(settings.EnabledLiveActivities),
+              Boolean(settings.EnableHUDReplacement), JoinNames(registered_), int(layers_.size()));
+}
+
+void LiveActivityCenter::Stop()
+{
+    if (!started_)
+        return;
+    started_ = false;
+    disconnect(settingsChanged_);
+    if (advanceTimer_)
+        advanceTimer_->Stop();
+
+    // Each built-in service stops here, in the reverse order of Start.
+}
+
+void LiveActivityCenter::OnSettingsChanged()
+{
+    active_.SetSettings(settings_->LiveActivities());
+    // Always: other records, such as the indicator's style, may have changed.
+    emit Changed();
+}
+
+void LiveActivityCenter::OnActiveChanged()
+{
+    if (advanceTimer_) {
+        advanceTimer_->Stop();
+        if (active_.IsHolding()) {
+            const Seconds wait{std::max(active_.HoldEnd() - Now(), 0.001)};
+            // The millisecond of margin releases the hold even when the timer ticks a hair early.
+            advanceTimer_->Start(wait, [this] { active_.Advance(Now() + 0.001); });
+        }
+    }
+    emit Changed();
+}
+
+} // namespace VorleQuib

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "VorleQuib.App/Features/LiveActivities/IHudView.h"
+#include "VorleQuib.App/Features/LiveActivities/ILiveActivityPresenter.h"
+#include "VorleQuib.Core/Basics/Time.h"
+#include "VorleQuib.Core/Basics/Timer.h"
+#include "VorleQuib.Core/LiveActivities/ActiveLiveActivities.h"
+#include "VorleQuib.Core/LiveActivities/HudIndicator.h"
+#include "VorleQuib.Core/LiveActivities/LiveActivitySettingsSource.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace VorleQuib {
+
+class IVorleHost;
+class LiveActivityLayer;
+
+/// What a staging pass puts in a closed layer.
+struct LiveActivityStage {
+    std::optional<LiveActivity> Primary;
+    std::optional<LiveActivity> Bubble;
+};
+
+/// The one hub that every live activity passes through: the presenters by activity, the active set, the
+/// settings, the built-in services, and a closed layer for each overlay window. Changed is raised after every
+/// change that can alter a layer's picture. UI thread only, but for CanShowHud.
+class LiveActivityCenter : public QObject {
+    Q_OBJECT
+public:
+    static LiveActivityCenter& Instance();
+
+    LiveActivityCenter();
+    ~LiveActivityCenter() override;
+
+    /// Replaces an earlier presenter of the activity.
+    void Register(LiveActivity activity, std::unique_ptr<ILiveActivityPresenter> presenter);
+    /// Nothing when none is registered.
+    ILiveActivityPresenter* Presenter(LiveActivity activity) const;
+    /// In the order of their first registration.
+    const std::vector<LiveActivity>& Registered() const { return registered_; }
+
+    ActiveLiveActivities& Active() { return active_; }
+    const ILiveActivitySettingsSource& Settings() const { return *settings_; }
+
+    /// Seconds since the hub was made, to 100 ns.
+    double Now() const;
+    /// For features that have their views redrawn without changing the set.
+    void Invalidate() { emit Changed(); }
+    /// Some layer is hovered and shows the activity as its primary.
+    bool IsHovered(LiveActivity activity) const;
+
+    /// The primary and the bubble of a layer; a presenter that fails is logged and left out.
+    LiveActivityStage Stage(bool fullscreen);
+
+    LiveActivityLayer* CreateLayer(IVorleHost& host);
+    void RemoveLayer(LiveActivityLayer& layer);
+    const std::vector<LiveActivityLayer*>& Layers() const { return layers_; }
+
+    /// Some overlay window exists and is visible. Any thread on Windows (as Desktop::IsWindowVisible).
+    bool CanShowHud() const;
+    /// Shows the indicator in the layer under the pointer, or on every display, and clears it elsewhere.
+    void ShowHud(const HudIndicator& indicator);
+    /// How layers make the indicator's view; without one they show no indicator.
+    void SetHudViewFactory(HudViewFactory factory) { hudViews_ = std::move(factory); }
+    const HudViewFactory& HudViews() const { return hudViews_; }
+
+    /// Takes the settings from `source` and starts the built-in services. Once; a second call does nothing.
+    void Start(std::unique_ptr<ILiveActivitySettingsSource> source);
+    /// Stops the services; presenters, layers and the set stay.
+    void Stop();
+    bool IsStarted() const { return started_; }
+
+    /// Logged as "live activities: <activity> failed in <what>: <message>".
+    static void LogFailure(LiveActivity activity, const char* what, const std::exception& error);
+
+signals:
+    void Changed();
+
+private:
+    void OnSettingsChanged();
+    void OnActiveChanged();
+    void PublishHosts();
+
+    Stopwatch clock_;
+    std::map<LiveActivity, std::unique_ptr<ILiveActivityPresenter>> presenters_;
+    std::vector<LiveActivity> registered_;
+    std::vector<LiveActivityLayer*> layers_;
+    std::vector<IVorleHost*> hosts_;
+    /// The windows of `hosts_`, replaced as a whole so that another thread always reads one complete list.
+    std::atomic<std::shared_ptr<const std::vector<std::uintptr_t>>> handles_;
+    std::unique_ptr<Timer> advanceTimer_;
+    ActiveLiveActivities active_;
+    std::unique_ptr<ILiveActivitySettingsSource> ownSettings_;
+    ILiveActivitySettingsSource* settings_;
+    HudViewFactory hudViews_;
+    QMetaObject::Connection settingsChanged_;
+    bool started_ = false;
+
+    // The built-in services, one block each in Start and Stop.
+};
+
+} // namespace VorleQuib
