@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VorleQuib.Core/Basics/Fields.h"
+#include "VorleQuib.Core/Basics/Enums.h"
 
 #include <QString>
 
@@ -91,26 +91,6 @@ private:
     std::map<QString, double> announced_;
     std::optional<BluetoothDeviceSnapshot> last_;
     double lastAt_ = 0;
-};
-
-/// The Bluetooth activity's options, stored under "bluetoothLiveActivitySettings".
-struct BluetoothLiveActivitySettings {
-    static constexpr std::string_view Key = "bluetoothLiveActivitySettings";
-
-    /// Devices are watched and announced only while this is on.
-    bool ShowConnectionNotifications = true;
-    /// Offered in the settings; nothing else reads it.
-    bool UseAnimatedHUDIcon = true;
-    /// Battery rings are tinted by the battery's band.
-    bool UseColorCodedBatteryDisplay = true;
-
-    bool operator==(const BluetoothLiveActivitySettings&) const = default;
-
-    static constexpr auto Fields = std::tuple{
-        Field{"showConnectionNotifications", &BluetoothLiveActivitySettings::ShowConnectionNotifications},
-        Field{"useAnimatedHUDIcon", &BluetoothLiveActivitySettings::UseAnimatedHUDIcon},
-        Field{"useColorCodedBatteryDisplay", &BluetoothLiveActivitySettings::UseColorCodedBatteryDisplay},
-    };
 };
 
 } // namespace VorleQuib

@@ -1,34 +1,12 @@
 #pragma once
 
-#include "VorleQuib.Core/Basics/Fields.h"
+#include "VorleQuib.Core/LiveActivities/DownloadsSettings.h"
 
 #include <QString>
 
 #include <cstdint>
 
 namespace VorleQuib {
-
-/// The look of the downloading activity.
-enum class DownloadsStyle { Ring, FileIcon, Bar };
-
-/// The downloads options, stored under "downloadsSettings".
-struct DownloadsSettings {
-    static constexpr std::string_view Key = "downloadsSettings";
-
-    DownloadsStyle Style = DownloadsStyle::Ring;
-    /// A finished download is announced with a card.
-    bool ShowsCompletionCard = true;
-    /// Clicking the card shows the file in the file manager.
-    bool ClickCardToReveal = true;
-
-    bool operator==(const DownloadsSettings&) const = default;
-
-    static constexpr auto Fields = std::tuple{
-        Field{"style", &DownloadsSettings::Style},
-        Field{"showsCompletionCard", &DownloadsSettings::ShowsCompletionCard},
-        Field{"clickCardToReveal", &DownloadsSettings::ClickCardToReveal},
-    };
-};
 
 /// Texts and sizes of the download activities. Byte counts always use a full stop.
 namespace DownloadsActivityLayout {

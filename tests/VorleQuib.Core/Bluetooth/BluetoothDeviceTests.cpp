@@ -120,12 +120,3 @@ TEST(BluetoothNotificationGate, NamesADeviceByNameThenAddressThenId)
     EXPECT_EQ(BluetoothNotificationGate::Identity(Snapshot("x", "", "AA:BB", Connected)), "address:aabb");
     EXPECT_EQ(BluetoothNotificationGate::Identity(Snapshot("x#1", "", "", Connected)), "id:x#1");
 }
-
-TEST(BluetoothLiveActivitySettings, KeepsDefaultsForMissingFields)
-{
-    const auto settings =
-        FromJson<BluetoothLiveActivitySettings>(Json::Parse(R"({"useAnimatedHUDIcon": false})"));
-    EXPECT_TRUE(settings.ShowConnectionNotifications);
-    EXPECT_FALSE(settings.UseAnimatedHUDIcon);
-    EXPECT_TRUE(settings.UseColorCodedBatteryDisplay);
-}

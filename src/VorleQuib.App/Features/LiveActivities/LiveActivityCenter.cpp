@@ -1,5 +1,9 @@
 #include "VorleQuib.App/Features/LiveActivities/LiveActivityCenter.h"
 
+#include "VorleQuib.App/Features/LiveActivities/Bluetooth/BluetoothPresenter.h"
+#include "VorleQuib.App/Features/LiveActivities/Bluetooth/BluetoothService.h"
+#include "VorleQuib.App/Features/LiveActivities/Downloads/DownloadPresenters.h"
+#include "VorleQuib.App/Features/LiveActivities/Downloads/DownloadsService.h"
 #include "VorleQuib.App/Features/LiveActivities/LiveActivityLayer.h"
 #include "VorleQuib.App/Overlay/IVorleHost.h"
 #include "VorleQuib.Core/Basics/Log.h"
@@ -173,6 +177,21 @@ void LiveActivityCenter::Start(std::unique_ptr<ILiveActivitySettingsSource> sour
     // Each built-in service joins with one block here: made with the hub's clock, its Changed forwarded to
     // Invalidate, its presenters registered, then started.
 
+    // Bluetooth devices.
+    bluetooth_ = std::make_unique<BluetoothService>(BluetoothDevices::Create(), active_, *settings_,
+                                                    [this] { return Now(); });
+    connect(bluetooth_.get(), &BluetoothService::Changed, this, &LiveActivityCenter::Invalidate);
+    Register(LiveActivity::BluetoothDevice, std::make_unique<BluetoothPresenter>(*bluetooth_, *settings_));
+    bluetooth_->Start();
+
+    // Browser downloads.
+    downloads_ = std::make_unique<DownloadsService>(active_, *settings_, [this] { return Now(); });
+    connect(downloads_.get(), &DownloadsService::Changed, this, &LiveActivityCenter::Invalidate);
+    Register(LiveActivity::FileDownloading, std::make_unique<DownloadingPresenter>(*downloads_, *settings_));
+    Register(LiveActivity::FileDownloadResult,
+             std::make_unique<DownloadResultPresenter>(*downloads_, *settings_));
+    downloads_->Start();
+
     const LiveActivitiesSettings settings = settings_->LiveActivities();
     Log::Info("live activities: started (enabled: {0}; on: {1}; hud: {2}; presenters: {3}; layers: {4})",
               Boolean(settings.Enabled), JoinNames(settings.EnabledLiveActivities),
@@ -189,6 +208,14 @@ void LiveActivityCenter::Stop()
         advanceTimer_->Stop();
 
     // Each built-in service stops here, in the reverse order of Start.
+
+    // Browser downloads.
+    if (downloads_)
+        downloads_->Stop();
+
+    // Bluetooth devices.
+    if (bluetooth_)
+        bluetooth_->Stop();
 }
 
 void LiveActivityCenter::OnSettingsChanged()

@@ -21,6 +21,8 @@ namespace VorleQuib {
 
 class IVorleHost;
 class LiveActivityLayer;
+class BluetoothService;
+class DownloadsService;
 
 /// What a staging pass puts in a closed layer.
 struct LiveActivityStage {
@@ -104,6 +106,12 @@ private:
     bool started_ = false;
 
     // The built-in services, one block each in Start and Stop.
+
+    // Bluetooth devices.
+    std::unique_ptr<BluetoothService> bluetooth_;
+
+    // Browser downloads.
+    std::unique_ptr<DownloadsService> downloads_;
 };
 
 } // namespace VorleQuib
