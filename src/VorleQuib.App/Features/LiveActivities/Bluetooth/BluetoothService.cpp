@@ -129,6 +129,7 @@ void BluetoothService::StopWatching()
     entries_.clear();
     pendingEnumerations_ = 0;
     reads_.reset();
+    lastReading_.reset();
     phase_.Cancel();
     if (current_) {
         current_.reset();
@@ -174,8 +175,8 @@ void BluetoothService::Present(const Entry& entry, bool connected)
     snapshot.Timestamp = now;
     // The last reading of the same device stands until a fresh one comes, but only for a connection: a device
     // that went has no battery to show.
-    if (connected && current_ && BluetoothDeviceClassifier::SameDevice(*current_, snapshot))
-        snapshot.BatteryLevel = current_->BatteryLevel;
+    if (connected && lastReading_ && BluetoothDeviceClassifier::SameDevice(*lastReading_, snapshot))
+        snapshot.BatteryLevel = lastReading_->BatteryLevel;
     if (!gate_.ShouldPresent(snapshot, now))
         return;
     Log::Info("bluetooth: {0} {1} ({2})", NameOf(snapshot.ConnectionState), snapshot.DisplayName(),
@@ -220,6 +221,8 @@ void BluetoothService::RefreshDetails(const Entry& entry, const QString& snapsho
             current_->WithBatteryLevel(read->Level ? read->Level : current_->BatteryLevel);
         if (read->Kind && current_->Kind == BluetoothDeviceKind::Generic)
             next.Kind = *read->Kind;
+        if (next.BatteryLevel)
+            lastReading_ = next;
         if (next != *current_) {
             current_ = next;
             emit Changed();

@@ -71,6 +71,8 @@ private:
     std::map<QString, Entry> entries_;
     std::vector<std::unique_ptr<BluetoothDeviceWatcher>> watchers_;
     std::optional<BluetoothDeviceSnapshot> current_;
+    /// The last connection that had a battery reading, so that a device that comes back shows it at once.
+    std::optional<BluetoothDeviceSnapshot> lastReading_;
     int pendingEnumerations_ = 0;
     std::uint64_t generation_ = 0;
     bool started_ = false;
