@@ -556,6 +556,7 @@ TEST(WinRTBluetoothDevices, TakesTheSystemsClassesOrSaysWhichIsMissing)
     const bool whole = classes.Devices && classes.Classic && classes.ClassicSelectors && classes.LowEnergy &&
                        classes.LowEnergySelectors && classes.Readers;
     EXPECT_EQ(whole, Succeeded(classes.Missing)) << FormatResult(classes.Missing).toStdString();
-    if (!whole)
+    if (!whole) {
         EXPECT_THROW(CreateDevices(classes)->CreateWatcher(BluetoothTransport::Classic), BluetoothError);
+    }
 }
