@@ -40,7 +40,7 @@ std::optional<AccessibleElement> Named(Journey& journey, const QString& prefix)
 void SettledScreenshot(Journey& journey, const QString& name)
 {
     QImage last;
-    for (int look = 0; look < 40; ++look) {
+    for (int look = 0; look < 6; ++look) {
         const QImage now = journey.Screenshot(name).copy(0, 0, 1920, 200);
         if (now == last)
             return;
