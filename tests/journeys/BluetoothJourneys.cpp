@@ -1,6 +1,7 @@
 // A Bluetooth headset as a person sees it: switched on in the settings, it connects and the pill announces it
 // with its battery, shrinks to a compact glyph and goes; its disconnection is announced without a battery.
 
+#include "ActivityJourney.h"
 #include "support/BlueZStandIn.h"
 #include "support/Journey.h"
 
@@ -10,41 +11,15 @@
 
 using namespace VorleQuib;
 using Testing::BlueZStandIn;
-
-namespace {
-
-QString SwitchedOnBluetooth(const QTemporaryDir& home)
-{
-    const QString folder = Journey::UnderWine() ? qEnvironmentVariable("WINEPREFIX") + "/drive_c/users/" +
-                                                      qEnvironmentVariable("USER") + "/AppData/Local/VorleQuib"
-                                                : home.filePath("VorleQuib");
-    QDir().mkpath(folder);
-    QFile file(folder + "/settings.json");
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"({"liveActivitiesSettings": {"enabledLiveActivities": ["media", "bluetoothDevice"]}})");
-    return home.path();
-}
-
-/// Takes screenshots until two in a row show the same top of the screen.
-void SettledScreenshot(Journey& journey, const QString& name)
-{
-    QImage last;
-    for (int look = 0; look < 6; ++look) {
-        const QImage now = journey.Screenshot(name).copy(0, 0, 1920, 200);
-        if (now == last)
-            return;
-        last = now;
-    }
-}
-
-} // namespace
+using Testing::SettledScreenshot;
+using Testing::SwitchedOn;
 
 TEST(Bluetooth, AnnouncesAHeadsetWithItsBatteryThenShrinksAndGoes)
 {
     QTemporaryDir home;
     if (Journey::UnderWine()) {
         // Wine has no Bluetooth classes: the program says so once and carries on.
-        Journey journey({.DataHome = SwitchedOnBluetooth(home)});
+        Journey journey({.DataHome = SwitchedOn(home, {"bluetoothDevice"})});
         ASSERT_TRUE(journey.WaitForLog("bluetooth: cannot watch devices: "))
             << journey.Log().join('\n').toStdString();
         return;
@@ -52,7 +27,7 @@ TEST(Bluetooth, AnnouncesAHeadsetWithItsBatteryThenShrinksAndGoes)
     BlueZStandIn bluez;
     const QString headset = bluez.AddPaired("AC:80:0A:11:22:33", "WH-1000XM5", 0x240404);
     bluez.SetBattery(headset, 73);
-    Journey journey({.DataHome = SwitchedOnBluetooth(home)});
+    Journey journey({.DataHome = SwitchedOn(home, {"bluetoothDevice"})});
     ASSERT_TRUE(journey.WaitForLog("live activities: started")) << journey.Log().join('\n').toStdString();
     // The device is known before it connects; what is connected at start is not news.
     ASSERT_TRUE(journey.WaitFor([&] {

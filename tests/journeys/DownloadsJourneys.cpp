@@ -1,6 +1,7 @@
 // A browser download as a person sees it: the activity while the file grows, then the card of the finished
 // file, whose click shows the file in the file manager.
 
+#include "ActivityJourney.h"
 #include "support/Journey.h"
 
 #include <QDBusArgument>
@@ -12,6 +13,8 @@
 #include <QUrl>
 
 using namespace VorleQuib;
+using Testing::SettledScreenshot;
+using Testing::SwitchedOn;
 
 namespace {
 
@@ -34,18 +37,6 @@ std::optional<AccessibleElement> Named(Journey& journey, const QString& prefix)
             return element;
     }
     return std::nullopt;
-}
-
-/// Takes screenshots until two in a row show the same top of the screen, so that a shape in motion has settled.
-void SettledScreenshot(Journey& journey, const QString& name)
-{
-    QImage last;
-    for (int look = 0; look < 6; ++look) {
-        const QImage now = journey.Screenshot(name).copy(0, 0, 1920, 200);
-        if (now == last)
-            return;
-        last = now;
-    }
 }
 
 void Append(const QString& path, int bytes)
@@ -109,24 +100,6 @@ private:
 
     QProcess process_;
 };
-
-/// A data folder whose settings switch the given activities on, as the settings window would store them; its
-/// home for the journey on Linux (under Wine the program's folder lies in the prefix).
-QString SwitchedOn(const QTemporaryDir& home, const QStringList& activities)
-{
-    const QString folder = Journey::UnderWine() ? qEnvironmentVariable("WINEPREFIX") + "/drive_c/users/" +
-                                                      qEnvironmentVariable("USER") + "/AppData/Local/VorleQuib"
-                                                : home.filePath("VorleQuib");
-    QDir().mkpath(folder);
-    QStringList names = {"media", "batteryVisualizer", "updateAvailable", "videoDownloadResult",
-                         "fileConversionResult"};
-    names += activities;
-    QFile file(folder + "/settings.json");
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("{\"liveActivitiesSettings\": {\"enabledLiveActivities\": [\"" + names.join("\", \"").toUtf8() +
-               "\"]}}");
-    return home.path();
-}
 
 } // namespace
 

@@ -227,7 +227,7 @@ std::int64_t DownloadsTracker::BytesSoFar() const
     return total;
 }
 
-std::optional<double> DownloadsTracker::Fraction() const
+std::optional<std::int64_t> DownloadsTracker::TotalBytes() const
 {
     if (downloads_.empty())
         return std::nullopt;
@@ -237,22 +237,23 @@ std::optional<double> DownloadsTracker::Fraction() const
             return std::nullopt;
         total += *download.TotalBytes;
     }
-    if (total <= 0)
+    return total;
+}
+
+std::optional<double> DownloadsTracker::Fraction() const
+{
+    const auto total = TotalBytes();
+    if (!total || *total <= 0)
         return std::nullopt;
-    return std::min(1.0, double(BytesSoFar()) / double(total));
+    return std::min(1.0, double(BytesSoFar()) / double(*total));
 }
 
 std::optional<double> DownloadsTracker::SecondsLeft() const
 {
-    if (!bytesPerSecond_ || *bytesPerSecond_ <= 0 || downloads_.empty())
+    const auto total = TotalBytes();
+    if (!bytesPerSecond_ || *bytesPerSecond_ <= 0 || !total)
         return std::nullopt;
-    std::int64_t total = 0;
-    for (const auto& download : downloads_) {
-        if (!download.TotalBytes)
-            return std::nullopt;
-        total += *download.TotalBytes;
-    }
-    return std::max(0.0, double(total - BytesSoFar()) / *bytesPerSecond_);
+    return std::max(0.0, double(*total - BytesSoFar()) / *bytesPerSecond_);
 }
 
 } // namespace VorleQuib

@@ -93,6 +93,8 @@ private:
     };
 
     void MeasureSpeed(const std::vector<ActiveDownload>& next, double now);
+    /// The sum of the expected sizes, while every download knows its own.
+    std::optional<std::int64_t> TotalBytes() const;
 
     std::map<QString, std::int64_t, FileNameLess> baseline_;
     std::set<QString, FileNameLess> knownFiles_;
