@@ -111,17 +111,26 @@ TEST(Downloads, ShowsAGrowingDownloadAndACardThatRevealsTheFile)
     if (!Journey::UnderWine())
         fileManager = std::make_unique<FileManagerStandIn>();
 
+    // Half done before the program starts: nothing to show until it grows.
+    const QString partial = folder + "/Quarterly report.pdf.crdownload";
+    Append(partial, 200 * 1024);
     QTemporaryDir home;
     Journey journey({.DataHome = SwitchedOn(home, {"fileDownloadResult"})});
     ASSERT_TRUE(journey.WaitForLog("live activities: started")) << journey.Log().join('\n').toStdString();
-    const QString partial = folder + "/Quarterly report.pdf.crdownload";
-    Append(partial, 300 * 1024);
+    ASSERT_TRUE(journey.WaitForLog("island loaded")) << journey.Log().join('\n').toStdString();
+    EXPECT_FALSE(Named(journey, "Downloading, "));
+    Append(partial, 100 * 1024);
 
     // A spinning ring with the bytes so far, growing with the file.
     std::optional<AccessibleElement> wing;
-    ASSERT_TRUE(journey.WaitFor([&] { return (wing = Named(journey, "Downloading, ")).has_value(); }))
-        << journey.Log().join('\n').toStdString();
-    EXPECT_EQ(wing->Name, "Downloading, 300 KB");
+    // The browser keeps writing, as it does, until the program has noticed.
+    ASSERT_TRUE(journey.WaitFor([&] {
+        wing = Named(journey, "Downloading, ");
+        if (!wing)
+            Append(partial, 1024);
+        return wing.has_value();
+    })) << journey.Log().join('\n').toStdString();
+    EXPECT_TRUE(wing->Name.endsWith(" KB")) << wing->Name.toStdString();
     SettledScreenshot(journey, "downloading");
     Append(partial, 2 * 1024 * 1024);
     ASSERT_TRUE(journey.WaitFor([&] {

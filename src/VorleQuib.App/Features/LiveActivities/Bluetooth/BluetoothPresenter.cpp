@@ -159,12 +159,13 @@ std::unique_ptr<LiveActivityViews> BluetoothPresenter::CreateViews(const ClosedP
             each->SetValue(fraction * 100);
         }
         // A disconnected device has no battery to show, whatever was read before.
-        const std::optional<int> level = device.IsConnected() ? device.BatteryLevel : std::nullopt;
-        percent.SetCollapsed(!level);
-        smallIcon.SetCollapsed(level.has_value());
-        if (level) {
-            percent.SetText(QString::number(*level));
-            percent.SetFontSize(*level == 100 ? 13 : 16);
+        const bool known = device.IsConnected() && device.BatteryLevel.has_value();
+        const int level = known ? *device.BatteryLevel : 0;
+        percent.SetCollapsed(!known);
+        smallIcon.SetCollapsed(known);
+        if (known) {
+            percent.SetText(QString::number(level));
+            percent.SetFontSize(level == 100 ? 13 : 16);
         } else {
             smallIcon.SetGlyph(device.IsConnected() ? Glyphs::CheckMark : Glyphs::Cancel);
         }
@@ -177,8 +178,8 @@ std::unique_ptr<LiveActivityViews> BluetoothPresenter::CreateViews(const ClosedP
         QString accessible = device.DisplayName() + QStringLiteral(", ");
         if (!device.IsConnected())
             accessible += Strings::Get("BluetoothDisconnected");
-        else if (level)
-            accessible += Format(Strings::Get("BluetoothConnectedBattery"), *level);
+        else if (known)
+            accessible += Format(Strings::Get("BluetoothConnectedBattery"), level);
         else
             accessible += Strings::Get("BluetoothConnected");
         root->SetAccessibleName(accessible);
