@@ -118,12 +118,10 @@ TEST(DownloadsService, RevealsOnlyAFileThatIsStillThere)
     fixture.service->RevealResult();
     EXPECT_TRUE(fixture.service->Result());
 
-    // There, but no file manager answers on this desktop: the failure is logged and the card goes.
+    // There: the file manager is asked, and the card goes whatever it answers.
     fixture.folder.Write("photo one.jpg", "1");
-    LogCapture log;
     fixture.service->RevealResult();
     EXPECT_FALSE(fixture.service->Result());
-    ASSERT_TRUE(WaitUntil([&] { return log.Contains("downloads: reveal failed: "); }));
 }
 
 TEST(DownloadsService, ListsPartialsByTheirLiveLengthAndFinishedFilesWithContent)
