@@ -13,6 +13,20 @@
 
 namespace VorleQuib::Testing {
 
+/// Every element of type T in the subtree, the root first, in the order of the tree.
+template <class T>
+std::vector<T*> Descendants(Element& root)
+{
+    std::vector<T*> found;
+    if (auto* match = dynamic_cast<T*>(&root))
+        found.push_back(match);
+    for (Element* child : root.Children()) {
+        const std::vector<T*> inner = Descendants<T>(*child);
+        found.insert(found.end(), inner.begin(), inner.end());
+    }
+    return found;
+}
+
 /// A live tree without a window, laid out in a room of `size`; children of its Grid root fill the room unless
 /// aligned.
 struct Room {

@@ -204,25 +204,26 @@ WindowHandle ForegroundWindow()
     return focus->focus;
 }
 
+/// The window's attributes; nothing when there is no such window or no server.
+static X11::ReplyPtr<xcb_get_window_attributes_reply_t> Attributes(Connection* connection, WindowHandle window)
+{
+    if (!connection || window == 0)
+        return TakeReply<xcb_get_window_attributes_reply_t>(nullptr);
+    xcb_connection_t* c = connection->Native();
+    return TakeReply(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, xcb_window_t(window)), nullptr));
+}
+
 bool CanTakeForeground(WindowHandle window)
 {
     Connection* connection = Connection::Get();
-    if (!connection || window == 0)
-        return false;
-    xcb_connection_t* c = connection->Native();
-    const auto attributes = TakeReply(
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, xcb_window_t(window)), nullptr));
-    return attributes && !Ewmh::HasState(*connection, xcb_window_t(window), "_NET_WM_STATE_HIDDEN");
+    return Attributes(connection, window) &&
+           !Ewmh::HasState(*connection, xcb_window_t(window), "_NET_WM_STATE_HIDDEN");
 }
 
 bool IsWindowVisible(WindowHandle window)
 {
-    Connection* connection = Connection::Get();
-    if (!connection || window == 0)
-        return false;
-    xcb_connection_t* c = connection->Native();
-    const auto attributes = TakeReply(
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, xcb_window_t(window)), nullptr));
+    const auto attributes = Attributes(Connection::Get(), window);
     return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 

@@ -20,6 +20,11 @@ QByteArray RoleName(QAccessible::Role role)
     case QAccessible::CheckBox: return "check box";
     case QAccessible::Slider: return "slider";
     case QAccessible::MenuItem: return "menu item";
+    case QAccessible::List: return "list";
+    case QAccessible::ListItem: return "list item";
+    case QAccessible::Link: return "link";
+    case QAccessible::ProgressBar: return "progress bar";
+    case QAccessible::Dialog: return "dialog";
     default: return "role " + QByteArray::number(int(role));
     }
 }

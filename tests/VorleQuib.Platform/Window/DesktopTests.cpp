@@ -35,6 +35,7 @@ TEST(Desktop, AnswersForNoWindowWithEmptyValues)
     EXPECT_EQ(Desktop::WindowRect(0), PixelRect{});
     EXPECT_EQ(Desktop::ClassName(0), QString());
     EXPECT_FALSE(Desktop::CanTakeForeground(0));
+    EXPECT_FALSE(Desktop::IsWindowVisible(0));
     EXPECT_FALSE(Desktop::RestoreAndFocus(0));
     EXPECT_FALSE(Desktop::IsKeyDown(Desktop::Key::Escape));
     EXPECT_FALSE(Desktop::IsMouseButtonDown());

@@ -131,8 +131,10 @@ TEST_F(X11WindowFixture, IsCutToItsOutlineOnlyWithoutACompositor)
 TEST_F(X11WindowFixture, MovesAndTakesTheKeyboard)
 {
     native->MakeOverlay();
+    EXPECT_FALSE(Desktop::IsWindowVisible(native->Handle()));
     window.show();
     ASSERT_TRUE(WaitUntil([&] { return window.isExposed(); }));
+    EXPECT_TRUE(WaitUntil([&] { return Desktop::IsWindowVisible(native->Handle()); }));
     native->SetBounds({20, 30, 420, 130});
     ASSERT_TRUE(WaitUntil([&] { return native->Bounds() == PixelRect{20, 30, 420, 130}; }));
 

@@ -82,8 +82,10 @@ TEST_F(HwndFixture, TakesClicksOnlyInsideItsRegion)
 TEST_F(HwndFixture, MovesAndTakesTheForeground)
 {
     native->MakeOverlay();
+    EXPECT_FALSE(Desktop::IsWindowVisible(native->Handle()));
     window.show();
     ASSERT_TRUE(WaitUntil([&] { return window.isExposed(); }));
+    EXPECT_TRUE(WaitUntil([&] { return Desktop::IsWindowVisible(native->Handle()); }));
     native->SetBounds({20, 30, 420, 130});
     EXPECT_EQ(native->Bounds(), (PixelRect{20, 30, 420, 130}));
     EXPECT_NE(Styles() & WS_EX_TOPMOST, 0);

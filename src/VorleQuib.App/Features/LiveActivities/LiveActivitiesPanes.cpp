@@ -242,6 +242,7 @@ std::vector<Element*> Downloads(const SettingsContext& context)
         QStringList{Text("DownloadsStyleRing"), Text("DownloadsStyleFile"), Text("DownloadsStyleBar")},
         int(downloads.Style));
     styles.AccessibleName(Text("DownloadsBeside"));
+    styles.SetHorizontalAlignment(HorizontalAlignment::Left);
     auto& description = column->Add<TextBlock>(Text(StyleInfo[std::clamp(int(downloads.Style), 0, 2)]));
     description.Size(12).Foreground(SettingsTheme::White(0.55)).Wrap();
     styles.OnSelectionChanged([&store, &description](int index) {

@@ -65,6 +65,8 @@ public:
     void RemoveLayer(LiveActivityLayer& layer);
     const std::vector<LiveActivityLayer*>& Layers() const { return layers_; }
 
+    /// Republishes the windows' handles for CanShowHud.
+    void PublishHosts();
     /// Some overlay window exists and is visible. Any thread on Windows (as Desktop::IsWindowVisible).
     bool CanShowHud() const;
     /// Shows the indicator in the layer under the pointer, or on every display, and clears it elsewhere.
@@ -88,7 +90,6 @@ signals:
 private:
     void OnSettingsChanged();
     void OnActiveChanged();
-    void PublishHosts();
 
     Stopwatch clock_;
     std::map<LiveActivity, std::unique_ptr<ILiveActivityPresenter>> presenters_;

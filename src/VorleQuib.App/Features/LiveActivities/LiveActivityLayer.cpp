@@ -37,7 +37,7 @@ void FadeInto(Element& element, double seconds)
 } // namespace
 
 LiveActivityLayer::LiveActivityLayer(LiveActivityCenter& center, IVorleHost& host)
-    : center_(center), host_(host), bubble_(MakePinned<Grid>())
+    : center_(center), host_(host), bubble_(MakePinned<Grid>()), hwnd_(host.Hwnd())
 {
     bubble_->SetHorizontalAlignment(HorizontalAlignment::Left);
     bubble_->SetVerticalAlignment(VerticalAlignment::Top);
@@ -111,39 +111,30 @@ ILiveActivityPresenter* LiveActivityLayer::InteractivePresenter() const
     return PrimaryPresenter();
 }
 
-bool LiveActivityLayer::WantsKeyboard() const
+template <class Answer>
+bool LiveActivityLayer::Ask(ILiveActivityPresenter* presenter, const char* what, Answer answer) const
 {
-    if (HudShown())
-        return false;
-    ILiveActivityPresenter* presenter = PrimaryPresenter();
     try {
-        return presenter && presenter->WantsKeyboard();
+        return presenter && answer(*presenter);
     } catch (const std::exception& error) {
-        LiveActivityCenter::LogFailure(*primary_, "WantsKeyboard", error);
+        LiveActivityCenter::LogFailure(*primary_, what, error);
         return false;
     }
+}
+
+bool LiveActivityLayer::WantsKeyboard() const
+{
+    return !HudShown() && Ask(PrimaryPresenter(), "WantsKeyboard", [](auto& p) { return p.WantsKeyboard(); });
 }
 
 bool LiveActivityLayer::OwnsHover() const
 {
-    ILiveActivityPresenter* presenter = InteractivePresenter();
-    try {
-        return presenter && presenter->OwnsHover();
-    } catch (const std::exception& error) {
-        LiveActivityCenter::LogFailure(*primary_, "OwnsHover", error);
-        return false;
-    }
+    return Ask(InteractivePresenter(), "OwnsHover", [](auto& p) { return p.OwnsHover(); });
 }
 
 bool LiveActivityLayer::ClaimHover()
 {
-    ILiveActivityPresenter* presenter = InteractivePresenter();
-    try {
-        return presenter && presenter->ClaimHover();
-    } catch (const std::exception& error) {
-        LiveActivityCenter::LogFailure(*primary_, "ClaimHover", error);
-        return false;
-    }
+    return Ask(InteractivePresenter(), "ClaimHover", [](auto& p) { return p.ClaimHover(); });
 }
 
 bool LiveActivityLayer::PointerOverControl() const
@@ -177,12 +168,17 @@ void LiveActivityLayer::OnTapped(TapArgs& args)
     if (HudShown() || !views_ || !center_.Settings().LiveActivities().Interactive)
         return;
     // Copied: the action may change the set, and the layer drops these views on its next layout.
-    if (auto open = views_->Open) {
-        args.Handled = true;
-        open(host_);
-    } else if (auto click = views_->Click) {
-        args.Handled = true;
-        click();
+    const LiveActivity activity = *primary_;
+    try {
+        if (auto open = views_->Open) {
+            args.Handled = true;
+            open(host_);
+        } else if (auto click = views_->Click) {
+            args.Handled = true;
+            click();
+        }
+    } catch (const std::exception& error) {
+        LiveActivityCenter::LogFailure(activity, "its tap", error);
     }
 }
 
@@ -225,6 +221,11 @@ void LiveActivityLayer::Refresh()
 {
     if (!attached_)
         return;
+    // A window may be given its native handle after its layer was made; the indicator asks for it.
+    if (host_.Hwnd() != hwnd_) {
+        hwnd_ = host_.Hwnd();
+        center_.PublishHosts();
+    }
     const ClosedFootprint before = footprint_;
     if (hud_.Current())
         LayoutHud(*hud_.Current());
@@ -285,14 +286,8 @@ void LiveActivityLayer::LayoutActivity()
         return;
     }
 
-    bool alone = false;
-    if (island_ && fp->Below > 0) {
-        try {
-            alone = presenter->CardStandsAlone();
-        } catch (const std::exception& error) {
-            LiveActivityCenter::LogFailure(*primary_, "CardStandsAlone", error);
-        }
-    }
+    const bool alone = island_ && fp->Below > 0 &&
+                       Ask(presenter, "CardStandsAlone", [](auto& p) { return p.CardStandsAlone(); });
     const double row = alone ? AloneRow : Row().RowHeight;
     const double below = alone ? fp->Below + AloneRow : fp->Below;
     const BubbleGeometry bubble = ShowBubble(alone ? std::nullopt : stage.Bubble);

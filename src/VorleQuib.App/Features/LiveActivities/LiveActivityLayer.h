@@ -83,6 +83,9 @@ private:
     void DropViews();
     void OnTapped(TapArgs& args);
     ILiveActivityPresenter* PrimaryPresenter() const;
+    /// The presenter's answer; false without one, or when it fails, which is logged.
+    template <class Answer>
+    bool Ask(ILiveActivityPresenter* presenter, const char* what, Answer answer) const;
     ILiveActivityPresenter* InteractivePresenter() const;
     bool HudShown() const { return hud_.Current().has_value(); }
 
@@ -95,6 +98,7 @@ private:
     IHudView* hudView_ = nullptr;
     HudIndicatorStyle hudStyle_ = HudIndicatorStyle::Classic;
     Pinned<Grid> bubble_;
+    std::uintptr_t hwnd_;
     std::unique_ptr<LiveActivityCompactView> compact_;
     bool attached_ = true;
     bool island_ = false;

@@ -17,19 +17,6 @@ namespace {
 
 const QColor Orange{0xFF, 0x9F, 0x0A};
 
-template <class T>
-std::vector<T*> All(Element& root)
-{
-    std::vector<T*> found;
-    if (auto* match = dynamic_cast<T*>(&root))
-        found.push_back(match);
-    for (Element* child : root.Children()) {
-        const std::vector<T*> inner = All<T>(*child);
-        found.insert(found.end(), inner.begin(), inner.end());
-    }
-    return found;
-}
-
 class PaneTest : public ShortcutFixture {
 protected:
     /// The pane, on screen.
@@ -44,7 +31,7 @@ protected:
 
     DestinationRow& Row(ShortcutDestination destination)
     {
-        for (DestinationRow* row : All<DestinationRow>(*column_)) {
+        for (DestinationRow* row : Descendants<DestinationRow>(*column_)) {
             if (row->Destination() == destination)
                 return *row;
         }
@@ -74,7 +61,7 @@ TEST_F(PaneTest, ShowsARowForEachWorkspaceOfTheProgramAndWhyItsShortcutFails)
     Show();
 
     std::vector<ShortcutDestination> rows;
-    for (DestinationRow* row : All<DestinationRow>(*column_))
+    for (DestinationRow* row : Descendants<DestinationRow>(*column_))
         rows.push_back(row->Destination());
     // The terminal's workspace is there but filtered out, so it gets no card of its own.
     EXPECT_EQ(rows, (std::vector{ShortcutDestination::Quib, ShortcutDestination::Music,
@@ -108,14 +95,14 @@ TEST_F(PaneTest, FollowsTheMasterSwitchAndTheModifierKeys)
     shared_.HeldElsewhere.insert({CtrlShift, '3'});
     service_.Start(*settings_);
     Show();
-    auto* master = All<MacSwitch>(*column_).front();
-    auto* modifiers = All<Segmented>(*column_).front();
+    auto* master = Descendants<MacSwitch>(*column_).front();
+    auto* modifiers = Descendants<Segmented>(*column_).front();
     ASSERT_TRUE(master->IsOn());
 
     window_.Click(master->RootBounds().center());
     EXPECT_FALSE(service_.Settings().IsEnabled);
     EXPECT_TRUE(shared_.Registered.empty());
-    for (DestinationRow* row : All<DestinationRow>(*column_)) {
+    for (DestinationRow* row : Descendants<DestinationRow>(*column_)) {
         EXPECT_EQ(row->SummaryText().Text(), KeyboardShortcutsPane::Summary(row->Destination()))
             << "no message while the shortcuts are off";
     }
@@ -197,11 +184,13 @@ TEST_F(PaneTest, TheRecorderDrawsTheHeldKeysAndSaysWhyAChordIsRefused)
     };
     const auto caps = [&] {
         QStringList texts;
-        for (TextBlock* text : All<TextBlock>(recorder.Caps()))
+        for (TextBlock* text : Descendants<TextBlock>(recorder.Caps()))
             texts << text->Text();
         return texts;
     };
-    const auto bars = [&] { return All<Border>(recorder.Caps()).size() - recorder.Caps().Children().size(); };
+    const auto bars = [&] {
+        return Descendants<Border>(recorder.Caps()).size() - recorder.Caps().Children().size();
+    };
 
     press(Qt::Key_Control);
     EXPECT_EQ(caps(), (QStringList{"Ctrl", "Shift"}));
@@ -239,7 +228,7 @@ TEST_F(PaneTest, TheRecorderDrawsTheHeldKeysAndSaysWhyAChordIsRefused)
     off.PreviewKeyDown.Raise(shift);
     ASSERT_EQ(off.Caps().Children().size(), 2u);
     EXPECT_DOUBLE_EQ(off.Caps().Children()[0]->Opacity(), 0.5);
-    EXPECT_EQ(All<TextBlock>(off).size(), 3u) << "two caps and the status, no button";
+    EXPECT_EQ(Descendants<TextBlock>(off).size(), 3u) << "two caps and the status, no button";
 }
 
 TEST_F(PaneTest, APageThatGoesWhileRecordingLeavesTheShortcutsRegistered)

@@ -104,8 +104,8 @@ TEST_F(Center, RoutesTheIndicatorToThePointersDisplayUnlessAskedForAll)
 {
     UseStageHud();
     // The pointer of the test desktop rests on the first display.
-    FakeHost& left = Window({0, 0, 100000, 100000}, 1);
-    FakeHost& right = Window({100000, 0, 200000, 100000}, 2);
+    IVorleHost& left = Window({0, 0, 100000, 100000});
+    IVorleHost& right = Window({100000, 0, 200000, 100000});
     LiveActivityLayer& onLeft = Layer(left);
     LiveActivityLayer& onRight = Layer(right);
     onRight.ShowHud(HudIndicator::Of(HudKind::Volume, 0.3));
@@ -132,7 +132,7 @@ TEST_F(Center, LeavesTheLayersAloneWhenReplacementIsOff)
     EXPECT_FALSE(layer.Hud().Current());
 
     // The hub follows the store: every layer shows the indicator once all screens are asked for.
-    LiveActivityLayer& other = Layer(Window({5000, 0, 6000, 1000}, 7));
+    LiveActivityLayer& other = Layer(Window({5000, 0, 6000, 1000}));
     store->Update<LiveActivitiesSettings>("liveActivitiesSettings", [](LiveActivitiesSettings settings) {
         settings.EnableHUDReplacement = true;
         settings.HUDReplacementShouldShowInAllScreens = true;
@@ -177,7 +177,7 @@ TEST(LiveActivitiesFeature, HandsTheOverlayItsLayersAndTheSettingsItsPanes)
     EXPECT_TRUE(
         log.Contains("live activities: started (enabled: True; on: Media, BatteryVisualizer, "
                      "UpdateAvailable, VideoDownloadResult, FileConversionResult; hud: True; presenters: "));
-    FakeHost window;
+    StageWindow window(Desktop::Monitor{.DeviceName = "Display", .Bounds = {0, 0, 1920, 1080}});
     IClosedLayer* layer = host.ClosedLayer(window);
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(LiveActivityCenter::Instance().Layers().size(), 1u);

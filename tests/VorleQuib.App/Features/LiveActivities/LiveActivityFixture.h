@@ -2,11 +2,9 @@
 
 #include "VorleQuib.App/Features/LiveActivities/LiveActivityCenter.h"
 #include "VorleQuib.App/Features/LiveActivities/LiveActivityLayer.h"
-#include "VorleQuib.App/Overlay/IVorleHost.h"
-#include "VorleQuib.Core/Overlay/DefaultWorkspaces.h"
-#include "VorleQuib.Core/Overlay/VorleController.h"
 #include "VorleQuib.Ui/Layout/Border.h"
 
+#include "VorleQuib.App/Settings/Displays/StageOverlays.h"
 #include "VorleQuib.Ui/Fixtures.h"
 #include "support/SignalCount.h"
 
@@ -14,38 +12,6 @@
 #include <stdexcept>
 
 namespace VorleQuib::Testing {
-
-/// An overlay window as the layer sees it, on a display of the test's choice.
-class FakeHost final : public IVorleHost {
-public:
-    explicit FakeHost(PixelRect bounds = {0, 0, 1920, 1080}, std::uintptr_t hwnd = 0xAB)
-        : bounds_(bounds), hwnd_(hwnd),
-          controller_(GeneralSettings{}, {}, std::make_shared<DefaultWorkspaces>(std::vector{VorleMode::Quib}))
-    {
-    }
-
-    VorleController& Controller() override { return controller_; }
-    std::uintptr_t Hwnd() const override { return hwnd_; }
-    VorleDisplay Display() const override { return {1, bounds_}; }
-    void SetBackdrop(Element*, Element*) override {}
-    std::unique_ptr<OpenHold> HoldOpen() override { return nullptr; }
-    bool DragInProgress() const override { return false; }
-    void SetDragInProgress(bool) override {}
-    void SetKeepOpen(bool) override {}
-    void ApplyLock() override {}
-    void FocusKeyboard() override {}
-    void ReleaseKeyboard() override {}
-    void ShowMenu(MenuFlyout&, Element&, QPointF) override {}
-    void ShowFlyout(Flyout&, Element&, std::optional<QPointF>) override {}
-    void UpdateDock() override {}
-    void SetEscapeSwallowed() override {}
-    void KeepsEscape(Element&) override {}
-
-private:
-    PixelRect bounds_;
-    std::uintptr_t hwnd_;
-    VorleController controller_;
-};
 
 /// A presenter whose answers the test sets; its views are plain borders, counted as they are made.
 class StagePresenter final : public ILiveActivityPresenter {
@@ -136,7 +102,7 @@ protected:
         return own;
     }
 
-    LiveActivityLayer& Layer(FakeHost& host, double width = 185, double height = 32)
+    LiveActivityLayer& Layer(IVorleHost& host, double width = 185, double height = 32)
     {
         LiveActivityLayer* layer = center_.CreateLayer(host);
         room_.Root->Insert(*layer);
@@ -145,10 +111,10 @@ protected:
         return *layer;
     }
 
-    /// A window that outlives the layers of the test.
-    FakeHost& Window(PixelRect bounds = {0, 0, 1920, 1080}, std::uintptr_t hwnd = 0xAB)
+    /// A window on a display of those bounds that outlives the layers of the test.
+    IVorleHost& Window(PixelRect bounds = {0, 0, 1920, 1080})
     {
-        return hosts_.emplace_back(bounds, hwnd);
+        return hosts_.emplace_back(Desktop::Monitor{.DeviceName = "Display", .Bounds = bounds});
     }
 
     void UseStageHud()
@@ -157,7 +123,7 @@ protected:
     }
 
     LiveActivityCenter center_;
-    std::list<FakeHost> hosts_;
+    std::list<StageWindow> hosts_;
     Room room_{{1200, 400}};
 };
 

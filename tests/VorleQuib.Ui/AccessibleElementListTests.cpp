@@ -1,0 +1,37 @@
+#include "VorleQuib.Ui/Core/AccessibleElementList.h"
+#include "VorleQuib.Ui/Layout/Border.h"
+#include "VorleQuib.Ui/Layout/StackPanel.h"
+
+#include "VorleQuib.Ui/Fixtures.h"
+
+using namespace VorleQuib;
+using namespace VorleQuib::Testing;
+
+TEST(AccessibleElementList, NamesRolesAsTheAccessibilityBusDoes)
+{
+    TempFolder folder;
+    const QString path = folder.Path("elements.tsv");
+    qputenv("VORLEQUIB_ACCESSIBLE_ELEMENTS", path.toLocal8Bit());
+    Window window(300, 200);
+    auto& column = window.Root.Add<StackPanel>();
+    const struct {
+        const char* name;
+        AccessibleRole role;
+        const char* expected;
+    } cases[] = {
+        {"Sidebar row", AccessibleRole::ListItem, "list item"},
+        {"Sections", AccessibleRole::List, "list"},
+        {"Read more", AccessibleRole::Link, "link"},
+        {"Copying", AccessibleRole::ProgressBar, "progress bar"},
+        {"Switch", AccessibleRole::CheckBox, "check box"},
+    };
+    for (const auto& [name, role, expected] : cases)
+        column.Add<Border>().Size(20, 20).AccessibleName(name).Role(role);
+    window.Layout();
+    AccessibleElementList list(nullptr);
+    qunsetenv("VORLEQUIB_ACCESSIBLE_ELEMENTS");
+    for (const auto& [name, role, expected] : cases)
+        EXPECT_TRUE(WaitUntil([&] {
+            return folder.Read("elements.tsv").contains(QByteArray(name) + '\t' + expected + '\t');
+        })) << name;
+}
