@@ -4,6 +4,10 @@
 #include "VorleQuib.App/Features/Battery/BatteryService.h"
 #include "VorleQuib.App/Features/Hud/HudService.h"
 #include "VorleQuib.App/Features/Hud/HudView.h"
+#include "VorleQuib.App/Features/LiveActivities/Bluetooth/BluetoothPresenter.h"
+#include "VorleQuib.App/Features/LiveActivities/Bluetooth/BluetoothService.h"
+#include "VorleQuib.App/Features/LiveActivities/Downloads/DownloadPresenters.h"
+#include "VorleQuib.App/Features/LiveActivities/Downloads/DownloadsService.h"
 #include "VorleQuib.App/Features/LiveActivities/LiveActivityLayer.h"
 #include "VorleQuib.App/Overlay/IVorleHost.h"
 #include "VorleQuib.Core/Basics/Log.h"
@@ -185,6 +189,21 @@ void LiveActivityCenter::Start(std::unique_ptr<ILiveActivitySettingsSource> sour
     Register(LiveActivity::BatteryVisualizer, std::make_unique<BatteryPresenter>(*battery_));
     battery_->Start();
 
+    // Bluetooth devices.
+    bluetooth_ = std::make_unique<BluetoothService>(BluetoothDevices::Create(), active_, *settings_,
+                                                    [this] { return Now(); });
+    connect(bluetooth_.get(), &BluetoothService::Changed, this, &LiveActivityCenter::Invalidate);
+    Register(LiveActivity::BluetoothDevice, std::make_unique<BluetoothPresenter>(*bluetooth_, *settings_));
+    bluetooth_->Start();
+
+    // Browser downloads.
+    downloads_ = std::make_unique<DownloadsService>(active_, *settings_, [this] { return Now(); });
+    connect(downloads_.get(), &DownloadsService::Changed, this, &LiveActivityCenter::Invalidate);
+    Register(LiveActivity::FileDownloading, std::make_unique<DownloadingPresenter>(*downloads_, *settings_));
+    Register(LiveActivity::FileDownloadResult,
+             std::make_unique<DownloadResultPresenter>(*downloads_, *settings_));
+    downloads_->Start();
+
     // The volume and brightness indicator: its view for the layers, its keys and brightness reports for
     // ShowHud.
     SetHudViewFactory([](HudIndicatorStyle style) -> IHudView* { return new HudView(style); });
@@ -212,6 +231,14 @@ void LiveActivityCenter::Stop()
     // The volume and brightness indicator.
     if (hud_)
         hud_->Stop();
+
+    // Browser downloads.
+    if (downloads_)
+        downloads_->Stop();
+
+    // Bluetooth devices.
+    if (bluetooth_)
+        bluetooth_->Stop();
 
     // The battery activity.
     if (battery_)

@@ -20,6 +20,8 @@
 namespace VorleQuib {
 
 class BatteryService;
+class BluetoothService;
+class DownloadsService;
 class HudService;
 class IVorleHost;
 class LiveActivityLayer;
@@ -110,6 +112,12 @@ private:
 
     // The battery activity.
     std::unique_ptr<BatteryService> battery_;
+
+    // Bluetooth devices.
+    std::unique_ptr<BluetoothService> bluetooth_;
+
+    // Browser downloads.
+    std::unique_ptr<DownloadsService> downloads_;
 
     // The volume and brightness indicator.
     std::unique_ptr<HudService> hud_;

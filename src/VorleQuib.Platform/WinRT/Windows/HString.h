@@ -25,6 +25,8 @@ public:
     static HString Adopt(HStringHandle handle);
 
     HStringHandle Get() const { return handle_; }
+    /// Gives the handle to the caller, as an out parameter hands one over.
+    HStringHandle Detach() { return std::exchange(handle_, nullptr); }
     /// For an out parameter.
     HStringHandle* Put();
     void Reset();
