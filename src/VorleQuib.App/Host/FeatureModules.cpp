@@ -1,6 +1,7 @@
 #include "VorleQuib.App/Host/FeatureModules.h"
 
 #include "VorleQuib.App/Features/KeyboardShortcuts/KeyboardShortcutsFeature.h"
+#include "VorleQuib.App/Features/Terminal/TerminalFeature.h"
 #include "VorleQuib.App/Overlay/GlassFeature.h"
 
 namespace VorleQuib {
@@ -21,6 +22,7 @@ FeatureModule Row(const char* name)
 const std::vector<FeatureModule> Modules = {
     Row<GlassFeature>("GlassFeature"),
     Row<KeyboardShortcutsFeature>("KeyboardShortcutsFeature"),
+    Row<TerminalFeature>("TerminalFeature"),
 };
 
 } // namespace
