@@ -32,6 +32,9 @@ public:
     static PseudoConsoleStart EchoAndExit(const QString& text, int code);
     static QString Missing();
     static bool IsAlive(qint64 id);
+    /// Wine 8 attaches the child to the pseudo console but leaves it the parent's standard handles, so only
+    /// the console's own output (its title and first clearing) reaches the pipe.
+    static bool ChildWritesReachTheConsole() { return !qEnvironmentVariableIsSet("WINEPREFIX"); }
 
     PseudoConsole& Console() { return *console_; }
     void Release() { console_.reset(); }
