@@ -21,8 +21,9 @@ TEST(PseudoConsole, RunsAProgramAndHandsOnItsOutputAndExit)
     ConsoleProbe probe(ConsoleProbe::EchoAndExit("hi", 3));
     ASSERT_TRUE(WaitUntil([&] { return probe.ExitCode().has_value(); }));
     EXPECT_EQ(*probe.ExitCode(), 3);
-    if (ConsoleProbe::ChildWritesReachTheConsole())
+    if (ConsoleProbe::ChildWritesReachTheConsole()) {
         EXPECT_TRUE(probe.Output().contains("hi")) << probe.Output().toStdString();
+    }
     EXPECT_EQ(probe.Exits(), 1);
 }
 
