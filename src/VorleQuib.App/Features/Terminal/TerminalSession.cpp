@@ -203,7 +203,10 @@ void TerminalSession::OnOutput(const PseudoConsole* process, QByteArray chunk)
         queue = !std::exchange(flushQueued_, true);
         if (queue) {
             lock.unlock();
-            QMetaObject::invokeMethod(this, &TerminalSession::Flush, Qt::QueuedConnection);
+            // A timer of no delay rather than a posted call: input, timers and painting get their turn between
+            // two batches of a program that prints without pause.
+            QMetaObject::invokeMethod(
+                this, [this] { QTimer::singleShot(0, this, &TerminalSession::Flush); }, Qt::QueuedConnection);
             lock.lock();
         }
         // Read no faster than the views take it: wait while the batch is full.

@@ -135,6 +135,7 @@ void TerminalView::BuildBody(StackPanel& column)
     body_ = &column.Add<Grid>();
     plate_ = &body_->Add<Border>().CornerRadius(14);
     screen_ = &body_->Add<TerminalScreen>();
+    screen_->SetShown(false);
     screen_->SetMargin({8, 8, 8, 8});
     screen_->SetAccessibleName(Strings::Get("TerminalScreen"));
 
@@ -269,6 +270,7 @@ void TerminalView::OnVisibleChanged(bool visible)
         return;
     visible_ = visible;
     session_.ViewVisible(visible);
+    screen_->SetShown(visible);
     if (visible) {
         if (pageReady_)
             session_.Attach(columns_, rows_);

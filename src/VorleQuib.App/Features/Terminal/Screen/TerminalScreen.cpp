@@ -509,10 +509,16 @@ void TerminalScreen::Copy()
         Send("copy", {{"d", Json(text.toStdString())}});
 }
 
+void TerminalScreen::SetShown(bool shown)
+{
+    shown_ = shown;
+    RestartBlink();
+}
+
 void TerminalScreen::RestartBlink()
 {
     cursorOn_ = true;
-    if (cursorBlinks_ && HasKeyboardFocus())
+    if (cursorBlinks_ && shown_ && HasKeyboardFocus())
         blinkTimer_.start();
     else
         blinkTimer_.stop();

@@ -42,6 +42,8 @@ public:
     QColor ForegroundAt(int row, int column) const;
     QColor BackgroundAt(int row, int column) const;
     bool IsAlternateScreen() const { return alternate_; }
+    /// While the panel does not show the screen its cursor does not blink.
+    void SetShown(bool shown);
 
     bool IsSelfAnimating() const override { return blinkTimer_.isActive(); }
     QString SelfAnimationName() const override { return QStringLiteral("cursor in TerminalScreen"); }
@@ -121,6 +123,7 @@ private:
     int mouseMode_ = 0;
     bool alternate_ = false;
     bool resetting_ = false;
+    bool shown_ = true;
 
     std::deque<Line> scrollback_;
     /// Lines scrolled back from the bottom.
