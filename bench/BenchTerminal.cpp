@@ -98,9 +98,10 @@ int main(int argc, char** argv)
         tail = (tail + chunk).right(Marker.size() + 64);
         if (tail.contains(Marker)) {
             const double seconds = double(clock.nsecsElapsed()) / 1e9;
-            std::printf("%.3f s for %lld bytes; longest UI stall %.1f ms (ending at %.2f s); peak memory %.1f MB; "
-                        "longest hand-over to the screen %.1f ms\n",
-                        seconds, static_cast<long long>(received), longestStall, stallAt, PeakMegabytes(), longestPost);
+            std::printf(
+                "%.3f s for %lld bytes; longest UI stall %.1f ms (ending at %.2f s); peak memory %.1f MB; "
+                "longest hand-over to the screen %.1f ms\n",
+                seconds, static_cast<long long>(received), longestStall, stallAt, PeakMegabytes(), longestPost);
             std::fflush(stdout);
             application.exit(0);
         }

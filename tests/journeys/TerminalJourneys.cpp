@@ -122,6 +122,8 @@ TEST(Terminal, KeepsEscapeForTheEditorAndStopsAJobWithCtrlC)
     ASSERT_TRUE(journey.WaitForLog("terminal: started"));
 
     journey.Type("vi ~/note.txt\n");
+    ASSERT_TRUE(journey.WaitFor(
+        [] { return Running("vi " + QDir::homePath() + "/note.txt") || Running("vi ~/note.txt"); }));
     journey.Type("iab");
     journey.Keys("Left");
     journey.Type("X");
@@ -134,6 +136,7 @@ TEST(Terminal, KeepsEscapeForTheEditorAndStopsAJobWithCtrlC)
     }));
     // Escape was the editor's: the panel is still open.
     EXPECT_TRUE(journey.Find("Terminal screen", 2s));
+    ASSERT_TRUE(journey.WaitFor([] { return !Running("vi " + QDir::homePath() + "/note.txt"); }));
 
     journey.Type("sleep 4242\n");
     ASSERT_TRUE(journey.WaitFor([] { return Running("sleep 4242"); }));
