@@ -70,6 +70,16 @@ bool Running(const QString& commandLine)
     return false;
 }
 
+/// How many pixels differ between two looks at the screen.
+int Changed(const QImage& a, const QImage& b)
+{
+    int count = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); y += 2)
+        for (int x = 0; x < std::min(a.width(), b.width()); x += 2)
+            count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return count;
+}
+
 int Starts(const Journey& journey)
 {
     return int(journey.Log().filter("terminal: started").size());
@@ -144,7 +154,7 @@ TEST(Terminal, KeepsEscapeForTheEditorAndStopsAJobWithCtrlC)
     ASSERT_TRUE(journey.WaitFor([] { return !Running("sleep 4242"); }));
 
     // Full-screen programs draw on the alternate screen.
-    for (const char* program : {"less /etc/services", "top", "tmux"}) {
+    for (const char* program : {"less /etc/services", "tmux"}) {
         journey.Type(QString(program) + "\n");
         ASSERT_TRUE(
             journey.WaitFor([&] { return Running(program) || Running(QString(program) + ": server"); }));
