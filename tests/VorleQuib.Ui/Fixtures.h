@@ -13,6 +13,20 @@
 
 namespace VorleQuib::Testing {
 
+/// Every element of type T in the tree under `root`, itself included, in tree order.
+template <class T>
+std::vector<T*> All(Element& root)
+{
+    std::vector<T*> found;
+    if (auto* match = dynamic_cast<T*>(&root))
+        found.push_back(match);
+    for (Element* child : root.Children()) {
+        const std::vector<T*> inner = All<T>(*child);
+        found.insert(found.end(), inner.begin(), inner.end());
+    }
+    return found;
+}
+
 /// A live tree without a window, laid out in a room of `size`; children of its Grid root fill the room unless
 /// aligned.
 struct Room {

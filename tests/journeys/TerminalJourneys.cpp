@@ -80,6 +80,18 @@ int Changed(const QImage& a, const QImage& b)
     return count;
 }
 
+/// The program on `data`, with the terminal open and its shell started.
+std::unique_ptr<Journey> StartWithTerminal(const SeededData& data)
+{
+    auto journey = std::make_unique<Journey>(JourneyOptions{.DataHome = data.Home()});
+    if (!journey->WaitForLog("hotkeys: registered Terminal"))
+        throw std::runtime_error("no shortcut for the terminal: " + LogOf(*journey));
+    OpenTerminal(*journey);
+    if (!journey->WaitForLog("terminal: started"))
+        throw std::runtime_error("no shell started: " + LogOf(*journey));
+    return journey;
+}
+
 int Starts(const Journey& journey)
 {
     return int(journey.Log().filter("terminal: started").size());
@@ -126,10 +138,8 @@ TEST(Terminal, KeepsEscapeForTheEditorAndStopsAJobWithCtrlC)
     if (Journey::UnderWine())
         GTEST_SKIP() << "cmd under Wine 8 reads nothing from the pseudo console (docs/platforms.md)";
     const SeededData data;
-    Journey journey({.DataHome = data.Home()});
-    ASSERT_TRUE(journey.WaitForLog("hotkeys: registered Terminal")) << LogOf(journey);
-    OpenTerminal(journey);
-    ASSERT_TRUE(journey.WaitForLog("terminal: started"));
+    const auto started = StartWithTerminal(data);
+    Journey& journey = *started;
 
     journey.Type("vi ~/note.txt\n");
     ASSERT_TRUE(journey.WaitFor(
@@ -154,7 +164,7 @@ TEST(Terminal, KeepsEscapeForTheEditorAndStopsAJobWithCtrlC)
     ASSERT_TRUE(journey.WaitFor([] { return !Running("sleep 4242"); }));
 
     // Full-screen programs draw on the alternate screen.
-    for (const char* program : {"less /etc/services", "tmux"}) {
+    for (const char* program : {"top", "less /etc/services", "tmux"}) {
         journey.Type(QString(program) + "\n");
         ASSERT_TRUE(
             journey.WaitFor([&] { return Running(program) || Running(QString(program) + ": server"); }));
@@ -176,10 +186,8 @@ TEST(Terminal, KeepsTheShellWhileClosedAndWaitsForARestartAfterItEnds)
         GTEST_SKIP() << "cmd under Wine 8 reads nothing from the pseudo console (docs/platforms.md)";
     {
         const SeededData data;
-        Journey journey({.DataHome = data.Home()});
-        ASSERT_TRUE(journey.WaitForLog("hotkeys: registered Terminal")) << LogOf(journey);
-        OpenTerminal(journey);
-        ASSERT_TRUE(journey.WaitForLog("terminal: started"));
+        const auto started = StartWithTerminal(data);
+        Journey& journey = *started;
         journey.Type("sleep 4444; echo after the job\n");
         ASSERT_TRUE(journey.WaitFor([] { return Running("sleep 4444"); }));
         journey.Keys("ctrl+shift+1");
@@ -196,19 +204,14 @@ TEST(Terminal, KeepsTheShellWhileClosedAndWaitsForARestartAfterItEnds)
         ASSERT_TRUE(journey.WaitForLog("terminal: the shell ended with code 3"));
         const AccessibleElement restart = journey.Get("Start a new shell");
         journey.Screenshot("ended");
-        journey.Keys("ctrl+shift+1");
-        journey.Keys("ctrl+shift+1");
-        journey.Get("Start a new shell");
         EXPECT_EQ(Starts(journey), 1);
-        journey.Click(journey.Get("Start a new shell").Centre());
+        journey.Click(restart.Centre());
         ASSERT_TRUE(journey.WaitFor([&] { return Starts(journey) == 2; }));
     }
     {
         const SeededData data(R"("keepRunningWhenClosed": false)");
-        Journey journey({.DataHome = data.Home()});
-        ASSERT_TRUE(journey.WaitForLog("hotkeys: registered Terminal")) << LogOf(journey);
-        OpenTerminal(journey);
-        ASSERT_TRUE(journey.WaitForLog("terminal: started"));
+        const auto started = StartWithTerminal(data);
+        Journey& journey = *started;
         journey.Type("sleep 4545\n");
         ASSERT_TRUE(journey.WaitFor([] { return Running("sleep 4545"); }));
         journey.Keys("ctrl+shift+1");

@@ -42,9 +42,7 @@ struct Shared {
     pid_t Child = 0;
     InputQueue Input;
     HandlerGate Handlers;
-    std::mutex ReadMutex;
-    std::condition_variable ReadDone;
-    bool ReadEnded = false;
+    OutputEnd ReadEnd;
 
     ~Shared()
     {
@@ -154,11 +152,7 @@ private:
                 break;
             shared->Handlers.Output(QByteArray(buffer.constData(), read));
         }
-        {
-            const std::lock_guard lock(shared->ReadMutex);
-            shared->ReadEnded = true;
-        }
-        shared->ReadDone.notify_all();
+        shared->ReadEnd.Reached();
     }
 
     static void WaitForExit(std::shared_ptr<Shared> shared)
@@ -173,11 +167,7 @@ private:
         if (reaped < 0)
             return;
         const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        {
-            // The last output comes first; a job still holding the terminal open does not hold up the end.
-            std::unique_lock lock(shared->ReadMutex);
-            shared->ReadDone.wait_for(lock, std::chrono::seconds(2), [&] { return shared->ReadEnded; });
-        }
+        shared->ReadEnd.Await();
         shared->Handlers.Exited(code);
     }
 

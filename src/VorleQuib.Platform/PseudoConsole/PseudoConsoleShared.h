@@ -111,4 +111,29 @@ private:
     bool closed_ = false;
 };
 
+/// The end of the program's output, which its exit waits for a moment, so that the last output comes first; a
+/// job that still holds the console open does not hold up the end.
+class OutputEnd {
+public:
+    void Reached()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            reached_ = true;
+        }
+        done_.notify_all();
+    }
+
+    void Await()
+    {
+        std::unique_lock lock(mutex_);
+        done_.wait_for(lock, std::chrono::seconds(2), [this] { return reached_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool reached_ = false;
+};
+
 } // namespace VorleQuib

@@ -94,9 +94,7 @@ struct Shared {
     Handle Output;
     InputQueue Queue;
     HandlerGate Handlers;
-    std::mutex ReadMutex;
-    std::condition_variable ReadDone;
-    bool ReadEnded = false;
+    OutputEnd ReadEnd;
 };
 
 class WindowsPseudoConsole : public PseudoConsole {
@@ -167,11 +165,7 @@ private:
             shared->Handlers.Output(QByteArray(buffer.constData(), qsizetype(read)));
         }
         shared->Output.Close();
-        {
-            const std::lock_guard lock(shared->ReadMutex);
-            shared->ReadEnded = true;
-        }
-        shared->ReadDone.notify_all();
+        shared->ReadEnd.Reached();
     }
 
     static void WaitForExit(std::shared_ptr<Shared> shared)
@@ -199,10 +193,7 @@ private:
         // Closing the console ends the output once what remains has been read.
         if (console && ConsoleApi::Get().Close)
             ConsoleApi::Get().Close(console);
-        {
-            std::unique_lock lock(shared->ReadMutex);
-            shared->ReadDone.wait_for(lock, std::chrono::seconds(2), [&] { return shared->ReadEnded; });
-        }
+        shared->ReadEnd.Await();
         shared->Handlers.Exited(int(code));
     }
 

@@ -1,5 +1,6 @@
 #include "VorleQuib.App/Features/Terminal/TerminalView.h"
 
+#include "VorleQuib.App/Features/Terminal/Screen/TerminalMessage.h"
 #include "VorleQuib.App/Features/Terminal/Screen/TerminalScreen.h"
 #include "VorleQuib.App/Features/Terminal/TerminalFeature.h"
 #include "VorleQuib.App/Features/Terminal/TerminalSession.h"
@@ -323,26 +324,23 @@ void TerminalView::Post(const QByteArray& message)
     }
 }
 
-void TerminalView::OnPageMessage(const QString& message)
+void TerminalView::OnPageMessage(const QString& text)
 {
-    if (disposed_)
+    const auto message = TerminalMessage::Parse(text);
+    if (disposed_ || !message)
         return;
-    const auto json = Json::TryParse(message.toStdString());
-    if (!json || !json->IsObject())
-        return;
-    const auto type = (*json)["t"].AsString();
-    if (!type)
-        return;
-    if (*type == "loaded") {
+    const std::string& type = message->Type;
+    const Json& json = message->Body;
+    if (type == "loaded") {
         pageLoaded_ = true;
         ApplyLook();
-    } else if (*type == "ready" || *type == "resize") {
-        const auto columns = IntegerOf((*json)["cols"]), rows = IntegerOf((*json)["rows"]);
+    } else if (type == "ready" || type == "resize") {
+        const auto columns = IntegerOf(json["cols"]), rows = IntegerOf(json["rows"]);
         if (columns && rows) {
             columns_ = *columns;
             rows_ = *rows;
         }
-        if (*type == "resize") {
+        if (type == "resize") {
             if (visible_)
                 session_.Resize(columns_, rows_);
             return;
@@ -354,28 +352,25 @@ void TerminalView::OnPageMessage(const QString& message)
         replaying_ = false;
         if (visible_)
             session_.Attach(columns_, rows_);
-    } else if (*type == "data" || *type == "binary") {
-        const auto data = (*json)["d"].AsString();
-        if (!data)
-            return;
+    } else if (type == "data" || type == "binary") {
+        const auto data = message->Data();
         // The screen's answers to what the program asked are sent once: not for a replay, and by one view.
-        if (writing_ && (replaying_ || !session_.Answers(this)))
+        if (!data || (writing_ && (replaying_ || !session_.Answers(this))))
             return;
-        const QByteArray bytes(data->data(), qsizetype(data->size()));
-        if (*type == "data") {
-            session_.Send(bytes);
+        if (type == "data") {
+            session_.Send(*data);
         } else if (const auto decoded =
-                       QByteArray::fromBase64Encoding(bytes, QByteArray::AbortOnBase64DecodingErrors)) {
+                       QByteArray::fromBase64Encoding(*data, QByteArray::AbortOnBase64DecodingErrors)) {
             session_.Send(*decoded);
         }
-    } else if (*type == "focus") {
+    } else if (type == "focus") {
         FocusTerminal();
-    } else if (*type == "paste") {
+    } else if (type == "paste") {
         Paste();
-    } else if (*type == "copy") {
-        const auto data = (*json)["d"].AsString();
-        if (data && !data->empty())
-            QGuiApplication::clipboard()->setText(QString::fromUtf8(data->data(), qsizetype(data->size())));
+    } else if (type == "copy") {
+        const auto data = message->Data();
+        if (data && !data->isEmpty())
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(*data));
     }
 }
 

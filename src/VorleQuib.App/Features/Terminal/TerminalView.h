@@ -42,7 +42,7 @@ private:
     void BuildHeader(StackPanel& column);
     void BuildBody(StackPanel& column);
     Border& HeaderButton(StackPanel& row, char16_t glyph, const char* tip, std::function<void()> action);
-    void OnPageMessage(const QString& message);
+    void OnPageMessage(const QString& text);
     void Post(const QByteArray& message);
     void PostOutput(const QByteArray& chunk);
     void ApplySize();

@@ -17,19 +17,6 @@ namespace {
 
 const QColor Orange{0xFF, 0x9F, 0x0A};
 
-template <class T>
-std::vector<T*> All(Element& root)
-{
-    std::vector<T*> found;
-    if (auto* match = dynamic_cast<T*>(&root))
-        found.push_back(match);
-    for (Element* child : root.Children()) {
-        const std::vector<T*> inner = All<T>(*child);
-        found.insert(found.end(), inner.begin(), inner.end());
-    }
-    return found;
-}
-
 class PaneTest : public ShortcutFixture {
 protected:
     /// The pane, on screen.

@@ -13,19 +13,6 @@ using namespace VorleQuib::Testing;
 
 namespace {
 
-template <class T>
-std::vector<T*> All(Element& root)
-{
-    std::vector<T*> found;
-    if (auto* match = dynamic_cast<T*>(&root))
-        found.push_back(match);
-    for (Element* child : root.Children()) {
-        const std::vector<T*> inner = All<T>(*child);
-        found.insert(found.end(), inner.begin(), inner.end());
-    }
-    return found;
-}
-
 Element* WithText(Element& root, const QString& text)
 {
     for (TextBlock* block : All<TextBlock>(root))

@@ -1,5 +1,7 @@
 #include "VorleQuib.App/Features/Terminal/Screen/TerminalScreen.h"
 
+#include "VorleQuib.App/Features/Terminal/Screen/TerminalMessage.h"
+
 #include "VorleQuib.Core/Json/Json.h"
 #include "VorleQuib.Ui/Text/Fonts.h"
 
@@ -334,31 +336,27 @@ void TerminalScreen::FlushInput()
     SendInput(std::exchange(input_, {}));
 }
 
-void TerminalScreen::Post(const QString& message)
+void TerminalScreen::Post(const QString& text)
 {
-    const auto json = Json::TryParse(message.toStdString());
-    if (!json || !json->IsObject())
+    const auto message = TerminalMessage::Parse(text);
+    if (!message)
         return;
-    const auto type = (*json)["t"].AsString();
-    if (!type)
-        return;
-    if (*type == "out") {
-        const auto data = (*json)["d"].AsString();
-        if (!data)
-            return;
-        const auto decoded = QByteArray::fromBase64Encoding(QByteArray(data->data(), qsizetype(data->size())),
-                                                            QByteArray::AbortOnBase64DecodingErrors);
-        if (decoded)
+    if (message->Type == "out") {
+        const auto data = message->Data();
+        const auto decoded =
+            data ? QByteArray::fromBase64Encoding(*data, QByteArray::AbortOnBase64DecodingErrors)
+                 : QByteArray::FromBase64Result{};
+        if (data && decoded)
             Write(*decoded);
-    } else if (*type == "reset") {
+    } else if (message->Type == "reset") {
         Reset();
-    } else if (*type == "focus") {
+    } else if (message->Type == "focus") {
         Focus();
-    } else if (*type == "paste") {
-        if (const auto text = (*json)["d"].AsString())
-            Paste(QString::fromUtf8(text->data(), qsizetype(text->size())));
-    } else if (*type == "options") {
-        ApplyOptions(*json);
+    } else if (message->Type == "paste") {
+        if (const auto data = message->Data())
+            Paste(QString::fromUtf8(*data));
+    } else if (message->Type == "options") {
+        ApplyOptions(message->Body);
     }
 }
 
