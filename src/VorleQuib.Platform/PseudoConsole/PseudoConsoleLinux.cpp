@@ -106,10 +106,7 @@ public:
         if (ran_)
             return;
         ran_ = true;
-        shared_->Handlers.Set(std::move(handlers));
-        std::thread(&LinuxPseudoConsole::ReadOutput, shared_).detach();
-        std::thread(&LinuxPseudoConsole::WaitForExit, shared_).detach();
-        std::thread(&LinuxPseudoConsole::WriteInput, shared_).detach();
+        RunThreads(shared_, std::move(handlers), {&ReadOutput, &WaitForExit, &WriteInput});
     }
 
     void Write(QByteArray bytes) override { shared_->Input.Push(std::move(bytes)); }

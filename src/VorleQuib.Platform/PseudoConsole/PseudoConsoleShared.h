@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <thread>
 
 namespace VorleQuib {
 
@@ -110,6 +111,17 @@ private:
     PseudoConsole::Handlers handlers_;
     bool closed_ = false;
 };
+
+/// Puts the handlers in place, then starts the threads that read, wait for the end and write: none of them can
+/// raise anything before the owner is ready for it.
+template <class Shared>
+void RunThreads(const std::shared_ptr<Shared>& shared, PseudoConsole::Handlers handlers,
+                std::initializer_list<void (*)(std::shared_ptr<Shared>)> threads)
+{
+    shared->Handlers.Set(std::move(handlers));
+    for (const auto thread : threads)
+        std::thread(thread, shared).detach();
+}
 
 /// The end of the program's output, which its exit waits for a moment, so that the last output comes first; a
 /// job that still holds the console open does not hold up the end.

@@ -133,10 +133,7 @@ public:
         if (ran_)
             return;
         ran_ = true;
-        shared_->Handlers.Set(std::move(handlers));
-        std::thread(&WindowsPseudoConsole::ReadOutput, shared_).detach();
-        std::thread(&WindowsPseudoConsole::WaitForExit, shared_).detach();
-        std::thread(&WindowsPseudoConsole::WriteInput, shared_).detach();
+        RunThreads(shared_, std::move(handlers), {&ReadOutput, &WaitForExit, &WriteInput});
     }
 
     void Write(QByteArray bytes) override { shared_->Queue.Push(std::move(bytes)); }
