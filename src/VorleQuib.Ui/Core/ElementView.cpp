@@ -274,49 +274,23 @@ void ElementView::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
-bool ElementView::Preview(KeyArgs& args)
-{
-    // Preview runs from the root down to the focused element.
-    std::vector<QPointer<Element>> route = RouteOf(args.Source);
-    for (auto element = route.rbegin(); element != route.rend(); ++element) {
-        if (!*element)
-            continue;
-        Guarded("ui: key handler failed: ", [&] { (*element)->PreviewKeyDown.Raise(args); });
-        if (args.Handled)
-            return true;
-    }
-    return false;
-}
-
-bool ElementView::event(QEvent* event)
-{
-    // The view hands Tab straight to the scene's focus chain; an element that takes it (a terminal) gets it
-    // first, as it gets every other key.
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        Element* focused = tree_.FocusedElement();
-        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && focused &&
-            !WidgetHasFocus(*focused)) {
-            KeyArgs args = KeyArgsOf(*key);
-            args.Source = focused;
-            if (Preview(args) || (Bubble(focused, &Element::KeyDown, args), args.Handled)) {
-                event->accept();
-                return true;
-            }
-        }
-    }
-    return QGraphicsView::event(event);
-}
-
 void ElementView::keyPressEvent(QKeyEvent* event)
 {
     KeyArgs args = KeyArgsOf(*event);
     Element* focused = tree_.FocusedElement();
     Element* start = focused ? focused : tree_.Root();
     args.Source = start;
-    if (Preview(args)) {
-        event->accept();
-        return;
+
+    // Preview runs from the root down to the focused element.
+    std::vector<QPointer<Element>> route = RouteOf(start);
+    for (auto element = route.rbegin(); element != route.rend(); ++element) {
+        if (!*element)
+            continue;
+        Guarded("ui: key handler failed: ", [&] { (*element)->PreviewKeyDown.Raise(args); });
+        if (args.Handled) {
+            event->accept();
+            return;
+        }
     }
     const bool widget = focused && WidgetHasFocus(*focused);
     if (widget) {

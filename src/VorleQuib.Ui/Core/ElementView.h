@@ -37,7 +37,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void leaveEvent(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
-    bool event(QEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -50,8 +49,6 @@ private:
     void CancelPress();
     bool ForwardsToScene(const Element* target) const;
     bool WidgetHasFocus(const Element& focused) const;
-    /// Raises PreviewKeyDown from the root down to the args' source; true once handled.
-    bool Preview(KeyArgs& args);
 
     ElementTree& tree_;
     QPointer<Element> pressed_;

@@ -6,7 +6,10 @@
 #include "VorleQuib.Ui/Text/Fonts.h"
 
 #include <QFontMetricsF>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStringDecoder>
 
@@ -167,6 +170,9 @@ TerminalScreen::TerminalScreen()
     SizeChanged.Add([this] { UpdateGrid(); });
     KeyDown.Add([this](KeyArgs& args) { HandleKey(args); });
     GotFocus.Add([this] {
+        if (QGraphicsScene* shown = scene())
+            for (QGraphicsView* view : shown->views())
+                view->installEventFilter(this);
         if (vt_)
             vterm_state_focus_in(vterm_obtain_state(vt_));
         RestartBlink();
@@ -784,6 +790,21 @@ void TerminalScreen::Render(QPainter& painter, const QRectF& box)
         painter.drawText(at + QPointF(0, ascent_), preedit_);
         painter.drawLine(at + QPointF(0, cellHeight_ - 1), at + QPointF(width, cellHeight_ - 1));
     }
+}
+
+bool TerminalScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !HasKeyboardFocus())
+        return Element::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
+        return false;
+    KeyArgs args;
+    args.Key = key->key();
+    args.Modifiers = key->modifiers();
+    args.Text = key->text();
+    HandleKey(args);
+    return true;
 }
 
 void TerminalScreen::inputMethodEvent(QInputMethodEvent* event)

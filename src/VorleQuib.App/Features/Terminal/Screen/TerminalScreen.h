@@ -57,6 +57,8 @@ protected:
     bool HitsSelf(QPointF point) const override { return Bounds().contains(point); }
     void OnLoaded() override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    /// The view hands Tab to the scene's focus chain; while the screen has the keyboard it takes Tab first.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
