@@ -25,7 +25,7 @@ struct PaneFixture {
     TempFolder Folder;
     std::unique_ptr<SettingsStore> Store = SettingsStore::Load(Folder.Path("settings.json"));
     std::vector<SettingsSection> Shown;
-    Window Shown_{720, 1400};
+    Window Shown_{720, 1000};
     StackPanel* Column = nullptr;
     int Writes = 0;
 

@@ -64,7 +64,7 @@ struct ViewFixture {
         return std::make_unique<FakeConsole>(Written, Handlers);
     }};
     StandInHost Host;
-    Window Shown{1500, 500};
+    Window Shown{1200, 400};
     Grid* Row = &Shown.Root.Add<Grid>().Columns({Star, Star});
 
     ViewFixture()
