@@ -59,3 +59,6 @@ vorlequib_import(XkbCommon PACKAGES xkbcommon xkbcommon-x11)
 
 # The sound server's client library: devices, capture and playback on Linux.
 vorlequib_import(PulseAudio PACKAGES libpulse)
+
+# The terminal emulator behind the terminal screen: the system's on Linux, cross-built for Windows.
+vorlequib_import(Vterm PACKAGES vterm WINDOWS vterm)

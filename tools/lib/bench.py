@@ -9,6 +9,7 @@ import tempfile
 import time
 
 build, runs = sys.argv[1], int(sys.argv[2])
+only_terminal = len(sys.argv) > 3 and sys.argv[3] == "terminal"
 width, height = (int(n) for n in subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True,
                                                  check=True).stdout.split())
 
@@ -123,7 +124,54 @@ def measure_program(folder):
     return first, idle_frames, idle_polls, moving
 
 
+def terminal_text(path, size=50 * 1024 * 1024):
+    """Lines as a build or a log prints them: plain words, 256 and true colours, accents and wide characters."""
+    lines = [
+        "compiling src/feature/part_%d.cpp ... done in 0.%03d s\n",
+        "\x1b[38;5;%dmwarning\x1b[0m: unused variable 'value_%d' [-Wunused-variable]\n",
+        "\x1b[38;2;90;160;%dmtrue colour\x1b[0m caf\u00e9 na\u00efve \u65e5\u672c\u8a9e line %d\n",
+    ]
+    written, number = 0, 0
+    with open(path, "w", encoding="utf-8") as file:
+        while written < size:
+            line = lines[number % 3] % (number % 256, number)
+            file.write(line)
+            written += len(line.encode("utf-8"))
+            number += 1
+    return os.path.getsize(path)
+
+
+def measure_terminal(folder):
+    """50 MB printed in xterm and in the program's terminal: seconds each, the longest UI stall, peak memory."""
+    path = f"{folder}/print.txt"
+    size = terminal_text(path)
+    xterm_times, ours, stalls, memory = [], [], [], []
+    for _ in range(runs):
+        began = time.time()
+        subprocess.run(["xterm", "-geometry", "80x24", "-e", "cat", path], check=True)
+        xterm_times.append(time.time() - began)
+        result = subprocess.run([f"{build}/bench/BenchTerminal", path], capture_output=True, text=True, timeout=600)
+        words = result.stdout.split()
+        if result.returncode != 0 or not words:
+            raise SystemExit("the terminal benchmark failed: " + result.stdout + result.stderr)
+        ours.append(float(words[0]))
+        stalls.append(float(words[words.index("stall") + 1]))
+        memory.append(float(words[words.index("memory") + 1]))
+        print(f"  terminal run: xterm {xterm_times[-1]:.2f} s, ours {ours[-1]:.2f} s, longest UI stall"
+              f" {stalls[-1]:.1f} ms, peak memory {memory[-1]:.0f} MB")
+    ratio = statistics.median(ours) / statistics.median(xterm_times)
+    verdict = lambda ok: "ok" if ok else "MISSED"
+    print(f"printing {size / 1048576:.0f} MB: {statistics.median(ours):.2f} s = {ratio:.2f} x xterm's"
+          f" {statistics.median(xterm_times):.2f} s (target 2 x): {verdict(ratio <= 2)}")
+    print(f"  longest UI stall {max(stalls):.1f} ms (target under 50 ms): {verdict(max(stalls) < 50)};"
+          f" peak memory {max(memory):.0f} MB (bounded: the replay keeps 1 MB, the screen its scrollback)")
+
+
 def main():
+    if only_terminal:
+        with tempfile.TemporaryDirectory() as folder:
+            measure_terminal(folder)
+        return
     floor_first, floor_frames, program_first, program_frames, idle_frames, idle_polls = [], [], [], [], [], []
     with tempfile.TemporaryDirectory() as folder:
         for run in range(runs):
@@ -148,6 +196,8 @@ def main():
           f" {verdict(max(idle_frames) == 0 and max(idle_polls) == 0)}")
     print(f"opening and closing: 95 % of frames within {statistics.median(program_frames):.2f} ms ="
           f" {frame_ratio:.2f} x the floor's {floor_frame_ms:.2f} ms (target 3 x): {verdict(frame_ratio <= 3)}")
+    with tempfile.TemporaryDirectory() as folder:
+        measure_terminal(folder)
 
 
 main()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VorleQuib.App/Settings/SettingsSection.h"
+
 #include <functional>
 
 namespace VorleQuib {
@@ -15,6 +17,8 @@ struct SettingsContext {
     OverlayManager* Overlays = nullptr;
     /// Ends the application, as the notification-area menu does.
     std::function<void()> Quit;
+    /// Selects a section in the settings window that shows the pane; nothing outside that window.
+    std::function<void(SettingsSection)> ShowSection;
 };
 
 } // namespace VorleQuib

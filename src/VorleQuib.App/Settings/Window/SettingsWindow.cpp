@@ -50,6 +50,9 @@ Element* SettingsTile(SettingsSection section, double size, double radius, doubl
 
 SettingsWindow::SettingsWindow(SettingsContext context, SettingsSection section) : context_(std::move(context))
 {
+    // A pane that leads to another section (a button "set up shortcuts") goes there in this window; the
+    // command that opens the window leaves an open one as it is.
+    context_.ShowSection = [this](SettingsSection target) { Show(target, true); };
     setAttribute(Qt::WA_DeleteOnClose);
     BuildChrome();
     ListSections();

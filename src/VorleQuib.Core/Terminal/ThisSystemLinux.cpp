@@ -1,0 +1,10 @@
+#include "VorleQuib.Core/Terminal/TerminalShell.h"
+
+namespace VorleQuib {
+
+ShellSystem ThisSystem()
+{
+    return ShellSystem::Posix;
+}
+
+} // namespace VorleQuib

@@ -1,0 +1,153 @@
+#include "VorleQuib.App/Features/Terminal/Screen/TerminalScreen.h"
+#include "VorleQuib.App/Features/Terminal/TerminalSession.h"
+#include "VorleQuib.App/Features/Terminal/TerminalView.h"
+#include "VorleQuib.App/Overlay/IVorleHost.h"
+#include "VorleQuib.Core/Overlay/VorleController.h"
+#include "VorleQuib.Core/Settings/GeneralSettings.h"
+#include "VorleQuib.Core/Settings/SettingsStore.h"
+
+#include "VorleQuib.Ui/Fixtures.h"
+
+using namespace VorleQuib;
+using namespace VorleQuib::Testing;
+
+namespace {
+
+/// The overlay window as the view sees it: it records the hold on the panel.
+class StandInHost final : public IVorleHost {
+public:
+    VorleController& Controller() override { return controller_; }
+    std::uintptr_t Hwnd() const override { return 0; }
+    VorleDisplay Display() const override { return {}; }
+    void SetBackdrop(Element*, Element*) override {}
+    std::unique_ptr<OpenHold> HoldOpen() override { return nullptr; }
+    bool DragInProgress() const override { return false; }
+    void SetDragInProgress(bool) override {}
+    void SetKeepOpen(bool value) override { KeptOpen = value; }
+    void ApplyLock() override {}
+    void FocusKeyboard() override {}
+    void ReleaseKeyboard() override {}
+    void ShowMenu(MenuFlyout&, Element&, QPointF) override {}
+    void ShowFlyout(Flyout&, Element&, std::optional<QPointF>) override {}
+    void KeepsEscape(Element& element) override { KeepsEscapeFor = &element; }
+    void UpdateDock() override {}
+    void SetEscapeSwallowed() override {}
+
+    bool KeptOpen = false;
+    Element* KeepsEscapeFor = nullptr;
+
+private:
+    VorleController controller_{GeneralSettings{}};
+};
+
+/// Takes what the shell is sent, and lets the test print.
+class FakeConsole : public PseudoConsole {
+public:
+    FakeConsole(QByteArray& written, Handlers& handlers) : written_(written), handlers_(handlers) {}
+    void Run(Handlers handlers) override { handlers_ = std::move(handlers); }
+    void Write(QByteArray bytes) override { written_ += bytes; }
+    void Resize(int, int) override {}
+    qint64 ProcessId() const override { return 7; }
+    qsizetype QueuedInput() const override { return 0; }
+
+private:
+    QByteArray& written_;
+    Handlers& handlers_;
+};
+
+struct ViewFixture {
+    TempFolder Folder;
+    std::unique_ptr<SettingsStore> Store = SettingsStore::Load(Folder.Path("settings.json"));
+    QByteArray Written;
+    PseudoConsole::Handlers Handlers;
+    TerminalSession Session{[this](const PseudoConsoleStart&, int, int) {
+        return std::make_unique<FakeConsole>(Written, Handlers);
+    }};
+    StandInHost Host;
+    Window Shown{1200, 400};
+    Grid* Row = &Shown.Root.Add<Grid>().Columns({Star, Star});
+
+    ViewFixture()
+    {
+        TerminalSettings settings;
+        settings.Enabled = true;
+        Store->Set<TerminalSettings>("terminalSettings", settings);
+        Session.Initialize(*Store);
+    }
+
+    TerminalView& AddView(int column)
+    {
+        auto& view = Row->Add<TerminalView>(WorkspaceContext{*Store, Host, {1920, 1080}}, Session);
+        view.SetGridCell(0, column);
+        Shown.Layout();
+        EXPECT_TRUE(WaitUntil([&] { return view.IsPageReady(); }));
+        return view;
+    }
+
+    void Print(const QByteArray& bytes)
+    {
+        Handlers.Output(bytes);
+        RunPendingEvents();
+        EXPECT_TRUE(WaitUntil([&] { return Session.ReplayBytes() > 0; }));
+    }
+};
+
+} // namespace
+
+TEST(TerminalView, AnswersTheShellsQueriesOnceAndNotForAReplay)
+{
+    ViewFixture fixture;
+    TerminalView& first = fixture.AddView(0);
+    first.OnVisibleChanged(true);
+    ASSERT_TRUE(fixture.Session.IsRunning());
+    EXPECT_EQ(fixture.Host.KeepsEscapeFor, &first.Screen());
+
+    TerminalView& second = fixture.AddView(1);
+    second.OnVisibleChanged(true);
+    // Both screens show the output, and the cursor query is answered by one of them only.
+    fixture.Print("hello\x1b[6n");
+    ASSERT_TRUE(WaitUntil([&] { return !fixture.Written.isEmpty(); }));
+    RunPendingEvents();
+    EXPECT_EQ(fixture.Written, "\x1b[1;6R");
+    EXPECT_EQ(first.Screen().VisibleText().front(), "hello");
+    EXPECT_EQ(second.Screen().VisibleText().front(), "hello");
+
+    // A third view replays the output without answering again.
+    TerminalView& third = fixture.AddView(1);
+    third.OnVisibleChanged(true);
+    EXPECT_EQ(third.Screen().VisibleText().front(), "hello");
+    EXPECT_EQ(fixture.Written, "\x1b[1;6R");
+
+    // Typing reaches the shell from whichever view has the keyboard.
+    third.Screen().Focus();
+    fixture.Shown.Key(Qt::Key_L, "l");
+    EXPECT_EQ(fixture.Written, "\x1b[1;6Rl");
+
+    // Hiding gives back the hold on the panel; an ended shell shows the restart button.
+    third.OnVisibleChanged(false);
+    EXPECT_FALSE(fixture.Host.KeptOpen);
+    fixture.Handlers.Exited(3);
+    ASSERT_TRUE(WaitUntil([&] { return fixture.Session.HasExited(); }));
+    EXPECT_FALSE(first.StatusPanel().IsCollapsed());
+    EXPECT_EQ(first.StatusTitle().Text(), "The shell has ended");
+    EXPECT_DOUBLE_EQ(first.Screen().Opacity(), 0.35);
+    first.Dispose();
+    second.Dispose();
+    EXPECT_EQ(fixture.Session.VisibleViews(), 0);
+}
+
+TEST(TerminalView, FitsTheFolderAndPicksThePlateColour)
+{
+    EXPECT_EQ(TerminalView::FitTitle("~/short", 680), "~/short");
+    const QString path = "/home/ann/" + QString(100, u'x') + "/project";
+    const QString fitted = TerminalView::FitTitle(path, 680);
+    EXPECT_EQ(fitted.size(), 80);
+    EXPECT_TRUE(fitted.startsWith(u'…') && fitted.endsWith("/project"));
+    EXPECT_EQ(TerminalView::FitTitle(path, 560).size(), 62);
+
+    TerminalSettings settings;
+    EXPECT_EQ(TerminalView::PlateColour(settings, false), QColor("#0a0a0a"));
+    EXPECT_EQ(TerminalView::PlateColour(settings, true), QColor("#0f0f0f"));
+    settings.Theme = TerminalTheme::Midnight;
+    EXPECT_EQ(TerminalView::PlateColour(settings, false), QColor("#0d0f1c"));
+}
