@@ -24,8 +24,8 @@ bool KeysReachTheProgram()
     return !Journey::UnderWine();
 }
 
-/// The pixels of `area` that are the closed shape's black, and those that are light (the indicator's ink and lit
-/// segments), so that an indicator that is listed but not drawn shows.
+/// The pixels of `area` that are the closed shape's black, and those that are light (the indicator's ink and
+/// lit segments), so that an indicator that is listed but not drawn shows.
 std::pair<int, int> BlackAndLight(const QImage& screen, const QRect& area)
 {
     int black = 0, light = 0;
