@@ -7,6 +7,7 @@
 // later. The screen is taller than usual so that the settings window lies below the overlay's band, which
 // under Wine still takes the clicks within it.
 
+#include "support/ActivitiesStage.h"
 #include "support/Journey.h"
 
 #include "VorleQuib.Core/Basics/Files.h"
@@ -74,45 +75,18 @@ bool StoresText(Journey& journey, const QString& key, const QString& value)
     return pattern.match(Stored(journey)).hasMatch();
 }
 
-/// The stage over the overlay manager with stand-in music and timer activities.
-struct Stage {
-    explicit Stage(QStringList arguments)
-        : journey({.Program = Journey::TestProgram("ActivitiesStage"), .Arguments = std::move(arguments)})
-    {
-        if (!journey.WaitForLog("live activities: started "))
-            throw std::runtime_error("the hub did not start");
-        if (!journey.WaitForLog("island loaded "))
-            throw std::runtime_error("the overlay's content never loaded");
-        width = journey.Screenshot("start").width();
-    }
-
-    void Say(const QString& line)
-    {
-        QFile control(journey.DataFolder() + "/control.txt");
-        if (!control.open(QIODevice::Append))
-            throw std::runtime_error("cannot write the control file");
-        control.write((line + "\n").toUtf8());
-        control.close();
-        if (!journey.WaitForLog("stage: " + line))
-            throw std::runtime_error(("the stage did not follow " + line).toStdString());
-    }
-
-    /// Pixels of the artwork's colour in the band right of the pill's centre.
-    int ArtworkPixelsRightOf(const QImage& screen, int from) const
-    {
-        int count = 0;
-        for (int y = 0; y < 60; ++y)
-            for (int x = width / 2 + from; x < width / 2 + 260; ++x) {
-                const QColor c = screen.pixelColor(x, y);
-                count += std::abs(c.red() - 236) < 14 && std::abs(c.green() - 98) < 14 &&
-                         std::abs(c.blue() - 64) < 14;
-            }
-        return count;
-    }
-
-    Journey journey;
-    int width = 0;
-};
+/// Pixels of the music artwork's colour in the band right of the pill's centre.
+int ArtworkPixelsRightOf(const ActivitiesStage& stage, const QImage& screen, int from)
+{
+    int count = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = stage.width / 2 + from; x < stage.width / 2 + 260; ++x) {
+            const QColor c = screen.pixelColor(x, y);
+            count +=
+                std::abs(c.red() - 236) < 14 && std::abs(c.green() - 98) < 14 && std::abs(c.blue() - 64) < 14;
+        }
+    return count;
+}
 
 } // namespace
 
@@ -163,7 +137,7 @@ TEST(LiveActivities, ATimerTakesThePillAndTheMusicMovesToTheBubble)
 {
     for (const bool pill : {false, true}) {
         const QString style = pill ? "pill" : "cut-out";
-        Stage stage(pill ? QStringList{"--pill"} : QStringList{});
+        ActivitiesStage stage(pill ? QStringList{"--pill"} : QStringList{});
         // Right of the widest pill the timer makes, where only the bubble shows.
         const int beside = pill ? 115 : 150;
         stage.Say("show Media");
@@ -173,10 +147,10 @@ TEST(LiveActivities, ATimerTakesThePillAndTheMusicMovesToTheBubble)
         stage.journey.MoveTo({stage.width / 2, 1200});
         // The closed shape has grown to hold the artwork.
         EXPECT_TRUE(stage.journey.WaitFor([&] {
-            return stage.ArtworkPixelsRightOf(stage.journey.Screenshot("music-probe"), -260) > 450;
+            return ArtworkPixelsRightOf(stage, stage.journey.Screenshot("music-probe"), -260) > 450;
         })) << style;
         stage.journey.Screenshot("music-" + style);
-        EXPECT_EQ(stage.ArtworkPixelsRightOf(stage.journey.Screenshot("music-probe"), beside), 0)
+        EXPECT_EQ(ArtworkPixelsRightOf(stage, stage.journey.Screenshot("music-probe"), beside), 0)
             << "no bubble while music is alone, " << style.toStdString();
 
         stage.Say("show TimerRunning");
@@ -188,7 +162,7 @@ TEST(LiveActivities, ATimerTakesThePillAndTheMusicMovesToTheBubble)
         EXPECT_TRUE(stage.journey.Find("Stand-in album art in the bubble")) << style;
         // The bubble fades in beside the widened pill.
         EXPECT_TRUE(stage.journey.WaitFor([&] {
-            return stage.ArtworkPixelsRightOf(stage.journey.Screenshot("timer-probe"), beside) > 200;
+            return ArtworkPixelsRightOf(stage, stage.journey.Screenshot("timer-probe"), beside) > 200;
         })) << "the artwork is not in the bubble, "
             << style.toStdString();
         stage.journey.Screenshot("timer-and-bubble-" + style);
@@ -198,7 +172,7 @@ TEST(LiveActivities, ATimerTakesThePillAndTheMusicMovesToTheBubble)
             << style;
         // The floating pill's bubble shrinks away with the content it last showed.
         EXPECT_TRUE(stage.journey.WaitFor([&] {
-            return stage.ArtworkPixelsRightOf(stage.journey.Screenshot("music-again-probe"), beside) == 0;
+            return ArtworkPixelsRightOf(stage, stage.journey.Screenshot("music-again-probe"), beside) == 0;
         })) << "the bubble stayed, "
             << style.toStdString();
         stage.journey.Screenshot("music-again-" + style);
@@ -209,7 +183,7 @@ TEST(LiveActivities, AFullScreenProgramHidesWhatTheUserHidThereButNotTheTimer)
 {
     if (Journey::UnderWine())
         GTEST_SKIP() << "the full-screen program here is an xterm, which is none of Wine's windows";
-    Stage stage({"--hidden-in-fullscreen=Media"});
+    ActivitiesStage stage({"--hidden-in-fullscreen=Media"});
     stage.Say("show Media");
     stage.Say("show TimerRunning");
     ASSERT_TRUE(stage.journey.Find("Stand-in album art in the bubble"));

@@ -1,5 +1,7 @@
 #include "VorleQuib.Ui/Layout/StackPanel.h"
 
+#include <cmath>
+
 namespace VorleQuib {
 
 void StackPanelBase::SetOrientation(Orientation orientation)
@@ -60,14 +62,26 @@ QSizeF StackPanelBase::ArrangeOverride(QSizeF size)
 
 QSizeF CanvasBase::MeasureOverride(QSizeF)
 {
-    for (Element* child : Children())
-        child->Measure(QSizeF(Infinite, Infinite));
+    CanvasLayout::MeasureAtOwnSize(*this);
     return {};
 }
 
 QSizeF CanvasBase::ArrangeOverride(QSizeF size)
 {
-    for (Element* child : Children())
+    return CanvasLayout::Arrange(*this, size);
+}
+
+QSizeF CanvasLayout::MeasureAtOwnSize(const Element& element)
+{
+    for (Element* child : element.Children())
+        child->Measure(QSizeF(Infinite, Infinite));
+    return {std::isnan(element.Width()) ? 0 : element.Width(),
+            std::isnan(element.Height()) ? 0 : element.Height()};
+}
+
+QSizeF CanvasLayout::Arrange(const Element& element, QSizeF size)
+{
+    for (Element* child : element.Children())
         child->Arrange(QRectF(child->CanvasPosition(), child->DesiredSize()));
     return size;
 }

@@ -40,4 +40,12 @@ protected:
 
 class Canvas : public PanelOf<Canvas, CanvasBase> {};
 
+/// A canvas's layout for an element that places its children as a canvas does without being one: every child is
+/// measured without limits and arranged where it says (At) at the size it asks for.
+namespace CanvasLayout {
+/// Measures the children; the element asks for its own width and height, 0 where it has none.
+QSizeF MeasureAtOwnSize(const Element& element);
+QSizeF Arrange(const Element& element, QSizeF size);
+} // namespace CanvasLayout
+
 } // namespace VorleQuib

@@ -4,9 +4,9 @@
 // "control.txt" in the data folder: "show Media", "hide TimerRunning".
 // Usage: ActivitiesStage [--pill] [--hidden-in-fullscreen=ACTIVITY]
 
-#include "VorleQuib.App/Features/LiveActivities/ActivityVisuals.h"
 #include "VorleQuib.App/Features/LiveActivities/LiveActivitiesFeature.h"
 #include "VorleQuib.App/Features/LiveActivities/LiveActivityCenter.h"
+#include "VorleQuib.App/Features/LiveActivities/Visuals/ActivityVisuals.h"
 #include "VorleQuib.App/Host/FeatureHost.h"
 #include "VorleQuib.App/Host/FeatureRegistry.h"
 #include "VorleQuib.App/Host/IFeatureModule.h"

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "VorleQuib.Ui/Layout/Grid.h"
 #include "VorleQuib.Ui/Layout/StackPanel.h"
-#include "VorleQuib.Ui/Shapes/Shape.h"
 
 namespace VorleQuib {
 
@@ -14,7 +12,7 @@ public:
     BatteryGlyph();
 
     /// The level is `fraction` (clamped to 0..1) of 18 wide, at least 2; the outline takes the colour at 0.45.
-    void Set(double fraction, QColor color);
+    void Set(double fraction, const QColor& color);
 
     const Border& Level() const { return *level_; }
 
@@ -22,26 +20,6 @@ private:
     Border* body_;
     Border* level_;
     Border* cap_;
-};
-
-/// A ring of the charge: an arc from twelve o'clock, clockwise, over a faint track of the same tint.
-class ChargeRing final : public PanelOf<ChargeRing, GridPanel> {
-public:
-    ChargeRing(double size, double stroke, double trackOpacity);
-
-    void SetTint(QColor tint);
-    /// Clamped to 0..1; not a number counts as 0.
-    void SetFraction(double fraction);
-
-private:
-    Ellipse* track_;
-    Ellipse* full_;
-    Path* arc_;
-    double size_;
-    double stroke_;
-    double trackOpacity_;
-    QColor tint_;
-    double fraction_ = -1;
 };
 
 } // namespace VorleQuib

@@ -2,6 +2,7 @@
 
 #include "VorleQuib.App/Features/Battery/BatteryGlyph.h"
 #include "VorleQuib.App/Features/Battery/BatteryService.h"
+#include "VorleQuib.App/Features/LiveActivities/Visuals/ActivityVisuals.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Core/LiveActivities/ActivityWingLayout.h"
 #include "VorleQuib.Ui/Layout/Grid.h"
@@ -10,19 +11,10 @@
 #include "VorleQuib.Ui/Text/Glyphs.h"
 #include "VorleQuib.Ui/Text/TextBlock.h"
 
-#include <cmath>
-
 namespace VorleQuib {
 namespace {
 
-const QColor Green(51, 209, 97);
-const QColor AlertRed(255, 69, 59);
-
-QColor WithOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(float(opacity));
-    return color;
-}
+using ActivityVisuals::WithAlpha;
 
 QString LabelOf(BatteryActivityEvent event)
 {
@@ -38,9 +30,9 @@ QString LabelOf(BatteryActivityEvent event)
 QColor TintOf(BatteryActivityEvent event)
 {
     switch (event) {
-    case BatteryActivityEvent::Low: return AlertRed;
+    case BatteryActivityEvent::Low: return ActivityVisuals::AlertRed;
     case BatteryActivityEvent::Unplugged: return Qt::white;
-    default: return Green;
+    default: return ActivityVisuals::Green;
     }
 }
 
@@ -55,15 +47,15 @@ char32_t GlyphOf(BatteryActivityEvent event)
 
 double TextWidth(const QString& text)
 {
-    TextBlock block(text);
-    block.Size(12).SemiBold();
-    block.Measure(QSizeF(Infinite, Infinite));
-    return std::ceil(block.DesiredSize().width());
+    return ActivityVisuals::TextWidth(text, 12, QFont::DemiBold);
 }
 
-TextBlock& Text(Panel& parent, double size)
+/// A percentage in the tint that Update gives it.
+TextBlock& Percent(Panel& parent, double size)
 {
-    return parent.Add<TextBlock>().Size(size).SemiBold().TabularDigits().HitTestVisible(false);
+    TextBlock* text = ActivityVisuals::Text({}, size, QFont::DemiBold, Brush(Qt::white), true);
+    parent.Insert(*text);
+    return *text;
 }
 
 } // namespace
@@ -101,9 +93,8 @@ bool BatteryPresenter::HasCompactView() const
 std::unique_ptr<LiveActivityCompactView> BatteryPresenter::CreateCompactView(double)
 {
     auto compact = std::make_unique<LiveActivityCompactView>();
-    auto* icon = new FontIcon(Glyphs::Battery10, 12);
-    icon->Foreground(Green).Centered().HitTestVisible(false);
-    compact->View = icon;
+    compact->View =
+        ActivityVisuals::Icon(Glyphs::Battery10, 12, ActivityVisuals::Brush(ActivityVisuals::Green, 1));
     return compact;
 }
 
@@ -115,21 +106,24 @@ std::unique_ptr<LiveActivityViews> BatteryPresenter::CreateViews(const ClosedPil
     left->HitTestVisible(false);
     auto& eventRow = left->Add<StackPanel>(Orientation::Horizontal).Spacing(7);
     eventRow.Margin({14, 0, 0, 0}).Align(HorizontalAlignment::Left, VerticalAlignment::Center);
-    auto& eventIcon = eventRow.Add<FontIcon>().Size(12).Width(14).HitTestVisible(false);
-    auto& eventLabel = eventRow.Add<TextBlock>().Size(12).SemiBold().Foreground(WithOpacity(Qt::white, 0.95));
-    eventLabel.HitTestVisible(false);
+    FontIcon& eventIcon = *ActivityVisuals::Icon(Glyphs::LightningBolt, 12, Brush(Qt::white));
+    eventIcon.SetWidth(14);
+    eventRow.Insert(eventIcon);
+    TextBlock& eventLabel = *ActivityVisuals::Text({}, 12, QFont::DemiBold, WithAlpha(Qt::white, 0.95));
+    eventRow.Insert(eventLabel);
     auto& compactRing = left->Add<Grid>().Centered().HitTestVisible(false);
-    auto& ring = compactRing.Add<ChargeRing>(18, 2.2, 0.28);
-    auto& bolt = compactRing.Add<FontIcon>(Glyphs::LightningBolt, 8).Foreground(WithOpacity(Qt::white, 0.95));
-    bolt.Centered().HitTestVisible(false);
+    auto& ring = compactRing.Add<ActivityVisuals::ProgressRing>(18, 2.2, ActivityVisuals::Green, 0.28);
+    FontIcon& bolt = *ActivityVisuals::Icon(Glyphs::LightningBolt, 8, WithAlpha(Qt::white, 0.95));
+    compactRing.Insert(bolt);
 
     auto* right = new Grid();
     right->HitTestVisible(false);
     auto& percentRow = right->Add<StackPanel>(Orientation::Horizontal).Spacing(7);
     percentRow.Margin({0, 0, 14, 0}).Align(HorizontalAlignment::Right, VerticalAlignment::Center);
-    auto& percent = Text(percentRow, 12).VAlign(VerticalAlignment::Center);
+    auto& percent = Percent(percentRow, 12);
     auto& glyph = percentRow.Add<BatteryGlyph>();
-    auto& compactPercent = Text(*right, 11.5).Centered();
+    auto& compactPercent = Percent(*right, 11.5);
+    compactPercent.SetHorizontalAlignment(HorizontalAlignment::Center);
 
     views->LeftWing = left;
     views->RightWing = right;
@@ -137,7 +131,7 @@ std::unique_ptr<LiveActivityViews> BatteryPresenter::CreateViews(const ClosedPil
                      &percent, &glyph, &compactPercent](const ClosedPill&) {
         const BatteryActivityEvent event = service_.Event();
         const QColor tint = TintOf(event);
-        const QColor textTint = event == BatteryActivityEvent::Unplugged ? WithOpacity(Qt::white, 0.9) : tint;
+        const QColor textTint = event == BatteryActivityEvent::Unplugged ? WithAlpha(Qt::white, 0.9) : tint;
         const int p = service_.Status() ? service_.Status()->Percent : 0;
         const bool expanded = service_.Phase() == ActivityPhase::Expanded;
         eventRow.SetCollapsed(!expanded);

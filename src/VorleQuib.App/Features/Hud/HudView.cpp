@@ -1,9 +1,9 @@
 #include "VorleQuib.App/Features/Hud/HudView.h"
 
+#include "VorleQuib.App/Features/LiveActivities/Visuals/ActivityVisuals.h"
 #include "VorleQuib.App/Kit/Visuals.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Core/Hud/HudLayout.h"
-#include "VorleQuib.Platform/Window/Desktop.h"
 #include "VorleQuib.Ui/Layout/StackPanel.h"
 #include "VorleQuib.Ui/Shapes/Shape.h"
 #include "VorleQuib.Ui/Text/FontIcon.h"
@@ -26,22 +26,8 @@ constexpr double ClassicInset = 28;
 constexpr double ClassicBarTop = 59;
 constexpr double InlineBar = 34;
 
-QColor WithOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(float(std::clamp(opacity, 0.0, 1.0)));
-    return color;
-}
-
-/// The width a text wants at a size and weight, rounded up to a whole DIP.
-double TextWidth(const QString& text, double size, QFont::Weight weight)
-{
-    if (text.isEmpty())
-        return 0;
-    TextBlock block(text);
-    block.Size(size).Weight(weight);
-    block.Measure(QSizeF(Infinite, Infinite));
-    return std::ceil(block.DesiredSize().width());
-}
+using ActivityVisuals::TextWidth;
+using ActivityVisuals::WithAlpha;
 
 void Place(Element& element, double x, double y, double width, double height)
 {
@@ -53,7 +39,7 @@ void Place(Element& element, double x, double y, double width, double height)
 Brush SegmentBrush(int index, int count, int lit, bool disableColors)
 {
     if (index >= lit)
-        return WithOpacity(Ink, 0.25);
+        return WithAlpha(Ink, 0.25);
     if (disableColors)
         return LitGrey;
     if (index < int(count * 0.675))
@@ -76,13 +62,10 @@ HudView::HudView(HudIndicatorStyle style) : style_(style)
 {
     SetHitTestVisible(false);
     const bool classic = style == HudIndicatorStyle::Classic;
-    icon_ = new FontIcon();
-    icon_->Size(classic ? 16 : 13).Foreground(Ink);
-    icon_->HitTestVisible(false);
+    icon_ = ActivityVisuals::Icon(Glyphs::Volume, classic ? 16 : 13, Ink);
+    icon_->SetGlyph(QString());
     InsertChild(*icon_);
-    percent_ = new TextBlock();
-    percent_->Size(12).Weight(classic ? QFont::DemiBold : QFont::Medium).Foreground(Ink).TabularDigits();
-    percent_->HitTestVisible(false);
+    percent_ = ActivityVisuals::Text({}, 12, classic ? QFont::DemiBold : QFont::Medium, Ink, true);
     InsertChild(*percent_);
     if (classic) {
         percent_->SetTextAlignment(TextAlignment::Right);
@@ -93,16 +76,14 @@ HudView::HudView(HudIndicatorStyle style) : style_(style)
         brightnessBar_->CornerRadius(2).Fill(LinearGradient{
             .Start = {0, 0.5},
             .End = {1, 0.5},
-            .Stops = {{0, WithOpacity(QColor(158, 212, 255), 0.15)},
+            .Stops = {{0, WithAlpha(QColor(158, 212, 255), 0.15)},
                       {0.925, QColor(214, 237, 255)},
                       {1, Qt::white}},
         });
         brightnessBar_->SetHitTestVisible(false);
         InsertChild(*brightnessBar_);
     } else {
-        label_ = new TextBlock();
-        label_->Size(12).SemiBold().Foreground(WithOpacity(Qt::white, 0.95));
-        label_->HitTestVisible(false);
+        label_ = ActivityVisuals::Text({}, 12, QFont::DemiBold, WithAlpha(Qt::white, 0.95));
         InsertChild(*label_);
         barTrack_ = new Rectangle();
         barTrack_->CornerRadius(2.5);
@@ -148,7 +129,7 @@ void HudView::Update(const HudIndicator& indicator, const ClosedPill& pill, bool
         LayOutInline(indicator, pill, volume, disableColors);
     SetAccessibleName(QStringLiteral("%1, %2%").arg(Label(indicator.Kind())).arg(indicator.Percent()));
     // A key that leaves the level where it was, at either end, still answers.
-    if (pulse && Desktop::AnimationsEnabled()) {
+    if (pulse && ActivityVisuals::AnimationsEnabled()) {
         percent_->SetOpacity(0.55);
         Visuals::FadeTo(*percent_, 1, 0.25);
     }
@@ -204,9 +185,7 @@ void HudView::LayOutInline(const HudIndicator& indicator, const ClosedPill& pill
 {
     const double height = std::max(32.0, std::isnan(Height()) ? pill.RowHeight : Height());
     const double wing = InlineWing(indicator.Kind());
-    const QColor accent = disableColors ? WithOpacity(Qt::white, 0.92)
-                          : volume      ? VolumeGreen
-                                        : BrightnessYellow;
+    const QColor accent = disableColors ? WithAlpha(Qt::white, 0.92) : volume ? VolumeGreen : BrightnessYellow;
     const double padding = (height - 16) * 0.5;
     Place(*icon_, 14, 0, 18, height);
     label_->SetText(Label(indicator.Kind()));
@@ -217,7 +196,7 @@ void HudView::LayOutInline(const HudIndicator& indicator, const ClosedPill& pill
     const double numberX = 2 * wing + pill.Width - 14 - digitsWidth_;
     Place(*percent_, numberX, 0, digitsWidth_, height);
     const bool silent = volume && indicator.Value() <= 0 && !disableColors;
-    barTrack_->SetFill(silent ? WithOpacity(QColor(255, 69, 59), 0.35) : WithOpacity(Qt::white, 0.16));
+    barTrack_->SetFill(silent ? WithAlpha(ActivityVisuals::AlertRed, 0.35) : WithAlpha(Qt::white, 0.16));
     barFill_->SetFill(accent);
     const double barX = numberX - 9 - InlineBar;
     const double barY = (height - 5) * 0.5;
@@ -227,16 +206,12 @@ void HudView::LayOutInline(const HudIndicator& indicator, const ClosedPill& pill
 
 QSizeF HudView::MeasureOverride(QSizeF)
 {
-    for (Element* child : Children())
-        child->Measure(QSizeF(Infinite, Infinite));
-    return {std::isnan(Width()) ? 0 : Width(), std::isnan(Height()) ? 0 : Height()};
+    return CanvasLayout::MeasureAtOwnSize(*this);
 }
 
 QSizeF HudView::ArrangeOverride(QSizeF size)
 {
-    for (Element* child : Children())
-        child->Arrange(QRectF(child->CanvasPosition(), child->DesiredSize()));
-    return size;
+    return CanvasLayout::Arrange(*this, size);
 }
 
 } // namespace VorleQuib

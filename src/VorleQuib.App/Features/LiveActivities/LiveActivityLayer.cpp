@@ -5,6 +5,7 @@
 #include "VorleQuib.App/Overlay/IVorleHost.h"
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Platform/Window/Desktop.h"
+#include "VorleQuib.Ui/Layout/StackPanel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -446,16 +447,12 @@ void LiveActivityLayer::DropViews()
 
 QSizeF LiveActivityLayer::MeasureOverride(QSizeF)
 {
-    for (Element* child : Children())
-        child->Measure(QSizeF(Infinite, Infinite));
-    return {std::isnan(Width()) ? 0 : Width(), std::isnan(Height()) ? 0 : Height()};
+    return CanvasLayout::MeasureAtOwnSize(*this);
 }
 
 QSizeF LiveActivityLayer::ArrangeOverride(QSizeF size)
 {
-    for (Element* child : Children())
-        child->Arrange(QRectF(child->CanvasPosition(), child->DesiredSize()));
-    return size;
+    return CanvasLayout::Arrange(*this, size);
 }
 
 } // namespace VorleQuib

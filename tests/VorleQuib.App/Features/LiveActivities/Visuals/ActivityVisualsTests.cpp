@@ -1,4 +1,4 @@
-#include "VorleQuib.App/Features/LiveActivities/ActivityVisuals.h"
+#include "VorleQuib.App/Features/LiveActivities/Visuals/ActivityVisuals.h"
 
 #include "support/Support.h"
 
