@@ -2,6 +2,8 @@
 
 #include "VorleQuib.Ui/Core/Fluent.h"
 
+#include <concepts>
+
 namespace VorleQuib {
 
 /// An element that holds any number of children, drawn in order (the last on top), with an optional
@@ -17,8 +19,10 @@ public:
         return *child;
     }
 
-    /// Puts an existing element in at `index` (the end when negative), taking it from its old parent.
-    Element& Insert(Element& child, int index = -1)
+    /// Puts an existing element in at `index` (the end when negative), taking it from its old parent, and
+    /// returns it as what it is.
+    template <std::derived_from<Element> T>
+    T& Insert(T& child, int index = -1)
     {
         InsertChild(child, index);
         return child;

@@ -1,33 +1,29 @@
 #include "VorleQuib.App/Features/LiveActivities/Bluetooth/BluetoothPresenter.h"
 
+#include "VorleQuib.App/Features/LiveActivities/ActivityVisuals.h"
 #include "VorleQuib.App/Kit/Visuals.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Core/LiveActivities/ActivityWingLayout.h"
-#include "VorleQuib.Ui/Controls/ProgressRing.h"
-#include "VorleQuib.Ui/Layout/Grid.h"
 #include "VorleQuib.Ui/Layout/StackPanel.h"
-#include "VorleQuib.Ui/Shapes/Shape.h"
-#include "VorleQuib.Ui/Text/FontIcon.h"
 #include "VorleQuib.Ui/Text/Glyphs.h"
-#include "VorleQuib.Ui/Text/TextBlock.h"
 
 #include <algorithm>
 
 namespace VorleQuib {
 namespace {
 
-const QColor Green{51, 209, 97};
-const QColor Yellow{242, 196, 51};
-const QColor Red{245, 92, 76};
-
 /// The ring's height in the card and the card's middle line below the row.
 constexpr double RingSize = 32;
 constexpr double CardMiddle = 34.98;
 
-QColor Faded(QColor color, double opacity)
+/// The opacity of the rings' tracks under their arcs.
+constexpr double TrackOpacity = 0.25;
+
+/// The glyph that the icons start with, before the layout gives them the current device's.
+char16_t FirstGlyph(const BluetoothService& service)
 {
-    color.setAlphaF(float(opacity));
-    return color;
+    const auto& current = service.Current();
+    return BluetoothPresenter::GlyphOf(current ? current->Kind : BluetoothDeviceKind::Generic);
 }
 
 QString StateText(const BluetoothDeviceSnapshot& snapshot)
@@ -53,15 +49,15 @@ char16_t BluetoothPresenter::GlyphOf(BluetoothDeviceKind kind)
 QColor BluetoothPresenter::RingColor(const BluetoothDeviceSnapshot& snapshot, bool colorCoded)
 {
     if (!snapshot.IsConnected())
-        return QColor(254, 254, 254, 115);
+        return ActivityVisuals::WithAlpha(Visuals::WhiteColor, 0.45);
     if (colorCoded && snapshot.BatteryLevel) {
         switch (BluetoothDeviceClassifier::BatteryBand(*snapshot.BatteryLevel)) {
-        case 2: return Red;
-        case 1: return Yellow;
-        default: return Green;
+        case 2: return ActivityVisuals::Red;
+        case 1: return ActivityVisuals::Yellow;
+        default: return ActivityVisuals::Green;
         }
     }
-    return Green;
+    return ActivityVisuals::Green;
 }
 
 double BluetoothPresenter::RingFraction(const BluetoothDeviceSnapshot& snapshot)
@@ -79,9 +75,7 @@ ActivityFootprint BluetoothPresenter::Footprint(const ClosedPill& pill)
 std::unique_ptr<LiveActivityCompactView> BluetoothPresenter::CreateCompactView(double)
 {
     auto view = std::make_unique<LiveActivityCompactView>();
-    auto* icon = new FontIcon;
-    icon->Size(13).Foreground(Visuals::White(0.9)).HitTestVisible(false);
-    icon->SetFontSize(13);
+    FontIcon* icon = ActivityVisuals::Icon(FirstGlyph(service_), 13, Visuals::White(0.9));
     view->View = icon;
     view->Refresh = [this, icon] {
         if (const auto& current = service_.Current())
@@ -100,24 +94,20 @@ std::unique_ptr<LiveActivityViews> BluetoothPresenter::CreateViews(const ClosedP
     glow.SetHitTestVisible(false);
 
     auto& texts = root->Add<StackPanel>().Spacing(2);
-    auto& state = texts.Add<TextBlock>().Size(13).Medium().Foreground(Visuals::White(0.6)).Trimmed();
-    auto& name = texts.Add<TextBlock>().Size(16.5).SemiBold().Foreground(Visuals::White(1)).Trimmed();
+    auto& state = texts.Insert(*ActivityVisuals::Text({}, 13, QFont::Medium, Visuals::White(0.6)));
+    auto& name = texts.Insert(*ActivityVisuals::Text({}, 16.5, QFont::DemiBold, Visuals::White(1)));
 
-    auto& icon = root->Add<FontIcon>().Foreground(Visuals::White(1)).HitTestVisible(false);
-    icon.SetFontSize(30);
+    auto& icon = root->Insert(*ActivityVisuals::Icon(FirstGlyph(service_), 30, Visuals::White(1)));
 
+    const Brush green = ActivityVisuals::Brush(ActivityVisuals::Green, 1);
     auto& ringGrid = root->Add<Grid>().Size(40, 40).HitTestVisible(false);
-    auto& ring =
-        ringGrid.Add<ProgressRing>().Size(40, 40).Stroke(3.4).Foreground(Green).Track(Faded(Green, 0.25));
-    auto& percent = ringGrid.Add<TextBlock>().Size(16).Bold().Foreground(Green).Centered();
-    percent.SetTabularDigits(true);
+    auto& ring = ringGrid.Add<ActivityVisuals::ProgressRing>(40, 3.4, ActivityVisuals::Green, TrackOpacity);
+    auto& percent = ringGrid.Insert(*ActivityVisuals::Text({}, 16, QFont::Bold, green, true));
+    percent.SetHorizontalAlignment(HorizontalAlignment::Center);
     percent.SetTextAlignment(TextAlignment::Center);
-    auto& smallIcon = ringGrid.Add<FontIcon>().Foreground(Green).Centered();
-    smallIcon.SetFontSize(14);
+    auto& smallIcon = ringGrid.Insert(*ActivityVisuals::Icon(Glyphs::CheckMark, 14, green));
 
-    auto& smallRing =
-        root->Add<ProgressRing>().Size(18, 18).Stroke(2.2).Foreground(Green).Track(Faded(Green, 0.25));
-    smallRing.SetHitTestVisible(false);
+    auto& smallRing = root->Add<ActivityVisuals::ProgressRing>(18, 2.2, ActivityVisuals::Green, TrackOpacity);
 
     views->Full = root;
     views->Update = [this, root, &glow, &texts, &state, &name, &icon, &ringGrid, &ring, &percent, &smallIcon,
@@ -153,10 +143,9 @@ std::unique_ptr<LiveActivityViews> BluetoothPresenter::CreateViews(const ClosedP
 
         const QColor tint = RingColor(device, settings_.Bluetooth().UseColorCodedBatteryDisplay);
         const double fraction = RingFraction(device);
-        for (ProgressRing* each : {&ring, &smallRing}) {
-            each->SetForeground(tint);
-            each->SetTrack(Faded(tint, 0.25 * tint.alphaF()));
-            each->SetValue(fraction * 100);
+        for (ActivityVisuals::ProgressRing* each : {&ring, &smallRing}) {
+            each->SetTint(tint);
+            each->SetFraction(fraction);
         }
         // A disconnected device has no battery to show, whatever was read before.
         const bool known = device.IsConnected() && device.BatteryLevel.has_value();
@@ -169,8 +158,9 @@ std::unique_ptr<LiveActivityViews> BluetoothPresenter::CreateViews(const ClosedP
         } else {
             smallIcon.SetGlyph(device.IsConnected() ? Glyphs::CheckMark : Glyphs::Cancel);
         }
-        percent.SetForeground(tint);
-        smallIcon.SetForeground(tint);
+        const Brush brush = ActivityVisuals::Brush(tint, 1);
+        percent.SetForeground(brush);
+        smallIcon.SetForeground(brush);
 
         ringGrid.At(width - 68, middle - 20);
         smallRing.At(width - 26.5, compactMiddle - 9);

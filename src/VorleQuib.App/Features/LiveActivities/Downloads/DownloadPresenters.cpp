@@ -1,13 +1,12 @@
 #include "VorleQuib.App/Features/LiveActivities/Downloads/DownloadPresenters.h"
 
+#include "VorleQuib.App/Features/LiveActivities/ActivityVisuals.h"
 #include "VorleQuib.App/Features/LiveActivities/Downloads/DownloadProgress.h"
 #include "VorleQuib.App/Kit/Visuals.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Core/Downloads/DownloadsActivityLayout.h"
 #include "VorleQuib.Ui/Layout/StackPanel.h"
-#include "VorleQuib.Ui/Text/FontIcon.h"
 #include "VorleQuib.Ui/Text/Glyphs.h"
-#include "VorleQuib.Ui/Text/TextBlock.h"
 
 #include <cmath>
 
@@ -16,10 +15,10 @@ namespace {
 
 using namespace DownloadsActivityLayout;
 
-QColor Faded(QColor color, double opacity)
+/// The finished file's check mark.
+Brush Green()
 {
-    color.setAlphaF(float(opacity));
-    return color;
+    return ActivityVisuals::Brush(ActivityVisuals::Green, 1);
 }
 
 } // namespace
@@ -65,40 +64,31 @@ std::unique_ptr<LiveActivityViews> DownloadingPresenter::CreateViews(const Close
     auto& glyph = left->Add<Grid>().Centered();
     auto& ringA = glyph.Add<DownloadRing>(19, 2, true);
     auto& ringB = glyph.Add<DownloadRing>(24, 2.2, false);
-    auto& smallDocument = glyph.Add<FontIcon>(Glyphs::Document, 11)
-                              .Foreground(Visuals::White(0.86))
-                              .Centered()
-                              .HitTestVisible(false);
-    auto& largeDocument = glyph.Add<FontIcon>(Glyphs::Document, 17)
-                              .Foreground(Visuals::White(0.86))
-                              .Centered()
-                              .HitTestVisible(false);
+    auto& smallDocument = glyph.Insert(*ActivityVisuals::Icon(Glyphs::Document, 11, Visuals::White(0.86)));
+    auto& largeDocument = glyph.Insert(*ActivityVisuals::Icon(Glyphs::Document, 17, Visuals::White(0.86)));
     auto& badge = glyph.Add<Border>()
-                      .Background(DownloadColors::Blue)
+                      .Background(ActivityVisuals::Brush(ActivityVisuals::Blue, 1))
                       .CornerRadius(6)
                       .Padding({3, 0, 3, 0})
                       .Align(HorizontalAlignment::Right, VerticalAlignment::Top)
                       .Margin({0, -4, -6, 0})
                       .HitTestVisible(false);
-    auto& count = badge.Set<TextBlock>().Size(8).Bold().Foreground(Visuals::White(1));
+    TextBlock* count = ActivityVisuals::Text({}, 8, QFont::Bold, Visuals::White(1));
+    badge.SetChild(count);
 
     auto* right = new Grid;
     auto& stack = right->Add<StackPanel>()
                       .Spacing(3)
                       .Align(HorizontalAlignment::Right, VerticalAlignment::Center)
                       .Margin({0, 0, 8, 0});
-    auto& status = stack.Add<TextBlock>()
-                       .Size(12)
-                       .SemiBold()
-                       .Foreground(Visuals::White(0.86))
-                       .HAlign(HorizontalAlignment::Right);
-    status.SetTabularDigits(true);
+    auto& status = stack.Insert(*ActivityVisuals::Text({}, 12, QFont::DemiBold, Visuals::White(0.86), true));
+    status.SetHorizontalAlignment(HorizontalAlignment::Right);
     status.SetTextAlignment(TextAlignment::Right);
     auto& bar = stack.Add<DownloadBar>(46, 4);
 
     views->LeftWing = left;
     views->RightWing = right;
-    views->Update = [this, left, right, &ringA, &ringB, &smallDocument, &largeDocument, &badge, &count, &status,
+    views->Update = [this, left, right, &ringA, &ringB, &smallDocument, &largeDocument, &badge, count, &status,
                      &bar](const ClosedPill& pill) {
         const DownloadsStyle style = settings_.Downloads().Style;
         const DownloadsTracker& tracker = service_.Tracker();
@@ -120,7 +110,7 @@ std::unique_ptr<LiveActivityViews> DownloadingPresenter::CreateViews(const Close
 
         const auto downloads = tracker.Downloads().size();
         badge.SetCollapsed(downloads < 2);
-        count.SetText(QString::number(downloads));
+        count->SetText(QString::number(downloads));
 
         const QString details = Details(tracker);
         left->SetToolTip(details);
@@ -140,8 +130,7 @@ int DownloadResultPresenter::NameLength(double pillWidth)
 std::unique_ptr<LiveActivityCompactView> DownloadResultPresenter::CreateCompactView(double)
 {
     auto view = std::make_unique<LiveActivityCompactView>();
-    view->View =
-        &(new FontIcon(Glyphs::CheckMark, 16))->Foreground(DownloadColors::Green).HitTestVisible(false);
+    view->View = ActivityVisuals::Icon(Glyphs::CheckMark, 16, Green());
     return view;
 }
 
@@ -152,15 +141,12 @@ std::unique_ptr<LiveActivityViews> DownloadResultPresenter::CreateViews(const Cl
     card->Background(Visuals::Clear).Padding({18, 0, 18, 4});
     auto& columns = card->Set<Grid>().Columns({Auto, Star}).ColumnSpacing(12);
     auto& mark = columns.Add<Grid>().Size(34, 34).VAlign(VerticalAlignment::Center);
-    mark.Add<Border>().CornerRadius(17).Background(Faded(DownloadColors::Green, 0.22));
-    mark.Add<FontIcon>(Glyphs::CheckMark, 15)
-        .Foreground(DownloadColors::Green)
-        .Centered()
-        .HitTestVisible(false);
+    mark.Add<Border>().CornerRadius(17).Background(ActivityVisuals::Brush(ActivityVisuals::Green, 0.22));
+    mark.Insert(*ActivityVisuals::Icon(Glyphs::CheckMark, 15, Green()));
     auto& texts = columns.Add<StackPanel>().Column(1).VAlign(VerticalAlignment::Center);
-    auto& title = texts.Add<TextBlock>().Size(13).SemiBold().Foreground(Visuals::White(1));
-    auto& name = texts.Add<TextBlock>().Size(11.5).Medium().Foreground(Visuals::White(0.82));
-    auto& detail = texts.Add<TextBlock>().Size(10.5).Medium().Foreground(Visuals::White(0.55));
+    auto& title = texts.Insert(*ActivityVisuals::Text({}, 13, QFont::DemiBold, Visuals::White(1)));
+    auto& name = texts.Insert(*ActivityVisuals::Text({}, 11.5, QFont::Medium, Visuals::White(0.82)));
+    auto& detail = texts.Insert(*ActivityVisuals::Text({}, 10.5, QFont::Medium, Visuals::White(0.55)));
 
     views->Card = card;
     views->Update = [this, card, &title, &name, &detail](const ClosedPill& pill) {

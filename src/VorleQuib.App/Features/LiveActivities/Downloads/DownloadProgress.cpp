@@ -1,7 +1,5 @@
 #include "VorleQuib.App/Features/LiveActivities/Downloads/DownloadProgress.h"
 
-#include "VorleQuib.Platform/Window/Desktop.h"
-#include "VorleQuib.Ui/Text/FontIcon.h"
 #include "VorleQuib.Ui/Text/Glyphs.h"
 
 #include <algorithm>
@@ -14,12 +12,8 @@ namespace {
 constexpr double SpinSeconds = 1.1;
 constexpr double SlideSeconds = 0.7;
 constexpr double IndeterminateShare = 0.3;
-
-QColor WithAlpha(QColor color, double opacity)
-{
-    color.setAlphaF(float(opacity));
-    return color;
-}
+/// The opacity of the tracks under the ring's arc and the bar's fill.
+constexpr double TrackOpacity = 0.25;
 
 } // namespace
 
@@ -28,17 +22,11 @@ DownloadRing::DownloadRing(double size, double stroke, bool showArrow)
     SetWidth(size);
     SetHeight(size);
     SetHitTestVisible(false);
-    ring_ = &Add<ProgressRing>()
-                 .Stroke(stroke)
-                 .Foreground(DownloadColors::Blue)
-                 .Track(WithAlpha(DownloadColors::Blue, 0.25))
-                 .Size(size, size);
+    ring_ = &Add<ActivityVisuals::ProgressRing>(size, stroke, ActivityVisuals::Blue, TrackOpacity);
     ring_->SetCenterPoint(QPointF(size / 2, size / 2));
     if (showArrow)
-        Add<FontIcon>(Glyphs::Down, size * 0.42)
-            .Foreground(DownloadColors::Blue)
-            .Centered()
-            .HitTestVisible(false);
+        Insert(*ActivityVisuals::Icon(Glyphs::Down, size * 0.42,
+                                      ActivityVisuals::Brush(ActivityVisuals::Blue, 1)));
     // A new ring has no fraction yet, so it turns from the start.
     SetProgress(std::nullopt);
 }
@@ -49,13 +37,13 @@ void DownloadRing::SetProgress(std::optional<double> fraction)
         return;
     applied_ = true;
     progress_ = fraction;
-    ring_->SetValue((fraction ? std::clamp(*fraction, 0.0, 1.0) : IndeterminateShare) * 100);
+    ring_->SetFraction(fraction ? *fraction : IndeterminateShare);
     UpdateMotion();
 }
 
 void DownloadRing::UpdateMotion()
 {
-    if (progress_ || !IsLoaded() || !Desktop::AnimationsEnabled()) {
+    if (progress_ || !IsLoaded() || !ActivityVisuals::AnimationsEnabled()) {
         StopSpin();
         return;
     }
@@ -80,10 +68,12 @@ DownloadBar::DownloadBar(double width, double height) : width_(width), height_(h
     SetHeight(height);
     SetHorizontalAlignment(HorizontalAlignment::Right);
     SetHitTestVisible(false);
-    Add<Border>().CornerRadius(height / 2).Background(WithAlpha(DownloadColors::Blue, 0.25));
+    Add<Border>()
+        .CornerRadius(height / 2)
+        .Background(ActivityVisuals::Brush(ActivityVisuals::Blue, TrackOpacity));
     fill_ = &Add<Border>()
                  .CornerRadius(height / 2)
-                 .Background(DownloadColors::Blue)
+                 .Background(ActivityVisuals::Brush(ActivityVisuals::Blue, 1))
                  .HAlign(HorizontalAlignment::Left)
                  .Height(height);
     SetProgress(std::nullopt);
@@ -102,7 +92,7 @@ void DownloadBar::SetProgress(std::optional<double> fraction)
 
 void DownloadBar::UpdateMotion()
 {
-    if (progress_ || !IsLoaded() || !Desktop::AnimationsEnabled()) {
+    if (progress_ || !IsLoaded() || !ActivityVisuals::AnimationsEnabled()) {
         StopSlide();
         return;
     }

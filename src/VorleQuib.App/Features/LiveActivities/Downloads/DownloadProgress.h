@@ -1,20 +1,14 @@
 #pragma once
 
+#include "VorleQuib.App/Features/LiveActivities/ActivityVisuals.h"
 #include "VorleQuib.Core/Basics/Time.h"
 #include "VorleQuib.Ui/Animation/FrameSource.h"
-#include "VorleQuib.Ui/Controls/ProgressRing.h"
 #include "VorleQuib.Ui/Layout/Border.h"
 #include "VorleQuib.Ui/Layout/Grid.h"
 
 #include <optional>
 
 namespace VorleQuib {
-
-/// The colours of the download activities.
-namespace DownloadColors {
-inline const QColor Blue{10, 132, 255};
-inline const QColor Green{51, 209, 97};
-} // namespace DownloadColors
 
 /// A ring of download progress. Without a fraction it shows a third of a circle turning, unless the system
 /// turned animations off. Setting the value it has changes nothing. Deaf to the pointer.
@@ -25,7 +19,7 @@ public:
     void SetProgress(std::optional<double> fraction);
     const std::optional<double>& Progress() const { return progress_; }
     bool IsSpinning() const { return bool(spin_); }
-    ProgressRing& Ring() { return *ring_; }
+    ActivityVisuals::ProgressRing& Ring() { return *ring_; }
 
 protected:
     void OnLoaded() override { UpdateMotion(); }
@@ -35,7 +29,7 @@ private:
     void UpdateMotion();
     void StopSpin();
 
-    ProgressRing* ring_ = nullptr;
+    ActivityVisuals::ProgressRing* ring_ = nullptr;
     std::optional<double> progress_;
     bool applied_ = false;
     FrameSource::Subscription spin_;

@@ -26,12 +26,14 @@ TEST(DownloadProgress, AppliesOnlyWhatChanged)
 {
     DownloadRing ring(19, 2, true);
     EXPECT_EQ(ring.Progress(), std::nullopt);
-    EXPECT_DOUBLE_EQ(ring.Ring().Value(), 30);
+    EXPECT_DOUBLE_EQ(ring.Ring().Fraction(), 0.3);
     ring.SetProgress(0.5);
-    EXPECT_DOUBLE_EQ(ring.Ring().Value(), 50);
-    ring.Ring().SetValue(7);
+    EXPECT_DOUBLE_EQ(ring.Ring().Fraction(), 0.5);
+    ring.Ring().SetFraction(0.07);
     ring.SetProgress(0.5);
-    EXPECT_DOUBLE_EQ(ring.Ring().Value(), 7);
+    EXPECT_DOUBLE_EQ(ring.Ring().Fraction(), 0.07);
+    ring.SetProgress(2);
+    EXPECT_DOUBLE_EQ(ring.Ring().Fraction(), 1);
 
     DownloadBar bar(46, 4);
     EXPECT_DOUBLE_EQ(bar.Fill().Width(), 46 * 0.3);
