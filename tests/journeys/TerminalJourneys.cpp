@@ -54,6 +54,9 @@ QString TerminalChord(const Journey& journey)
 /// Opens the terminal with its shortcut, as a user would, and clicks into it.
 AccessibleElement OpenTerminal(Journey& journey)
 {
+    // The shortcut opens the overlay's panel only once the overlay has its content.
+    if (!journey.WaitForLog("island loaded "))
+        throw std::runtime_error("the overlay's content never loaded: " + LogOf(journey));
     journey.MoveTo({960, 300});
     journey.Keys(TerminalChord(journey));
     const auto found = journey.Find("Terminal screen");
