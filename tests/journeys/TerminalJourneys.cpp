@@ -4,6 +4,7 @@
 #include "support/Journey.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 using namespace VorleQuib;
 
@@ -37,11 +38,27 @@ std::string LogOf(const Journey& journey)
     return journey.Log().join('\n').toStdString();
 }
 
+/// The terminal's shortcut as the program registered it ("Ctrl + Shift + 2" becomes "ctrl+shift+2"): its place
+/// among the features' shortcuts depends on which features the build holds.
+QString TerminalChord(const Journey& journey)
+{
+    static const QRegularExpression pattern(QStringLiteral("Terminal=([^,;]+)"));
+    for (const QString& line : journey.Log().filter("hotkeys: registered")) {
+        const QRegularExpressionMatch match = pattern.match(line);
+        if (match.hasMatch())
+            return match.captured(1).trimmed().toLower().remove(u' ');
+    }
+    throw std::runtime_error("no shortcut for the terminal: " + LogOf(journey));
+}
+
 /// Opens the terminal with its shortcut, as a user would, and clicks into it.
 AccessibleElement OpenTerminal(Journey& journey)
 {
+    // The shortcut opens the overlay's panel only once the overlay has its content.
+    if (!journey.WaitForLog("island loaded "))
+        throw std::runtime_error("the overlay's content never loaded: " + LogOf(journey));
     journey.MoveTo({960, 300});
-    journey.Keys("ctrl+shift+1");
+    journey.Keys(TerminalChord(journey));
     const auto found = journey.Find("Terminal screen");
     if (!found) {
         journey.Screenshot("no-terminal");
@@ -84,7 +101,7 @@ int Changed(const QImage& a, const QImage& b)
 std::unique_ptr<Journey> StartWithTerminal(const SeededData& data)
 {
     auto journey = std::make_unique<Journey>(JourneyOptions{.DataHome = data.Home()});
-    if (!journey->WaitForLog("hotkeys: registered Terminal"))
+    if (!journey->WaitForLog("hotkeys: registered"))
         throw std::runtime_error("no shortcut for the terminal: " + LogOf(*journey));
     OpenTerminal(*journey);
     if (!journey->WaitForLog("terminal: started"))
@@ -101,7 +118,7 @@ TEST(Terminal, StartsOnlyWhenOpenedRunsCommandsAndFollowsTheFolder)
 {
     const SeededData data;
     Journey journey({.DataHome = data.Home()});
-    ASSERT_TRUE(journey.WaitForLog("hotkeys: registered Terminal=Ctrl + Shift + 1")) << LogOf(journey);
+    ASSERT_TRUE(journey.WaitForLog("hotkeys: registered")) << LogOf(journey);
     EXPECT_EQ(Starts(journey), 0) << "a shell before the workspace opened";
 
     OpenTerminal(journey);
@@ -190,7 +207,7 @@ TEST(Terminal, KeepsTheShellWhileClosedAndWaitsForARestartAfterItEnds)
         Journey& journey = *started;
         journey.Type("sleep 4444; echo after the job\n");
         ASSERT_TRUE(journey.WaitFor([] { return Running("sleep 4444"); }));
-        journey.Keys("ctrl+shift+1");
+        journey.Keys(TerminalChord(journey));
         ASSERT_TRUE(journey.WaitForLog("motion Collapse to closed")) << LogOf(journey);
         journey.Screenshot("closed");
         EXPECT_TRUE(Running("sleep 4444"));
@@ -214,7 +231,7 @@ TEST(Terminal, KeepsTheShellWhileClosedAndWaitsForARestartAfterItEnds)
         Journey& journey = *started;
         journey.Type("sleep 4545\n");
         ASSERT_TRUE(journey.WaitFor([] { return Running("sleep 4545"); }));
-        journey.Keys("ctrl+shift+1");
+        journey.Keys(TerminalChord(journey));
         ASSERT_TRUE(journey.WaitForLog("motion Collapse to closed")) << LogOf(journey);
         EXPECT_TRUE(journey.WaitFor([] { return !Running("sleep 4545"); })) << "the shell outlived the panel";
     }

@@ -26,7 +26,7 @@ public:
 
     static constexpr qsizetype ReplayLimit = 1048576;
     /// Output read but not yet handed to the views; the reading thread waits beyond it.
-    static constexpr qsizetype PendingLimit = 65536;
+    static constexpr qsizetype PendingLimit = 32768;
 
     static TerminalSession& Instance();
 

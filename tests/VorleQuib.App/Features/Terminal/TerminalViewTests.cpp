@@ -2,9 +2,11 @@
 #include "VorleQuib.App/Features/Terminal/TerminalSession.h"
 #include "VorleQuib.App/Features/Terminal/TerminalView.h"
 #include "VorleQuib.App/Overlay/IVorleHost.h"
+#include "VorleQuib.Core/Basics/AppPaths.h"
 #include "VorleQuib.Core/Overlay/VorleController.h"
 #include "VorleQuib.Core/Settings/GeneralSettings.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
+#include "VorleQuib.Ui/Text/Fonts.h"
 
 #include "VorleQuib.Ui/Fixtures.h"
 
@@ -69,6 +71,9 @@ struct ViewFixture {
 
     ViewFixture()
     {
+        // As the program does before it shows anything: Qt under Wine fails on icon glyphs that no font has.
+        static const int fonts = Fonts::LoadFolder(AppPaths::Program("Assets/Fonts"));
+        EXPECT_GT(fonts, 0);
         TerminalSettings settings;
         settings.Enabled = true;
         Store->Set<TerminalSettings>("terminalSettings", settings);
