@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VorleQuib.App/Features/LiveActivities/ActivityVisuals.h"
+#include "VorleQuib.App/Features/LiveActivities/Visuals/ActivityVisuals.h"
 #include "VorleQuib.Core/Basics/Time.h"
 #include "VorleQuib.Ui/Animation/FrameSource.h"
 #include "VorleQuib.Ui/Layout/Border.h"
