@@ -226,6 +226,45 @@ TEST_F(QuibTest, TwoRemovalsInQuickTurnsBothHold)
     EXPECT_EQ(QuibRow::Widgets(*store_), (QuibRowIds{Id::Media, Id::TodoList})) << "a removed widget came back";
 }
 
+TEST_F(QuibTest, APendingRemovalOutlivesTheEditorThatStartedIt)
+{
+    Register([](FeatureHost& host) {
+        for (const Id id : {Id::Media, Id::Pulse, Id::Timer, Id::TodoList})
+            host.Widgets[id] = Plain();
+    });
+    SetRow({Id::Media, Id::Pulse, Id::Timer, Id::TodoList});
+    TapArgs tap;
+    // Every write to the row replaces the editor, as the overlay does: the one whose badge started the
+    // removal is gone long before its fade is over.
+    auto* first = new QuibEditorView(Context());
+    Badge(*first, "QuibEditorRemovePulse")->Tapped.Raise(tap);
+    delete first;
+    auto* second = new QuibEditorView(Context());
+    const Pin hold(second);
+    Element* fading = Badge(*second, "QuibEditorWidgetPulse");
+    ASSERT_NE(fading, nullptr);
+    EXPECT_EQ(fading->Opacity(), 0) << "the widget being removed came back in the new editor";
+    EXPECT_FALSE(fading->IsHitTestVisible());
+    Badge(*second, "QuibEditorRemoveTimer")->Tapped.Raise(tap);
+    Drain();
+    EXPECT_EQ(QuibRow::Widgets(*store_), (QuibRowIds{Id::Media, Id::Pulse, Id::TodoList}));
+    ASSERT_TRUE(WaitUntil([&] {
+        Drain();
+        return QuibRow::Widgets(*store_).size() == 2;
+    }));
+    EXPECT_EQ(QuibRow::Widgets(*store_), (QuibRowIds{Id::Media, Id::TodoList})) << "a removed widget was lost";
+
+    // Editing that ends within the fade writes the removal then and there.
+    QuibEditSession::Begin(window_);
+    auto* third = new QuibEditorView(Context());
+    Badge(*third, "QuibEditorRemoveTodoList")->Tapped.Raise(tap);
+    delete third;
+    QuibEditSession::Finish(window_);
+    EXPECT_FALSE(QuibEditSession::PendingRemoval(window_.Hwnd()));
+    Drain();
+    EXPECT_EQ(QuibRow::Widgets(*store_), (QuibRowIds{Id::Media}));
+}
+
 TEST_F(QuibTest, AnEditorRefusesWhatIsInTheRowOrDoesNotFit)
 {
     Register([](FeatureHost& host) {
