@@ -319,6 +319,26 @@ TEST_F(QuibTest, TheRestoreButtonStaysArmedForThreeSecondsFromItsLastArming)
     gallery->Dispose();
 }
 
+TEST_F(QuibTest, AWidgetsOptionsKeepWhatWasBuiltBeforeAFailure)
+{
+    Register([](FeatureHost& host) { host.Widgets[Id::Media] = Plain(); });
+    SetRow({Id::Media});
+    FeatureHost host(*store_);
+    host.WidgetPanes[Id::Media] = [](const SettingsContext&, const std::function<void(Element*)>& add) {
+        auto* built = new Grid;
+        built->AccessibleName("MediaOptionBuilt");
+        add(built);
+        throw std::runtime_error("no devices");
+    };
+    const LogCapture log;
+    auto* editor = new WidgetsEditor(SettingsContext{.Store = *store_}, host);
+    const Pin hold(editor);
+    ASSERT_EQ(editor->Selected(), Id::Media);
+    EXPECT_NE(Badge(*editor, "MediaOptionBuilt"), nullptr) << "the options built before the failure were lost";
+    EXPECT_TRUE(log.Contains("widget Media options failed to build: ")) << log.Lines().join("\n").toStdString();
+    EXPECT_TRUE(log.Contains("no devices"));
+}
+
 TEST(QuibPane, TheNarrowestDisplayIsMeasuredInItsOwnScale)
 {
     const TempFolder folder;
