@@ -102,6 +102,15 @@ protected:
             QCoreApplication::processEvents();
     }
 
+    /// Turns the event loop until the stored row is `row`.
+    bool WaitForRow(const QuibRowIds& row)
+    {
+        return WaitUntil([&] {
+            Drain();
+            return QuibRow::Widgets(*store_) == row;
+        });
+    }
+
     TempFolder folder_;
     std::unique_ptr<SettingsStore> store_;
     std::vector<FeatureModule> modules_;
@@ -219,11 +228,7 @@ TEST_F(QuibTest, TwoRemovalsInQuickTurnsBothHold)
     Badge(*editor, "QuibEditorRemoveTimer")->Tapped.Raise(tap);
     Drain();
     EXPECT_EQ(QuibRow::Widgets(*store_), (QuibRowIds{Id::Media, Id::Pulse, Id::TodoList}));
-    ASSERT_TRUE(WaitUntil([&] {
-        Drain();
-        return QuibRow::Widgets(*store_).size() == 2;
-    }));
-    EXPECT_EQ(QuibRow::Widgets(*store_), (QuibRowIds{Id::Media, Id::TodoList})) << "a removed widget came back";
+    EXPECT_TRUE(WaitForRow({Id::Media, Id::TodoList})) << "a removed widget came back";
 }
 
 TEST_F(QuibTest, APendingRemovalOutlivesTheEditorThatStartedIt)
@@ -248,11 +253,7 @@ TEST_F(QuibTest, APendingRemovalOutlivesTheEditorThatStartedIt)
     Badge(*second, "QuibEditorRemoveTimer")->Tapped.Raise(tap);
     Drain();
     EXPECT_EQ(QuibRow::Widgets(*store_), (QuibRowIds{Id::Media, Id::Pulse, Id::TodoList}));
-    ASSERT_TRUE(WaitUntil([&] {
-        Drain();
-        return QuibRow::Widgets(*store_).size() == 2;
-    }));
-    EXPECT_EQ(QuibRow::Widgets(*store_), (QuibRowIds{Id::Media, Id::TodoList})) << "a removed widget was lost";
+    ASSERT_TRUE(WaitForRow({Id::Media, Id::TodoList})) << "a removed widget was lost";
 
     // Editing that ends within the fade writes the removal then and there.
     QuibEditSession::Begin(window_);
