@@ -218,14 +218,23 @@ TEST(QuibJourneys, RemovingAllButMediaLeavesItsPlayer)
     Stage stage;
     stage.Open();
     stage.BeginEditing();
-    // Three removals in quick turns all hold.
-    for (const QString name : {"Pulse", "Timer", "TodoList"}) {
-        const QRect cell = stage.Settled("QuibEditorWidget" + name);
-        stage.journey.MoveTo(cell.center());
-        stage.journey.Click(stage.journey.Get("QuibEditorRemove" + name).Centre());
-        EXPECT_TRUE(stage.journey.WaitUntilGone("QuibEditorWidget" + name)) << name.toStdString();
-    }
+    // Two badges tapped while the first widget still fades out: the second removal is written at once and
+    // rebuilds the editor, and the first still holds when its fade is over.
+    stage.journey.MoveTo(stage.Settled("QuibEditorWidgetPulse").center());
+    const QPoint pulse = stage.journey.Get("QuibEditorRemovePulse").Centre();
+    const QPoint timer = stage.journey.Get("QuibEditorRemoveTimer").Centre();
+    stage.journey.Click(pulse);
+    stage.journey.Click(timer);
+    EXPECT_TRUE(stage.WaitForRow("media,pulse,todoList"))
+        << "the second tap did not come within the first one's fade: " << stage.Row().toStdString();
+    EXPECT_TRUE(stage.WaitForRow("media,todoList")) << stage.Row().toStdString();
+    EXPECT_TRUE(stage.journey.WaitUntilGone("QuibEditorWidgetPulse"));
+    EXPECT_TRUE(stage.journey.WaitUntilGone("QuibEditorWidgetTimer"));
+    // And one more on its own.
+    stage.journey.MoveTo(stage.Settled("QuibEditorWidgetTodoList").center());
+    stage.journey.Click(stage.journey.Get("QuibEditorRemoveTodoList").Centre());
     EXPECT_TRUE(stage.WaitForRow("media")) << stage.Row().toStdString();
+    EXPECT_TRUE(stage.journey.WaitUntilGone("QuibEditorWidgetTodoList"));
     stage.ClickSettled("QuibGalleryDone");
     EXPECT_TRUE(stage.journey.WaitForLog("quib editor: end: backdrop parked")) << stage.Log();
     // The pointer left the panel at the done button, so it closed; opened again it shows the player.

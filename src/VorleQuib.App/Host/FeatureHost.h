@@ -24,6 +24,9 @@ enum class VorleMode;
 
 /// The content of a settings pane or card: new elements that the caller takes over.
 using SettingsPaneBuilder = std::function<std::vector<Element*>(const SettingsContext&)>;
+/// The content of a widget's options card, handed to `add` one new element at a time, so that what was built
+/// before a failure is still shown.
+using WidgetPaneBuilder = std::function<void(const SettingsContext&, const std::function<void(Element*)>& add)>;
 
 /// The tables into which every feature puts what it offers. Filled while the modules register, on the UI
 /// thread, and only read afterwards. A map entry replaces what an earlier module stored under the same key;
@@ -40,7 +43,7 @@ public:
     std::map<VorleMode, WorkspaceDefinition> Workspaces;
     std::map<SettingsSection, SettingsPaneBuilder> Panes;
     /// A widget's options card.
-    std::map<QuibWidgetId, SettingsPaneBuilder> WidgetPanes;
+    std::map<QuibWidgetId, WidgetPaneBuilder> WidgetPanes;
     /// Run by name, exactly as spelled, through FeatureRegistry::RunCommand.
     std::map<QString, std::function<void()>> Commands;
     std::vector<std::function<void(IVorleHost&)>> OnVorleCreated;

@@ -38,8 +38,15 @@ struct Session {
     bool Ending = false;
 };
 
+struct Removal {
+    QuibWidgetId Id{};
+    std::function<void()> Commit;
+    std::unique_ptr<Timer> Due;
+};
+
 struct State {
     std::map<std::uintptr_t, std::shared_ptr<Session>> Sessions;
+    std::map<std::uintptr_t, Removal> Removals;
     std::set<std::uintptr_t> Closed;
     std::map<std::uintptr_t, Pinned<QuibEditorBackdrop>> Warm;
     Event<std::uintptr_t> Changed;
@@ -77,6 +84,20 @@ void QueueStep(std::uintptr_t window, const QString& name, std::function<void()>
             Log::Info("quib editor: end: {0} failed: {1}", name, Describe(error));
         }
     });
+}
+
+/// Writes the window's pending removal now, if it has one.
+void CommitRemoval(std::uintptr_t window)
+{
+    State& state = Shared();
+    const auto found = state.Removals.find(window);
+    if (found == state.Removals.end())
+        return;
+    const std::function<void()> commit = std::move(found->second.Commit);
+    const std::unique_ptr<Timer> due = std::move(found->second.Due);
+    state.Removals.erase(found);
+    due->Stop();
+    commit();
 }
 
 } // namespace
@@ -244,6 +265,7 @@ void QuibEditSession::Finish(IVorleHost& host)
         return;
     const std::shared_ptr<Session> session = found->second;
     state.Sessions.erase(found);
+    CommitRemoval(window);
     QuibEditorView::ForgetRow(window);
     session->Hold.reset();
     IVorleHost* target = &host;
@@ -279,6 +301,7 @@ void QuibEditSession::Forget(IVorleHost& host)
         state.Sessions.erase(found);
         session->Hold.reset();
     }
+    CommitRemoval(window);
     if (const auto warm = state.Warm.find(window); warm != state.Warm.end()) {
         const Pinned<QuibEditorBackdrop> backdrop = warm->second;
         state.Warm.erase(warm);
@@ -317,10 +340,28 @@ void QuibEditSession::Detach(std::uintptr_t window, QuibEditorView& editor)
         session->Editor = nullptr;
 }
 
+void QuibEditSession::QueueRemoval(std::uintptr_t window, QuibWidgetId id, Seconds delay,
+                                   std::function<void()> commit)
+{
+    CommitRemoval(window);
+    Removal& removal = Shared().Removals[window];
+    removal.Id = id;
+    removal.Commit = std::move(commit);
+    removal.Due = std::make_unique<Timer>();
+    removal.Due->Start(delay, [window] { CommitRemoval(window); });
+}
+
+std::optional<QuibWidgetId> QuibEditSession::PendingRemoval(std::uintptr_t window)
+{
+    const auto found = Shared().Removals.find(window);
+    return found == Shared().Removals.end() ? std::nullopt : std::optional(found->second.Id);
+}
+
 void QuibEditSession::Reset()
 {
     State& state = Shared();
     state.Sessions.clear();
+    state.Removals.clear();
     for (auto& [window, backdrop] : state.Warm)
         if (backdrop)
             backdrop->Dispose();

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "VorleQuib.App/Host/ViewContexts.h"
+#include "VorleQuib.Core/Basics/Time.h"
 #include "VorleQuib.Core/Quib/QuibEditing.h"
 #include "VorleQuib.Ui/Core/Event.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace VorleQuib {
 
@@ -65,6 +68,12 @@ QuibEditorBackdrop* Backdrop(std::uintptr_t window);
 void Attach(std::uintptr_t window, QuibEditorView& editor);
 void Detach(std::uintptr_t window, QuibEditorView& editor);
 QuibEditorBackdrop& BackdropFor(IVorleHost& host);
+
+/// A removal whose fade is running. It belongs to the window rather than to an editor, since any write to
+/// the row replaces the editor: `commit` runs after `delay`, or at once when editing ends or the window goes.
+void QueueRemoval(std::uintptr_t window, QuibWidgetId id, Seconds delay, std::function<void()> commit);
+/// The widget whose removal is queued for the window, if any.
+std::optional<QuibWidgetId> PendingRemoval(std::uintptr_t window);
 
 /// A window entered or left editing.
 Event<std::uintptr_t>& Changed();

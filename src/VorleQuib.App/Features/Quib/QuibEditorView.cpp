@@ -114,6 +114,16 @@ QuibEditorView::QuibEditorView(const WorkspaceContext& context) : context_(conte
         for (int i = 0; i < int(row_.Widgets.size()); ++i)
             cells_[row_.Widgets[std::size_t(i)]] = &Cell(i);
     }
+    // A removal made in an earlier editor may still be waiting: its widget stays faded out here.
+    if (const std::optional<QuibWidgetId> pending = QuibEditSession::PendingRemoval(Window());
+        pending && cells_.contains(*pending)) {
+        removing_ = pending;
+        Element& cell = *cells_[*pending];
+        cell.SetCenterPoint(QPointF(cell.Width() / 2, cell.Height() / 2));
+        Animator::Set(cell, Animator::Property::Opacity, 0);
+        Animator::Set(cell, Animator::Property::Scale, 0.85);
+        cell.SetHitTestVisible(false);
+    }
     LayoutRow(std::nullopt);
 
     if (const auto last = LastRows().find(Window()); last != LastRows().end()) {
@@ -242,7 +252,8 @@ void QuibEditorView::LayoutRow(std::optional<QuibWidgetId> excluded)
             cell.SetOpacity(0);
             continue;
         }
-        cell.SetOpacity(1);
+        if (row_.Widgets[i] != removing_)
+            cell.SetOpacity(1);
         cell.SetCanvasPosition({x, rowTop_});
         x += scaledWidths_[i];
     }
@@ -336,7 +347,8 @@ int QuibEditorView::Track(QPointF pointer, std::optional<QuibWidgetId> dragged,
         }
         if (k == index)
             x += slot;
-        cell.SetOpacity(1);
+        if (row_.Widgets[i] != removing_)
+            cell.SetOpacity(1);
         cell.SetCanvasPosition({x, rowTop_});
         x += scaledWidths_[i];
         ++k;
@@ -426,7 +438,7 @@ void QuibEditorView::Draggable(Element& cell, QuibWidgetId id)
         Log::Info("quib editor: {0} dragged {1}", NameOf(id),
                   index < 0 ? QStringLiteral("out of the row") : "to " + QString::number(index));
         if (index < 0)
-            CommitRemoval(id);
+            Removal(id)();
         else
             Commit(QuibEditing::Insert(row_.Widgets, id, index));
     });
@@ -474,30 +486,34 @@ void QuibEditorView::Commit(const QuibRowIds& row)
         Qt::QueuedConnection);
 }
 
-void QuibEditorView::CommitRemoval(QuibWidgetId id)
+std::function<void()> QuibEditorView::Removal(QuibWidgetId id) const
 {
     QPointer<SettingsStore> store(&context_.Settings);
-    QMetaObject::invokeMethod(
-        store.data(),
-        [store, id] {
-            if (!store)
-                return;
-            const QuibRowIds stored = QuibRow::Widgets(*store);
-            if (QuibEditing::IndexOf(stored, id) < 0)
-                return;
-            store->Update<QuibSettings>(QuibRow::SettingsKey, [&](QuibSettings settings) {
-                settings.EnabledWidgets = KnownWidgets(QuibEditing::Remove(stored, id));
-                return settings;
-            });
-        },
-        Qt::QueuedConnection);
+    return [store, id] {
+        if (!store)
+            return;
+        QMetaObject::invokeMethod(
+            store.data(),
+            [store, id] {
+                if (!store)
+                    return;
+                const QuibRowIds stored = QuibRow::Widgets(*store);
+                if (QuibEditing::IndexOf(stored, id) < 0)
+                    return;
+                store->Update<QuibSettings>(QuibRow::SettingsKey, [&](QuibSettings settings) {
+                    settings.EnabledWidgets = KnownWidgets(QuibEditing::Remove(stored, id));
+                    return settings;
+                });
+            },
+            Qt::QueuedConnection);
+    };
 }
 
 void QuibEditorView::RemoveWithFade(QuibWidgetId id)
 {
     const auto cell = cells_.find(id);
-    if (!Desktop::AnimationsEnabled() || pendingRemoval_.IsRunning() || cell == cells_.end()) {
-        CommitRemoval(id);
+    if (!Desktop::AnimationsEnabled() || QuibEditSession::PendingRemoval(Window()) || cell == cells_.end()) {
+        Removal(id)();
         return;
     }
     Element& element = *cell->second;
@@ -506,10 +522,9 @@ void QuibEditorView::RemoveWithFade(QuibWidgetId id)
     Animator::Spring(element, Animator::Property::Opacity, 0, motion);
     Animator::Spring(element, Animator::Property::Scale, 0.85, motion);
     element.SetHitTestVisible(false);
-    pendingRemoval_.Start(RemovalDelay, [this, id] {
-        pendingRemoval_.Stop();
-        CommitRemoval(id);
-    });
+    removing_ = id;
+    // The write waits for the fade; the session keeps it, since any other write meanwhile replaces this view.
+    QuibEditSession::QueueRemoval(Window(), id, RemovalDelay, Removal(id));
 }
 
 void QuibEditorView::FadeIn(Element& cell, double width)

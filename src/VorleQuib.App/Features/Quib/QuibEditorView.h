@@ -3,10 +3,10 @@
 #include "VorleQuib.App/Features/Quib/QuibEditSession.h"
 #include "VorleQuib.App/Host/ViewContexts.h"
 #include "VorleQuib.App/Overlay/Workspaces/IVorleVisibility.h"
-#include "VorleQuib.Core/Basics/Timer.h"
 #include "VorleQuib.Ui/Layout/StackPanel.h"
 #include "VorleQuib.Ui/Text/TextBlock.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -56,7 +56,7 @@ private:
     void RemoveWithFade(QuibWidgetId id);
     /// Removes the widget from the row as it is stored when the change runs, so that removals made one
     /// after the other all hold.
-    void CommitRemoval(QuibWidgetId id);
+    std::function<void()> Removal(QuibWidgetId id) const;
     void FadeIn(Element& cell, double width);
     std::uintptr_t Window() const;
 
@@ -73,7 +73,8 @@ private:
     bool dragging_ = false;
     QPointF pressPoint_;
     int dropIndex_ = -1;
-    Timer pendingRemoval_;
+    /// The widget fading out while its removal waits; its cell keeps its place and opacity.
+    std::optional<QuibWidgetId> removing_;
 };
 
 } // namespace VorleQuib

@@ -437,9 +437,10 @@ void WidgetsEditor::RenderOptions()
     if (pane == host_.WidgetPanes.end())
         return;
     try {
-        for (Element* element : pane->second(context_))
+        pane->second(context_, [this](Element* element) {
             if (element)
                 optionsHost_->Insert(*element);
+        });
     } catch (const std::exception& error) {
         Log::Info("widget {0} options failed to build: {1}", NameOf(id), Describe(error));
     }

@@ -102,6 +102,15 @@ protected:
             QCoreApplication::processEvents();
     }
 
+    /// Turns the event loop until the stored row is `row`.
+    bool WaitForRow(const QuibRowIds& row)
+    {
+        return WaitUntil([&] {
+            Drain();
+            return QuibRow::Widgets(*store_) == row;
+        });
+    }
+
     TempFolder folder_;
     std::unique_ptr<SettingsStore> store_;
     std::vector<FeatureModule> modules_;
@@ -219,11 +228,42 @@ TEST_F(QuibTest, TwoRemovalsInQuickTurnsBothHold)
     Badge(*editor, "QuibEditorRemoveTimer")->Tapped.Raise(tap);
     Drain();
     EXPECT_EQ(QuibRow::Widgets(*store_), (QuibRowIds{Id::Media, Id::Pulse, Id::TodoList}));
-    ASSERT_TRUE(WaitUntil([&] {
-        Drain();
-        return QuibRow::Widgets(*store_).size() == 2;
-    }));
-    EXPECT_EQ(QuibRow::Widgets(*store_), (QuibRowIds{Id::Media, Id::TodoList})) << "a removed widget came back";
+    EXPECT_TRUE(WaitForRow({Id::Media, Id::TodoList})) << "a removed widget came back";
+}
+
+TEST_F(QuibTest, APendingRemovalOutlivesTheEditorThatStartedIt)
+{
+    Register([](FeatureHost& host) {
+        for (const Id id : {Id::Media, Id::Pulse, Id::Timer, Id::TodoList})
+            host.Widgets[id] = Plain();
+    });
+    SetRow({Id::Media, Id::Pulse, Id::Timer, Id::TodoList});
+    TapArgs tap;
+    // Every write to the row replaces the editor, as the overlay does: the one whose badge started the
+    // removal is gone long before its fade is over.
+    auto* first = new QuibEditorView(Context());
+    Badge(*first, "QuibEditorRemovePulse")->Tapped.Raise(tap);
+    delete first;
+    auto* second = new QuibEditorView(Context());
+    const Pin hold(second);
+    Element* fading = Badge(*second, "QuibEditorWidgetPulse");
+    ASSERT_NE(fading, nullptr);
+    EXPECT_EQ(fading->Opacity(), 0) << "the widget being removed came back in the new editor";
+    EXPECT_FALSE(fading->IsHitTestVisible());
+    Badge(*second, "QuibEditorRemoveTimer")->Tapped.Raise(tap);
+    Drain();
+    EXPECT_EQ(QuibRow::Widgets(*store_), (QuibRowIds{Id::Media, Id::Pulse, Id::TodoList}));
+    ASSERT_TRUE(WaitForRow({Id::Media, Id::TodoList})) << "a removed widget was lost";
+
+    // Editing that ends within the fade writes the removal then and there.
+    QuibEditSession::Begin(window_);
+    auto* third = new QuibEditorView(Context());
+    Badge(*third, "QuibEditorRemoveTodoList")->Tapped.Raise(tap);
+    delete third;
+    QuibEditSession::Finish(window_);
+    EXPECT_FALSE(QuibEditSession::PendingRemoval(window_.Hwnd()));
+    Drain();
+    EXPECT_EQ(QuibRow::Widgets(*store_), (QuibRowIds{Id::Media}));
 }
 
 TEST_F(QuibTest, AnEditorRefusesWhatIsInTheRowOrDoesNotFit)
@@ -278,6 +318,26 @@ TEST_F(QuibTest, TheRestoreButtonStaysArmedForThreeSecondsFromItsLastArming)
     EXPECT_TRUE(gallery->IsRestoreArmed()) << "an old tick disarmed a later arming";
     EXPECT_TRUE(WaitUntil([&] { return !gallery->IsRestoreArmed(); }, std::chrono::milliseconds(3000)));
     gallery->Dispose();
+}
+
+TEST_F(QuibTest, AWidgetsOptionsKeepWhatWasBuiltBeforeAFailure)
+{
+    Register([](FeatureHost& host) { host.Widgets[Id::Media] = Plain(); });
+    SetRow({Id::Media});
+    FeatureHost host(*store_);
+    host.WidgetPanes[Id::Media] = [](const SettingsContext&, const std::function<void(Element*)>& add) {
+        auto* built = new Grid;
+        built->AccessibleName("MediaOptionBuilt");
+        add(built);
+        throw std::runtime_error("no devices");
+    };
+    const LogCapture log;
+    auto* editor = new WidgetsEditor(SettingsContext{.Store = *store_}, host);
+    const Pin hold(editor);
+    ASSERT_EQ(editor->Selected(), Id::Media);
+    EXPECT_NE(Badge(*editor, "MediaOptionBuilt"), nullptr) << "the options built before the failure were lost";
+    EXPECT_TRUE(log.Contains("widget Media options failed to build: ")) << log.Lines().join("\n").toStdString();
+    EXPECT_TRUE(log.Contains("no devices"));
 }
 
 TEST(QuibPane, TheNarrowestDisplayIsMeasuredInItsOwnScale)
