@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -51,6 +52,11 @@ public:
     /// Ends the program (and on Linux every process of its session) and releases everything on another thread,
     /// never blocking. No handler is called once it has begun.
     virtual ~PseudoConsole() = default;
+
+    /// Ends the program now, for the program's own quitting: like letting go, but it waits up to `grace` for
+    /// what the hang-up leaves running (on Linux every process of the session) and then ends that outright, so
+    /// that nothing outlives the caller. Blocks at most for `grace`. No handler is called once it has begun.
+    virtual void End(std::chrono::milliseconds grace) = 0;
 
     /// Starts the threads; the handlers are in place before the first output or exit can arrive.
     virtual void Run(Handlers handlers) = 0;

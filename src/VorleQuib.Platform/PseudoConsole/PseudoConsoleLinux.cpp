@@ -10,6 +10,8 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <optional>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
@@ -40,6 +42,10 @@ struct Shared {
     /// Wakes the reading and writing threads when the owner lets go.
     int Wake = -1;
     pid_t Child = 0;
+    /// Held while the child is reaped and while it is signalled: an unreaped child keeps its id, so a signal
+    /// sent under the lock cannot reach another process that was given the id later.
+    std::mutex ReapLock;
+    bool Reaped = false;
     InputQueue Input;
     HandlerGate Handlers;
     OutputEnd ReadEnd;
@@ -53,8 +59,9 @@ struct Shared {
     }
 };
 
-/// Every process of the shell's session: its jobs too, which left its process group.
-std::vector<pid_t> SessionMembers(pid_t session)
+/// Every process of the shell's session: its jobs too, which left its process group. Without `ended`, those
+/// that have ended and wait to be reaped are left out.
+std::vector<pid_t> SessionMembers(pid_t session, bool ended = true)
 {
     std::vector<pid_t> members;
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
@@ -68,10 +75,50 @@ std::vector<pid_t> SessionMembers(pid_t session)
         const QByteArray text = stat.readAll();
         // The fields after the name, which ends at the last ")": state, parent, group, session.
         const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 3 && fields[3].toInt() == session)
+        if (fields.size() > 3 && fields[3].toInt() == session && (ended || fields[0] != "Z"))
             members.push_back(pid);
     }
     return members;
+}
+
+/// Sends the signal to the child, its process group and every process of its session. Once the child is
+/// reaped its id may belong to another process: then the child and its group are left alone, and the session's
+/// remaining jobs are signalled only while no process holds the id (which a session of that id would need).
+void SignalSession(Shared& shared, int signal)
+{
+    const std::lock_guard lock(shared.ReapLock);
+    const pid_t child = shared.Child;
+    if (!shared.Reaped) {
+        ::kill(-child, signal);
+        ::kill(child, signal);
+    } else if (::kill(child, 0) == 0 || errno != ESRCH) {
+        return;
+    }
+    for (const pid_t member : SessionMembers(child))
+        ::kill(member, signal);
+}
+
+/// Reaps the child, blocking; its exit status, or nothing when it was not ours to wait for.
+std::optional<int> Reap(Shared& shared)
+{
+    // Waited for without reaping, so that the reaping itself happens under the lock.
+    siginfo_t info{};
+    int waited;
+    do
+        waited = ::waitid(P_PID, id_t(shared.Child), &info, WEXITED | WNOWAIT);
+    while (waited < 0 && errno == EINTR);
+    if (waited < 0)
+        return std::nullopt;
+    const std::lock_guard lock(shared.ReapLock);
+    int status = 0;
+    pid_t reaped;
+    do
+        reaped = ::waitpid(shared.Child, &status, 0);
+    while (reaped < 0 && errno == EINTR);
+    shared.Reaped = true;
+    if (reaped < 0)
+        return std::nullopt;
+    return status;
 }
 
 class LinuxPseudoConsole : public PseudoConsole {
@@ -80,25 +127,34 @@ public:
 
     ~LinuxPseudoConsole() override
     {
-        shared_->Handlers.Close();
-        shared_->Input.Close();
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const auto written = ::write(shared_->Wake, &one, sizeof one);
-        const pid_t child = shared_->Child;
+        LetGo();
+        if (ended_) {
+            if (!ran_)
+                std::thread([shared = shared_] { Reap(*shared); }).detach();
+            return;
+        }
         // A terminal that goes away hangs up its session; what ignores that is ended outright.
-        for (const pid_t member : SessionMembers(child))
-            ::kill(member, SIGHUP);
-        ::kill(-child, SIGHUP);
-        ::kill(child, SIGHUP);
-        std::thread([shared = shared_, child, ran = ran_] {
+        SignalSession(*shared_, SIGHUP);
+        std::thread([shared = shared_, ran = ran_] {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            for (const pid_t member : SessionMembers(child))
-                ::kill(member, SIGKILL);
-            ::kill(-child, SIGKILL);
+            SignalSession(*shared, SIGKILL);
             // Reaped here only when no exit thread waits for it.
             if (!ran)
-                ::waitpid(child, nullptr, 0);
+                Reap(*shared);
         }).detach();
+    }
+
+    void End(std::chrono::milliseconds grace) override
+    {
+        if (ended_)
+            return;
+        ended_ = true;
+        LetGo();
+        SignalSession(*shared_, SIGHUP);
+        const auto until = std::chrono::steady_clock::now() + grace;
+        while (!SessionMembers(shared_->Child, false).empty() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        SignalSession(*shared_, SIGKILL);
     }
 
     void Run(Handlers handlers) override
@@ -156,13 +212,10 @@ private:
     {
         ProcessStats::NameCurrentThread(QStringLiteral("VorleQuib terminal exit"));
         WorkAudit::NameThread();
-        int status = 0;
-        pid_t reaped;
-        do
-            reaped = ::waitpid(shared->Child, &status, 0);
-        while (reaped < 0 && errno == EINTR);
-        if (reaped < 0)
+        const std::optional<int> reaped = Reap(*shared);
+        if (!reaped)
             return;
+        const int status = *reaped;
         const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         shared->ReadEnd.Await();
         shared->Handlers.Exited(code);
@@ -187,8 +240,18 @@ private:
         }
     }
 
+    /// No handler is called from here on, and the threads are told to stop.
+    void LetGo()
+    {
+        shared_->Handlers.Close();
+        shared_->Input.Close();
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto written = ::write(shared_->Wake, &one, sizeof one);
+    }
+
     std::shared_ptr<Shared> shared_;
     bool ran_ = false;
+    bool ended_ = false;
 };
 
 /// Holds what Start made until the program runs, and lets it go on a failure.
@@ -226,6 +289,7 @@ std::unique_ptr<PseudoConsole> PseudoConsole::Start(const PseudoConsoleStart& st
     // Everything the child needs is made before fork: it only calls what is safe there.
     const QByteArray executable = QFile::encodeName(start.Executable);
     const QByteArray folder = QFile::encodeName(start.WorkingDirectory);
+    const QByteArray home = QFile::encodeName(QDir::homePath());
     std::vector<QByteArray> argumentBytes{QFile::encodeName(QFileInfo(start.Executable).fileName())};
     for (const QString& argument : start.Arguments)
         argumentBytes.push_back(argument.toLocal8Bit());
@@ -269,8 +333,9 @@ std::unique_ptr<PseudoConsole> PseudoConsole::Start(const PseudoConsoleStart& st
             sigset_t none;
             sigemptyset(&none);
             ::sigprocmask(SIG_SETMASK, &none, nullptr);
-            if (!folder.isEmpty() && ::chdir(folder.constData()) != 0) {
-                // The home folder, as a terminal does when the start folder has gone.
+            // The home folder, as a terminal does when the start folder has gone.
+            if (!folder.isEmpty() && ::chdir(folder.constData()) != 0 && !home.isEmpty()) {
+                [[maybe_unused]] const int moved = ::chdir(home.constData());
             }
             ::execve(executable.constData(), argv.data(), envp.data());
             error = errno;

@@ -128,6 +128,17 @@ public:
         }).detach();
     }
 
+    void End(std::chrono::milliseconds grace) override
+    {
+        shared_->Handlers.Close();
+        const std::lock_guard lock(shared_->Lock);
+        if (shared_->Disposed || !shared_->Process)
+            return;
+        // Here rather than on the releasing thread, which the program's own exit could outrun.
+        TerminateProcess(shared_->Process, 1);
+        WaitForSingleObject(shared_->Process, DWORD(grace.count()));
+    }
+
     void Run(Handlers handlers) override
     {
         if (ran_)

@@ -30,8 +30,8 @@ Size2 TerminalFeature::ContentSize(const WorkspaceContext& context)
 
 void TerminalFeature::Register(FeatureHost& host)
 {
-    // The web views of other features are handed their own data folder; nothing is set for the whole
-    // process, so that neither the shells nor the programs of launch tiles inherit it.
+    // No web-view data folder is set for the whole process: the shells and the programs of launch tiles would
+    // inherit it.
     WorkspaceDefinition workspace;
     workspace.TitleKey = QStringLiteral("SectionTerminal");
     workspace.Glyph = QString(QChar(Glyphs::CommandPrompt));

@@ -14,6 +14,7 @@
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Core/Terminal/TerminalShell.h"
 #include "VorleQuib.Ui/Controls/TextBox.h"
+#include "VorleQuib.Ui/Popups/PopupAnchor.h"
 #include "VorleQuib.Ui/Text/Fonts.h"
 
 #include <QFileDialog>
@@ -56,7 +57,8 @@ QStringList Labels(const char* prefix)
 
 void ChooseFolder(SettingsStore& store, TextBox& field)
 {
-    auto* dialog = new QFileDialog(nullptr, Strings::Get("TerminalChoose"));
+    // Of the settings window: it stays above it, and goes with it.
+    auto* dialog = new QFileDialog(WindowOf(field), Strings::Get("TerminalChoose"));
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

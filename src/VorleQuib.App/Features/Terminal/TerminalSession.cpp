@@ -124,6 +124,9 @@ void TerminalSession::ViewVisible(bool visible)
 
 void TerminalSession::Shutdown()
 {
+    // The program is about to exit: what ignores the hang-up is ended before it does, not after.
+    if (process_)
+        process_->End(std::chrono::milliseconds(200));
     Stop();
 }
 

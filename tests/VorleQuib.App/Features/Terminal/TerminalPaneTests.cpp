@@ -5,8 +5,11 @@
 #include "VorleQuib.Core/Terminal/TerminalSettings.h"
 #include "VorleQuib.Ui/Controls/TextBox.h"
 #include "VorleQuib.Ui/Layout/StackPanel.h"
+#include "VorleQuib.Ui/Popups/PopupAnchor.h"
 
 #include "VorleQuib.Ui/Fixtures.h"
+
+#include <QFileDialog>
 
 using namespace VorleQuib;
 using namespace VorleQuib::Testing;
@@ -62,6 +65,17 @@ TEST(TerminalPane, TurnsTheTerminalOnAndLeadsToTheShortcutsInTheOpenWindow)
     ASSERT_TRUE(setUp);
     pane.Tap(*setUp);
     EXPECT_EQ(pane.Shown, std::vector{SettingsSection::KeyboardShortcuts});
+
+    // The folder dialog belongs to the settings window.
+    Element* choose = WithText(*pane.Column, QString::fromUtf8("Choose\u2026"));
+    ASSERT_TRUE(choose);
+    pane.Tap(*choose);
+    QWidget* window = WindowOf(*pane.Column);
+    ASSERT_TRUE(window);
+    auto* dialog = window->findChild<QFileDialog*>();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->parentWidget(), window);
+    dialog->reject();
 }
 
 TEST(TerminalPane, WritesAFieldOnceAndRoundsTheFontSize)

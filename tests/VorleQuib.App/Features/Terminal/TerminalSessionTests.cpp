@@ -15,6 +15,7 @@ public:
         std::vector<std::pair<int, int>> Resizes;
         QByteArray Written;
         bool Disposed = false;
+        std::optional<std::chrono::milliseconds> Ended;
         PseudoConsole::Handlers Handlers;
         bool Ran = false;
     };
@@ -27,6 +28,7 @@ public:
         record_->Handlers = std::move(handlers);
         record_->Ran = true;
     }
+    void End(std::chrono::milliseconds grace) override { record_->Ended = grace; }
     void Write(QByteArray bytes) override { record_->Written += bytes; }
     void Resize(int columns, int rows) override { record_->Resizes.push_back({columns, rows}); }
     qint64 ProcessId() const override { return 42; }
@@ -90,6 +92,12 @@ TEST(TerminalSession, StartsWhenAVisibleViewAttachesAndNotBefore)
     EXPECT_EQ(fixture.Session.Title(), "bash");
     fixture.Session.Attach(100, 30);
     EXPECT_EQ(fixture.Consoles.size(), 1u);
+
+    // Quitting ends the shell's whole session before the program exits, waiting a moment for it.
+    fixture.Session.Shutdown();
+    EXPECT_EQ(fixture.Console().Ended, std::chrono::milliseconds(200));
+    EXPECT_TRUE(fixture.Console().Disposed);
+    EXPECT_FALSE(fixture.Session.IsRunning());
 }
 
 TEST(TerminalSession, KeepsEarlyOutputAndAnEarlyExitOfTheShell)
@@ -193,6 +201,8 @@ TEST(TerminalSession, FollowsTheGridAndTheViewsOnScreen)
     });
     EXPECT_FALSE(fixture.Session.IsRunning());
     EXPECT_EQ(fixture.Consoles.size(), 2u);
+    // Neither waits: the consoles are let go, not ended at once.
+    EXPECT_FALSE(fixture.Consoles[0]->Ended || fixture.Consoles[1]->Ended);
 }
 
 TEST(TerminalSession, RecordsAShellThatCannotStart)

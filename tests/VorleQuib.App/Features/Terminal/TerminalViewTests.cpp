@@ -47,6 +47,7 @@ class FakeConsole : public PseudoConsole {
 public:
     FakeConsole(QByteArray& written, Handlers& handlers) : written_(written), handlers_(handlers) {}
     void Run(Handlers handlers) override { handlers_ = std::move(handlers); }
+    void End(std::chrono::milliseconds) override {}
     void Write(QByteArray bytes) override { written_ += bytes; }
     void Resize(int, int) override {}
     qint64 ProcessId() const override { return 7; }

@@ -411,7 +411,7 @@ void TerminalScreen::ApplyOptions(const Json& options)
     if (const auto lines = options["scrollback"].AsInteger()) {
         scrollbackLimit_ = int(std::clamp<std::int64_t>(*lines, 0, 1000000));
         while (qsizetype(scrollback_.size()) > scrollbackLimit_)
-            scrollback_.pop_front();
+            DropOldestLine();
     }
     if (const auto meta = options["altAsMeta"].AsBool())
         altAsMeta_ = *meta;
@@ -500,7 +500,12 @@ void TerminalScreen::Paste(const QString& text)
     typed.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
     typed.replace(u'\n', u'\r');
     scrollOffset_ = 0;
+    const qsizetype before = input_.size();
     vterm_keyboard_start_paste(vt_);
+    // Inside the brackets the program takes the text as text: an escape of its own could end them early
+    // and have the rest run as typed, so none goes in (nor a control of the upper range).
+    if (input_.size() > before)
+        typed.removeIf([](QChar c) { return c == u'\x1b' || (c.unicode() >= 0x80 && c.unicode() < 0xA0); });
     input_ += typed.toUtf8();
     vterm_keyboard_end_paste(vt_);
     FlushInput();
@@ -608,10 +613,25 @@ int TerminalScreen::PushLine(int columns, const void* raw)
         line.push_back(ToCell(&cells[i]));
     scrollback_.push_back(std::move(line));
     if (qsizetype(scrollback_.size()) > scrollbackLimit_)
-        scrollback_.pop_front();
+        DropOldestLine();
     else if (scrollOffset_ > 0)
         ++scrollOffset_;
     return 1;
+}
+
+void TerminalScreen::DropOldestLine()
+{
+    scrollback_.pop_front();
+    // Lines are counted from the oldest kept one: the selection moves with its text, and goes with it.
+    if (!selectionStart_ || !selectionEnd_)
+        return;
+    if (std::min(selectionStart_->first, selectionEnd_->first) == 0) {
+        selectionStart_ = selectionEnd_ = std::nullopt;
+        selecting_ = false;
+        return;
+    }
+    --selectionStart_->first;
+    --selectionEnd_->first;
 }
 
 int TerminalScreen::PopLine(int columns, void* raw)

@@ -97,6 +97,8 @@ private:
 
     int PushLine(int columns, const void* cells);
     int PopLine(int columns, void* cells);
+    /// Lets the oldest scrollback line go, and the selection with it if that holds the line.
+    void DropOldestLine();
     Cell ToCell(const void* cell) const;
 
     VTerm* vt_ = nullptr;

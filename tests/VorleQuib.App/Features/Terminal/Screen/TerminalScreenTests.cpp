@@ -131,6 +131,9 @@ TEST(TerminalScreen, PastesBracketedAndAnswersQueries)
     fixture.Out("\x1b[?2004h");
     fixture.Screen->Post(R"({"t":"paste","d":"x"})");
     EXPECT_EQ(fixture.Input(), "\x1b[200~x\x1b[201~");
+    // Pasted text cannot end the brackets itself and have the rest run as typed.
+    fixture.Screen->Post(R"({"t":"paste","d":"a\u001b[201~rm x\n\u009b1~"})");
+    EXPECT_EQ(fixture.Input(), "\x1b[200~a[201~rm x\r1~\x1b[201~");
 
     // A device status query is answered with the cursor's place.
     fixture.Out("\x1b[H\x1b[6n");
@@ -156,4 +159,31 @@ TEST(TerminalScreen, CopiesTheSelectionAndIgnoresBadMessages)
     for (const char* bad : {"not json", "[1]", R"({"t":5})", R"({"t":"out","d":"!!!"})", R"({"t":"nothing"})"})
         fixture.Screen->Post(bad);
     EXPECT_EQ(fixture.Screen->VisibleText(), before);
+}
+
+TEST(TerminalScreen, KeepsTheSelectionOnItsTextWhileTheScrollbackIsFull)
+{
+    ScreenFixture fixture;
+    fixture.Screen->Post(R"({"t":"options","scrollback":5})");
+    QByteArray lines;
+    for (int line = 0; line < 40; ++line)
+        lines += "line " + QByteArray::number(line) + "\r\n";
+    fixture.Out(lines);
+    ASSERT_EQ(fixture.Screen->ScrollbackSize(), 5);
+
+    // A drag over the first word of the top row.
+    const double width = fixture.Screen->Bounds().width() / fixture.Screen->Columns();
+    const double height = fixture.Screen->Bounds().height() / fixture.Screen->Rows();
+    fixture.Shown.Press({width / 2, height / 2});
+    fixture.Shown.Move({width * 7.5, height / 2}, Qt::LeftButton);
+    fixture.Shown.Release({width * 7.5, height / 2});
+    const QString selected = fixture.Screen->SelectedText();
+    ASSERT_TRUE(selected.startsWith("line ")) << selected.toStdString();
+
+    fixture.Out("more\r\nmore\r\n");
+    EXPECT_EQ(fixture.Screen->SelectedText(), selected);
+    // Its line leaves the scrollback, and the selection with it.
+    for (int line = 0; line < 5; ++line)
+        fixture.Out("more\r\n");
+    EXPECT_EQ(fixture.Screen->SelectedText(), "");
 }
