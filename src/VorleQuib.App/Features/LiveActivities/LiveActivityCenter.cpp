@@ -52,6 +52,7 @@ void LiveActivityCenter::Register(LiveActivity activity, std::unique_ptr<ILiveAc
 {
     if (!presenters_.contains(activity))
         registered_.push_back(activity);
+    skipped_.erase(activity);
     presenters_.insert_or_assign(activity, std::move(presenter));
     emit Changed();
 }
@@ -80,22 +81,32 @@ void LiveActivityCenter::LogFailure(LiveActivity activity, const char* what, con
               QString::fromUtf8(error.what()));
 }
 
+void LiveActivityCenter::Skip(LiveActivity activity, const char* what, const std::exception& error)
+{
+    if (!skipped_.insert(activity).second)
+        return;
+    LogFailure(activity, what, error);
+    // Queued: the failure may surface in the middle of a layer's layout or of a question from the window.
+    QMetaObject::invokeMethod(this, &LiveActivityCenter::Invalidate, Qt::QueuedConnection);
+}
+
 LiveActivityStage LiveActivityCenter::Stage(bool fullscreen)
 {
     std::vector<LiveActivity> visible;
     for (const LiveActivity activity : active_.VisibleOn(fullscreen))
-        if (Presenter(activity))
+        if (Presenter(activity) && !IsSkipped(activity))
             visible.push_back(activity);
-    if (visible.empty())
-        return {};
     LiveActivityContext context;
     for (const LiveActivity activity : visible) {
         try {
             context = Presenter(activity)->Describe(context);
         } catch (const std::exception& error) {
-            LogFailure(activity, "Describe", error);
+            Skip(activity, "Describe", error);
         }
     }
+    std::erase_if(visible, [this](LiveActivity activity) { return IsSkipped(activity); });
+    if (visible.empty())
+        return {};
     const std::vector<LiveActivity> ranked = LiveActivityArbiter::Ranked(visible, context);
     if (ranked.empty())
         return {};
@@ -103,7 +114,7 @@ LiveActivityStage LiveActivityCenter::Stage(bool fullscreen)
         try {
             return Presenter(activity)->HasCompactView();
         } catch (const std::exception& error) {
-            LogFailure(activity, "HasCompactView", error);
+            Skip(activity, "HasCompactView", error);
             return false;
         }
     };
@@ -254,6 +265,8 @@ void LiveActivityCenter::OnSettingsChanged()
 
 void LiveActivityCenter::OnActiveChanged()
 {
+    // An activity that left is given a fresh chance when it comes back.
+    std::erase_if(skipped_, [this](LiveActivity activity) { return !active_.Active().contains(activity); });
     if (advanceTimer_) {
         advanceTimer_->Stop();
         if (active_.IsHolding()) {

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace VorleQuib {
@@ -85,6 +86,10 @@ public:
 
     /// Logged as "live activities: <activity> failed in <what>: <message>".
     static void LogFailure(LiveActivity activity, const char* what, const std::exception& error);
+    /// Logs the failure once and leaves the activity out of every layer, so that the next one takes its place,
+    /// until its presenter is replaced or the activity leaves the set. The layers lay out again soon after.
+    void Skip(LiveActivity activity, const char* what, const std::exception& error);
+    bool IsSkipped(LiveActivity activity) const { return skipped_.contains(activity); }
 
 signals:
     void Changed();
@@ -96,6 +101,8 @@ private:
     Stopwatch clock_;
     std::map<LiveActivity, std::unique_ptr<ILiveActivityPresenter>> presenters_;
     std::vector<LiveActivity> registered_;
+    /// Activities whose presenter failed, left out of the layers.
+    std::set<LiveActivity> skipped_;
     std::vector<LiveActivityLayer*> layers_;
     std::vector<IVorleHost*> hosts_;
     /// The windows of `hosts_`, replaced as a whole so that another thread always reads one complete list.
