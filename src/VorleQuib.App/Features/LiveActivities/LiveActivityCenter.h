@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -52,10 +53,12 @@ public:
     const std::vector<LiveActivity>& Registered() const { return registered_; }
 
     ActiveLiveActivities& Active() { return active_; }
-    const ILiveActivitySettingsSource& Settings() const { return *settings_; }
+    /// The same object for the life of the hub: it reads the source that Start was given, and the defaults
+    /// before.
+    const ILiveActivitySettingsSource& Settings() const { return settings_; }
 
-    /// Seconds since the hub was made, to 100 ns.
-    double Now() const;
+    /// Now on the hub's clock: seconds since the hub was made, to 100 ns.
+    double Clock() const;
     /// For features that have their views redrawn without changing the set.
     void Invalidate() { emit Changed(); }
     /// Some layer is hovered and shows the activity as its primary.
@@ -95,6 +98,32 @@ signals:
     void Changed();
 
 private:
+    /// Hands every question to the current source and passes its Changed on.
+    class SettingsRelay final : public ILiveActivitySettingsSource {
+    public:
+        SettingsRelay() { Use(std::make_unique<InMemoryLiveActivitySettings>()); }
+        void Use(std::unique_ptr<ILiveActivitySettingsSource> source)
+        {
+            source_ = std::move(source);
+            connect(source_.get(), &ILiveActivitySettingsSource::Changed, this,
+                    &ILiveActivitySettingsSource::Changed);
+        }
+        LiveActivitiesSettings LiveActivities() const override { return source_->LiveActivities(); }
+        BatteryLiveActivitySettings Battery() const override { return source_->Battery(); }
+        BluetoothLiveActivitySettings Bluetooth() const override { return source_->Bluetooth(); }
+        DownloadsSettings Downloads() const override { return source_->Downloads(); }
+        HudIndicatorStyle HudStyle() const override { return source_->HudStyle(); }
+
+    private:
+        std::unique_ptr<ILiveActivitySettingsSource> source_;
+    };
+
+    /// One built-in service's part in each step of Start and in Stop.
+    struct BuiltInService {
+        std::function<void()> Make, Subscribe, Register, Start, Stop;
+    };
+    std::vector<BuiltInService> BuiltInServices();
+
     void OnSettingsChanged();
     void OnActiveChanged();
 
@@ -109,13 +138,12 @@ private:
     std::atomic<std::shared_ptr<const std::vector<std::uintptr_t>>> handles_;
     std::unique_ptr<Timer> advanceTimer_;
     ActiveLiveActivities active_;
-    std::unique_ptr<ILiveActivitySettingsSource> ownSettings_;
-    ILiveActivitySettingsSource* settings_;
+    SettingsRelay settings_;
     HudViewFactory hudViews_;
     QMetaObject::Connection settingsChanged_;
     bool started_ = false;
 
-    // The built-in services, one block each in Start and Stop.
+    // The built-in services, one block each in BuiltInServices.
 
     // The battery activity.
     std::unique_ptr<BatteryService> battery_;

@@ -205,8 +205,8 @@ void LiveActivityLayer::Detach()
 void LiveActivityLayer::ShowHud(const HudIndicator& indicator)
 {
     const bool same = hud_.Current() && *hud_.Current() == indicator;
-    hud_.Show(indicator, center_.Now());
-    hudTimer_.Start(1s, [this] { hud_.Advance(center_.Now() + 0.001); });
+    hud_.Show(indicator, center_.Clock());
+    hudTimer_.Start(1s, [this] { hud_.Advance(center_.Clock() + 0.001); });
     if (same && hudView_)
         hudView_->Update(indicator, {.Width = width_, .RowHeight = height_},
                          center_.Settings().LiveActivities().DisableColorsOnAudioHUDReplacement, true);
