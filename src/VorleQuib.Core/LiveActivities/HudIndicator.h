@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VorleQuib.Core/Basics/Numbers.h"
+
 #include <QObject>
 
 #include <cmath>
@@ -23,7 +25,7 @@ public:
     HudKind Kind() const { return kind_; }
     double Value() const { return value_; }
     /// Rounded half away from zero.
-    int Percent() const { return int(std::lround(value_ * 100)); }
+    int Percent() const { return RoundAwayToInt(value_ * 100); }
 
     friend bool operator==(const HudIndicator& a, const HudIndicator& b)
     {

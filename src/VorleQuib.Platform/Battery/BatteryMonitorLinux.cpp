@@ -4,9 +4,11 @@
 #include "VorleQuib.Platform/Battery/BatteryMonitor.h"
 
 #include <QDBusConnection>
-#include <QDBusInterface>
-#include <QDBusReply>
-#include <QDBusVariant>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+
+#include <memory>
+#include <optional>
 
 #include <cmath>
 
@@ -33,6 +35,8 @@ BatteryState StateOf(std::uint32_t state, bool onBattery)
     }
 }
 
+/// Asks the daemon without waiting: every notification sends both questions, and the answers, once both are in,
+/// become the reading that Read gives until the next ones. Until the first answers there is no battery.
 class UPowerBatteryMonitor final : public BatteryMonitor {
     Q_OBJECT
 public:
@@ -40,40 +44,81 @@ public:
     {
         for (const QString& path : {DaemonPath, DisplayDevicePath})
             bus_.connect(Service, path, Properties, "PropertiesChanged", this, SLOT(OnPropertiesChanged()));
+        Ask();
     }
 
     BatteryReading Read() const override
     {
-        const QVariantMap device = All(DisplayDevicePath, "org.freedesktop.UPower.Device");
-        const QVariantMap daemon = All(DaemonPath, "org.freedesktop.UPower");
-        const bool onBattery = daemon.value("OnBattery").toBool();
-        if (!device.value("IsPresent").toBool() || device.value("Type").toUInt() != BatteryType)
-            return {};
-        const std::int64_t timeToEmpty = device.value("TimeToEmpty").toLongLong();
-        return {.State = StateOf(device.value("State").toUInt(), onBattery),
-                .ChargePercent = std::int32_t(std::lround(device.value("Percentage").toDouble())),
-                .Supply = onBattery ? PowerSupplyState::NotPresent : PowerSupplyState::Adequate,
-                .DischargeTime =
-                    timeToEmpty > 0 ? std::optional<Seconds>(Seconds(double(timeToEmpty))) : std::nullopt};
+        if (!bus_.isConnected())
+            throw BatteryError("no system bus");
+        if (failure_)
+            throw BatteryError(*failure_);
+        return reading_;
     }
 
 private slots:
-    void OnPropertiesChanged() { emit Changed(); }
+    void OnPropertiesChanged() { Ask(); }
 
 private:
-    QVariantMap All(const QString& path, const QString& interface) const
+    void Ask()
     {
         if (!bus_.isConnected())
-            throw BatteryError("no system bus");
+            return;
+        const std::uint64_t question = ++asked_;
+        const QDBusPendingCall device = GetAll(DisplayDevicePath, "org.freedesktop.UPower.Device");
+        const QDBusPendingCall daemon = GetAll(DaemonPath, "org.freedesktop.UPower");
+        auto answered = std::make_shared<int>(0);
+        for (const QDBusPendingCall& call : {device, daemon}) {
+            auto* watcher = new QDBusPendingCallWatcher(call, this);
+            connect(watcher, &QDBusPendingCallWatcher::finished, this,
+                    [this, question, device, daemon, answered](QDBusPendingCallWatcher* done) {
+                        done->deleteLater();
+                        if (++*answered < 2 || question < answered_)
+                            return;
+                        answered_ = question;
+                        Take(device, daemon);
+                        emit Changed();
+                    });
+        }
+    }
+
+    QDBusPendingCall GetAll(const QString& path, const QString& interface) const
+    {
         QDBusMessage call = QDBusMessage::createMethodCall(Service, path, Properties, "GetAll");
         call << interface;
-        const QDBusReply<QVariantMap> reply = bus_.call(call, QDBus::Block, 5000);
-        if (!reply.isValid())
-            throw BatteryError(reply.error().message());
-        return reply.value();
+        return bus_.asyncCall(call, 5000);
+    }
+
+    void Take(const QDBusPendingReply<QVariantMap>& deviceReply,
+              const QDBusPendingReply<QVariantMap>& daemonReply)
+    {
+        for (const QDBusPendingReply<QVariantMap>* reply : {&deviceReply, &daemonReply}) {
+            if (reply->isError()) {
+                failure_ = reply->error().message();
+                return;
+            }
+        }
+        failure_.reset();
+        const QVariantMap device = deviceReply.value();
+        const QVariantMap daemon = daemonReply.value();
+        const bool onBattery = daemon.value("OnBattery").toBool();
+        if (!device.value("IsPresent").toBool() || device.value("Type").toUInt() != BatteryType) {
+            reading_ = {};
+            return;
+        }
+        const std::int64_t timeToEmpty = device.value("TimeToEmpty").toLongLong();
+        reading_ = {.State = StateOf(device.value("State").toUInt(), onBattery),
+                    .ChargePercent = std::int32_t(std::lround(device.value("Percentage").toDouble())),
+                    .Supply = onBattery ? PowerSupplyState::NotPresent : PowerSupplyState::Adequate,
+                    .DischargeTime =
+                        timeToEmpty > 0 ? std::optional<Seconds>(Seconds(double(timeToEmpty))) : std::nullopt};
     }
 
     QDBusConnection bus_;
+    BatteryReading reading_;
+    std::optional<QString> failure_;
+    std::uint64_t asked_ = 0;
+    std::uint64_t answered_ = 0;
 };
 
 } // namespace

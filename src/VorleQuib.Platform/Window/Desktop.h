@@ -16,8 +16,14 @@ namespace VorleQuib::Desktop {
 /// A window of any program: an HWND on Windows, a window id of the X server on Linux. 0 is none.
 using WindowHandle = std::uintptr_t;
 
+/// The pointer's position; none when it cannot be read.
+std::optional<PixelPoint> TryCursorPosition();
+
 /// The pointer's position; (0, 0) when it cannot be read.
-PixelPoint CursorPosition();
+inline PixelPoint CursorPosition()
+{
+    return TryCursorPosition().value_or(PixelPoint{});
+}
 
 /// True while the left, right or middle mouse button is held.
 bool IsMouseButtonDown();

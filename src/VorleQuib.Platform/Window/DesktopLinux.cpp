@@ -148,14 +148,16 @@ bool CoversItsMonitor(WindowHandle window, std::optional<Monitor>& monitor)
 
 } // namespace
 
-PixelPoint CursorPosition()
+std::optional<PixelPoint> TryCursorPosition()
 {
     Connection* connection = Connection::Get();
     if (!connection)
-        return {};
+        return std::nullopt;
     xcb_connection_t* c = connection->Native();
     const auto reply = TakeReply(xcb_query_pointer_reply(c, xcb_query_pointer(c, connection->Root()), nullptr));
-    return reply ? PixelPoint{reply->root_x, reply->root_y} : PixelPoint{};
+    if (!reply)
+        return std::nullopt;
+    return PixelPoint{reply->root_x, reply->root_y};
 }
 
 bool IsMouseButtonDown()

@@ -147,12 +147,12 @@ bool Win32::CoversMonitor(HWND window, HMONITOR& monitor)
 
 namespace Desktop {
 
-PixelPoint CursorPosition()
+std::optional<PixelPoint> TryCursorPosition()
 {
     POINT point{};
     if (!GetCursorPos(&point))
-        return {};
-    return {std::int32_t(point.x), std::int32_t(point.y)};
+        return std::nullopt;
+    return PixelPoint{std::int32_t(point.x), std::int32_t(point.y)};
 }
 
 bool IsMouseButtonDown()

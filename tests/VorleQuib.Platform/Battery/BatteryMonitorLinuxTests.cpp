@@ -42,10 +42,16 @@ TEST(BatteryMonitor, ReadsThePowerDaemonAndHearsItsChanges)
 TEST(BatteryMonitor, SaysWhyWithoutAPowerDaemon)
 {
     const auto monitor = BatteryMonitor::Create();
-    try {
-        monitor->Read();
-        ADD_FAILURE() << "read without a daemon";
-    } catch (const BatteryError& error) {
-        EXPECT_FALSE(QString(error.what()).isEmpty());
-    }
+    QString why;
+    // The answer comes later; the reading fails once it is in.
+    EXPECT_TRUE(WaitUntil([&] {
+        try {
+            monitor->Read();
+            return false;
+        } catch (const BatteryError& error) {
+            why = error.what();
+            return true;
+        }
+    }));
+    EXPECT_FALSE(why.isEmpty());
 }

@@ -34,9 +34,7 @@ LiveActivityCenter& LiveActivityCenter::Instance()
     return *center;
 }
 
-LiveActivityCenter::LiveActivityCenter()
-    : handles_(std::make_shared<const std::vector<std::uintptr_t>>()),
-      ownSettings_(std::make_unique<InMemoryLiveActivitySettings>()), settings_(ownSettings_.get())
+LiveActivityCenter::LiveActivityCenter() : handles_(std::make_shared<const std::vector<std::uintptr_t>>())
 {
     connect(&active_, &ActiveLiveActivities::Changed, this, &LiveActivityCenter::OnActiveChanged);
 }
@@ -52,6 +50,7 @@ void LiveActivityCenter::Register(LiveActivity activity, std::unique_ptr<ILiveAc
 {
     if (!presenters_.contains(activity))
         registered_.push_back(activity);
+    skipped_.erase(activity);
     presenters_.insert_or_assign(activity, std::move(presenter));
     emit Changed();
 }
@@ -62,7 +61,7 @@ ILiveActivityPresenter* LiveActivityCenter::Presenter(LiveActivity activity) con
     return found == presenters_.end() ? nullptr : found->second.get();
 }
 
-double LiveActivityCenter::Now() const
+double LiveActivityCenter::Clock() const
 {
     return std::floor(clock_.Elapsed().count() * 1e7) / 1e7;
 }
@@ -80,22 +79,32 @@ void LiveActivityCenter::LogFailure(LiveActivity activity, const char* what, con
               QString::fromUtf8(error.what()));
 }
 
+void LiveActivityCenter::Skip(LiveActivity activity, const char* what, const std::exception& error)
+{
+    if (!skipped_.insert(activity).second)
+        return;
+    LogFailure(activity, what, error);
+    // Queued: the failure may surface in the middle of a layer's layout or of a question from the window.
+    QMetaObject::invokeMethod(this, &LiveActivityCenter::Invalidate, Qt::QueuedConnection);
+}
+
 LiveActivityStage LiveActivityCenter::Stage(bool fullscreen)
 {
     std::vector<LiveActivity> visible;
     for (const LiveActivity activity : active_.VisibleOn(fullscreen))
-        if (Presenter(activity))
+        if (Presenter(activity) && !IsSkipped(activity))
             visible.push_back(activity);
-    if (visible.empty())
-        return {};
     LiveActivityContext context;
     for (const LiveActivity activity : visible) {
         try {
             context = Presenter(activity)->Describe(context);
         } catch (const std::exception& error) {
-            LogFailure(activity, "Describe", error);
+            Skip(activity, "Describe", error);
         }
     }
+    std::erase_if(visible, [this](LiveActivity activity) { return IsSkipped(activity); });
+    if (visible.empty())
+        return {};
     const std::vector<LiveActivity> ranked = LiveActivityArbiter::Ranked(visible, context);
     if (ranked.empty())
         return {};
@@ -103,7 +112,7 @@ LiveActivityStage LiveActivityCenter::Stage(bool fullscreen)
         try {
             return Presenter(activity)->HasCompactView();
         } catch (const std::exception& error) {
-            LogFailure(activity, "HasCompactView", error);
+            Skip(activity, "HasCompactView", error);
             return false;
         }
     };
@@ -145,7 +154,7 @@ bool LiveActivityCenter::CanShowHud() const
 
 void LiveActivityCenter::ShowHud(const HudIndicator& indicator)
 {
-    if (!hudViews_ || !settings_->LiveActivities().EnableHUDReplacement || layers_.empty())
+    if (!hudViews_ || !settings_.LiveActivities().EnableHUDReplacement || layers_.empty())
         return;
     std::optional<LiveActivityLayer*> pointerLayer;
     for (LiveActivityLayer* layer : layers_) {
@@ -155,7 +164,7 @@ void LiveActivityCenter::ShowHud(const HudIndicator& indicator)
         }
     }
     const std::vector<LiveActivityLayer*> targets = HudRouting::Targets(
-        layers_, pointerLayer, settings_->LiveActivities().HUDReplacementShouldShowInAllScreens);
+        layers_, pointerLayer, settings_.LiveActivities().HUDReplacementShouldShowInAllScreens);
     // Copied: showing an indicator lays the layers out, which may call back into the hub.
     for (LiveActivityLayer* layer : std::vector(layers_)) {
         if (std::ranges::find(targets, layer) != targets.end())
@@ -165,53 +174,126 @@ void LiveActivityCenter::ShowHud(const HudIndicator& indicator)
     }
 }
 
+std::vector<LiveActivityCenter::BuiltInService> LiveActivityCenter::BuiltInServices()
+{
+    // Each built-in service joins with one block here, in the order they start; they stop in the reverse.
+    std::vector<BuiltInService> services;
+    const auto now = [this] { return Clock(); };
+
+    // The battery activity: the computer's power through its presenter.
+    services.push_back({
+        .Make =
+            [this, now] {
+                battery_ = std::make_unique<BatteryService>(active_, settings_, now, BatteryMonitor::Create());
+            },
+        .Subscribe =
+            [this] {
+                connect(battery_.get(), &BatteryService::Changed, this, &LiveActivityCenter::Invalidate);
+            },
+        .Register =
+            [this] {
+                Register(LiveActivity::BatteryVisualizer, std::make_unique<BatteryPresenter>(*battery_));
+            },
+        .Start = [this] { battery_->Start(); },
+        .Stop =
+            [this] {
+                if (battery_)
+                    battery_->Stop();
+            },
+    });
+
+    // Bluetooth devices.
+    services.push_back({
+        .Make =
+            [this, now] {
+                bluetooth_ =
+                    std::make_unique<BluetoothService>(BluetoothDevices::Create(), active_, settings_, now);
+            },
+        .Subscribe =
+            [this] {
+                connect(bluetooth_.get(), &BluetoothService::Changed, this, &LiveActivityCenter::Invalidate);
+            },
+        .Register =
+            [this] {
+                Register(LiveActivity::BluetoothDevice,
+                         std::make_unique<BluetoothPresenter>(*bluetooth_, settings_));
+            },
+        .Start = [this] { bluetooth_->Start(); },
+        .Stop =
+            [this] {
+                if (bluetooth_)
+                    bluetooth_->Stop();
+            },
+    });
+
+    // Browser downloads.
+    services.push_back({
+        .Make = [this, now] { downloads_ = std::make_unique<DownloadsService>(active_, settings_, now); },
+        .Subscribe =
+            [this] {
+                connect(downloads_.get(), &DownloadsService::Changed, this, &LiveActivityCenter::Invalidate);
+            },
+        .Register =
+            [this] {
+                Register(LiveActivity::FileDownloading,
+                         std::make_unique<DownloadingPresenter>(*downloads_, settings_));
+                Register(LiveActivity::FileDownloadResult,
+                         std::make_unique<DownloadResultPresenter>(*downloads_, settings_));
+            },
+        .Start = [this] { downloads_->Start(); },
+        .Stop =
+            [this] {
+                if (downloads_)
+                    downloads_->Stop();
+            },
+    });
+
+    // The volume and brightness indicator: its view for the layers, its keys and brightness reports for
+    // ShowHud. It has no presenter.
+    services.push_back({
+        .Make = [this] { hud_ = std::make_unique<HudService>(settings_, [this] { return CanShowHud(); }); },
+        .Subscribe =
+            [this] { connect(hud_.get(), &HudService::Indicator, this, &LiveActivityCenter::ShowHud); },
+        .Register =
+            [this] {
+                SetHudViewFactory([](HudIndicatorStyle style) -> IHudView* { return new HudView(style); });
+            },
+        .Start = [this] { hud_->Start(); },
+        .Stop =
+            [this] {
+                if (hud_)
+                    hud_->Stop();
+            },
+    });
+    return services;
+}
+
 void LiveActivityCenter::Start(std::unique_ptr<ILiveActivitySettingsSource> source)
 {
     if (started_ || !source)
         return;
     started_ = true;
-    ownSettings_ = std::move(source);
-    settings_ = ownSettings_.get();
-    active_.SetSettings(settings_->LiveActivities());
-    settingsChanged_ =
-        connect(settings_, &ILiveActivitySettingsSource::Changed, this, &LiveActivityCenter::OnSettingsChanged);
+    settings_.Use(std::move(source));
+    active_.SetSettings(settings_.LiveActivities());
+    settingsChanged_ = connect(&settings_, &ILiveActivitySettingsSource::Changed, this,
+                               &LiveActivityCenter::OnSettingsChanged);
     advanceTimer_ = std::make_unique<Timer>();
     // Windows may have been given their handles since their layers were made.
     PublishHosts();
 
-    // Each built-in service joins with one block here: made with the hub's clock, its Changed forwarded to
-    // Invalidate, its presenters registered, then started.
+    // All services are made, then all subscribed, then all presenters registered, then all started, so that
+    // no service reports before every presenter is there.
+    const std::vector<BuiltInService> services = BuiltInServices();
+    for (const BuiltInService& service : services)
+        service.Make();
+    for (const BuiltInService& service : services)
+        service.Subscribe();
+    for (const BuiltInService& service : services)
+        service.Register();
+    for (const BuiltInService& service : services)
+        service.Start();
 
-    // The battery activity: the computer's power through its presenter.
-    battery_ = std::make_unique<BatteryService>(
-        active_, *settings_, [this] { return Now(); }, BatteryMonitor::Create());
-    connect(battery_.get(), &BatteryService::Changed, this, &LiveActivityCenter::Invalidate);
-    Register(LiveActivity::BatteryVisualizer, std::make_unique<BatteryPresenter>(*battery_));
-    battery_->Start();
-
-    // Bluetooth devices.
-    bluetooth_ = std::make_unique<BluetoothService>(BluetoothDevices::Create(), active_, *settings_,
-                                                    [this] { return Now(); });
-    connect(bluetooth_.get(), &BluetoothService::Changed, this, &LiveActivityCenter::Invalidate);
-    Register(LiveActivity::BluetoothDevice, std::make_unique<BluetoothPresenter>(*bluetooth_, *settings_));
-    bluetooth_->Start();
-
-    // Browser downloads.
-    downloads_ = std::make_unique<DownloadsService>(active_, *settings_, [this] { return Now(); });
-    connect(downloads_.get(), &DownloadsService::Changed, this, &LiveActivityCenter::Invalidate);
-    Register(LiveActivity::FileDownloading, std::make_unique<DownloadingPresenter>(*downloads_, *settings_));
-    Register(LiveActivity::FileDownloadResult,
-             std::make_unique<DownloadResultPresenter>(*downloads_, *settings_));
-    downloads_->Start();
-
-    // The volume and brightness indicator: its view for the layers, its keys and brightness reports for
-    // ShowHud.
-    SetHudViewFactory([](HudIndicatorStyle style) -> IHudView* { return new HudView(style); });
-    hud_ = std::make_unique<HudService>(*settings_, [this] { return CanShowHud(); });
-    connect(hud_.get(), &HudService::Indicator, this, &LiveActivityCenter::ShowHud);
-    hud_->Start();
-
-    const LiveActivitiesSettings settings = settings_->LiveActivities();
+    const LiveActivitiesSettings settings = settings_.LiveActivities();
     Log::Info("live activities: started (enabled: {0}; on: {1}; hud: {2}; presenters: {3}; layers: {4})",
               Boolean(settings.Enabled), JoinNames(settings.EnabledLiveActivities),
               Boolean(settings.EnableHUDReplacement), JoinNames(registered_), int(layers_.size()));
@@ -226,40 +308,28 @@ void LiveActivityCenter::Stop()
     if (advanceTimer_)
         advanceTimer_->Stop();
 
-    // Each built-in service stops here, in the reverse order of Start.
-
-    // The volume and brightness indicator.
-    if (hud_)
-        hud_->Stop();
-
-    // Browser downloads.
-    if (downloads_)
-        downloads_->Stop();
-
-    // Bluetooth devices.
-    if (bluetooth_)
-        bluetooth_->Stop();
-
-    // The battery activity.
-    if (battery_)
-        battery_->Stop();
+    const std::vector<BuiltInService> services = BuiltInServices();
+    for (auto service = services.rbegin(); service != services.rend(); ++service)
+        service->Stop();
 }
 
 void LiveActivityCenter::OnSettingsChanged()
 {
-    active_.SetSettings(settings_->LiveActivities());
+    active_.SetSettings(settings_.LiveActivities());
     // Always: other records, such as the indicator's style, may have changed.
     emit Changed();
 }
 
 void LiveActivityCenter::OnActiveChanged()
 {
+    // An activity that left is given a fresh chance when it comes back.
+    std::erase_if(skipped_, [this](LiveActivity activity) { return !active_.Active().contains(activity); });
     if (advanceTimer_) {
         advanceTimer_->Stop();
         if (active_.IsHolding()) {
-            const Seconds wait{std::max(active_.HoldEnd() - Now(), 0.001)};
+            const Seconds wait{std::max(active_.HoldEnd() - Clock(), 0.001)};
             // The millisecond of margin releases the hold even when the timer ticks a hair early.
-            advanceTimer_->Start(wait, [this] { active_.Advance(Now() + 0.001); });
+            advanceTimer_->Start(wait, [this] { active_.Advance(Clock() + 0.001); });
         }
     }
     emit Changed();

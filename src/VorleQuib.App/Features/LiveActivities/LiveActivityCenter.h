@@ -12,9 +12,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace VorleQuib {
@@ -51,10 +53,12 @@ public:
     const std::vector<LiveActivity>& Registered() const { return registered_; }
 
     ActiveLiveActivities& Active() { return active_; }
-    const ILiveActivitySettingsSource& Settings() const { return *settings_; }
+    /// The same object for the life of the hub: it reads the source that Start was given, and the defaults
+    /// before.
+    const ILiveActivitySettingsSource& Settings() const { return settings_; }
 
-    /// Seconds since the hub was made, to 100 ns.
-    double Now() const;
+    /// Now on the hub's clock: seconds since the hub was made, to 100 ns.
+    double Clock() const;
     /// For features that have their views redrawn without changing the set.
     void Invalidate() { emit Changed(); }
     /// Some layer is hovered and shows the activity as its primary.
@@ -85,30 +89,61 @@ public:
 
     /// Logged as "live activities: <activity> failed in <what>: <message>".
     static void LogFailure(LiveActivity activity, const char* what, const std::exception& error);
+    /// Logs the failure once and leaves the activity out of every layer, so that the next one takes its place,
+    /// until its presenter is replaced or the activity leaves the set. The layers lay out again soon after.
+    void Skip(LiveActivity activity, const char* what, const std::exception& error);
+    bool IsSkipped(LiveActivity activity) const { return skipped_.contains(activity); }
 
 signals:
     void Changed();
 
 private:
+    /// Hands every question to the current source and passes its Changed on.
+    class SettingsRelay final : public ILiveActivitySettingsSource {
+    public:
+        SettingsRelay() { Use(std::make_unique<InMemoryLiveActivitySettings>()); }
+        void Use(std::unique_ptr<ILiveActivitySettingsSource> source)
+        {
+            source_ = std::move(source);
+            connect(source_.get(), &ILiveActivitySettingsSource::Changed, this,
+                    &ILiveActivitySettingsSource::Changed);
+        }
+        LiveActivitiesSettings LiveActivities() const override { return source_->LiveActivities(); }
+        BatteryLiveActivitySettings Battery() const override { return source_->Battery(); }
+        BluetoothLiveActivitySettings Bluetooth() const override { return source_->Bluetooth(); }
+        DownloadsSettings Downloads() const override { return source_->Downloads(); }
+        HudIndicatorStyle HudStyle() const override { return source_->HudStyle(); }
+
+    private:
+        std::unique_ptr<ILiveActivitySettingsSource> source_;
+    };
+
+    /// One built-in service's part in each step of Start and in Stop.
+    struct BuiltInService {
+        std::function<void()> Make, Subscribe, Register, Start, Stop;
+    };
+    std::vector<BuiltInService> BuiltInServices();
+
     void OnSettingsChanged();
     void OnActiveChanged();
 
     Stopwatch clock_;
     std::map<LiveActivity, std::unique_ptr<ILiveActivityPresenter>> presenters_;
     std::vector<LiveActivity> registered_;
+    /// Activities whose presenter failed, left out of the layers.
+    std::set<LiveActivity> skipped_;
     std::vector<LiveActivityLayer*> layers_;
     std::vector<IVorleHost*> hosts_;
     /// The windows of `hosts_`, replaced as a whole so that another thread always reads one complete list.
     std::atomic<std::shared_ptr<const std::vector<std::uintptr_t>>> handles_;
     std::unique_ptr<Timer> advanceTimer_;
     ActiveLiveActivities active_;
-    std::unique_ptr<ILiveActivitySettingsSource> ownSettings_;
-    ILiveActivitySettingsSource* settings_;
+    SettingsRelay settings_;
     HudViewFactory hudViews_;
     QMetaObject::Connection settingsChanged_;
     bool started_ = false;
 
-    // The built-in services, one block each in Start and Stop.
+    // The built-in services, one block each in BuiltInServices.
 
     // The battery activity.
     std::unique_ptr<BatteryService> battery_;

@@ -118,7 +118,7 @@ bool LiveActivityLayer::Ask(ILiveActivityPresenter* presenter, const char* what,
     try {
         return presenter && answer(*presenter);
     } catch (const std::exception& error) {
-        LiveActivityCenter::LogFailure(*primary_, what, error);
+        center_.Skip(*primary_, what, error);
         return false;
     }
 }
@@ -185,10 +185,13 @@ void LiveActivityLayer::OnTapped(TapArgs& args)
 
 bool LiveActivityLayer::ContainsPointer() const
 {
-    const PixelPoint pointer = Desktop::CursorPosition();
-    const PixelRect bounds = host_.Display().Bounds;
-    return pointer.X >= bounds.Left && pointer.X < bounds.Right && pointer.Y >= bounds.Top &&
-           pointer.Y < bounds.Bottom;
+    return PointerWithin(Desktop::TryCursorPosition(), host_.Display().Bounds);
+}
+
+bool LiveActivityLayer::PointerWithin(std::optional<PixelPoint> pointer, const PixelRect& bounds)
+{
+    return pointer && pointer->X >= bounds.Left && pointer->X < bounds.Right && pointer->Y >= bounds.Top &&
+           pointer->Y < bounds.Bottom;
 }
 
 void LiveActivityLayer::Detach()
@@ -203,8 +206,8 @@ void LiveActivityLayer::Detach()
 void LiveActivityLayer::ShowHud(const HudIndicator& indicator)
 {
     const bool same = hud_.Current() && *hud_.Current() == indicator;
-    hud_.Show(indicator, center_.Now());
-    hudTimer_.Start(1s, [this] { hud_.Advance(center_.Now() + 0.001); });
+    hud_.Show(indicator, center_.Clock());
+    hudTimer_.Start(1s, [this] { hud_.Advance(center_.Clock() + 0.001); });
     if (same && hudView_)
         hudView_->Update(indicator, {.Width = width_, .RowHeight = height_},
                          center_.Settings().LiveActivities().DisableColorsOnAudioHUDReplacement, true);
@@ -258,7 +261,10 @@ void LiveActivityLayer::LayoutActivity()
             try {
                 views_ = presenter->CreateViews(Row(), host_);
             } catch (const std::exception& error) {
-                LiveActivityCenter::LogFailure(*primary_, "CreateViews", error);
+                center_.Skip(*primary_, "CreateViews", error);
+                // Staged again without it, so the next activity takes its place.
+                LayoutActivity();
+                return;
             }
         }
         TrackControls();
@@ -277,7 +283,9 @@ void LiveActivityLayer::LayoutActivity()
         try {
             fp = presenter->Footprint(Row());
         } catch (const std::exception& error) {
-            LiveActivityCenter::LogFailure(*primary_, "Footprint", error);
+            center_.Skip(*primary_, "Footprint", error);
+            LayoutActivity();
+            return;
         }
     }
     if (!fp) {
@@ -289,6 +297,10 @@ void LiveActivityLayer::LayoutActivity()
 
     const bool alone = island_ && fp->Below > 0 &&
                        Ask(presenter, "CardStandsAlone", [](auto& p) { return p.CardStandsAlone(); });
+    if (center_.IsSkipped(*primary_)) {
+        LayoutActivity();
+        return;
+    }
     const double row = alone ? AloneRow : Row().RowHeight;
     const double below = alone ? fp->Below + AloneRow : fp->Below;
     const BubbleGeometry bubble = ShowBubble(alone ? std::nullopt : stage.Bubble);
@@ -313,7 +325,8 @@ void LiveActivityLayer::LayoutActivity()
         try {
             views_->Update(Row());
         } catch (const std::exception& error) {
-            LiveActivityCenter::LogFailure(*primary_, "Update", error);
+            center_.Skip(*primary_, "Update", error);
+            LayoutActivity();
         }
     }
 }
@@ -336,7 +349,7 @@ LiveActivityLayer::BubbleGeometry LiveActivityLayer::ShowBubble(std::optional<Li
             try {
                 compact_ = presenter->CreateCompactView(island_ ? 22 : 0.68 * h0);
             } catch (const std::exception& error) {
-                LiveActivityCenter::LogFailure(*activity, "CreateCompactView", error);
+                center_.Skip(*activity, "CreateCompactView", error);
             }
         }
         if (compact_ && !compact_->View)
@@ -365,7 +378,7 @@ LiveActivityLayer::BubbleGeometry LiveActivityLayer::ShowBubble(std::optional<Li
         try {
             compact_->Refresh();
         } catch (const std::exception& error) {
-            LiveActivityCenter::LogFailure(*bubbleActivity_, "the compact view's Refresh", error);
+            center_.Skip(*bubbleActivity_, "the compact view's Refresh", error);
         }
     }
     return geometry;

@@ -6,6 +6,7 @@
 #include "VorleQuib.Core/Basics/Timer.h"
 #include "VorleQuib.Core/LiveActivities/HudIndicator.h"
 #include "VorleQuib.Core/LiveActivities/LiveActivity.h"
+#include "VorleQuib.Platform/Window/PixelRect.h"
 #include "VorleQuib.Ui/Layout/Grid.h"
 
 #include <QPointer>
@@ -59,8 +60,9 @@ public:
     void ShowHud(const HudIndicator& indicator);
     /// Stops showing the indicator at once.
     void ClearHud();
-    /// The pointer lies on this window's display.
+    /// The pointer lies on this window's display; false when the pointer cannot be read.
     bool ContainsPointer() const;
+    static bool PointerWithin(std::optional<PixelPoint> pointer, const PixelRect& bounds);
     /// Reacts to nothing any more.
     void Detach();
 

@@ -92,7 +92,7 @@ TEST_F(Center, ReleasesAHoldBackOnItsOwnTimer)
     Present(BatteryVisualizer);
     center_.Active().Show(Media);
     center_.Active().Show(BatteryVisualizer);
-    center_.Active().RemoveHoldingOthers(BatteryVisualizer, 50ms, center_.Now());
+    center_.Active().RemoveHoldingOthers(BatteryVisualizer, 50ms, center_.Clock());
     EXPECT_FALSE(center_.Stage(false).Primary);
     SignalCount changed(&center_, &LiveActivityCenter::Changed);
     ASSERT_TRUE(WaitUntil([&] { return center_.Stage(false).Primary == Media; }));
@@ -126,7 +126,11 @@ TEST_F(Center, LeavesTheLayersAloneWhenReplacementIsOff)
         settings.EnableHUDReplacement = false;
         return settings;
     });
+    // What a presenter took before the start reads the store from then on.
+    const ILiveActivitySettingsSource& early = center_.Settings();
     center_.Start(std::make_unique<StoreLiveActivitySettings>(*store));
+    EXPECT_FALSE(early.LiveActivities().EnableHUDReplacement);
+    SignalCount earlyChanged(&early, &ILiveActivitySettingsSource::Changed);
     LiveActivityLayer& layer = Layer(Window());
     center_.ShowHud(HudIndicator::Of(HudKind::Volume, 0.5));
     EXPECT_FALSE(layer.Hud().Current());
@@ -141,6 +145,8 @@ TEST_F(Center, LeavesTheLayersAloneWhenReplacementIsOff)
     center_.ShowHud(HudIndicator::Of(HudKind::Brightness, 0.5));
     EXPECT_TRUE(layer.Hud().Current());
     EXPECT_TRUE(other.Hud().Current());
+    EXPECT_GE(earlyChanged.count(), 1);
+    EXPECT_TRUE(early.LiveActivities().EnableHUDReplacement);
     center_.Stop();
 }
 

@@ -22,7 +22,9 @@ public:
     bool Keyboard = false;
     bool Hover = false;
     std::optional<bool> Claim;
+    /// Footprint throws.
     bool Throws = false;
+    bool ViewsThrow = false;
     std::function<LiveActivityContext(LiveActivityContext)> Describes;
     std::function<void(LiveActivityViews&)> Fill;
     int Made = 0;
@@ -39,6 +41,8 @@ public:
     std::unique_ptr<LiveActivityViews> CreateViews(const ClosedPill&) override
     {
         ++Made;
+        if (ViewsThrow)
+            throw std::runtime_error("no views");
         auto views = std::make_unique<LiveActivityViews>();
         views->LeftWing = new Border;
         views->RightWing = new Border;

@@ -221,18 +221,66 @@ TEST_F(Layer, DefaultsOfAPlainPresenterGiveNoExtras)
     EXPECT_TRUE(layer.Children().empty());
 }
 
-TEST_F(Layer, LogsAFailingPresenterAndShowsNothingOfIt)
+TEST_F(Layer, SkipsAFailingPresenterUntilItsActivityComesBack)
 {
-    LogCapture log;
-    StagePresenter& media = Present(Media);
-    media.Throws = true;
-    center_.Active().Show(Media);
-    LiveActivityLayer& layer = LiveActivityTest::Layer(Window());
-    EXPECT_TRUE(layer.Footprint().IsEmpty());
-    EXPECT_TRUE(log.Contains("live activities: Media failed in Footprint: no room"));
-    media.Throws = false;
-    center_.Invalidate();
-    EXPECT_EQ(layer.Footprint().Wing, 40);
+    struct Case {
+        const char* Line;
+        void (*Break)(StagePresenter&, bool);
+    };
+    const Case cases[] = {
+        {"live activities: Media failed in CreateViews: no views",
+         [](StagePresenter& p, bool on) { p.ViewsThrow = on; }},
+        {"live activities: Media failed in Footprint: no room",
+         [](StagePresenter& p, bool on) { p.Throws = on; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Line);
+        LiveActivityCenter center;
+        LogCapture log;
+        auto owned = std::make_unique<StagePresenter>();
+        StagePresenter& media = *owned;
+        center.Register(Media, std::move(owned));
+        auto update = std::make_unique<StagePresenter>();
+        update->Size = {55, 0};
+        center.Register(UpdateAvailable, std::move(update));
+        c.Break(media, true);
+        center.Active().Show(UpdateAvailable);
+        center.Active().Show(Media);
+        StageWindow window(Desktop::Monitor{.DeviceName = "Display", .Bounds = {0, 0, 1920, 1080}});
+        LiveActivityLayer* layer = center.CreateLayer(window);
+        room_.Root->Insert(*layer);
+        layer->Arrange(185, 32);
+
+        // The next activity takes its place at once, and the failure is not tried again.
+        EXPECT_EQ(layer->Primary(), UpdateAvailable);
+        EXPECT_EQ(layer->Footprint().Wing, 55);
+        for (int i = 0; i < 5; ++i)
+            center.Invalidate();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(layer->Primary(), UpdateAvailable);
+        EXPECT_EQ(log.Count(c.Line), 1);
+        EXPECT_EQ(
+            log.Count("live activity on 0: Media (up: Media, UpdateAvailable; presenter: True; fullscreen: "
+                      "False)"),
+            1);
+
+        // Once it leaves and comes back, it is asked again.
+        c.Break(media, false);
+        center.Active().Hide(Media);
+        center.Active().Show(Media);
+        EXPECT_EQ(layer->Primary(), Media);
+        EXPECT_EQ(layer->Footprint().Wing, 40);
+        delete layer;
+    }
+}
+
+TEST_F(Layer, AsksThePointerOnlyWhenItCanBeRead)
+{
+    const PixelRect display{0, 0, 1920, 1080};
+    EXPECT_TRUE(LiveActivityLayer::PointerWithin(PixelPoint{0, 0}, display));
+    EXPECT_FALSE(LiveActivityLayer::PointerWithin(PixelPoint{1920, 5}, display));
+    // A failed query used to read as (0, 0), on the first display.
+    EXPECT_FALSE(LiveActivityLayer::PointerWithin(std::nullopt, display));
 }
 
 TEST_F(Layer, ShowsTheIndicatorInPlaceOfTheActivityForASecond)
