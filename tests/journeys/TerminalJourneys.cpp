@@ -117,8 +117,9 @@ int Starts(const Journey& journey)
 TEST(Terminal, StartsOnlyWhenOpenedRunsCommandsAndFollowsTheFolder)
 {
     if (Journey::UnderWine())
-        GTEST_SKIP() << "under Wine the shortcut leaves the panel closed: the panel takes the foreground for the "
-                        "terminal, which Wine loses on a pop-up's first activation (docs/platforms.md)";
+        GTEST_SKIP()
+            << "under Wine the shortcut leaves the panel closed: the panel takes the foreground for the "
+               "terminal, which Wine loses on a pop-up's first activation (docs/platforms.md)";
     const SeededData data;
     Journey journey({.DataHome = data.Home()});
     ASSERT_TRUE(journey.WaitForLog("hotkeys: registered")) << LogOf(journey);

@@ -1,7 +1,7 @@
 #include "VorleQuib.App/Features/LiveActivities/Downloads/DownloadPresenters.h"
 
-#include "VorleQuib.App/Features/LiveActivities/Visuals/ActivityVisuals.h"
 #include "VorleQuib.App/Features/LiveActivities/Downloads/DownloadProgress.h"
+#include "VorleQuib.App/Features/LiveActivities/Visuals/ActivityVisuals.h"
 #include "VorleQuib.App/Kit/Visuals.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Core/Downloads/DownloadsActivityLayout.h"
