@@ -66,7 +66,9 @@ TEST(TerminalPane, TurnsTheTerminalOnAndLeadsToTheShortcutsInTheOpenWindow)
     pane.Tap(*setUp);
     EXPECT_EQ(pane.Shown, std::vector{SettingsSection::KeyboardShortcuts});
 
-    // The folder dialog belongs to the settings window.
+    // The folder dialog belongs to the settings window. Qt's own dialog stands in for the system's, which a
+    // test cannot close (and which Wine's file dialog fails to create).
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
     Element* choose = WithText(*pane.Column, QString::fromUtf8("Choose\u2026"));
     ASSERT_TRUE(choose);
     pane.Tap(*choose);
