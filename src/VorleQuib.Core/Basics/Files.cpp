@@ -30,7 +30,10 @@ std::optional<QByteArray> Read(const QString& path)
     if (!file.open(QIODevice::ReadOnly)) {
         if (!file.exists())
             return std::nullopt;
-        Fail(path, file.errorString());
+        // It can have come into being since the first try: another process saved it first just then.
+        file.unsetError();
+        if (!file.open(QIODevice::ReadOnly))
+            Fail(path, file.errorString());
     }
     QByteArray bytes = file.readAll();
     if (file.error() != QFile::NoError)
