@@ -52,12 +52,15 @@ void PulseSampler::Activate(const PulseWidgetSettings& settings)
 void PulseSampler::Deactivate()
 {
     activations_ = std::max(0, activations_ - 1);
-    if (activations_ == 0)
+    if (activations_ == 0 && IsRunning()) {
         StopTimers();
+        Log::Info("pulse: sampling stopped");
+    }
 }
 
 void PulseSampler::Restart()
 {
+    Log::Info("pulse: sampling every {0} s", interval_);
     StopTimers();
     periodic_ = std::make_unique<Timer>();
     once_ = std::make_unique<Timer>();

@@ -1,0 +1,180 @@
+// The statistics, network and power widgets in the program as a user meets them: the default panel with the
+// statistics widget following a busy program and stopping when the panel closes, the detailed style with the
+// busy program first and the style kept over a restart, the network widget's speeds, ping and menu, and the
+// power widget with a battery, a headset and the power mode.
+
+#include "support/Journey.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+
+using namespace VorleQuib;
+
+namespace {
+
+std::string LogOf(const Journey& journey)
+{
+    return journey.Log().join('\n').toStdString();
+}
+
+/// A data folder with `settings` (the members of the settings document) written into it.
+class SeededData {
+public:
+    explicit SeededData(const QString& settings)
+    {
+        const QString folder = Journey::UnderWine()
+                                   ? qEnvironmentVariable("WINEPREFIX") + "/drive_c/users/" +
+                                         qEnvironmentVariable("USER") + "/AppData/Local/VorleQuib"
+                                   : home_.filePath("VorleQuib");
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        QFile file(folder + "/settings.json");
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(("{" + settings + "}").toUtf8());
+    }
+    QString Home() const { return home_.path(); }
+
+private:
+    QTemporaryDir home_;
+};
+
+/// Programs that keep a processor busy until the test ends.
+class BusyPrograms {
+public:
+    explicit BusyPrograms(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            auto& program = *programs_.emplace_back(std::make_unique<QProcess>());
+            program.setStandardOutputFile(QProcess::nullDevice());
+            program.start("yes", {});
+            EXPECT_TRUE(program.waitForStarted());
+        }
+    }
+    ~BusyPrograms()
+    {
+        for (auto& program : programs_) {
+            program->kill();
+            program->waitForFinished();
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> programs_;
+};
+
+/// Opens the panel by clicking the closed shape, coming from beside it, and waits for `shown`.
+AccessibleElement OpenPanel(Journey& journey, const QString& shown)
+{
+    if (!journey.WaitForLog("island loaded "))
+        throw std::runtime_error("the overlay's content never loaded: " + LogOf(journey));
+    const QImage screen = journey.Screenshot("closed");
+    const QPoint top(screen.width() / 2, 4);
+    // A click that comes while the machine is busy may be taken as the start of a drag: try again.
+    std::optional<AccessibleElement> found;
+    for (int attempt = 0; attempt < 3 && !found; ++attempt) {
+        journey.MoveTo(top + QPoint(-2, 0));
+        journey.Click(top);
+        found = journey.Find(shown, 8s);
+    }
+    if (!found) {
+        journey.Screenshot("not-open");
+        throw std::runtime_error(("the panel did not show " + shown).toStdString() + "\n" + LogOf(journey));
+    }
+    return *found;
+}
+
+void ClosePanel(Journey& journey)
+{
+    journey.MoveTo({200, 900});
+    journey.Click(QPoint(200, 900));
+}
+
+/// The figures shown inside `area` whose text matches `pattern`, as numbers, from left to right.
+std::vector<int> Figures(Journey& journey, const QRect& area, const QString& pattern)
+{
+    const QRegularExpression figure(pattern);
+    std::vector<std::pair<int, int>> found;
+    for (const AccessibleElement& element : journey.Elements()) {
+        const QRegularExpressionMatch match = figure.match(element.Name);
+        if (match.hasMatch() && area.intersects(element.Bounds))
+            found.emplace_back(element.Bounds.left(), match.captured(1).toInt());
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<int> figures;
+    for (const auto& [left, value] : found)
+        figures.push_back(value);
+    return figures;
+}
+
+int Count(const Journey& journey, const QString& line)
+{
+    return int(journey.Log().filter(line).size());
+}
+
+} // namespace
+
+TEST(Statistics, FollowABusyProgramWhileShownAndStopWithThePanel)
+{
+    Journey journey;
+    const AccessibleElement widget = OpenPanel(journey, "Pulse");
+    ASSERT_TRUE(journey.WaitForLog("pulse: sampling every 2 s")) << LogOf(journey);
+    // The processor's figure needs two samples: the second comes 0.6 s after the first.
+    ASSERT_TRUE(journey.WaitFor([&] { return !Figures(journey, widget.Bounds, "^(\\d+)%$").empty(); }, 5s))
+        << LogOf(journey);
+    journey.Screenshot("cards");
+
+    const int processors = std::max(1, QThread::idealThreadCount());
+    const BusyPrograms busy(processors);
+    EXPECT_TRUE(journey.WaitFor(
+        [&] {
+            const std::vector<int> figures = Figures(journey, widget.Bounds, "^(\\d+)%$");
+            return !figures.empty() && figures.front() >= 80;
+        },
+        15s))
+        << "the processor's figure did not climb";
+    journey.Screenshot("busy");
+
+    ClosePanel(journey);
+    EXPECT_TRUE(journey.WaitForLog("pulse: sampling stopped")) << LogOf(journey);
+    const int starts = Count(journey, "pulse: sampling every");
+    journey.WaitFor([] { return false; }, 3s);
+    EXPECT_EQ(Count(journey, "pulse: sampling every"), starts) << "sampling went on while hidden";
+}
+
+TEST(Statistics, DetailedStyleIsWiderListsTheBusyProgramAndStays)
+{
+    const SeededData data(R"("pulseWidgetSettings": {"style": "detailed"})");
+    double cardsWidth = 0;
+    {
+        Journey cards;
+        cardsWidth = OpenPanel(cards, "Pulse").Bounds.width();
+    }
+    // One on each processor, so that the program outweighs whatever else the machine runs.
+    const BusyPrograms busy(std::max(1, QThread::idealThreadCount()));
+    Journey journey({.DataHome = data.Home()});
+    const AccessibleElement widget = OpenPanel(journey, "Pulse");
+    EXPECT_NEAR(widget.Bounds.width() / cardsWidth, 1.5, 0.08) << "from 200 to 300 wide, less the paddings";
+    if (!Journey::UnderWine()) {
+        // The programs of a Wine prefix are all that its process list holds.
+        EXPECT_TRUE(journey.WaitFor(
+            [&] { return !Figures(journey, widget.Bounds, "^Yes (\\d+)%$").empty(); }, 10s))
+            << "the busy program is not among the chips";
+        EXPECT_TRUE(journey.WaitFor(
+            [&] {
+                const std::vector<int> chips = Figures(journey, widget.Bounds, "^\\S+ (\\d+)%$");
+                const std::vector<int> yes = Figures(journey, widget.Bounds, "^Yes (\\d+)%$");
+                return !chips.empty() && !yes.empty() && chips.front() == yes.front();
+            },
+            10s))
+            << "the busy program is not the first chip";
+        journey.Screenshot("detailed");
+    } else {
+        journey.Screenshot("detailed");
+    }
+    journey.End();
+
+    Journey again({.DataHome = data.Home()});
+    EXPECT_NEAR(OpenPanel(again, "Pulse").Bounds.width(), widget.Bounds.width(), 2) << "the style was lost";
+}
