@@ -127,23 +127,43 @@ std::optional<double> NetworkStatus::Ping(const QString& host, Milliseconds time
     std::memcpy(&target, found->ai_addr, sizeof target);
     freeaddrinfo(found);
 
-    const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
-    if (socket < 0)
-        throw PingError(QString::fromUtf8(std::strerror(errno)));
+    // An unprivileged echo socket where the system allows one (its ping group range), else a raw one.
+    bool raw = false;
+    int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
+    if (socket < 0) {
+        const int refused = errno;
+        socket = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
+        if (socket < 0)
+            throw PingError(QString::fromUtf8(std::strerror(refused)));
+        raw = true;
+    }
     struct Closer {
         int Socket;
         ~Closer() { close(Socket); }
     } closer{socket};
 
-    // The kernel fills in the identifier and the checksum of an echo request on this kind of socket.
+    // On the unprivileged socket the kernel sets the identifier and the checksum.
     unsigned char packet[8 + 32] = {};
     packet[0] = ICMP_ECHO;
     static std::atomic<std::uint16_t> sequence = 0;
     const std::uint16_t number = ++sequence;
+    const std::uint16_t identifier = std::uint16_t(getpid());
+    packet[4] = std::uint8_t(identifier >> 8);
+    packet[5] = std::uint8_t(identifier & 0xFF);
     packet[6] = std::uint8_t(number >> 8);
     packet[7] = std::uint8_t(number & 0xFF);
     for (int i = 0; i < 32; ++i)
         packet[8 + i] = std::uint8_t('a' + i % 23);
+    if (raw) {
+        std::uint32_t sum = 0;
+        for (std::size_t i = 0; i < sizeof packet; i += 2)
+            sum += std::uint32_t(packet[i] << 8 | packet[i + 1]);
+        while (sum >> 16)
+            sum = (sum & 0xFFFF) + (sum >> 16);
+        const std::uint16_t checksum = std::uint16_t(~sum);
+        packet[2] = std::uint8_t(checksum >> 8);
+        packet[3] = std::uint8_t(checksum & 0xFF);
+    }
 
     const auto start = std::chrono::steady_clock::now();
     if (sendto(socket, packet, sizeof packet, 0, reinterpret_cast<const sockaddr*>(&target), sizeof target) < 0)
@@ -159,10 +179,14 @@ std::optional<double> NetworkStatus::Ping(const QString& host, Milliseconds time
             return std::nullopt;
         unsigned char reply[1500];
         const ssize_t length = recv(socket, reply, sizeof reply, 0);
-        if (length < 8)
+        // A raw socket hands over the IP header too, and every echo that arrives.
+        const std::size_t header = raw && length > 0 ? std::size_t(reply[0] & 0x0F) * 4 : 0;
+        if (length < ssize_t(header + 8))
             continue;
-        const std::uint16_t replyNumber = std::uint16_t((reply[6] << 8) | reply[7]);
-        if (reply[0] == ICMP_ECHOREPLY && replyNumber == number)
+        const unsigned char* icmp = reply + header;
+        const std::uint16_t replyNumber = std::uint16_t((icmp[6] << 8) | icmp[7]);
+        const std::uint16_t replyIdentifier = std::uint16_t((icmp[4] << 8) | icmp[5]);
+        if (icmp[0] == ICMP_ECHOREPLY && replyNumber == number && (!raw || replyIdentifier == identifier))
             return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
 }
