@@ -6,6 +6,8 @@
 
 #include <QDBusConnection>
 #include <QDBusInterface>
+#include <QDBusArgument>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QFile>
@@ -78,20 +80,32 @@ std::optional<InternetProfile> NetworkStatus::InternetConnection()
     if (!bus.isConnected())
         return FromDefaultRoute();
     QString error;
-    const QVariant primary = Property(bus, RootPath, Service, "PrimaryConnection", &error);
-    if (!primary.isValid()) {
+    const QVariant connections = Property(bus, RootPath, Service, "ActiveConnections", &error);
+    if (!connections.isValid()) {
         // No NetworkManager on this system.
         if (error.contains("was not provided") || error.contains("ServiceUnknown") ||
             error.contains("not activatable"))
             return FromDefaultRoute();
         throw ConnectionProfileError(error);
     }
-    QString path = PathOf(primary);
+    const QString active = QStringLiteral("org.freedesktop.NetworkManager.Connection.Active");
+    // The primary connection, or where a version lacks it, the active one that holds the default route.
+    QString path = PathOf(Property(bus, RootPath, Service, "PrimaryConnection"));
+    if (path.isEmpty()) {
+        QList<QDBusObjectPath> list;
+        if (connections.canConvert<QDBusArgument>())
+            connections.value<QDBusArgument>() >> list;
+        else
+            list = connections.value<QList<QDBusObjectPath>>();
+        for (const QDBusObjectPath& candidate : list) {
+            if (path.isEmpty() || Property(bus, candidate.path(), active, "Default").toBool())
+                path = candidate.path();
+        }
+    }
     if (path.isEmpty() || path == "/")
         return std::nullopt;
 
     constexpr std::uint32_t FullConnectivity = 4;
-    const QString active = QStringLiteral("org.freedesktop.NetworkManager.Connection.Active");
     InternetProfile profile;
     profile.ProfileName = Property(bus, path, active, "Id").toString();
     const QString type = Property(bus, path, active, "Type").toString();
