@@ -5,7 +5,9 @@
 
 #include "support/Journey.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QThread>
@@ -177,4 +179,179 @@ TEST(Statistics, DetailedStyleIsWiderListsTheBusyProgramAndStays)
 
     Journey again({.DataHome = data.Home()});
     EXPECT_NEAR(OpenPanel(again, "Pulse").Bounds.width(), widget.Bounds.width(), 2) << "the style was lost";
+}
+
+namespace {
+
+/// A stand-in for a system service played by python3-dbusmock's template on the desktop's system bus.
+class ServiceDouble {
+public:
+    ServiceDouble(const QString& name, const QString& templateName, const QString& parameters = {})
+    {
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QStringList arguments{"-m", "dbusmock", "--system", "--template", templateName};
+        if (!parameters.isEmpty())
+            arguments << "--parameters" << parameters;
+        process_.start("/usr/bin/python3", arguments);
+        EXPECT_TRUE(WaitUntil([&] { return Registered(name); })) << name.toStdString();
+    }
+    ~ServiceDouble()
+    {
+        process_.terminate();
+        if (!process_.waitForFinished(5000))
+            process_.kill();
+    }
+
+    static bool Registered(const QString& name)
+    {
+        QProcess ask;
+        ask.start("dbus-send", {"--system", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                "org.freedesktop.DBus.NameHasOwner", "string:" + name});
+        ask.waitForFinished(5000);
+        return ask.readAllStandardOutput().contains("boolean true");
+    }
+
+private:
+    QProcess process_;
+};
+
+QString AskSystemBus(const QStringList& arguments)
+{
+    QProcess ask;
+    ask.start("dbus-send", QStringList{"--system", "--print-reply"} + arguments);
+    ask.waitForFinished(5000);
+    return QString::fromUtf8(ask.readAllStandardOutput());
+}
+
+} // namespace
+
+TEST(Network, ShowsSpeedsPingAndAddressAndReadsOfflineInRed)
+{
+    const SeededData data(R"("quibSettings": {"enabledWidgets": ["network", "power"]},
+                             "networkWidgetSettings": {"pingHost": "127.0.0.1"})");
+    {
+        Journey journey({.DataHome = data.Home()});
+        const AccessibleElement widget = OpenPanel(journey, "Network");
+        // Without NetworkManager the default route stands for the connection; the ping goes to loopback.
+        if (!Journey::UnderWine()) {
+            EXPECT_TRUE(journey.WaitFor([&] { return !Figures(journey, widget.Bounds, "^(\\d+) ms$").empty(); }))
+                << "no ping in ms\n" << LogOf(journey);
+            EXPECT_TRUE(journey.WaitFor(
+                [&] { return !Figures(journey, widget.Bounds, "^(\\d+)\\.\\d$|^(\\d+)$").empty(); }))
+                << "no speeds";
+        }
+        journey.Screenshot("connected");
+        journey.RightClick("Network");
+        std::optional<AccessibleElement> copy;
+        journey.WaitFor(
+            [&] {
+                for (const AccessibleElement& element : journey.Elements()) {
+                    if (element.Name.startsWith("Copy IP address ("))
+                        copy = element;
+                }
+                return copy.has_value();
+            },
+            5s);
+        journey.Screenshot("menu");
+        if (!Journey::UnderWine()) {
+            ASSERT_TRUE(copy) << "no address to copy";
+            const QString address = copy->Name.section('(', 1).chopped(1);
+            journey.Click(copy->Centre());
+            EXPECT_TRUE(journey.WaitFor([&] { return QGuiApplication::clipboard()->text() == address; }))
+                << "the address is not on the clipboard";
+        }
+        journey.Keys("Escape");
+    }
+    if (Journey::UnderWine())
+        return;
+
+    // NetworkManager with nothing connected.
+    const ServiceDouble manager("org.freedesktop.NetworkManager", "networkmanager");
+    Journey journey({.DataHome = data.Home()});
+    const AccessibleElement widget = OpenPanel(journey, "Network");
+    std::optional<AccessibleElement> dot;
+    EXPECT_TRUE(journey.WaitFor([&] {
+        int offline = 0;
+        for (const AccessibleElement& element : journey.Elements()) {
+            if (!widget.Bounds.intersects(element.Bounds))
+                continue;
+            offline += element.Name == "Offline" ? 1 : 0;
+            if (element.Name == "\u25CF")
+                dot = element;
+        }
+        return offline >= 2 && dot;
+    })) << "the widget does not read offline\n"
+        << LogOf(journey);
+    const QImage screen = journey.Screenshot("offline");
+    ASSERT_TRUE(dot);
+    // The dot's brightest pixel is its colour.
+    QColor colour;
+    for (int y = dot->Bounds.top(); y <= dot->Bounds.bottom(); ++y)
+        for (int x = dot->Bounds.left(); x <= dot->Bounds.right(); ++x)
+            if (QColor(screen.pixel(x, y)).red() > colour.red())
+                colour = QColor(screen.pixel(x, y));
+    EXPECT_GT(colour.red(), 200);
+    EXPECT_LT(colour.green(), 140) << "the dot is not red";
+}
+
+TEST(Power, ShowsALowBatteryAHeadsetAndSwitchesTheMode)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "the Windows build asks the power manager, device enumeration and powrprof, which Wine "
+                        "lacks; the stand-ins here are Linux services";
+    const ServiceDouble power("org.freedesktop.UPower", "upower");
+    const ServiceDouble profiles("net.hadess.PowerProfiles", "power_profiles_daemon");
+    const ServiceDouble bluetooth("org.bluez", "bluez5");
+    const auto set = [](const QString& path, const QString& interface, const QString& name, const QString& value) {
+        AskSystemBus({"--dest=org.freedesktop.UPower", path, "org.freedesktop.DBus.Properties.Set",
+                      "string:" + interface, "string:" + name, "variant:" + value});
+    };
+    const QString display = "/org/freedesktop/UPower/devices/DisplayDevice";
+    set(display, "org.freedesktop.UPower.Device", "Type", "uint32:2");
+    set(display, "org.freedesktop.UPower.Device", "State", "uint32:2");
+    set(display, "org.freedesktop.UPower.Device", "TimeToEmpty", "int64:5700");
+    set(display, "org.freedesktop.UPower.Device", "IsPresent", "boolean:true");
+    set(display, "org.freedesktop.UPower.Device", "Percentage", "double:19");
+    set("/org/freedesktop/UPower", "org.freedesktop.UPower", "OnBattery", "boolean:true");
+    const QString mock = R"(
+import dbus
+bus = dbus.SystemBus()
+mock = dbus.Interface(bus.get_object('org.bluez', '/'), 'org.freedesktop.DBus.Mock')
+mock.AddAdapter('hci0', 'desk')
+path = mock.AddDevice('hci0', '11:22:33:44:55:66', 'Aria Headset')
+mock.PairDevice('hci0', '11:22:33:44:55:66', 0x240404)
+mock.ConnectDevice('hci0', '11:22:33:44:55:66')
+dbus.Interface(bus.get_object('org.bluez', path), 'org.freedesktop.DBus.Mock').AddProperty(
+    'org.bluez.Battery1', 'Percentage', dbus.Byte(64))
+)";
+    QProcess python;
+    python.start("/usr/bin/python3", {"-c", mock});
+    ASSERT_TRUE(python.waitForFinished(20000) && python.exitCode() == 0) << python.readAllStandardError().data();
+
+    const SeededData data(R"("quibSettings": {"enabledWidgets": ["power"]})");
+    Journey journey({.DataHome = data.Home()});
+    const AccessibleElement widget = OpenPanel(journey, "Power");
+    const auto shows = [&](const QString& text) {
+        return journey.WaitFor([&] {
+            for (const AccessibleElement& element : journey.Elements())
+                if (element.Name == text && widget.Bounds.intersects(element.Bounds))
+                    return true;
+            return false;
+        });
+    };
+    EXPECT_TRUE(shows("19%")) << LogOf(journey);
+    EXPECT_TRUE(shows("1 h 35 min left"));
+    EXPECT_TRUE(shows("Aria Headset")) << LogOf(journey);
+    EXPECT_TRUE(shows("64%"));
+    journey.Screenshot("battery-and-headset");
+
+    journey.Click("Performance");
+    EXPECT_TRUE(journey.WaitFor([] {
+        return AskSystemBus({"--dest=net.hadess.PowerProfiles", "/net/hadess/PowerProfiles",
+                             "org.freedesktop.DBus.Properties.Get", "string:net.hadess.PowerProfiles",
+                             "string:ActiveProfile"})
+            .contains("performance");
+    })) << "the system's mode did not change";
+    journey.Screenshot("performance");
+    EXPECT_TRUE(journey.Log().filter("power: cannot open").isEmpty()) << "a settings page was opened";
 }
