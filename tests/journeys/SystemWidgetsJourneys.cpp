@@ -3,12 +3,14 @@
 // busy program first and the style kept over a restart, the network widget's speeds, ping and menu, and the
 // power widget with a battery, a headset and the power mode.
 
+#include "support/BlueZStandIn.h"
 #include "support/Journey.h"
+#include "support/UPowerDouble.h"
 
 #include <QClipboard>
 #include <QDir>
-#include <QGuiApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -160,8 +162,8 @@ TEST(Statistics, DetailedStyleIsWiderListsTheBusyProgramAndStays)
     EXPECT_NEAR(widget.Bounds.width() / cardsWidth, 1.5, 0.08) << "from 200 to 300 wide, less the paddings";
     if (!Journey::UnderWine()) {
         // The programs of a Wine prefix are all that its process list holds.
-        EXPECT_TRUE(journey.WaitFor(
-            [&] { return !Figures(journey, widget.Bounds, "^Yes (\\d+)%$").empty(); }, 10s))
+        EXPECT_TRUE(
+            journey.WaitFor([&] { return !Figures(journey, widget.Bounds, "^Yes (\\d+)%$").empty(); }, 10s))
             << "the busy program is not among the chips";
         EXPECT_TRUE(journey.WaitFor(
             [&] {
@@ -205,8 +207,9 @@ public:
     static bool Registered(const QString& name)
     {
         QProcess ask;
-        ask.start("dbus-send", {"--system", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                "org.freedesktop.DBus.NameHasOwner", "string:" + name});
+        ask.start("dbus-send",
+                  {"--system", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                   "org.freedesktop.DBus.NameHasOwner", "string:" + name});
         ask.waitForFinished(5000);
         return ask.readAllStandardOutput().contains("boolean true");
     }
@@ -234,33 +237,32 @@ TEST(Network, ShowsSpeedsPingAndAddressAndReadsOfflineInRed)
         const AccessibleElement widget = OpenPanel(journey, "Network");
         // Without NetworkManager the default route stands for the connection; the ping goes to loopback.
         if (!Journey::UnderWine()) {
-            EXPECT_TRUE(journey.WaitFor([&] { return !Figures(journey, widget.Bounds, "^(\\d+) ms$").empty(); }))
-                << "no ping in ms\n" << LogOf(journey);
-            EXPECT_TRUE(journey.WaitFor(
-                [&] { return !Figures(journey, widget.Bounds, "^(\\d+)\\.\\d$|^(\\d+)$").empty(); }))
-                << "no speeds";
+            EXPECT_TRUE(journey.WaitFor([&] {
+                return !Figures(journey, widget.Bounds, "^(\\d+) ms$").empty();
+            })) << "no ping in ms\n"
+                << LogOf(journey);
+            EXPECT_TRUE(journey.WaitFor([&] {
+                return !Figures(journey, widget.Bounds, "^(\\d+)\\.\\d$|^(\\d+)$").empty();
+            })) << "no speeds";
         }
         journey.Screenshot("connected");
-        journey.RightClick("Network");
-        std::optional<AccessibleElement> copy;
-        journey.WaitFor(
-            [&] {
-                for (const AccessibleElement& element : journey.Elements()) {
-                    if (element.Name.startsWith("Copy IP address ("))
-                        copy = element;
-                }
-                return copy.has_value();
-            },
-            5s);
-        journey.Screenshot("menu");
-        if (!Journey::UnderWine()) {
-            ASSERT_TRUE(copy) << "no address to copy";
-            const QString address = copy->Name.section('(', 1).chopped(1);
-            journey.Click(copy->Centre());
-            EXPECT_TRUE(journey.WaitFor([&] { return QGuiApplication::clipboard()->text() == address; }))
-                << "the address is not on the clipboard";
-        }
-        journey.Keys("Escape");
+        if (Journey::UnderWine())
+            return;
+        // The menu is the system's kind, outside the element tree: it opens at the pointer, where its first row
+        // is found by its dark pixels, and copies the address.
+        const QPoint at = widget.Centre();
+        const QColor before = journey.Screenshot("before-menu").pixelColor(at.x() + 60, at.y() + 14);
+        journey.RightClick(at);
+        const auto menuShown = [&] {
+            return journey.Screenshot("menu").pixelColor(at.x() + 60, at.y() + 14) != before;
+        };
+        ASSERT_TRUE(journey.WaitFor(menuShown, 10s)) << "no menu";
+        journey.Click(at + QPoint(60, 14));
+        static const QRegularExpression address("^\\d+\\.\\d+\\.\\d+\\.\\d+$");
+        EXPECT_TRUE(journey.WaitFor([&] {
+            return address.match(QGuiApplication::clipboard()->text()).hasMatch();
+        })) << "no address on the clipboard: "
+            << QGuiApplication::clipboard()->text().toStdString();
     }
     if (Journey::UnderWine())
         return;
@@ -299,34 +301,14 @@ TEST(Power, ShowsALowBatteryAHeadsetAndSwitchesTheMode)
     if (Journey::UnderWine())
         GTEST_SKIP() << "the Windows build asks the power manager, device enumeration and powrprof, which Wine "
                         "lacks; the stand-ins here are Linux services";
-    const ServiceDouble power("org.freedesktop.UPower", "upower");
+    UPowerDouble power;
     const ServiceDouble profiles("net.hadess.PowerProfiles", "power_profiles_daemon");
-    const ServiceDouble bluetooth("org.bluez", "bluez5");
-    const auto set = [](const QString& path, const QString& interface, const QString& name, const QString& value) {
-        AskSystemBus({"--dest=org.freedesktop.UPower", path, "org.freedesktop.DBus.Properties.Set",
-                      "string:" + interface, "string:" + name, "variant:" + value});
-    };
-    const QString display = "/org/freedesktop/UPower/devices/DisplayDevice";
-    set(display, "org.freedesktop.UPower.Device", "Type", "uint32:2");
-    set(display, "org.freedesktop.UPower.Device", "State", "uint32:2");
-    set(display, "org.freedesktop.UPower.Device", "TimeToEmpty", "int64:5700");
-    set(display, "org.freedesktop.UPower.Device", "IsPresent", "boolean:true");
-    set(display, "org.freedesktop.UPower.Device", "Percentage", "double:19");
-    set("/org/freedesktop/UPower", "org.freedesktop.UPower", "OnBattery", "boolean:true");
-    const QString mock = R"(
-import dbus
-bus = dbus.SystemBus()
-mock = dbus.Interface(bus.get_object('org.bluez', '/'), 'org.freedesktop.DBus.Mock')
-mock.AddAdapter('hci0', 'desk')
-path = mock.AddDevice('hci0', '11:22:33:44:55:66', 'Aria Headset')
-mock.PairDevice('hci0', '11:22:33:44:55:66', 0x240404)
-mock.ConnectDevice('hci0', '11:22:33:44:55:66')
-dbus.Interface(bus.get_object('org.bluez', path), 'org.freedesktop.DBus.Mock').AddProperty(
-    'org.bluez.Battery1', 'Percentage', dbus.Byte(64))
-)";
-    QProcess python;
-    python.start("/usr/bin/python3", {"-c", mock});
-    ASSERT_TRUE(python.waitForFinished(20000) && python.exitCode() == 0) << python.readAllStandardError().data();
+    Testing::BlueZStandIn bluetooth;
+    power.SetBattery(19, 2, 5700);
+    power.SetOnBattery(true);
+    const QString headset = bluetooth.AddPaired("11:22:33:44:55:66", "Aria Headset", 0x240404);
+    bluetooth.Connect("11:22:33:44:55:66");
+    bluetooth.SetBattery(headset, 64);
 
     const SeededData data(R"("quibSettings": {"enabledWidgets": ["power"]})");
     Journey journey({.DataHome = data.Home()});

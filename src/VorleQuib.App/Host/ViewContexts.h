@@ -34,7 +34,9 @@ struct WidgetContext {
     /// The widget's own size: the width less the padding once for each side that has a neighbour.
     Size2 OwnSize() const
     {
-        const int neighbours = Position == ArrayPosition::Middle ? 2 : Position == ArrayPosition::Single ? 0 : 1;
+        const int neighbours = Position == ArrayPosition::Middle   ? 2
+                               : Position == ArrayPosition::Single ? 0
+                                                                   : 1;
         return {Width - Padding * neighbours, Height};
     }
 };

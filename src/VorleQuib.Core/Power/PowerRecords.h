@@ -40,7 +40,8 @@ struct PowerDevice {
 enum class PowerMode { BestEfficiency, Balanced, BestPerformance };
 
 namespace PowerModes {
-inline const std::vector<PowerMode> All = {PowerMode::BestEfficiency, PowerMode::Balanced, PowerMode::BestPerformance};
+inline const std::vector<PowerMode> All = {PowerMode::BestEfficiency, PowerMode::Balanced,
+                                           PowerMode::BestPerformance};
 /// The system's overlay scheme that selects the mode; the all-zero one for Balanced.
 Guid Overlay(PowerMode mode);
 /// Any scheme not known as efficiency or performance reads as Balanced.

@@ -49,9 +49,9 @@ std::optional<NetworkRates> NetworkMeter::Next(std::span<const InterfaceCounter>
 bool NetworkMeter::IsVirtualInterface(const QString& name, const QString& description)
 {
     static const char* const words[] = {
-        "virtual", "hyper-v", "vethernet", "vmware", "virtualbox", "loopback", "tap-", "tunnel",
-        "wireguard", "wintun", "vpn", "tailscale", "zerotier", "pseudo", "teredo", "isatap",
-        "6to4", "wi-fi direct", "bluetooth", "wsl", "docker", "npcap"};
+        "virtual",   "hyper-v",      "vethernet", "vmware",    "virtualbox", "loopback", "tap-",   "tunnel",
+        "wireguard", "wintun",       "vpn",       "tailscale", "zerotier",   "pseudo",   "teredo", "isatap",
+        "6to4",      "wi-fi direct", "bluetooth", "wsl",       "docker",     "npcap"};
     const QString text = (name + " " + description).toLower();
     return std::any_of(std::begin(words), std::end(words),
                        [&](const char* word) { return text.contains(QLatin1String(word)); });
@@ -71,7 +71,8 @@ std::optional<double> GpuUtilization::FromCounters(std::span<const GpuEngineValu
 {
     std::map<QString, double> sums;
     for (const GpuEngineValue& value : values) {
-        if (!value.Instance.contains(QLatin1String("engtype_3D"), Qt::CaseInsensitive) || std::isnan(value.Percent))
+        if (!value.Instance.contains(QLatin1String("engtype_3D"), Qt::CaseInsensitive) ||
+            std::isnan(value.Percent))
             continue;
         sums[AdapterOf(value.Instance)] += std::max(0.0, value.Percent);
     }
@@ -123,7 +124,8 @@ std::vector<PulseProcess> ProcessMeter::Next(std::span<const ProcessTime> snapsh
     std::vector<std::pair<QString, std::int64_t>> busy;
     std::copy_if(applications.begin(), applications.end(), std::back_inserter(busy),
                  [](const auto& application) { return application.second > 0; });
-    std::stable_sort(busy.begin(), busy.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::stable_sort(busy.begin(), busy.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
     std::vector<PulseProcess> top;
     for (const auto& [name, sum] : busy) {
         if (int(top.size()) >= count)

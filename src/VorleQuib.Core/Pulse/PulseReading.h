@@ -34,7 +34,8 @@ struct PulseDetails {
     std::optional<double> DiskRead;
     std::optional<double> DiskWrite;
     /// At most three, busiest first. Shared, so that a reading copies cheaply and compares by identity.
-    std::shared_ptr<const std::vector<PulseProcess>> TopProcesses = std::make_shared<std::vector<PulseProcess>>();
+    std::shared_ptr<const std::vector<PulseProcess>> TopProcesses =
+        std::make_shared<std::vector<PulseProcess>>();
 
     bool operator==(const PulseDetails& other) const;
     QString ToString() const;

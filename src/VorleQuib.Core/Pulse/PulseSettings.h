@@ -29,12 +29,11 @@ struct PulseWidgetSettings {
     bool ShowsHoverLabels = false;
 
     static constexpr int Intervals[] = {1, 2, 5, 10};
-    static inline const std::vector<PulseMetric> AllMetrics = {PulseMetric::Cpu,  PulseMetric::Ram,
-                                                               PulseMetric::Gpu,  PulseMetric::Disk,
+    static inline const std::vector<PulseMetric> AllMetrics = {PulseMetric::Cpu,     PulseMetric::Ram,
+                                                               PulseMetric::Gpu,     PulseMetric::Disk,
                                                                PulseMetric::Battery, PulseMetric::Network};
-    static inline const std::vector<PulseMetric> RingMetrics = {PulseMetric::Cpu, PulseMetric::Ram,
-                                                                PulseMetric::Gpu, PulseMetric::Disk,
-                                                                PulseMetric::Battery};
+    static inline const std::vector<PulseMetric> RingMetrics = {
+        PulseMetric::Cpu, PulseMetric::Ram, PulseMetric::Gpu, PulseMetric::Disk, PulseMetric::Battery};
 
     /// An interval off the list reads as 2, no list as every metric, a ring on the network as the processor.
     PulseWidgetSettings Normalized() const;
@@ -44,7 +43,8 @@ struct PulseWidgetSettings {
     std::set<PulseMetric> SampledMetrics() const;
     PulseDetailLevel DetailLevel() const;
     int WidthCells() const { return Style == PulseStyle::Detailed ? 6 : 4; }
-    /// The three rows of the detailed style: the first of processor, memory, graphics and disk besides the ring.
+    /// The three rows of the detailed style: the first of processor, memory, graphics and disk besides the
+    /// ring.
     std::vector<PulseMetric> DetailedRows() const;
 
     bool operator==(const PulseWidgetSettings&) const = default;

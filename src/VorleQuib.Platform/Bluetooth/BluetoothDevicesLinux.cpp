@@ -355,14 +355,16 @@ public:
                     if (!object->contains(BatteryInterface) || !object->contains(DeviceInterface))
                         continue;
                     const QVariantMap device = object->value(DeviceInterface);
-                    const QVariant percentage = object->value(BatteryInterface).value(QStringLiteral("Percentage"));
+                    const QVariant percentage =
+                        object->value(BatteryInterface).value(QStringLiteral("Percentage"));
                     DeviceBatteryEntry entry;
                     entry.Id = object.key().path();
                     entry.Name =
                         device.value(QStringLiteral("Alias"), device.value(QStringLiteral("Name"))).toString();
                     entry.Level = percentage.toLongLong();
                     const int type = percentage.metaType().id();
-                    entry.LevelIsInteger = type == QMetaType::UChar || type == QMetaType::Int || type == QMetaType::UInt;
+                    entry.LevelIsInteger =
+                        type == QMetaType::UChar || type == QMetaType::Int || type == QMetaType::UInt;
                     // The device's object is its container, named and connected as BlueZ says.
                     entry.Container = ContainerOf(entry.Id);
                     entry.ContainerName = entry.Name;

@@ -4,9 +4,9 @@
 
 #include "VorleQuib.Platform/Network/NetworkStatus.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusInterface>
-#include <QDBusArgument>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusReply>

@@ -12,8 +12,8 @@
 // After winsock2.h.
 #include <windows.h>
 
-#include <iphlpapi.h>
 #include <icmpapi.h>
+#include <iphlpapi.h>
 
 #include <vector>
 
@@ -98,8 +98,8 @@ std::optional<InternetProfile> NetworkStatus::InternetConnection()
 {
     Initialise();
     Hresult error = Results::Ok;
-    const auto statics = GetFactory<NetworkInformationStatics>(
-        u"Windows.Networking.Connectivity.NetworkInformation", &error);
+    const auto statics =
+        GetFactory<NetworkInformationStatics>(u"Windows.Networking.Connectivity.NetworkInformation", &error);
     if (!statics)
         throw ConnectionProfileError("the network information is unavailable: " + FormatResult(error));
     ComPtr<ConnectionProfile> profile;

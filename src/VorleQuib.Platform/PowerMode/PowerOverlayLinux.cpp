@@ -9,7 +9,6 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 
-
 namespace VorleQuib {
 
 namespace {
@@ -27,9 +26,9 @@ ProfileService Find(QDBusConnection& bus)
     if (!bus.isConnected())
         throw PowerModesMissing("no system bus");
     QDBusConnectionInterface* names = bus.interface();
-    for (const ProfileService& service : {ProfileService{"org.freedesktop.UPower.PowerProfiles",
-                                                         "/org/freedesktop/UPower/PowerProfiles"},
-                                          ProfileService{"net.hadess.PowerProfiles", "/net/hadess/PowerProfiles"}}) {
+    for (const ProfileService& service :
+         {ProfileService{"org.freedesktop.UPower.PowerProfiles", "/org/freedesktop/UPower/PowerProfiles"},
+          ProfileService{"net.hadess.PowerProfiles", "/net/hadess/PowerProfiles"}}) {
         if (names && (names->isServiceRegistered(service.Name).value() ||
                       names->activatableServiceNames().value().contains(service.Name)))
             return service;
@@ -43,8 +42,8 @@ std::optional<Guid> PowerOverlay::Effective()
 {
     QDBusConnection bus = QDBusConnection::systemBus();
     const ProfileService service = Find(bus);
-    QDBusMessage call = QDBusMessage::createMethodCall(service.Name, service.Path,
-                                                       "org.freedesktop.DBus.Properties", "Get");
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(service.Name, service.Path, "org.freedesktop.DBus.Properties", "Get");
     call << service.Name << QStringLiteral("ActiveProfile");
     const QDBusReply<QDBusVariant> reply = bus.call(call, QDBus::Block, 2000);
     if (!reply.isValid())
@@ -62,8 +61,8 @@ std::uint32_t PowerOverlay::SetActive(const Guid& scheme)
     const QString profile = scheme == Efficiency    ? QStringLiteral("power-saver")
                             : scheme == Performance ? QStringLiteral("performance")
                                                     : QStringLiteral("balanced");
-    QDBusMessage call = QDBusMessage::createMethodCall(service.Name, service.Path,
-                                                       "org.freedesktop.DBus.Properties", "Set");
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(service.Name, service.Path, "org.freedesktop.DBus.Properties", "Set");
     call << service.Name << QStringLiteral("ActiveProfile") << QVariant::fromValue(QDBusVariant(profile));
     const QDBusMessage reply = bus.call(call, QDBus::Block, 2000);
     return reply.type() == QDBusMessage::ErrorMessage ? 1 : 0;

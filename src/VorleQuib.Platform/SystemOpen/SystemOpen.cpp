@@ -4,8 +4,8 @@
 
 namespace VorleQuib {
 
-std::optional<SystemOpen::Command> SystemOpen::LinuxSettingsCommand(
-    const QString& uri, const std::function<QString(const QString&)>& found)
+std::optional<SystemOpen::Command>
+SystemOpen::LinuxSettingsCommand(const QString& uri, const std::function<QString(const QString&)>& found)
 {
     struct Choice {
         const char* Page;

@@ -163,7 +163,8 @@ public:
                 continue;
             hasBattery = true;
             charging = charging || ReadText(folder + "status") == "Charging";
-            const auto now = ReadNumber(folder + "energy_now").value_or(ReadNumber(folder + "charge_now").value_or(0));
+            const auto now =
+                ReadNumber(folder + "energy_now").value_or(ReadNumber(folder + "charge_now").value_or(0));
             const auto most =
                 ReadNumber(folder + "energy_full").value_or(ReadNumber(folder + "charge_full").value_or(0));
             energy += now;
@@ -175,7 +176,8 @@ public:
             return status;
         status.BatteryFlag = charging ? 0x08 : 0;
         if (full > 0)
-            status.ChargePercent = std::uint8_t(std::clamp<std::int64_t>((energy * 100 + full / 2) / full, 0, 100));
+            status.ChargePercent =
+                std::uint8_t(std::clamp<std::int64_t>((energy * 100 + full / 2) / full, 0, 100));
         else if (capacity)
             status.ChargePercent = std::uint8_t(std::clamp<std::int64_t>(*capacity, 0, 100));
         return status;
@@ -190,7 +192,8 @@ public:
             if (!percent)
                 continue;
             any = true;
-            rows.push_back({"luid_" + QFileInfo(device).dir().dirName() + "_eng_0_engtype_3D", double(*percent)});
+            rows.push_back(
+                {"luid_" + QFileInfo(device).dir().dirName() + "_eng_0_engtype_3D", double(*percent)});
         }
         if (!any)
             throw CounterUnavailable("no graphics driver publishes its busy percentage");

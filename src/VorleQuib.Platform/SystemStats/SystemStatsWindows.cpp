@@ -77,9 +77,8 @@ public:
     double Value(int index)
     {
         PDH_FMT_COUNTERVALUE value{};
-        const DWORD status =
-            PdhGetFormattedCounterValue(counters_[std::size_t(index)], PDH_FMT_DOUBLE | PDH_FMT_NOCAP100, nullptr,
-                                        &value);
+        const DWORD status = PdhGetFormattedCounterValue(counters_[std::size_t(index)],
+                                                         PDH_FMT_DOUBLE | PDH_FMT_NOCAP100, nullptr, &value);
         // A counter without a previous sample has no value yet.
         if (status == PDH_INVALID_DATA || status == PDH_CALC_NEGATIVE_DENOMINATOR)
             return 0;
@@ -94,7 +93,7 @@ public:
     {
         DWORD size = 0, count = 0;
         DWORD status = PdhGetFormattedCounterArrayW(counters_[std::size_t(index)], format | PDH_FMT_NOCAP100,
-                                                         &size, &count, nullptr);
+                                                    &size, &count, nullptr);
         if (status == PDH_INVALID_DATA || status == PDH_CSTATUS_INVALID_DATA)
             return {};
         if (status != PDH_MORE_DATA && status != ERROR_SUCCESS)
@@ -263,8 +262,9 @@ public:
     {
         const RegistryKey key(HKEY_LOCAL_MACHINE, L"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0");
         DWORD type = 0, value = 0, size = sizeof value;
-        if (!key || RegQueryValueExW(key.Handle(), L"~MHz", nullptr, &type, reinterpret_cast<BYTE*>(&value),
-                                     &size) != ERROR_SUCCESS ||
+        if (!key ||
+            RegQueryValueExW(key.Handle(), L"~MHz", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
+                ERROR_SUCCESS ||
             type != REG_DWORD || value == 0)
             return std::nullopt;
         return double(value);
@@ -273,8 +273,8 @@ public:
     double ProcessorPerformance() override
     {
         if (!processor_)
-            processor_.emplace(
-                std::initializer_list<const wchar_t*>{L"\\Processor Information(_Total)\\% Processor Performance"});
+            processor_.emplace(std::initializer_list<const wchar_t*>{
+                L"\\Processor Information(_Total)\\% Processor Performance"});
         if (!processor_->Collect())
             return 0;
         return processor_->Value(0);
@@ -283,8 +283,9 @@ public:
     std::pair<double, double> DiskRates() override
     {
         if (!disks_)
-            disks_.emplace(std::initializer_list<const wchar_t*>{L"\\PhysicalDisk(_Total)\\Disk Read Bytes/sec",
-                                                                 L"\\PhysicalDisk(_Total)\\Disk Write Bytes/sec"});
+            disks_.emplace(
+                std::initializer_list<const wchar_t*>{L"\\PhysicalDisk(_Total)\\Disk Read Bytes/sec",
+                                                      L"\\PhysicalDisk(_Total)\\Disk Write Bytes/sec"});
         if (!disks_->Collect())
             return {0, 0};
         return {disks_->Value(0), disks_->Value(1)};
@@ -357,7 +358,8 @@ public:
 
     std::optional<std::vector<ProcessTimeRow>> Processes() override
     {
-        static const auto query = Bind<QuerySystemInformationFunction>(L"ntdll.dll", "NtQuerySystemInformation");
+        static const auto query =
+            Bind<QuerySystemInformationFunction>(L"ntdll.dll", "NtQuerySystemInformation");
         if (!query)
             return std::nullopt;
         constexpr ULONG SystemProcessInformation = 5;
@@ -409,7 +411,8 @@ std::vector<NetworkAdapterRow> ReadAdapters(bool withAddresses)
     if (result != ERROR_SUCCESS)
         throw NetworkInformationError(SystemMessage(result));
     std::vector<NetworkAdapterRow> rows;
-    for (auto* adapter = reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()); adapter; adapter = adapter->Next) {
+    for (auto* adapter = reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()); adapter;
+         adapter = adapter->Next) {
         NetworkAdapterRow row;
         row.Id = QString::fromLocal8Bit(adapter->AdapterName);
         row.Name = QString::fromWCharArray(adapter->FriendlyName);

@@ -10,8 +10,8 @@ TEST(NetworkFormat, WritesSpeedsInBitsAndPingsInWholeMilliseconds)
         const char* value;
         const char* unit;
     } speeds[] = {
-        {0, "0.0", "kb/s"},           {-5, "0.0", "kb/s"},         {12500, "100", "kb/s"},
-        {125000, "1.0", "Mb/s"},      {1250000, "10.0", "Mb/s"},   {150000000, "1.2", "Gb/s"},
+        {0, "0.0", "kb/s"},        {-5, "0.0", "kb/s"},       {12500, "100", "kb/s"},
+        {125000, "1.0", "Mb/s"},   {1250000, "10.0", "Mb/s"}, {150000000, "1.2", "Gb/s"},
         {6243.75, "50.0", "kb/s"},
     };
     for (const auto& c : speeds)

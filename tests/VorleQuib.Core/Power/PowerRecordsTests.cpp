@@ -52,9 +52,12 @@ TEST(PowerFormat, WritesPercentagesAndDurations)
 
 TEST(PowerModes, MapsOverlaySchemes)
 {
-    EXPECT_EQ(PowerModes::FromOverlay(QUuid("3af9b8d9-7c97-431d-ad78-34a8bfea439f")), PowerMode::BestEfficiency);
-    EXPECT_EQ(PowerModes::FromOverlay(QUuid("961cc777-2547-4f9d-8174-7d86181b8a7a")), PowerMode::BestEfficiency);
-    EXPECT_EQ(PowerModes::FromOverlay(QUuid("ded574b5-45a0-4f42-8737-46345c09c238")), PowerMode::BestPerformance);
+    EXPECT_EQ(PowerModes::FromOverlay(QUuid("3af9b8d9-7c97-431d-ad78-34a8bfea439f")),
+              PowerMode::BestEfficiency);
+    EXPECT_EQ(PowerModes::FromOverlay(QUuid("961cc777-2547-4f9d-8174-7d86181b8a7a")),
+              PowerMode::BestEfficiency);
+    EXPECT_EQ(PowerModes::FromOverlay(QUuid("ded574b5-45a0-4f42-8737-46345c09c238")),
+              PowerMode::BestPerformance);
     EXPECT_EQ(PowerModes::FromOverlay(QUuid("12345678-1234-1234-1234-123456789abc")), PowerMode::Balanced);
     EXPECT_TRUE(PowerModes::Overlay(PowerMode::Balanced).isNull());
     for (const PowerMode mode : PowerModes::All)

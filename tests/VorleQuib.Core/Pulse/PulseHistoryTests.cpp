@@ -96,12 +96,9 @@ TEST(GpuUtilization, TakesTheBusiestAdapterOfThe3dEngines)
     EXPECT_EQ(GpuUtilization::AdapterOf("no marker"), "");
 
     const std::vector<GpuEngineValue> values = {
-        {"pid_1_luid_A_phys_0_eng_0_engtype_3D", 70},
-        {"pid_2_luid_A_phys_0_eng_0_engtype_3D", 50},
-        {"pid_3_luid_B_phys_0_eng_0_engtype_3D", 30},
-        {"pid_3_luid_B_phys_0_eng_1_engtype_VideoDecode", 90},
-        {"pid_4_luid_B_phys_0_eng_0_engtype_3D", -20},
-        {"pid_5_luid_B_phys_0_eng_0_engtype_3D", std::nan("")},
+        {"pid_1_luid_A_phys_0_eng_0_engtype_3D", 70},  {"pid_2_luid_A_phys_0_eng_0_engtype_3D", 50},
+        {"pid_3_luid_B_phys_0_eng_0_engtype_3D", 30},  {"pid_3_luid_B_phys_0_eng_1_engtype_VideoDecode", 90},
+        {"pid_4_luid_B_phys_0_eng_0_engtype_3D", -20}, {"pid_5_luid_B_phys_0_eng_0_engtype_3D", std::nan("")},
     };
     EXPECT_DOUBLE_EQ(*GpuUtilization::FromCounters(values), 1.0);
     const std::vector<GpuEngineValue> unmarked = {{"engtype_3D a", 10}, {"engtype_3D b", 15}};
@@ -121,8 +118,10 @@ TEST(ProcessMeter, SumsProgramsAndSharesOutTheMachine)
         {0, "Idle", 0}, {10, "chrome.exe", 0}, {11, "Chrome.exe", 0}, {12, "code.exe", 0}, {13, "old.exe", 0}};
     EXPECT_TRUE(meter.Next(first, 1, 8, 3).empty());
     // 2 s on 8 processors: 160,000,000 units of capacity.
-    const std::vector<ProcessTime> second = {{0, "Idle", 900000000}, {10, "chrome.exe", 30000000},
-                                             {11, "Chrome.exe", 10000000}, {12, "code.exe", 8000000},
+    const std::vector<ProcessTime> second = {{0, "Idle", 900000000},
+                                             {10, "chrome.exe", 30000000},
+                                             {11, "Chrome.exe", 10000000},
+                                             {12, "code.exe", 8000000},
                                              {13, "reused.exe", 50000000}};
     const std::vector<PulseProcess> top = meter.Next(second, 3, 8, 3);
     ASSERT_EQ(top.size(), 2u);

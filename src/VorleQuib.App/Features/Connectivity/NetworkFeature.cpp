@@ -25,9 +25,10 @@ void SetStyle(SettingsStore& store, NetworkWidgetStyle style)
 
 WidgetStyle StyleOf(const char* titleKey, NetworkWidgetStyle style)
 {
-    return {QString::fromLatin1(titleKey),
-            [style](SettingsStore& store) { return store.Get<NetworkWidgetSettings>(SettingsKey).Style == style; },
-            [style](SettingsStore& store) { SetStyle(store, style); }};
+    return {
+        QString::fromLatin1(titleKey),
+        [style](SettingsStore& store) { return store.Get<NetworkWidgetSettings>(SettingsKey).Style == style; },
+        [style](SettingsStore& store) { SetStyle(store, style); }};
 }
 
 } // namespace
@@ -55,8 +56,9 @@ void NetworkFeature::BuildSettings(const SettingsContext& context, const std::fu
     auto* style = new Segmented({Strings::Get("WidgetStyleFull"), Strings::Get("WidgetStyleCompact")},
                                 int(settings.Style));
     style->OnSelectionChanged([&store](int index) { SetStyle(store, NetworkWidgetStyle(index)); });
-    add(SettingsUI::Card(Strings::Get("QuibWidgetNetwork"), std::nullopt,
-                         {SettingsUI::Row(Strings::Get("WidgetStyle"), Strings::Get("NetworkStyleInfo"), style)}));
+    add(SettingsUI::Card(
+        Strings::Get("QuibWidgetNetwork"), std::nullopt,
+        {SettingsUI::Row(Strings::Get("WidgetStyle"), Strings::Get("NetworkStyleInfo"), style)}));
 }
 
 } // namespace VorleQuib

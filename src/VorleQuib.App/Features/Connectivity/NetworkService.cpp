@@ -128,8 +128,8 @@ void NetworkService::Tick()
             if (result.Speeds)
                 history_.Add(result.Speeds->Down, result.Speeds->Up);
             if (result.ReadConnection)
-                connection_ = result.Profile ? std::optional(Describe(*result.Profile, result.Address))
-                                             : std::nullopt;
+                connection_ =
+                    result.Profile ? std::optional(Describe(*result.Profile, result.Address)) : std::nullopt;
             if (result.Pinged)
                 ping_ = result.Ping;
             emit Updated();

@@ -36,8 +36,7 @@ const QColor NetworkWidget::DownloadColor = WidgetParts::Rgb(PulseMetrics::Color
 const QColor NetworkWidget::UploadColor = WidgetParts::Rgb(PulseMetrics::Upload);
 
 NetworkWidget::NetworkWidget(const WidgetContext& context, NetworkService& service)
-    : context_(context),
-      settings_(context.Settings.Get<NetworkWidgetSettings>(SettingsKey).Normalized()),
+    : context_(context), settings_(context.Settings.Get<NetworkWidgetSettings>(SettingsKey).Normalized()),
       service_(service)
 {
     const Size2 size = context.OwnSize();
@@ -135,11 +134,11 @@ Element* NetworkWidget::Speed(char32_t glyph, const QString& label, QColor color
 {
     auto* column = new StackPanel();
     auto& caption = column->Add<StackPanel>(Orientation::Horizontal).Spacing(3).Height(13);
-    caption.Insert(WidgetParts::Icon(glyph, 8, Brush(color)));
-    caption.Insert(WidgetParts::Text(label, 10, Brush(color)));
+    caption.Insert(WidgetParts::Icon(glyph, 8)).Foreground(color);
+    caption.Insert(WidgetParts::Text(label, 10)).Foreground(color);
     auto& values = column->Add<StackPanel>(Orientation::Horizontal);
-    auto& value = values.Insert(WidgetParts::Text(PulseFormat::Missing, valueSize, Brush(color), true));
-    value.TabularDigits();
+    auto& value = values.Insert(WidgetParts::Text(PulseFormat::Missing, valueSize, {}, true));
+    value.TabularDigits().Foreground(color);
     auto& unit = values.Insert(WidgetParts::Text({}, 10, Visuals::White(0.55)));
     unit.VAlign(VerticalAlignment::Bottom).Margin({2, 0, 0, 3});
     refreshers_.push_back([this, &value, &unit, down] {
@@ -171,9 +170,9 @@ Element* NetworkWidget::CompactSpeed(char32_t glyph, QColor color, bool down)
 {
     auto* row = new StackPanel(Orientation::Horizontal);
     row->Spacing(5).Height(27);
-    row->Insert(WidgetParts::Icon(glyph, 11, Brush(color)));
-    auto& value = row->Insert(WidgetParts::Text(PulseFormat::Missing, 21, Brush(color), true));
-    value.TabularDigits();
+    row->Insert(WidgetParts::Icon(glyph, 11)).Foreground(color);
+    auto& value = row->Insert(WidgetParts::Text(PulseFormat::Missing, 21, {}, true));
+    value.TabularDigits().Foreground(color);
     auto& unit = row->Insert(WidgetParts::Text({}, 10, Visuals::White(0.55)));
     unit.VAlign(VerticalAlignment::Bottom).Margin({0, 0, 0, 4});
     refreshers_.push_back([this, &value, &unit, down] {
@@ -240,7 +239,8 @@ void NetworkWidget::ShowMenu(TapArgs& args)
     }
     menu->Add(Strings::Get("NetworkOpenSettings"), [] { OpenSettings(); });
     menu->AddSeparator();
-    menu->Add(Strings::Get("SystemWidgetSettingsMenu"), [] { FeatureRegistry::RunCommand("settings.open:Quib"); });
+    menu->Add(Strings::Get("SystemWidgetSettingsMenu"),
+              [] { FeatureRegistry::RunCommand("settings.open:Quib"); });
     context_.Vorle.ShowMenu(*menu, *this, args.PositionIn(*this));
 }
 

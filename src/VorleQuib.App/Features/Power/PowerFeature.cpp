@@ -27,9 +27,10 @@ void Write(SettingsStore& store, Change change)
 
 WidgetStyle StyleOf(const char* titleKey, PowerWidgetStyle style)
 {
-    return {QString::fromLatin1(titleKey),
-            [style](SettingsStore& store) { return store.Get<PowerWidgetSettings>(SettingsKey).Style == style; },
-            [style](SettingsStore& store) { Write(store, [&](PowerWidgetSettings& s) { s.Style = style; }); }};
+    return {
+        QString::fromLatin1(titleKey),
+        [style](SettingsStore& store) { return store.Get<PowerWidgetSettings>(SettingsKey).Style == style; },
+        [style](SettingsStore& store) { Write(store, [&](PowerWidgetSettings& s) { s.Style = style; }); }};
 }
 
 } // namespace
@@ -60,9 +61,8 @@ void PowerFeature::BuildSettings(const SettingsContext& context, const std::func
         Write(store, [&](PowerWidgetSettings& stored) { stored.Style = PowerWidgetStyle(index); });
     });
     auto* mode = new MacSwitch(settings.ShowsPowerMode);
-    mode->OnToggled([&store](bool on) {
-        Write(store, [&](PowerWidgetSettings& stored) { stored.ShowsPowerMode = on; });
-    });
+    mode->OnToggled(
+        [&store](bool on) { Write(store, [&](PowerWidgetSettings& stored) { stored.ShowsPowerMode = on; }); });
     add(SettingsUI::Card(
         Strings::Get("QuibWidgetPower"), std::nullopt,
         {SettingsUI::Row(Strings::Get("WidgetStyle"), Strings::Get("PowerStyleInfo"), style),

@@ -38,7 +38,8 @@ void PowerService::Activate()
     if (!monitor_)
         monitor_ = sources_.Battery();
     // The system's reports of a change arrive on the UI thread already; each asks for a refresh there.
-    changed_ = connect(monitor_.get(), &BatteryMonitor::Changed, this, [this] { Post(*this, [this] { Refresh(); }); });
+    changed_ =
+        connect(monitor_.get(), &BatteryMonitor::Changed, this, [this] { Post(*this, [this] { Refresh(); }); });
     if (!timer_)
         timer_ = std::make_unique<Timer>();
     timer_->Repeat(RefreshInterval, [this] { Refresh(); });

@@ -159,8 +159,8 @@ Element* PowerWidget::Rings()
         for (std::size_t i = 0; i < items.size() && i < 4; ++i) {
             const Item& item = items[i];
             const QColor colour = item.Level < 0.2 && !item.Charging ? Low : Accent;
-            auto centre = WidgetParts::Icon(item.Charging ? Glyphs::LightningBolt : item.Glyph, 13,
-                                            Visuals::White(0.95));
+            auto centre =
+                WidgetParts::Icon(item.Charging ? Glyphs::LightningBolt : item.Glyph, 13, Visuals::White(0.95));
             centre->HAlign(HorizontalAlignment::Center);
             auto& cell = grid->Add<StackPanel>().Spacing(3).Background(Visuals::Clear).Column(int(i));
             cell.ToolTip(item.Name + " \u2014 " + PowerFormat::Percent(item.Level));
@@ -185,13 +185,13 @@ Element* PowerWidget::ModeSwitch(double width)
     for (std::size_t i = 0; i < PowerModes::All.size(); ++i) {
         const PowerMode mode = PowerModes::All[i];
         columns.push_back(Star);
-        auto label = WidgetParts::Text(Strings::Get("PowerMode" + NameOf(mode)),
-                                       settings_.Style == PowerWidgetStyle::Rings ? 9 : 9.5, Visuals::White(0.55),
-                                       false, QFont::DemiBold);
+        auto label = WidgetParts::Text(Strings::Get(QString::fromLatin1("PowerMode") + NameOf(mode)),
+                                       settings_.Style == PowerWidgetStyle::Rings ? 9 : 9.5,
+                                       Visuals::White(0.55), false, QFont::DemiBold);
         label->HAlign(HorizontalAlignment::Center);
         auto& segment = track->Add<Border>().CornerRadius(7).Background(Visuals::Clear).Column(int(i));
         segment.Margin({i == 0 ? 2.0 : 0.0, 2, i + 1 == PowerModes::All.size() ? 2.0 : 0.0, 2});
-        segment.AccessibleName(Strings::Get("PowerMode" + NameOf(mode)));
+        segment.AccessibleName(Strings::Get(QString::fromLatin1("PowerMode") + NameOf(mode)));
         segment.SetChild(label.Get());
         segment.OnTap([this, mode](TapArgs& args) {
             args.Handled = true;
@@ -220,7 +220,8 @@ void PowerWidget::ShowMenu(TapArgs& args)
     menu->Add(Strings::Get("PowerOpenSettings"), [] { OpenPage(BatteryPage); });
     menu->Add(Strings::Get("PowerBluetoothSettings"), [] { OpenPage("ms-settings:bluetooth"); });
     menu->AddSeparator();
-    menu->Add(Strings::Get("SystemWidgetSettingsMenu"), [] { FeatureRegistry::RunCommand("settings.open:Quib"); });
+    menu->Add(Strings::Get("SystemWidgetSettingsMenu"),
+              [] { FeatureRegistry::RunCommand("settings.open:Quib"); });
     context_.Vorle.ShowMenu(*menu, *this, args.PositionIn(*this));
 }
 

@@ -31,18 +31,19 @@ Element* PulseWidget::Detailed(double w, double h)
 
     auto* centre = new StackPanel();
     centre->Spacing(-2).Centered();
-    auto& value = centre->Insert(WidgetParts::Text(PulseFormat::Missing, RoundEven(d * 0.26), Brush(colour), true))
-                      .TabularDigits()
-                      .HAlign(HorizontalAlignment::Center);
+    auto& value =
+        centre->Insert(WidgetParts::Text(PulseFormat::Missing, RoundEven(d * 0.26), Brush(colour), true))
+            .TabularDigits()
+            .HAlign(HorizontalAlignment::Center);
     centre->Insert(WidgetParts::Text(PulseText::Title(ringMetric), 9, Visuals::White(0.55)))
         .HAlign(HorizontalAlignment::Center);
 
     auto* content = new StackPanel(Orientation::Horizontal);
     content->Spacing(12).Margin({13, 11, 13, 11});
     auto& column = content->Add<StackPanel>().Spacing(5).Width(80).VAlign(VerticalAlignment::Center);
-    auto& ring = column.Add<ArcRing>(d, std::max(5.0, d * 0.09), colour, centre).HAlign(HorizontalAlignment::Center);
-    auto& detail =
-        column.Add<PulseDetailLine>(ringMetric, 9.5).Height(13).HAlign(HorizontalAlignment::Center);
+    auto& ring =
+        column.Add<ArcRing>(d, std::max(5.0, d * 0.09), colour, centre).HAlign(HorizontalAlignment::Center);
+    auto& detail = column.Add<PulseDetailLine>(ringMetric, 9.5).Height(13).HAlign(HorizontalAlignment::Center);
     updaters_.push_back([&ring, &value, &detail, ringMetric](const PulseHistory& history) {
         const std::optional<double> latest = history.Latest(ringMetric);
         ring.Set(latest);
@@ -60,8 +61,11 @@ Element* PulseWidget::Detailed(double w, double h)
     }
 
     auto& footer = rows.Add<Grid>().Row(3);
-    footer.Add<Border>().Height(1).Background(Visuals::White(0.07)).VAlign(VerticalAlignment::Top).Margin(
-        {0, 2, 0, 0});
+    footer.Add<Border>()
+        .Height(1)
+        .Background(Visuals::White(0.07))
+        .VAlign(VerticalAlignment::Top)
+        .Margin({0, 2, 0, 0});
     auto& strip =
         footer.Add<StackPanel>(Orientation::Horizontal).Spacing(4).Height(18).VAlign(VerticalAlignment::Bottom);
     updaters_.push_back([&strip, rw](const PulseHistory& history) {
@@ -96,7 +100,8 @@ Element* PulseWidget::DetailedRow(PulseMetric metric, double width)
     left.Insert(WidgetParts::Text(PulseText::Title(metric), 10, Visuals::White(0.55)));
     auto& sub = left.Insert(WidgetParts::Text({}, 10, Visuals::White(0.35)));
     auto& right = header.Add<StackPanel>(Orientation::Horizontal).HAlign(HorizontalAlignment::Right);
-    auto& value = right.Insert(WidgetParts::Text(PulseFormat::Missing, 11, Brush(colour), true)).TabularDigits();
+    auto& value =
+        right.Insert(WidgetParts::Text(PulseFormat::Missing, 11, Brush(colour), true)).TabularDigits();
     auto& accent = right.Insert(WidgetParts::Text({}, 11, Brush(WidgetParts::Orange), true));
     auto& bar = row->Add<ValueBar>(width, colour, 4);
 

@@ -22,12 +22,12 @@ QColor PulseColor(PulseMetric metric)
 
 QString PulseText::Title(PulseMetric metric)
 {
-    return Strings::Get("PulseMetric" + NameOf(metric));
+    return Strings::Get(QString::fromLatin1("PulseMetric") + NameOf(metric));
 }
 
 QString PulseText::Explanation(PulseMetric metric)
 {
-    return Strings::Get("PulseExplain" + NameOf(metric));
+    return Strings::Get(QString::fromLatin1("PulseExplain") + NameOf(metric));
 }
 
 namespace {
@@ -97,7 +97,8 @@ PulseIcon::PulseIcon(PulseMetric metric, double size, double opacity) : metric_(
 void PulseIcon::Update(const PulseHistory& history)
 {
     if (metric_ == PulseMetric::Battery && icon_)
-        icon_->SetGlyph(Glyph(PulseMetric::Battery, history.Latest(PulseMetric::Battery), history.IsCharging()));
+        icon_->SetGlyph(
+            Glyph(PulseMetric::Battery, history.Latest(PulseMetric::Battery), history.IsCharging()));
 }
 
 QString PulseIcon::Glyph(PulseMetric metric, std::optional<double> level, bool charging)
@@ -118,10 +119,7 @@ Element* PulseIcon::MemoryChip(double size, const Brush& brush)
 {
     auto* chip = new StackPanel();
     chip->Spacing(1).Centered();
-    chip->Add<Border>()
-        .Size(size + 2, RoundEven(size * 0.55))
-        .Outline(brush, 1.5)
-        .CornerRadius(2);
+    chip->Add<Border>().Size(size + 2, RoundEven(size * 0.55)).Outline(brush, 1.5).CornerRadius(2);
     auto& pins = chip->Add<StackPanel>(Orientation::Horizontal).Spacing(2).HAlign(HorizontalAlignment::Center);
     for (int i = 0; i < 3; ++i)
         pins.Add<Border>().Size(2, 2).Background(brush);

@@ -66,7 +66,8 @@ void PulseFeature::Register(FeatureHost& host)
                                      return store.Get<PulseWidgetSettings>(SettingsKey).Style == style;
                                  },
                                  [style](SettingsStore& store) {
-                                     Write(store, [&](PulseWidgetSettings& settings) { settings.Style = style; });
+                                     Write(store,
+                                           [&](PulseWidgetSettings& settings) { settings.Style = style; });
                                  }});
     }
     host.Widgets[QuibWidgetId::Pulse] = std::move(widget);
@@ -80,7 +81,7 @@ void PulseFeature::BuildSettings(const SettingsContext& context, const std::func
 
     QStringList styles;
     for (const PulseStyle style : EnumValues<PulseStyle>())
-        styles << Strings::Get("PulseStyle" + NameOf(style));
+        styles << Strings::Get(QString::fromLatin1("PulseStyle") + NameOf(style));
     auto* style = new Segmented(styles, int(settings.Style));
     style->OnSelectionChanged([&store](int index) {
         Write(store, [&](PulseWidgetSettings& stored) { stored.Style = PulseStyle(index); });
@@ -112,8 +113,9 @@ void PulseFeature::BuildSettings(const SettingsContext& context, const std::func
                 stored.VisibleMetrics = list;
             });
         });
-        metricRows.push_back(
-            SettingsUI::Row(PulseText::Title(metric), Strings::Get("PulseAbout" + NameOf(metric)), toggle));
+        metricRows.push_back(SettingsUI::Row(PulseText::Title(metric),
+                                             Strings::Get(QString::fromLatin1("PulseAbout") + NameOf(metric)),
+                                             toggle));
     }
     add(SettingsUI::Card(Strings::Get("PulseMetrics"), Strings::Get("PulseMetricsInfo"), metricRows));
 

@@ -32,8 +32,7 @@ double ValueSize(PulseMetric metric, double network, double other)
 } // namespace
 
 PulseWidget::PulseWidget(const WidgetContext& context, PulseSampler& sampler)
-    : context_(context),
-      settings_(context.Settings.Get<PulseWidgetSettings>(SettingsKey).Normalized()),
+    : context_(context), settings_(context.Settings.Get<PulseWidgetSettings>(SettingsKey).Normalized()),
       sampler_(sampler)
 {
     const Size2 size = context.OwnSize();
@@ -202,10 +201,12 @@ Element* PulseWidget::List(double w, double h)
                         .Height(rowHeight)
                         .Background(Visuals::Clear);
         auto& icon = row.Add<PulseIcon>(metric, 11, 0.85).Width(18);
-        auto& chart = row.Add<PulseChart>(std::max(10.0, w - 18 - 8 - 8 - vw), 11, PulseColor(metric), false, 1.3)
-                          .VAlign(VerticalAlignment::Center);
+        auto& chart =
+            row.Add<PulseChart>(std::max(10.0, w - 18 - 8 - 8 - vw), 11, PulseColor(metric), false, 1.3)
+                .VAlign(VerticalAlignment::Center);
         auto& box = row.Add<Grid>().Width(vw);
-        auto& value = box.Add<PulseValue>(metric, ValueSize(metric, 9.5, 11.5)).HAlign(HorizontalAlignment::Right);
+        auto& value =
+            box.Add<PulseValue>(metric, ValueSize(metric, 9.5, 11.5)).HAlign(HorizontalAlignment::Right);
         updaters_.push_back([&icon, &value, &chart, metric](const PulseHistory& history) {
             icon.Update(history);
             value.Update(history);
@@ -222,12 +223,14 @@ void PulseWidget::ShowMenu(TapArgs& args)
     auto* menu = new MenuFlyout(this);
     menu->Closed.Add(*menu, [menu] { menu->deleteLater(); });
     menu->Add(Strings::Get("PulseOpenTaskManager"), [] { OpenTaskManager(); });
-    menu->Add(Strings::Get("PulseExplainOnHoverMenu"), [&settings = context_.Settings] {
-            settings.Update<PulseWidgetSettings>(SettingsKey, [](PulseWidgetSettings stored) {
-                stored.ShowsHoverLabels = !stored.ShowsHoverLabels;
-                return stored;
-            });
-        }).Checked(settings_.ShowsHoverLabels);
+    menu->Add(Strings::Get("PulseExplainOnHoverMenu"),
+              [&settings = context_.Settings] {
+                  settings.Update<PulseWidgetSettings>(SettingsKey, [](PulseWidgetSettings stored) {
+                      stored.ShowsHoverLabels = !stored.ShowsHoverLabels;
+                      return stored;
+                  });
+              })
+        .Checked(settings_.ShowsHoverLabels);
     menu->AddSeparator();
     menu->Add(Strings::Get("PulseSettingsMenu"), [] { FeatureRegistry::RunCommand("settings.open:Quib"); });
     context_.Vorle.ShowMenu(*menu, *this, args.PositionIn(*this));

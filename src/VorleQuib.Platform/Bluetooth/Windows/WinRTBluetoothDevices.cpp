@@ -556,8 +556,8 @@ private:
 class DeviceBatteryRead final : public Read<std::vector<DeviceBatteryEntry>> {
 public:
     DeviceBatteryRead(QObject& owner, const BluetoothClasses& classes,
-                      BluetoothDevices::Done<std::vector<DeviceBatteryEntry>> done, BluetoothDevices::Failed failed,
-                      std::function<void(const QString&)> logged)
+                      BluetoothDevices::Done<std::vector<DeviceBatteryEntry>> done,
+                      BluetoothDevices::Failed failed, std::function<void(const QString&)> logged)
         : Read(owner, std::move(done), std::move(failed)), classes_(classes), logged_(std::move(logged))
     {
     }
@@ -579,16 +579,16 @@ private:
     {
         ComPtr<AsyncOperation> operation;
         const Hresult started = classes_.Devices->FindAllAsyncWithKindAqsFilterAndAdditionalProperties(
-            HString(query).Get(), Names({BatteryLevelKey, DeviceContainerKey}).Get(), DeviceInformationKind::Device,
-            operation.Put());
+            HString(query).Get(), Names({BatteryLevelKey, DeviceContainerKey}).Get(),
+            DeviceInformationKind::Device, operation.Put());
         Then<ComPtr<DeviceInformationCollection>>(
             started, operation, [this](const ComPtr<DeviceInformationCollection>& devices) { Listed(devices); },
             [this, filtered](Hresult code) {
                 if (!filtered)
                     return Fail("DeviceInformation.FindAllAsync", code);
                 if (logged_)
-                    logged_("power: battery filter rejected (" + Describe("DeviceInformation.FindAllAsync", code) +
-                            "), listing all devices");
+                    logged_("power: battery filter rejected (" +
+                            Describe("DeviceInformation.FindAllAsync", code) + "), listing all devices");
                 Find(PresentFilter, false);
             });
     }
@@ -628,7 +628,8 @@ private:
         const QString id = "{" + FormatGuid(*entries_[index].Container) + "}";
         ComPtr<AsyncOperation> operation;
         const Hresult started = classes_.Devices->CreateFromIdAsyncWithKindAndAdditionalProperties(
-            HString(id).Get(), Names({ConnectedKey}).Get(), DeviceInformationKind::DeviceContainer, operation.Put());
+            HString(id).Get(), Names({ConnectedKey}).Get(), DeviceInformationKind::DeviceContainer,
+            operation.Put());
         Then<ComPtr<DeviceInformation>>(
             started, operation,
             [this, index](const ComPtr<DeviceInformation>& container) {
@@ -636,7 +637,8 @@ private:
                     String name = nullptr;
                     if (Succeeded(container->get_Name(&name)))
                         entries_[index].ContainerName = Take(name);
-                    entries_[index].ContainerConnected = BooleanOf(PropertiesOf(*container).Get(), ConnectedKey);
+                    entries_[index].ContainerConnected =
+                        BooleanOf(PropertiesOf(*container).Get(), ConnectedKey);
                 }
                 LookUp(index + 1);
             },
@@ -730,7 +732,8 @@ public:
     void ReadDeviceBatteries(QObject& owner, Done<std::vector<DeviceBatteryEntry>> done, Failed failed,
                              std::function<void(const QString&)> logged) override
     {
-        auto* read = new DeviceBatteryRead(owner, classes_, std::move(done), std::move(failed), std::move(logged));
+        auto* read =
+            new DeviceBatteryRead(owner, classes_, std::move(done), std::move(failed), std::move(logged));
         read->Begin();
     }
 

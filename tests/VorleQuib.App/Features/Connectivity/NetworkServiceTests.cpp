@@ -21,10 +21,11 @@ struct CountingSources {
                 *received += 125000;
                 return std::vector<InterfaceCounter>{{"eth0", *received, 0}};
             },
-            .Connection = [connections = connections, profile = profile] {
-                ++*connections;
-                return profile;
-            },
+            .Connection =
+                [connections = connections, profile = profile] {
+                    ++*connections;
+                    return profile;
+                },
             .LocalAddress = [] { return std::optional<QString>("192.168.1.20"); },
             .Ping = [pings = pings](const QString& host, Milliseconds) -> std::optional<double> {
                 ++*pings;
