@@ -92,7 +92,8 @@ Element* PowerWidget::List(double width)
     grid->Columns({Auto, Star}).VAlign(VerticalAlignment::Top);
     auto& battery = grid->Add<StackPanel>().Width(96).Margin({0, 0, 14, 0});
     auto& top = battery.Add<StackPanel>(Orientation::Horizontal).Spacing(6);
-    auto& glyph = top.Insert(WidgetParts::Icon(Glyphs::Battery10, 20, Brush(Accent)));
+    auto& glyph = top.Insert(WidgetParts::Icon(Glyphs::Battery10, 20));
+    glyph.Foreground(Accent);
     auto& percent = top.Insert(WidgetParts::Text({}, 20, Visuals::White(0.95), true));
     percent.TabularDigits();
     auto& state = battery.Insert(WidgetParts::Text({}, 10, Visuals::White(0.55)));
@@ -127,9 +128,8 @@ Element* PowerWidget::DeviceRow(const PowerDevice& device, double width)
     auto& left = row->Add<StackPanel>(Orientation::Horizontal).Spacing(7);
     left.Insert(WidgetParts::Icon(DeviceGlyph(device.Kind), 12, Visuals::White(0.9)));
     left.Insert(WidgetParts::Text(device.Name, 10.5, Visuals::White(0.95))).MaxWidth(width - 56);
-    auto& level = row->Insert(WidgetParts::Text(PowerFormat::Percent(device.Level), 10.5,
-                                                Brush(device.Level < 0.2 ? Low : Accent), true));
-    level.HAlign(HorizontalAlignment::Right);
+    auto& level = row->Insert(WidgetParts::Text(PowerFormat::Percent(device.Level), 10.5, {}, true));
+    level.Foreground(device.Level < 0.2 ? Low : Accent).HAlign(HorizontalAlignment::Right);
     return row;
 }
 
