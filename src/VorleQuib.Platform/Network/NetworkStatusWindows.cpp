@@ -12,8 +12,9 @@
 // After winsock2.h.
 #include <windows.h>
 
-#include <icmpapi.h>
 #include <iphlpapi.h>
+// After iphlpapi.h.
+#include <icmpapi.h>
 
 #include <vector>
 
