@@ -31,6 +31,8 @@ struct NetworkService::Shared {
     std::mutex Lock;
     QString PingHost = NetworkWidgetSettings::DefaultPingHost;
     std::atomic<bool> Busy = false;
+    /// Set by each activation: the speeds start afresh rather than average over the time the widget was hidden.
+    std::atomic<bool> FreshMeter = false;
     NetworkMeter Meter;
     Stopwatch Clock;
 };
@@ -73,6 +75,7 @@ void NetworkService::Activate(const NetworkWidgetSettings& settings)
     if (activations_++ > 0)
         return;
     tick_ = 0;
+    shared_->FreshMeter = true;
     timer_ = std::make_unique<Timer>();
     timer_->Repeat(Seconds(1), [this] { Tick(); });
     Tick();
@@ -98,6 +101,8 @@ void NetworkService::Tick()
                 ~Release() { Owner.Busy = false; }
             } release{*shared};
             TickResult result;
+            if (shared->FreshMeter.exchange(false))
+                shared->Meter = NetworkMeter();
             if (const auto counters = shared->Sources.Counters())
                 result.Speeds = shared->Meter.Next(*counters, shared->Clock.Elapsed().count());
             if (tick % 5 == 0) {

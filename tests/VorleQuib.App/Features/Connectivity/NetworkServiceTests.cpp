@@ -66,12 +66,15 @@ TEST(NetworkService, ReadsTheConnectionEveryFifthAndPingsEveryThirdTick)
     ASSERT_FALSE(service.History().DownSeries().empty());
     EXPECT_NEAR(service.History().LastDown(), 125000, 40000);
 
-    // A second activation starts counting afresh, so the connection is read at once.
+    // A second activation starts counting afresh, so the connection is read at once, and its meter too: the
+    // first tick gives no speed rather than one averaged over the hidden time.
+    const std::size_t speeds = service.History().DownSeries().size();
     const int before = updates.count();
     service.Activate(settings);
     ASSERT_TRUE(WaitUntil([&] { return updates.count() > before; }));
     service.Deactivate();
     EXPECT_EQ(*sources.connections, 3);
+    EXPECT_EQ(service.History().DownSeries().size(), speeds);
 }
 
 TEST(NetworkService, CountsActivationsAndNamesConnections)
