@@ -141,6 +141,13 @@ Element* NetworkWidget::Speed(char32_t glyph, const QString& label, QColor color
     value.TabularDigits().Foreground(color);
     auto& unit = values.Insert(WidgetParts::Text({}, 10, Visuals::White(0.55)));
     unit.VAlign(VerticalAlignment::Bottom).Margin({2, 0, 0, 3});
+    FollowSpeed(value, unit, down);
+    return column;
+}
+
+void NetworkWidget::FollowSpeed(TextBlock& value, TextBlock& unit, bool down)
+{
+    // Before the first speed the texts stay "–" and empty.
     refreshers_.push_back([this, &value, &unit, down] {
         const NetworkHistory& history = service_.History();
         if (history.DownSeries().empty())
@@ -149,7 +156,6 @@ Element* NetworkWidget::Speed(char32_t glyph, const QString& label, QColor color
         value.SetText(number);
         unit.SetText(text);
     });
-    return column;
 }
 
 Element* NetworkWidget::Compact(double w, double h)
@@ -175,14 +181,7 @@ Element* NetworkWidget::CompactSpeed(char32_t glyph, QColor color, bool down)
     value.TabularDigits().Foreground(color);
     auto& unit = row->Insert(WidgetParts::Text({}, 10, Visuals::White(0.55)));
     unit.VAlign(VerticalAlignment::Bottom).Margin({0, 0, 0, 4});
-    refreshers_.push_back([this, &value, &unit, down] {
-        const NetworkHistory& history = service_.History();
-        if (history.DownSeries().empty())
-            return;
-        const auto [number, text] = NetworkFormat::Speed(down ? history.LastDown() : history.LastUp());
-        value.SetText(number);
-        unit.SetText(text);
-    });
+    FollowSpeed(value, unit, down);
     return row;
 }
 

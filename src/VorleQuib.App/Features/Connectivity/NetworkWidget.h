@@ -13,6 +13,7 @@
 namespace VorleQuib {
 
 class NetworkService;
+class TextBlock;
 
 /// The network widget: the connection with its ping, the speeds, and in the full style their chart. While the
 /// panel shows it, it keeps the network service running. A tap opens the network settings; a right tap a menu.
@@ -38,6 +39,7 @@ private:
     Element* Header(double width, double height, bool withName);
     Element* Speed(char32_t glyph, const QString& label, QColor color, bool down, double valueSize);
     Element* CompactSpeed(char32_t glyph, QColor color, bool down);
+    void FollowSpeed(TextBlock& value, TextBlock& unit, bool down);
     void ShowMenu(TapArgs& args);
 
     WidgetContext context_;
