@@ -3,13 +3,14 @@
 
 #include "VorleQuib.Platform/SystemStats/SystemStats.h"
 
+#include "VorleQuib.Core/Basics/Time.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
-#include <chrono>
 #include <map>
 
 #include <arpa/inet.h>
@@ -246,7 +247,7 @@ public:
             read += fields[5].toLongLong() * 512;
             written += fields[9].toLongLong() * 512;
         }
-        const double now = clock_.Seconds();
+        const double now = clock_.Elapsed().count();
         std::pair<double, double> rates{0, 0};
         if (lastDisk_ && now > lastDisk_->Time) {
             const double elapsed = now - lastDisk_->Time;
@@ -324,16 +325,7 @@ private:
         std::int64_t Read = 0;
         std::int64_t Written = 0;
     };
-    struct Clock {
-        Clock() : start_(std::chrono::steady_clock::now()) {}
-        double Seconds() const
-        {
-            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-        }
-        std::chrono::steady_clock::time_point start_;
-    };
-
-    Clock clock_;
+    Stopwatch clock_;
     std::optional<DiskSample> lastDisk_;
     bool firstEngines_ = true;
 };
