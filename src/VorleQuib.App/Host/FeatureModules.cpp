@@ -1,7 +1,10 @@
 #include "VorleQuib.App/Host/FeatureModules.h"
 
+#include "VorleQuib.App/Features/Connectivity/NetworkFeature.h"
 #include "VorleQuib.App/Features/KeyboardShortcuts/KeyboardShortcutsFeature.h"
 #include "VorleQuib.App/Features/LiveActivities/LiveActivitiesFeature.h"
+#include "VorleQuib.App/Features/Power/PowerFeature.h"
+#include "VorleQuib.App/Features/Pulse/PulseFeature.h"
 #include "VorleQuib.App/Features/Quib/QuibFeature.h"
 #include "VorleQuib.App/Features/Terminal/TerminalFeature.h"
 #include "VorleQuib.App/Overlay/GlassFeature.h"
@@ -22,10 +25,13 @@ FeatureModule Row(const char* name)
 // ClipboardFeature, PowerFeature, PulseFeature, ScreenshotFeature, ShortcutsFeature, TerminalFeature,
 // TimerFeature, TodosFeature, TrayFeature, UpdatesFeature, WeatherFeature, WhatsAppFeature.
 const std::vector<FeatureModule> Modules = {
+    Row<NetworkFeature>("NetworkFeature"),
     Row<GlassFeature>("GlassFeature"),
     Row<KeyboardShortcutsFeature>("KeyboardShortcutsFeature"),
     Row<LiveActivitiesFeature>("LiveActivitiesFeature"),
     Row<QuibFeature>("QuibFeature"),
+    Row<PowerFeature>("PowerFeature"),
+    Row<PulseFeature>("PulseFeature"),
     Row<TerminalFeature>("TerminalFeature"),
 };
 

@@ -30,6 +30,15 @@ struct WidgetContext {
     /// The row padding.
     double Padding = 0;
     ArrayPosition Position = ArrayPosition::Single;
+
+    /// The widget's own size: the width less the padding once for each side that has a neighbour.
+    Size2 OwnSize() const
+    {
+        const int neighbours = Position == ArrayPosition::Middle   ? 2
+                               : Position == ArrayPosition::Single ? 0
+                                                                   : 1;
+        return {Width - Padding * neighbours, Height};
+    }
 };
 
 /// Handed to the view and size functions of a workspace or a panel route, and to a widget's standalone ones.

@@ -21,6 +21,11 @@ struct BatteryReading {
     PowerSupplyState Supply = PowerSupplyState::NotPresent;
     /// The system's estimate of the time left on battery; nothing when it has none.
     std::optional<Seconds> DischargeTime;
+    /// The batteries' report where the system gives one: charge left and when full in mWh, and the rate at
+    /// which they charge in mW.
+    std::optional<double> RemainingCapacity;
+    std::optional<double> FullCapacity;
+    std::optional<double> ChargeRate;
 
     bool operator==(const BatteryReading&) const = default;
 };

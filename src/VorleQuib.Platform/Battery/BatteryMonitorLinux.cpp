@@ -112,6 +112,14 @@ private:
                     .Supply = onBattery ? PowerSupplyState::NotPresent : PowerSupplyState::Adequate,
                     .DischargeTime =
                         timeToEmpty > 0 ? std::optional<Seconds>(Seconds(double(timeToEmpty))) : std::nullopt};
+        // UPower speaks of Wh and W, and of 0 for what it does not know.
+        const auto milli = [&](const char* name) -> std::optional<double> {
+            const double value = device.value(QString::fromLatin1(name)).toDouble();
+            return value > 0 ? std::optional(value * 1000) : std::nullopt;
+        };
+        reading_.RemainingCapacity = milli("Energy");
+        reading_.FullCapacity = milli("EnergyFull");
+        reading_.ChargeRate = milli("EnergyRate");
     }
 
     QDBusConnection bus_;

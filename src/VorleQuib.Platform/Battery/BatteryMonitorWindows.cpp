@@ -11,8 +11,11 @@ std::unique_ptr<BatteryMonitor> BatteryMonitor::Create()
     WinRT::Hresult error = WinRT::Results::Ok;
     auto statics = WinRT::GetFactory<WinRT::PowerManagerStatics>(
         QString::fromUtf16(WinRT::PowerManagerStatics::ClassName), &error);
+    auto batteries =
+        WinRT::GetFactory<WinRT::BatteryStatics>(QString::fromUtf16(WinRT::BatteryStatics::ClassName));
     return PowerManagerMonitor(std::move(statics),
-                               "the power manager is unavailable: " + WinRT::FormatResult(error));
+                               "the power manager is unavailable: " + WinRT::FormatResult(error),
+                               std::move(batteries));
 }
 
 } // namespace VorleQuib

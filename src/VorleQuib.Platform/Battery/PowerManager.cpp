@@ -38,8 +38,9 @@ void Check(Hresult result, const char* call)
 
 class PowerManagerBatteryMonitor final : public BatteryMonitor {
 public:
-    PowerManagerBatteryMonitor(ComPtr<PowerManagerStatics> statics, QString unavailable)
-        : statics_(std::move(statics)), unavailable_(std::move(unavailable))
+    PowerManagerBatteryMonitor(ComPtr<PowerManagerStatics> statics, QString unavailable,
+                               ComPtr<BatteryStatics> batteries)
+        : statics_(std::move(statics)), unavailable_(std::move(unavailable)), batteries_(std::move(batteries))
     {
         if (!statics_)
             return;
@@ -85,21 +86,45 @@ public:
         Check(statics_->get_RemainingDischargeTime(&ticks), "RemainingDischargeTime");
         reading.Supply = SupplyOf(supply);
         reading.DischargeTime = std::chrono::duration_cast<Seconds>(Ticks(ticks));
+        ReadReport(reading);
         return reading;
     }
 
 private:
+    void ReadReport(BatteryReading& reading) const
+    {
+        ComPtr<Battery> battery;
+        ComPtr<BatteryReport> report;
+        if (!batteries_ || !Succeeded(batteries_->get_AggregateBattery(battery.Put())) || !battery ||
+            !Succeeded(battery->GetReport(report.Put())) || !report)
+            return;
+        using Getter = Hresult (BatteryReport::*)(Int32Reference**);
+        const auto value = [&](Getter getter) -> std::optional<double> {
+            ComPtr<Int32Reference> boxed;
+            std::int32_t number = 0;
+            if (!Succeeded((report.Get()->*getter)(boxed.Put())) || !boxed ||
+                !Succeeded(boxed->get_Value(&number)))
+                return std::nullopt;
+            return double(number);
+        };
+        reading.RemainingCapacity = value(&BatteryReport::get_RemainingCapacityInMilliwattHours);
+        reading.FullCapacity = value(&BatteryReport::get_FullChargeCapacityInMilliwattHours);
+        reading.ChargeRate = value(&BatteryReport::get_ChargeRateInMilliwatts);
+    }
+
     ComPtr<PowerManagerStatics> statics_;
     QString unavailable_;
+    ComPtr<BatteryStatics> batteries_;
     std::vector<EventSubscription> subscriptions_;
 };
 
 } // namespace
 
 std::unique_ptr<BatteryMonitor> PowerManagerMonitor(WinRT::ComPtr<WinRT::PowerManagerStatics> statics,
-                                                    const QString& unavailable)
+                                                    const QString& unavailable,
+                                                    WinRT::ComPtr<WinRT::BatteryStatics> batteries)
 {
-    return std::make_unique<PowerManagerBatteryMonitor>(std::move(statics), unavailable);
+    return std::make_unique<PowerManagerBatteryMonitor>(std::move(statics), unavailable, std::move(batteries));
 }
 
 } // namespace VorleQuib

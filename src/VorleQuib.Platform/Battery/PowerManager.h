@@ -32,13 +32,54 @@ protected:
     ~PowerManagerStatics() = default;
 };
 
+/// IReference<Int32>: a boxed number that may be missing.
+struct Int32Reference : Inspectable {
+    virtual Hresult get_Value(std::int32_t* value) = 0;
+
+protected:
+    ~Int32Reference() = default;
+};
+
+struct BatteryReport : Inspectable {
+    static constexpr Guid Iid = MakeGuid("c9858c3a-4e13-420a-a8d0-24f18f395401");
+    virtual Hresult get_ChargeRateInMilliwatts(Int32Reference** value) = 0;
+    virtual Hresult get_DesignCapacityInMilliwattHours(Int32Reference** value) = 0;
+    virtual Hresult get_FullChargeCapacityInMilliwattHours(Int32Reference** value) = 0;
+    virtual Hresult get_RemainingCapacityInMilliwattHours(Int32Reference** value) = 0;
+
+protected:
+    ~BatteryReport() = default;
+};
+
+struct Battery : Inspectable {
+    static constexpr Guid Iid = MakeGuid("bc894fc6-0072-47c8-8b5d-614aaa7a437e");
+    virtual Hresult get_DeviceId(void** id) = 0;
+    virtual Hresult GetReport(BatteryReport** report) = 0;
+
+protected:
+    ~Battery() = default;
+};
+
+/// Windows.Devices.Power.Battery's statics: the batteries summed up as one.
+struct BatteryStatics : Inspectable {
+    static constexpr Guid Iid = MakeGuid("79cd72b6-9e5e-4452-bea6-dfcd541e597f");
+    static constexpr const char16_t* ClassName = u"Windows.Devices.Power.Battery";
+    virtual Hresult get_AggregateBattery(Battery** battery) = 0;
+
+protected:
+    ~BatteryStatics() = default;
+};
+
 } // namespace VorleQuib::WinRT
 
 namespace VorleQuib {
 
 /// A monitor over the power manager's statics: readings from its four properties, Changed from its four events.
 /// Empty statics give a monitor whose readings fail with `unavailable`.
+/// The aggregate battery's statics, when given, add its report (capacities and charge rate) to each reading
+/// of a present battery; a report that cannot be had leaves them out.
 std::unique_ptr<BatteryMonitor> PowerManagerMonitor(WinRT::ComPtr<WinRT::PowerManagerStatics> statics,
-                                                    const QString& unavailable);
+                                                    const QString& unavailable,
+                                                    WinRT::ComPtr<WinRT::BatteryStatics> batteries = {});
 
 } // namespace VorleQuib

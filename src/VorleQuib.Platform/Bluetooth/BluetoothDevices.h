@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace VorleQuib {
 
@@ -25,6 +26,21 @@ struct BluetoothDeviceReport {
     std::optional<bool> IsConnected;
     /// The physical device that the system's several ids of one device belong to.
     std::optional<Guid> ContainerId;
+};
+
+/// A device's battery as the system lists it, with the physical device it belongs to.
+struct DeviceBatteryEntry {
+    QString Id;
+    /// The device's own name.
+    QString Name;
+    std::optional<std::int64_t> Level;
+    /// The level was a byte or a 32-bit integer.
+    bool LevelIsInteger = false;
+    std::optional<Guid> Container;
+    std::optional<QString> ContainerName;
+    std::optional<bool> ContainerConnected;
+    /// The container could not be looked up; the system's message.
+    std::optional<QString> ContainerFailure;
 };
 
 enum class BluetoothWatcherStatus { Created, Started, EnumerationCompleted, Stopping, Stopped, Aborted };
@@ -78,6 +94,10 @@ public:
     /// Values that are not whole numbers in range are passed over.
     virtual void ReadContainerBatteryLevel(QObject& owner, const Guid& containerId, Done<std::int64_t> done,
                                            Failed failed) = 0;
+    /// The present devices that report a battery level, each with its container looked up, in the system's
+    /// order. `logged` receives what is worth a log line on the way.
+    virtual void ReadDeviceBatteries(QObject& owner, Done<std::vector<DeviceBatteryEntry>> done, Failed failed,
+                                     std::function<void(const QString&)> logged) = 0;
 };
 
 } // namespace VorleQuib

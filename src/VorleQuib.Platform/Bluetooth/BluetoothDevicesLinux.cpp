@@ -344,6 +344,41 @@ public:
             std::move(failed));
     }
 
+    void ReadDeviceBatteries(QObject& owner, Done<std::vector<DeviceBatteryEntry>> done, Failed failed,
+                             std::function<void(const QString&)>) override
+    {
+        ListObjects(
+            owner,
+            [done = std::move(done)](const ManagedObjects& objects) {
+                std::vector<DeviceBatteryEntry> entries;
+                for (auto object = objects.begin(); object != objects.end(); ++object) {
+                    if (!object->contains(BatteryInterface) || !object->contains(DeviceInterface))
+                        continue;
+                    const QVariantMap device = object->value(DeviceInterface);
+                    const QVariant percentage =
+                        object->value(BatteryInterface).value(QStringLiteral("Percentage"));
+                    DeviceBatteryEntry entry;
+                    entry.Id = object.key().path();
+                    entry.Name =
+                        device.value(QStringLiteral("Alias"), device.value(QStringLiteral("Name"))).toString();
+                    entry.Level = percentage.toLongLong();
+                    const int type = percentage.metaType().id();
+                    entry.LevelIsInteger =
+                        type == QMetaType::UChar || type == QMetaType::Int || type == QMetaType::UInt;
+                    // The device's object is its container, named and connected as BlueZ says.
+                    entry.Container = ContainerOf(entry.Id);
+                    entry.ContainerName = entry.Name;
+                    entry.ContainerConnected = device.value(QStringLiteral("Connected")).toBool();
+                    // An audio device tells so by its icon; the rules read it from the device's own name.
+                    if (device.value(QStringLiteral("Icon")).toString().startsWith(QLatin1String("audio-")))
+                        entry.Name += QStringLiteral(" Audio");
+                    entries.push_back(std::move(entry));
+                }
+                done(std::move(entries));
+            },
+            std::move(failed));
+    }
+
 private:
     /// Reads the characteristics in turn, from the device and not from BlueZ's cache, until one has a value.
     static void ReadFirst(QObject& owner, QStringList paths, Done<std::uint8_t> done, Failed failed)

@@ -34,6 +34,15 @@ TEST(BatteryMonitor, ReadsThePowerDaemonAndHearsItsChanges)
     EXPECT_EQ(charging.State, BatteryState::Charging);
     EXPECT_EQ(charging.Supply, PowerSupplyState::Adequate);
     EXPECT_FALSE(charging.DischargeTime);
+    EXPECT_FALSE(charging.ChargeRate) << "a rate of 0 is one that the daemon does not know";
+
+    // The report behind the time until full, in mWh and mW.
+    upower.SetDevice("Energy", "double:40");
+    upower.SetDevice("EnergyFull", "double:50");
+    upower.SetDevice("EnergyRate", "double:20");
+    ASSERT_TRUE(WaitUntil([&] { return monitor->Read().ChargeRate == 20000; }));
+    EXPECT_EQ(monitor->Read().RemainingCapacity, 40000);
+    EXPECT_EQ(monitor->Read().FullCapacity, 50000);
 
     upower.SetDevice("State", "uint32:4");
     ASSERT_TRUE(WaitUntil([&] { return monitor->Read().State == BatteryState::Idle; })) << "fully charged";

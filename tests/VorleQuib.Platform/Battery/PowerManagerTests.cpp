@@ -113,7 +113,111 @@ private:
     std::int64_t last_ = 0;
 };
 
+/// The parts of the binary interface that only hand out values: reference counting and nothing else.
+template <class Interface>
+class Plain : public Interface {
+public:
+    Hresult QueryInterface(const Guid&, void** object) override
+    {
+        return *object = nullptr, Results::NoInterface;
+    }
+    std::uint32_t AddRef() override { return ++References; }
+    std::uint32_t Release() override { return --References; }
+    Hresult GetIids(std::uint32_t*, Guid**) override { return Results::Fail; }
+    Hresult GetRuntimeClassName(void**) override { return Results::Fail; }
+    Hresult GetTrustLevel(std::int32_t*) override { return Results::Fail; }
+
+    std::uint32_t References = 1;
+
+protected:
+    ~Plain() = default;
+};
+
+class FakeNumber final : public Plain<Int32Reference> {
+public:
+    explicit FakeNumber(std::int32_t value) : value_(value) {}
+    Hresult get_Value(std::int32_t* value) override { return *value = value_, Results::Ok; }
+
+private:
+    std::int32_t value_;
+};
+
+/// The aggregate battery's report: 40 000 of 50 000 mWh, charging at 20 000 mW, or no rate at all.
+class FakeBatteries final : public Plain<BatteryStatics> {
+public:
+    class Report final : public Plain<BatteryReport> {
+    public:
+        Hresult get_ChargeRateInMilliwatts(Int32Reference** value) override
+        {
+            return Give(HasRate ? &rate_ : nullptr, value);
+        }
+        Hresult get_DesignCapacityInMilliwattHours(Int32Reference** value) override
+        {
+            return Give(nullptr, value);
+        }
+        Hresult get_FullChargeCapacityInMilliwattHours(Int32Reference** value) override
+        {
+            return Give(&full_, value);
+        }
+        Hresult get_RemainingCapacityInMilliwattHours(Int32Reference** value) override
+        {
+            return Give(&remaining_, value);
+        }
+        bool HasRate = true;
+
+    private:
+        static Hresult Give(FakeNumber* number, Int32Reference** value)
+        {
+            if (number)
+                number->AddRef();
+            *value = number;
+            return Results::Ok;
+        }
+        FakeNumber rate_{20000}, full_{50000}, remaining_{40000};
+    };
+    class Aggregate final : public Plain<Battery> {
+    public:
+        Hresult get_DeviceId(void**) override { return Results::Fail; }
+        Hresult GetReport(BatteryReport** report) override
+        {
+            return Owner->report.AddRef(), *report = &Owner->report, Results::Ok;
+        }
+        FakeBatteries* Owner = nullptr;
+    };
+
+    FakeBatteries() { aggregate.Owner = this; }
+    Hresult get_AggregateBattery(Battery** battery) override
+    {
+        return aggregate.AddRef(), *battery = &aggregate, Results::Ok;
+    }
+
+    Report report;
+    Aggregate aggregate;
+};
+
 } // namespace
+
+TEST(PowerManagerMonitor, AddsTheAggregateBatterysReport)
+{
+    FakePowerManager system;
+    FakeBatteries batteries;
+    {
+        auto monitor = PowerManagerMonitor(ComPtr<PowerManagerStatics>::Share(&system), "unused",
+                                           ComPtr<BatteryStatics>::Share(&batteries));
+        system.Status = 3;
+        const BatteryReading reading = monitor->Read();
+        EXPECT_EQ(reading.RemainingCapacity, 40000);
+        EXPECT_EQ(reading.FullCapacity, 50000);
+        EXPECT_EQ(reading.ChargeRate, 20000);
+        batteries.report.HasRate = false;
+        EXPECT_EQ(monitor->Read().ChargeRate, std::nullopt) << "a report without a rate";
+        system.Status = 0;
+        EXPECT_EQ(monitor->Read(), BatteryReading{}) << "no battery, no report";
+    }
+    EXPECT_EQ(batteries.References, 1u);
+    EXPECT_EQ(batteries.aggregate.References, 1u);
+    EXPECT_EQ(batteries.report.References, 1u);
+}
 
 TEST(PowerManagerMonitor, TranslatesTheFourReadingsAndTheirEvents)
 {

@@ -41,7 +41,7 @@ struct Iids {
     static const Iids& Get();
 };
 
-enum class DeviceInformationKind : std::int32_t { Device = 3, AssociationEndpoint = 5 };
+enum class DeviceInformationKind : std::int32_t { DeviceContainer = 2, Device = 3, AssociationEndpoint = 5 };
 enum class DeviceWatcherStatus : std::int32_t {
     Created = 0,
     Started = 1,

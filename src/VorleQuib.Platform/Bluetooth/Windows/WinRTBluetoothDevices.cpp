@@ -356,6 +356,16 @@ public:
             Await<Result>(*this, operation, std::move(next), [this, what](Hresult code) { Fail(what, code); });
     }
 
+    /// The same, with the failure handed to `failed` instead of ending the read.
+    template <class Result>
+    void Then(Hresult started, ComPtr<AsyncOperation> operation, std::function<void(Result)> next,
+              std::function<void(Hresult)> failed)
+    {
+        if (!Succeeded(started) || !operation)
+            return failed(Succeeded(started) ? Results::Pointer : started);
+        pending_ = Await<Result>(*this, operation, std::move(next), std::move(failed));
+    }
+
     /// Closed when the read ends: devices and services hold the system's connection while they are open.
     void CloseLater(const ComPtr<Inspectable>& object)
     {
@@ -541,6 +551,108 @@ private:
     std::vector<ComPtr<GattCharacteristic>> characteristics_;
 };
 
+/// The present devices with a battery level, then each one's container in turn, for its name and whether it is
+/// connected. A query that the system rejects is tried once more without the battery filter.
+class DeviceBatteryRead final : public Read<std::vector<DeviceBatteryEntry>> {
+public:
+    DeviceBatteryRead(QObject& owner, const BluetoothClasses& classes,
+                      BluetoothDevices::Done<std::vector<DeviceBatteryEntry>> done,
+                      BluetoothDevices::Failed failed, std::function<void(const QString&)> logged)
+        : Read(owner, std::move(done), std::move(failed)), classes_(classes), logged_(std::move(logged))
+    {
+    }
+
+    void Begin()
+    {
+        if (!classes_.Devices)
+            return Fail("DeviceInformation", classes_.Missing);
+        Find(QStringLiteral("%1:<>[] AND %2").arg(BatteryLevelKey, PresentFilter), true);
+    }
+
+private:
+    static inline const QString PresentFilter =
+        QStringLiteral("System.Devices.Present:=System.StructuredQueryType.Boolean#True");
+    static inline const QString DeviceContainerKey = QStringLiteral("System.Devices.ContainerId");
+    static inline const QString ConnectedKey = QStringLiteral("System.Devices.Connected");
+
+    void Find(const QString& query, bool filtered)
+    {
+        ComPtr<AsyncOperation> operation;
+        const Hresult started = classes_.Devices->FindAllAsyncWithKindAqsFilterAndAdditionalProperties(
+            HString(query).Get(), Names({BatteryLevelKey, DeviceContainerKey}).Get(),
+            DeviceInformationKind::Device, operation.Put());
+        Then<ComPtr<DeviceInformationCollection>>(
+            started, operation, [this](const ComPtr<DeviceInformationCollection>& devices) { Listed(devices); },
+            [this, filtered](Hresult code) {
+                if (!filtered)
+                    return Fail("DeviceInformation.FindAllAsync", code);
+                if (logged_)
+                    logged_("power: battery filter rejected (" +
+                            Describe("DeviceInformation.FindAllAsync", code) + "), listing all devices");
+                Find(PresentFilter, false);
+            });
+    }
+
+    void Listed(const ComPtr<DeviceInformationCollection>& devices)
+    {
+        for (const auto& item : Items(devices.Get())) {
+            const auto device = item.As<DeviceInformation>();
+            if (!device)
+                continue;
+            String id = nullptr, name = nullptr;
+            DeviceBatteryEntry entry;
+            if (Succeeded(device->get_Id(&id)))
+                entry.Id = Take(id);
+            if (Succeeded(device->get_Name(&name)))
+                entry.Name = Take(name);
+            const auto properties = PropertiesOf(*device);
+            if (const auto level = Lookup(properties.Get(), BatteryLevelKey)) {
+                const PropertyType type = TypeOf(*level);
+                entry.LevelIsInteger =
+                    type == PropertyType::UInt8 || type == PropertyType::Int32 || type == PropertyType::UInt32;
+                entry.Level = WholeNumberOf(*level);
+            }
+            entry.Container = GuidOf(properties.Get(), DeviceContainerKey);
+            entries_.push_back(std::move(entry));
+        }
+        LookUp(0);
+    }
+
+    /// Looks up the containers one after the other; one that fails is told and leaves its device named.
+    void LookUp(std::size_t index)
+    {
+        while (index < entries_.size() && (!entries_[index].Container || !entries_[index].LevelIsInteger))
+            ++index;
+        if (index >= entries_.size())
+            return Finish(std::move(entries_));
+        const QString id = "{" + FormatGuid(*entries_[index].Container) + "}";
+        ComPtr<AsyncOperation> operation;
+        const Hresult started = classes_.Devices->CreateFromIdAsyncWithKindAndAdditionalProperties(
+            HString(id).Get(), Names({ConnectedKey}).Get(), DeviceInformationKind::DeviceContainer,
+            operation.Put());
+        Then<ComPtr<DeviceInformation>>(
+            started, operation,
+            [this, index](const ComPtr<DeviceInformation>& container) {
+                if (container) {
+                    String name = nullptr;
+                    if (Succeeded(container->get_Name(&name)))
+                        entries_[index].ContainerName = Take(name);
+                    entries_[index].ContainerConnected =
+                        BooleanOf(PropertiesOf(*container).Get(), ConnectedKey);
+                }
+                LookUp(index + 1);
+            },
+            [this, index](Hresult code) {
+                entries_[index].ContainerFailure = Describe("DeviceInformation.CreateFromIdAsync", code);
+                LookUp(index + 1);
+            });
+    }
+
+    const BluetoothClasses& classes_;
+    std::function<void(const QString&)> logged_;
+    std::vector<DeviceBatteryEntry> entries_;
+};
+
 class Devices final : public BluetoothDevices {
 public:
     explicit Devices(BluetoothClasses classes) : classes_(std::move(classes)) {}
@@ -615,6 +727,14 @@ public:
                 }
                 read->Finish(std::nullopt);
             });
+    }
+
+    void ReadDeviceBatteries(QObject& owner, Done<std::vector<DeviceBatteryEntry>> done, Failed failed,
+                             std::function<void(const QString&)> logged) override
+    {
+        auto* read =
+            new DeviceBatteryRead(owner, classes_, std::move(done), std::move(failed), std::move(logged));
+        read->Begin();
     }
 
 private:

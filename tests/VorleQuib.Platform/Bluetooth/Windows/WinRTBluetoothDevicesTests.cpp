@@ -29,15 +29,23 @@ QStringList Drain(StringIterable* names)
 class FakeDeviceStatics final : public Object<DeviceInformationStatics> {
 public:
     Hresult GetAqsFilterFromDeviceClass(std::int32_t, String*) override { return Results::Fail; }
-    Hresult CreateFromIdAsyncWithKindAndAdditionalProperties(String, StringIterable*, DeviceInformationKind,
-                                                             AsyncOperation**) override
+    Hresult CreateFromIdAsyncWithKindAndAdditionalProperties(String id, StringIterable*,
+                                                             DeviceInformationKind kind,
+                                                             AsyncOperation** operation) override
     {
-        return Results::Fail;
+        const auto found = Containers.find(HString::View(id).toString());
+        if (found == Containers.end() || kind != DeviceInformationKind::DeviceContainer)
+            return Results::Fail;
+        *operation = CompletedElsewhere<Inspectable*>(found->Get());
+        return Results::Ok;
     }
     Hresult FindAllAsyncWithKindAqsFilterAndAdditionalProperties(String filter, StringIterable* names,
                                                                  DeviceInformationKind kind,
                                                                  AsyncOperation** operation) override
     {
+        Filters << HString::View(filter).toString();
+        if (RejectBatteryFilter && Filters.back().contains(":<>[]"))
+            return Hresult(0x80070057);
         Filter = HString::View(filter).toString();
         Names = Drain(names);
         Kind = kind;
@@ -57,6 +65,10 @@ public:
 
     ComPtr<FakeWatcher> Watcher = ComPtr<FakeWatcher>::Adopt(new FakeWatcher);
     ComPtr<FakeVector> Found = ComPtr<FakeVector>::Adopt(new FakeVector);
+    /// Containers by their id in braces.
+    QHash<QString, ComPtr<Inspectable>> Containers;
+    bool RejectBatteryFilter = false;
+    QStringList Filters;
     QString Filter;
     QStringList Names;
     DeviceInformationKind Kind{};
@@ -559,4 +571,51 @@ TEST(WinRTBluetoothDevices, TakesTheSystemsClassesOrSaysWhichIsMissing)
     if (!whole) {
         EXPECT_THROW(CreateDevices(classes)->CreateWatcher(BluetoothTransport::Classic), BluetoothError);
     }
+}
+
+TEST(WinRTBluetoothDevices, ListsDeviceBatteriesWithTheirContainers)
+{
+    Classes classes;
+    const QString battery = "{104EA319-6EE2-4701-BD47-8DDBF425BBE5} 2";
+    const QString containerKey = "System.Devices.ContainerId";
+    const Guid headset("{0c6c7d2e-1b57-4f0a-9d5e-7a1f33c1b001}");
+    const Guid lost("{0c6c7d2e-1b57-4f0a-9d5e-7a1f33c1b002}");
+    const auto level = [](int percent) {
+        return FakeValue::Of(PropertyType::UInt8, QVariant::fromValue(std::uint8_t(percent)));
+    };
+    classes.Devices->Found->Items = {
+        Device("hf", "Headset Hands-Free AG",
+               {{battery, level(40)}, {containerKey, FakeValue::Of(PropertyType::Guid, headset)}}),
+        Device("pen", "Pen", {{battery, FakeValue::Of(PropertyType::Int32, 55)}}),
+        Device("kb", "Keyboard",
+               {{battery, level(20)}, {containerKey, FakeValue::Of(PropertyType::Guid, lost)}}),
+    };
+    classes.Devices->Containers.insert(
+        "{" + FormatGuid(headset) + "}",
+        Device("container", "Aria Headset",
+               {{"System.Devices.Connected", FakeValue::Of(PropertyType::Boolean, true)}}));
+    classes.Devices->RejectBatteryFilter = true;
+    auto devices = CreateDevices(classes.Give());
+    QObject owner;
+    Answer<std::vector<DeviceBatteryEntry>> read;
+    QStringList logged;
+    devices->ReadDeviceBatteries(owner, read.Done(), read.Failed(),
+                                 [&](const QString& line) { logged << line; });
+    ASSERT_TRUE(WaitUntil([&] { return read.Arrived(); })) << read.Failure.toStdString();
+    ASSERT_TRUE(read.Value && *read.Value);
+    const std::vector<DeviceBatteryEntry>& entries = **read.Value;
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].Name, "Headset Hands-Free AG");
+    EXPECT_EQ(entries[0].Level, 40);
+    EXPECT_TRUE(entries[0].LevelIsInteger);
+    EXPECT_EQ(entries[0].Container, headset);
+    EXPECT_EQ(entries[0].ContainerName, "Aria Headset");
+    EXPECT_EQ(entries[0].ContainerConnected, true);
+    EXPECT_EQ(entries[1].Level, 55);
+    EXPECT_FALSE(entries[1].Container);
+    EXPECT_TRUE(entries[2].ContainerFailure) << "the keyboard's container cannot be found";
+    ASSERT_EQ(classes.Devices->Filters.size(), 2);
+    EXPECT_EQ(classes.Devices->Filters[1], "System.Devices.Present:=System.StructuredQueryType.Boolean#True");
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].startsWith("power: battery filter rejected (")) << logged[0].toStdString();
 }

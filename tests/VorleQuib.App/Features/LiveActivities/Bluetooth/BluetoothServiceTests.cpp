@@ -56,6 +56,10 @@ public:
     {
         ContainerReads.push_back({&owner, std::move(done), std::move(failed)});
     }
+    void ReadDeviceBatteries(QObject&, Done<std::vector<DeviceBatteryEntry>>, Failed,
+                             std::function<void(const QString&)>) override
+    {
+    }
 
     template <class T>
     struct Pending {

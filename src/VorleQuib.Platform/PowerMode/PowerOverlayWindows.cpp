@@ -1,0 +1,49 @@
+// The power overlay functions of powrprof, bound by name at first use: Windows before 10 has none.
+
+#include "VorleQuib.Platform/PowerMode/PowerOverlay.h"
+
+#include <windows.h>
+
+namespace VorleQuib {
+
+namespace {
+
+using GetEffectiveFunction = DWORD(WINAPI*)(GUID*);
+using SetActiveFunction = DWORD(WINAPI*)(const GUID*);
+
+template <class Function>
+Function Bind(const char* name)
+{
+    static HMODULE library = LoadLibraryW(L"powrprof.dll");
+    if (!library)
+        throw PowerModesMissing("powrprof.dll cannot be loaded");
+    auto* function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+    if (!function)
+        throw PowerModesMissing(QStringLiteral("powrprof.dll has no %1").arg(name));
+    return function;
+}
+
+GUID ToWindows(const Guid& guid)
+{
+    return GUID(guid);
+}
+
+} // namespace
+
+std::optional<Guid> PowerOverlay::Effective()
+{
+    static const auto function = Bind<GetEffectiveFunction>("PowerGetEffectiveOverlayScheme");
+    GUID scheme{};
+    if (function(&scheme) != 0)
+        return std::nullopt;
+    return Guid(scheme);
+}
+
+std::uint32_t PowerOverlay::SetActive(const Guid& scheme)
+{
+    static const auto function = Bind<SetActiveFunction>("PowerSetActiveOverlayScheme");
+    const GUID windows = ToWindows(scheme);
+    return function(&windows);
+}
+
+} // namespace VorleQuib

@@ -1,0 +1,179 @@
+#include "VorleQuib.App/Features/Power/PowerService.h"
+#include "VorleQuib.App/Features/Power/PowerWidget.h"
+#include "VorleQuib.Platform/Bluetooth/BluetoothDevices.h"
+#include "VorleQuib.Platform/PowerMode/PowerOverlay.h"
+#include "support/Support.h"
+
+using namespace VorleQuib;
+
+namespace {
+
+class FakeMonitor final : public BatteryMonitor {
+public:
+    BatteryReading Reading;
+    BatteryReading Read() const override { return Reading; }
+};
+
+class FakeDevices final : public BluetoothDevices {
+public:
+    int Reads = 0;
+    std::unique_ptr<BluetoothDeviceWatcher> CreateWatcher(BluetoothTransport) override { return nullptr; }
+    void ReadClassOfDevice(QObject&, const QString&, Done<std::uint32_t>, Failed) override {}
+    void ReadGattBatteryLevel(QObject&, const QString&, Done<std::uint8_t>, Failed) override {}
+    void ReadContainerBatteryLevel(QObject&, const Guid&, Done<std::int64_t>, Failed) override {}
+    void ReadDeviceBatteries(QObject&, Done<std::vector<DeviceBatteryEntry>> done, Failed,
+                             std::function<void(const QString&)>) override
+    {
+        ++Reads;
+        done(std::vector<DeviceBatteryEntry>{{"id", "Buds", 80, true}});
+    }
+};
+
+struct Machine {
+    FakeMonitor* Monitor = nullptr;
+    FakeDevices* Devices = nullptr;
+    std::optional<Guid> Scheme = Guid();
+    bool Missing = false;
+    std::uint32_t SetResult = 0;
+    std::vector<Guid> Sent;
+    QDateTime Now = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
+
+    PowerSources Sources()
+    {
+        return {
+            .Battery =
+                [this] {
+                    auto monitor = std::make_unique<FakeMonitor>();
+                    Monitor = monitor.get();
+                    return monitor;
+                },
+            .Devices =
+                [this] {
+                    auto devices = std::make_unique<FakeDevices>();
+                    Devices = devices.get();
+                    return devices;
+                },
+            .EffectiveScheme = [this]() -> std::optional<Guid> {
+                if (Missing)
+                    throw PowerModesMissing("no powrprof");
+                return Scheme;
+            },
+            .SetScheme = [this](const Guid& scheme) -> std::uint32_t {
+                if (Missing)
+                    throw PowerModesMissing("no powrprof");
+                Sent.push_back(scheme);
+                return SetResult;
+            },
+            .Now = [this] { return Now; },
+        };
+    }
+};
+
+} // namespace
+
+TEST(PowerService, ReadsTheBatteryAsTheWidgetShowsIt)
+{
+    using S = BatteryState;
+    using P = PowerSupplyState;
+    const struct {
+        BatteryReading reading;
+        std::optional<SystemBattery> battery;
+    } cases[] = {
+        {{.State = S::NotPresent, .ChargePercent = 50}, std::nullopt},
+        {{.State = S::Idle, .ChargePercent = 100, .Supply = P::Adequate}, SystemBattery{1, true, false}},
+        {{.State = S::Charging,
+          .ChargePercent = 80,
+          .Supply = P::Adequate,
+          .RemainingCapacity = 40000,
+          .FullCapacity = 50000,
+          .ChargeRate = 20000},
+         SystemBattery{0.8, true, true, 30}},
+        {{.State = S::Charging,
+          .ChargePercent = 80,
+          .Supply = P::Adequate,
+          .RemainingCapacity = 40000,
+          .FullCapacity = 50000,
+          .ChargeRate = 0},
+         SystemBattery{0.8, true, true}},
+        {{.State = S::Discharging, .ChargePercent = 19, .DischargeTime = Seconds(95.9 * 60)},
+         SystemBattery{0.19, false, false, 95}},
+        {{.State = S::Discharging, .ChargePercent = 150, .DischargeTime = Seconds(2 * 24 * 3600)},
+         SystemBattery{1, false, false}},
+        {{.State = S::Discharging, .ChargePercent = -3, .DischargeTime = Seconds(0)},
+         SystemBattery{0, false, false}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PowerService::BatteryOf(c.reading), c.battery)
+            << (c.battery ? c.battery->ToString().toStdString() : "none");
+}
+
+TEST(PowerService, RefreshesWhileActiveAndReadsDevicesOnceAMinute)
+{
+    Machine machine;
+    PowerService service(machine.Sources());
+    int updates = 0;
+    QObject::connect(&service, &PowerService::Updated, [&] { ++updates; });
+    service.Activate();
+    EXPECT_EQ(service.Mode(), PowerMode::Balanced);
+    ASSERT_EQ(service.Devices().size(), 1u);
+    EXPECT_EQ(service.Devices().front().Kind, PowerDeviceKind::Headphones);
+    EXPECT_EQ(machine.Devices->Reads, 1);
+    service.Activate();
+    EXPECT_EQ(machine.Devices->Reads, 1) << "a second activation only counts";
+
+    // A change the system reports refreshes on a later turn, without the devices inside the minute.
+    const int before = updates;
+    emit machine.Monitor->Changed();
+    ASSERT_TRUE(WaitUntil([&] { return updates > before; }));
+    EXPECT_EQ(machine.Devices->Reads, 1);
+    machine.Now = machine.Now.addSecs(61);
+    emit machine.Monitor->Changed();
+    ASSERT_TRUE(WaitUntil([&] { return machine.Devices->Reads == 2; }));
+
+    service.Deactivate();
+    service.Deactivate();
+    service.Deactivate();
+    EXPECT_EQ(service.Activations(), 0);
+    const int after = updates;
+    emit machine.Monitor->Changed();
+    EXPECT_FALSE(WaitUntil([&] { return updates > after; }, 0.3s)) << "refreshed while hidden";
+}
+
+TEST(PowerService, SetsModesAndStopsAskingWhereThereAreNone)
+{
+    Machine machine;
+    PowerService service(machine.Sources());
+    service.Activate();
+    const LogCapture log;
+    machine.Scheme = PowerModes::Overlay(PowerMode::BestPerformance);
+    service.SetMode(PowerMode::BestPerformance);
+    EXPECT_EQ(service.Mode(), PowerMode::BestPerformance);
+    service.SetMode(PowerMode::Balanced);
+    ASSERT_EQ(machine.Sent.size(), 2u);
+    EXPECT_TRUE(machine.Sent[1].isNull()) << "balanced is the all-zero scheme";
+
+    machine.SetResult = 5;
+    service.SetMode(PowerMode::BestEfficiency);
+    EXPECT_EQ(log.Count("power: cannot set mode BestEfficiency: error 5"), 1);
+    EXPECT_EQ(service.Mode(), PowerMode::BestPerformance) << "shows what the system applied";
+
+    machine.Missing = true;
+    service.SetMode(PowerMode::Balanced);
+    EXPECT_FALSE(service.Mode());
+    service.SetMode(PowerMode::Balanced);
+    EXPECT_EQ(log.Count("power: power modes unavailable"), 0) << "a missing setter marks it without a line";
+    service.Deactivate();
+}
+
+TEST(PowerWidget, NamesStatesAndDevices)
+{
+    EXPECT_EQ(PowerWidget::StateText({0.95, true, false}), "Fully charged");
+    EXPECT_EQ(PowerWidget::StateText({0.949, true, false}), "Plugged in");
+    EXPECT_EQ(PowerWidget::StateText({0.5, true, true}), "Charging");
+    EXPECT_EQ(PowerWidget::StateText({0.5, false, false}), "On battery");
+    EXPECT_EQ(PowerWidget::TimeText({0.5, false, false, 95}), "1 h 35 min left");
+    EXPECT_EQ(PowerWidget::TimeText({0.5, true, true, 30}), "30 min until full");
+    EXPECT_EQ(PowerWidget::TimeText({0.5, true, false}), "");
+    EXPECT_EQ(PowerWidget::DeviceGlyph(PowerDeviceKind::Mouse), 0xE962);
+    EXPECT_EQ(PowerWidget::DeviceGlyph(PowerDeviceKind(42)), 0xE702);
+}

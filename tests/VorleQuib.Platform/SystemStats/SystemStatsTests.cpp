@@ -1,0 +1,79 @@
+#include "VorleQuib.Platform/SystemStats/SystemStats.h"
+#include "support/Support.h"
+
+#include <cstring>
+
+using namespace VorleQuib;
+
+namespace {
+
+/// One entry of the system's process information in its 64-bit layout, its name stored behind the entries.
+void PutEntry(std::vector<std::byte>& buffer, std::size_t at, std::uint32_t next, std::uint64_t pid,
+              std::int64_t user, std::int64_t kernel, std::size_t nameAt, const std::u16string& name)
+{
+    const auto put = [&](std::size_t offset, const auto& value) {
+        std::memcpy(buffer.data() + at + offset, &value, sizeof value);
+    };
+    put(0, next);
+    put(40, user);
+    put(48, kernel);
+    put(56, std::uint16_t(name.size() * 2));
+    put(64, name.empty() ? std::uintptr_t(0) : reinterpret_cast<std::uintptr_t>(buffer.data() + nameAt));
+    put(80, pid);
+    std::memcpy(buffer.data() + nameAt, name.data(), name.size() * 2);
+}
+
+} // namespace
+
+TEST(ProcessInformation, WalksTheEntriesToTheLast)
+{
+    std::vector<std::byte> buffer(1024);
+    PutEntry(buffer, 0, 88, 0, 0, 5, 600, u"");
+    PutEntry(buffer, 88, 100, 1234, 300, 200, 640, u"chrome.exe");
+    PutEntry(buffer, 188, 0, 99, 1, 1, 700, u"a");
+    const std::vector<ProcessTimeRow> rows = ParseProcessInformation(buffer);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].ImageName, "");
+    EXPECT_EQ(rows[1].Pid, 1234);
+    EXPECT_EQ(rows[1].ImageName, "chrome.exe");
+    EXPECT_EQ(rows[1].Time, 500);
+    EXPECT_EQ(rows[2].ImageName, "a");
+    // An offset that runs past the buffer ends the walk.
+    PutEntry(buffer, 188, 5000, 99, 1, 1, 700, u"a");
+    EXPECT_EQ(ParseProcessInformation(buffer).size(), 3u);
+}
+
+TEST(RegistryNumber, ReadsEachKindOfValue)
+{
+    const auto bytes = [](std::initializer_list<int> values) {
+        std::vector<std::byte> data;
+        for (const int value : values)
+            data.push_back(std::byte(value));
+        return data;
+    };
+    EXPECT_EQ(RegistryNumber(4, bytes({0, 0, 0, 0xC0})), 3221225472);
+    EXPECT_EQ(RegistryNumber(11, bytes({1, 0, 0, 0, 1, 0, 0, 0})), 4294967297);
+    EXPECT_EQ(RegistryNumber(3, bytes({0, 0, 0, 0x80, 0, 0, 0, 0, 9})), 2147483648);
+    EXPECT_EQ(RegistryNumber(3, bytes({0xFF, 0xFF, 0xFF, 0xFF, 7})), 4294967295);
+    EXPECT_EQ(RegistryNumber(3, bytes({1, 2})), std::nullopt);
+    EXPECT_EQ(RegistryNumber(1, bytes({1, 2, 3, 4})), std::nullopt);
+}
+
+TEST(SystemCounters, ReadThisMachine)
+{
+    const auto counters = SystemCounters::Create();
+    const auto times = counters->Times();
+    ASSERT_TRUE(times);
+    EXPECT_GT(times->Kernel + times->User, times->Idle / 2);
+    const auto memory = counters->Memory();
+    ASSERT_TRUE(memory);
+    EXPECT_GT(memory->Total, memory->Available);
+    const auto drive = counters->SystemDrive();
+    ASSERT_TRUE(drive);
+    EXPECT_GE(drive->Total, drive->Available);
+    const auto processes = counters->Processes();
+    ASSERT_TRUE(processes);
+    EXPECT_GT(processes->size(), 1u);
+    EXPECT_GE(counters->LogicalProcessors(), 1);
+    EXPECT_NO_THROW(NetworkAdapters::List());
+}

@@ -1,0 +1,377 @@
+// The statistics, network and power widgets in the program as a user meets them: the default panel with the
+// statistics widget following a busy program and stopping when the panel closes, the detailed style with the
+// busy program first and the style kept over a restart, the network widget's speeds, ping and menu, and the
+// power widget with a battery, a headset and the power mode.
+
+#include "support/BlueZStandIn.h"
+#include "support/Journey.h"
+#include "support/UPowerDouble.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QThread>
+
+using namespace VorleQuib;
+
+namespace {
+
+std::string LogOf(const Journey& journey)
+{
+    return journey.Log().join('\n').toStdString();
+}
+
+/// A data folder with `settings` (the members of the settings document) written into it.
+class SeededData {
+public:
+    explicit SeededData(const QString& settings)
+    {
+        const QString folder = Journey::UnderWine()
+                                   ? qEnvironmentVariable("WINEPREFIX") + "/drive_c/users/" +
+                                         qEnvironmentVariable("USER") + "/AppData/Local/VorleQuib"
+                                   : home_.filePath("VorleQuib");
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        QFile file(folder + "/settings.json");
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(("{" + settings + "}").toUtf8());
+    }
+    QString Home() const { return home_.path(); }
+
+private:
+    QTemporaryDir home_;
+};
+
+/// Programs that keep a processor busy until the test ends.
+class BusyPrograms {
+public:
+    explicit BusyPrograms(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            auto& program = *programs_.emplace_back(std::make_unique<QProcess>());
+            program.setStandardOutputFile(QProcess::nullDevice());
+            program.start("yes", {});
+            EXPECT_TRUE(program.waitForStarted());
+        }
+    }
+    ~BusyPrograms()
+    {
+        for (auto& program : programs_) {
+            program->kill();
+            program->waitForFinished();
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> programs_;
+};
+
+/// The element once it has stopped moving: the panel springs open.
+AccessibleElement Settled(Journey& journey, const QString& name)
+{
+    AccessibleElement element = journey.Get(name);
+    for (int look = 0; look < 20; ++look) {
+        std::optional<AccessibleElement> again;
+        journey.WaitFor([&] { return (again = journey.Get(name))->Bounds != element.Bounds; }, 300ms);
+        if (!again || again->Bounds == element.Bounds)
+            break;
+        element = *again;
+    }
+    return element;
+}
+
+/// The program on `dataHome` (a fresh one when empty). Under Wine it opens its panel at the start without
+/// taking the foreground: its own click-to-open loses the panel to Wine's activation (docs/platforms.md).
+JourneyOptions Options(const QString& dataHome = {})
+{
+    return {.Arguments = Journey::UnderWine() ? QStringList{"--open"} : QStringList{}, .DataHome = dataHome};
+}
+
+/// Opens the panel by clicking the closed shape, coming from beside it, and waits for `shown`.
+AccessibleElement OpenPanel(Journey& journey, const QString& shown)
+{
+    if (!journey.WaitForLog("island loaded "))
+        throw std::runtime_error("the overlay's content never loaded: " + LogOf(journey));
+    if (Journey::UnderWine()) {
+        const auto found = journey.Find(shown);
+        if (!found)
+            throw std::runtime_error(("the panel did not show " + shown).toStdString() + "\n" + LogOf(journey));
+        return *found;
+    }
+    const QImage screen = journey.Screenshot("closed");
+    const QPoint top(screen.width() / 2, 4);
+    // A click that comes while the machine is busy may be taken as the start of a drag: try again.
+    std::optional<AccessibleElement> found;
+    for (int attempt = 0; attempt < 3 && !found; ++attempt) {
+        journey.MoveTo(top + QPoint(-2, 0));
+        journey.Click(top);
+        found = journey.Find(shown, 8s);
+    }
+    if (!found) {
+        journey.Screenshot("not-open");
+        throw std::runtime_error(("the panel did not show " + shown).toStdString() + "\n" + LogOf(journey));
+    }
+    return Settled(journey, shown);
+}
+
+void ClosePanel(Journey& journey)
+{
+    journey.MoveTo({200, 900});
+    journey.Click(QPoint(200, 900));
+}
+
+/// The figures shown inside `area` whose text matches `pattern`, as numbers, from left to right.
+std::vector<int> Figures(Journey& journey, const QRect& area, const QString& pattern)
+{
+    const QRegularExpression figure(pattern);
+    std::vector<std::pair<int, int>> found;
+    for (const AccessibleElement& element : journey.Elements()) {
+        const QRegularExpressionMatch match = figure.match(element.Name);
+        if (match.hasMatch() && area.intersects(element.Bounds))
+            found.emplace_back(element.Bounds.left(), match.captured(1).toInt());
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<int> figures;
+    for (const auto& [left, value] : found)
+        figures.push_back(value);
+    return figures;
+}
+
+int Count(const Journey& journey, const QString& line)
+{
+    return int(journey.Log().filter(line).size());
+}
+
+} // namespace
+
+TEST(Statistics, FollowABusyProgramWhileShownAndStopWithThePanel)
+{
+    Journey journey(Options());
+    const AccessibleElement widget = OpenPanel(journey, "Pulse");
+    ASSERT_TRUE(journey.WaitForLog("pulse: sampling every 2 s")) << LogOf(journey);
+    // The processor's figure needs two samples: the second comes 0.6 s after the first.
+    ASSERT_TRUE(journey.WaitFor([&] { return !Figures(journey, widget.Bounds, "^(\\d+)%$").empty(); }, 5s))
+        << LogOf(journey);
+    journey.Screenshot("cards");
+
+    const int processors = std::max(1, QThread::idealThreadCount());
+    const BusyPrograms busy(processors);
+    EXPECT_TRUE(journey.WaitFor(
+        [&] {
+            const std::vector<int> figures = Figures(journey, widget.Bounds, "^(\\d+)%$");
+            return !figures.empty() && figures.front() >= 80;
+        },
+        15s))
+        << "the processor's figure did not climb";
+    journey.Screenshot("busy");
+
+    // A panel opened without the foreground under Wine is not closed by a click elsewhere.
+    if (Journey::UnderWine())
+        return;
+    ClosePanel(journey);
+    EXPECT_TRUE(journey.WaitForLog("pulse: sampling stopped")) << LogOf(journey);
+    const int starts = Count(journey, "pulse: sampling every");
+    journey.WaitFor([] { return false; }, 3s);
+    EXPECT_EQ(Count(journey, "pulse: sampling every"), starts) << "sampling went on while hidden";
+}
+
+TEST(Statistics, DetailedStyleIsWiderListsTheBusyProgramAndStays)
+{
+    const SeededData data(R"("pulseWidgetSettings": {"style": "detailed"})");
+    if (Journey::UnderWine()) {
+        Journey journey(Options(data.Home()));
+        OpenPanel(journey, "Pulse");
+        journey.Screenshot("detailed");
+        GTEST_SKIP()
+            << "under Wine the panel that the program opens at its start closes again before it settles "
+               "(it has no foreground), so its width cannot be measured";
+    }
+    double cardsWidth = 0;
+    {
+        Journey cards(Options());
+        cardsWidth = OpenPanel(cards, "Pulse").Bounds.width();
+    }
+    // One on each processor, so that the program outweighs whatever else the machine runs.
+    const BusyPrograms busy(std::max(1, QThread::idealThreadCount()));
+    Journey journey(Options(data.Home()));
+    const AccessibleElement widget = OpenPanel(journey, "Pulse");
+    EXPECT_NEAR(widget.Bounds.width() / cardsWidth, 1.5, 0.08) << "from 200 to 300 wide, less the paddings";
+    if (!Journey::UnderWine()) {
+        // The programs of a Wine prefix are all that its process list holds.
+        EXPECT_TRUE(
+            journey.WaitFor([&] { return !Figures(journey, widget.Bounds, "^Yes (\\d+)%$").empty(); }, 10s))
+            << "the busy program is not among the chips";
+        EXPECT_TRUE(journey.WaitFor(
+            [&] {
+                const std::vector<int> chips = Figures(journey, widget.Bounds, "^\\S+ (\\d+)%$");
+                const std::vector<int> yes = Figures(journey, widget.Bounds, "^Yes (\\d+)%$");
+                return !chips.empty() && !yes.empty() && chips.front() == yes.front();
+            },
+            10s))
+            << "the busy program is not the first chip";
+        journey.Screenshot("detailed");
+    } else {
+        journey.Screenshot("detailed");
+    }
+    journey.End();
+
+    Journey again(Options(data.Home()));
+    EXPECT_NEAR(OpenPanel(again, "Pulse").Bounds.width(), widget.Bounds.width(), 2) << "the style was lost";
+}
+
+namespace {
+
+/// A stand-in for a system service played by python3-dbusmock's template on the desktop's system bus.
+class ServiceDouble {
+public:
+    ServiceDouble(const QString& name, const QString& templateName, const QString& parameters = {})
+    {
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QStringList arguments{"-m", "dbusmock", "--system", "--template", templateName};
+        if (!parameters.isEmpty())
+            arguments << "--parameters" << parameters;
+        process_.start("/usr/bin/python3", arguments);
+        EXPECT_TRUE(WaitUntil([&] { return Registered(name); })) << name.toStdString();
+    }
+    ~ServiceDouble()
+    {
+        process_.terminate();
+        if (!process_.waitForFinished(5000))
+            process_.kill();
+    }
+
+    static bool Registered(const QString& name)
+    {
+        QProcess ask;
+        ask.start("dbus-send",
+                  {"--system", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                   "org.freedesktop.DBus.NameHasOwner", "string:" + name});
+        ask.waitForFinished(5000);
+        return ask.readAllStandardOutput().contains("boolean true");
+    }
+
+private:
+    QProcess process_;
+};
+
+QString AskSystemBus(const QStringList& arguments)
+{
+    QProcess ask;
+    ask.start("dbus-send", QStringList{"--system", "--print-reply"} + arguments);
+    ask.waitForFinished(5000);
+    return QString::fromUtf8(ask.readAllStandardOutput());
+}
+
+} // namespace
+
+TEST(Network, ShowsSpeedsPingAndAddressAndReadsOfflineInRed)
+{
+    const SeededData data(R"("quibSettings": {"enabledWidgets": ["network", "power"]},
+                             "networkWidgetSettings": {"pingHost": "127.0.0.1"})");
+    {
+        Journey journey(Options(data.Home()));
+        const AccessibleElement widget = OpenPanel(journey, "Network");
+        // Without NetworkManager the default route stands for the connection; the ping goes to loopback.
+        if (!Journey::UnderWine()) {
+            EXPECT_TRUE(journey.WaitFor([&] {
+                return !Figures(journey, widget.Bounds, "^(\\d+) ms$").empty();
+            })) << "no ping in ms\n"
+                << LogOf(journey);
+            EXPECT_TRUE(journey.WaitFor([&] {
+                return !Figures(journey, widget.Bounds, "^(\\d+)\\.\\d$|^(\\d+)$").empty();
+            })) << "no speeds";
+        }
+        journey.Screenshot("connected");
+        if (Journey::UnderWine())
+            return;
+        // The menu is the system's kind, outside the element tree: it opens at the pointer, where its first row
+        // is found by its dark pixels, and copies the address.
+        const QPoint at = widget.Centre();
+        const QColor before = journey.Screenshot("before-menu").pixelColor(at.x() + 60, at.y() + 14);
+        journey.RightClick(at);
+        const auto menuShown = [&] {
+            return journey.Screenshot("menu").pixelColor(at.x() + 60, at.y() + 14) != before;
+        };
+        ASSERT_TRUE(journey.WaitFor(menuShown, 10s)) << "no menu";
+        journey.Click(at + QPoint(60, 14));
+        static const QRegularExpression address("^\\d+\\.\\d+\\.\\d+\\.\\d+$");
+        EXPECT_TRUE(journey.WaitFor([&] {
+            return address.match(QGuiApplication::clipboard()->text()).hasMatch();
+        })) << "no address on the clipboard: "
+            << QGuiApplication::clipboard()->text().toStdString();
+    }
+    if (Journey::UnderWine())
+        return;
+
+    // NetworkManager with nothing connected.
+    const ServiceDouble manager("org.freedesktop.NetworkManager", "networkmanager");
+    Journey journey(Options(data.Home()));
+    const AccessibleElement widget = OpenPanel(journey, "Network");
+    std::optional<AccessibleElement> dot;
+    EXPECT_TRUE(journey.WaitFor([&] {
+        int offline = 0;
+        for (const AccessibleElement& element : journey.Elements()) {
+            if (!widget.Bounds.intersects(element.Bounds))
+                continue;
+            offline += element.Name == "Offline" ? 1 : 0;
+            if (element.Name == "\u25CF")
+                dot = element;
+        }
+        return offline >= 2 && dot;
+    })) << "the widget does not read offline\n"
+        << LogOf(journey);
+    const QImage screen = journey.Screenshot("offline");
+    ASSERT_TRUE(dot);
+    // The dot's brightest pixel is its colour.
+    QColor colour;
+    for (int y = dot->Bounds.top(); y <= dot->Bounds.bottom(); ++y)
+        for (int x = dot->Bounds.left(); x <= dot->Bounds.right(); ++x)
+            if (QColor(screen.pixel(x, y)).red() > colour.red())
+                colour = QColor(screen.pixel(x, y));
+    EXPECT_GT(colour.red(), 200);
+    EXPECT_LT(colour.green(), 140) << "the dot is not red";
+}
+
+TEST(Power, ShowsALowBatteryAHeadsetAndSwitchesTheMode)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "the Windows build asks the power manager, device enumeration and powrprof, which Wine "
+                        "lacks; the stand-ins here are Linux services";
+    UPowerDouble power;
+    const ServiceDouble profiles("net.hadess.PowerProfiles", "power_profiles_daemon");
+    Testing::BlueZStandIn bluetooth;
+    power.SetBattery(19, 2, 5700);
+    power.SetOnBattery(true);
+    const QString headset = bluetooth.AddPaired("11:22:33:44:55:66", "Aria Headset", 0x240404);
+    bluetooth.Connect("11:22:33:44:55:66");
+    bluetooth.SetBattery(headset, 64);
+
+    const SeededData data(R"("quibSettings": {"enabledWidgets": ["power"]})");
+    Journey journey(Options(data.Home()));
+    const AccessibleElement widget = OpenPanel(journey, "Power");
+    const auto shows = [&](const QString& text) {
+        return journey.WaitFor([&] {
+            for (const AccessibleElement& element : journey.Elements())
+                if (element.Name == text && widget.Bounds.intersects(element.Bounds))
+                    return true;
+            return false;
+        });
+    };
+    EXPECT_TRUE(shows("19%")) << LogOf(journey);
+    EXPECT_TRUE(shows("1 h 35 min left"));
+    EXPECT_TRUE(shows("Aria Headset")) << LogOf(journey);
+    EXPECT_TRUE(shows("64%"));
+    journey.Screenshot("battery-and-headset");
+
+    journey.Click("Performance");
+    EXPECT_TRUE(journey.WaitFor([] {
+        return AskSystemBus({"--dest=net.hadess.PowerProfiles", "/net/hadess/PowerProfiles",
+                             "org.freedesktop.DBus.Properties.Get", "string:net.hadess.PowerProfiles",
+                             "string:ActiveProfile"})
+            .contains("performance");
+    })) << "the system's mode did not change";
+    journey.Screenshot("performance");
+    EXPECT_TRUE(journey.Log().filter("power: cannot open").isEmpty()) << "a settings page was opened";
+}
