@@ -64,8 +64,8 @@ private:
     {
         auto remaining = std::make_shared<int>(int(std::size(ProfileServices)));
         for (const ProfileService& service : ProfileServices) {
-            QDBusMessage call = QDBusMessage::createMethodCall(service.Name, service.Path, Properties,
-                                                               QStringLiteral("Get"));
+            QDBusMessage call =
+                QDBusMessage::createMethodCall(service.Name, service.Path, Properties, QStringLiteral("Get"));
             call << service.Interface << QStringLiteral("ActiveProfile");
             auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
             connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, remaining] {

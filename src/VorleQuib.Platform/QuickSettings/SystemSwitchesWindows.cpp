@@ -61,9 +61,9 @@ private:
 QString SystemMessage(DWORD code)
 {
     wchar_t* text = nullptr;
-    const DWORD length =
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                            FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     QString message =
         length ? QString::fromWCharArray(text, int(length)).trimmed() : QStringLiteral("error %1").arg(code);
     if (text)
@@ -115,13 +115,15 @@ namespace SystemSwitches {
 bool AirplaneModeOn()
 {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\RadioManagement\\SystemRadioState",
-                      0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE,
+                      L"SYSTEM\\CurrentControlSet\\Control\\RadioManagement\\SystemRadioState", 0, KEY_READ,
+                      &key) != ERROR_SUCCESS)
         return false;
     DWORD type = 0;
     DWORD value = 0;
     DWORD size = sizeof value;
-    const LSTATUS status = RegQueryValueExW(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+    const LSTATUS status =
+        RegQueryValueExW(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
     RegCloseKey(key);
     return status == ERROR_SUCCESS && type == REG_DWORD && size == sizeof value && value == 1;
 }
@@ -135,7 +137,8 @@ void ToggleLiveCaptions()
 {
     const std::vector<DWORD> running = LiveCaptionsIds();
     if (running.empty()) {
-        if (const std::optional<QString> failure = ShellOpen::Open({QStringLiteral("LiveCaptions.exe"), {}, {}}))
+        if (const std::optional<QString> failure =
+                ShellOpen::Open({QStringLiteral("LiveCaptions.exe"), {}, {}}))
             throw SystemSwitchError(*failure);
         return;
     }

@@ -156,9 +156,10 @@ private:
         std::vector<std::shared_ptr<Radio>> radios;
         const QDBusPendingReply<QVariantMap> wireless = network;
         if (!wireless.isError() && wireless.value().contains(QStringLiteral("WirelessEnabled")))
-            radios.push_back(std::make_shared<PropertyRadio>(
-                RadioKind::WiFi, NetworkManager, NetworkManagerPath, NetworkManager,
-                QStringLiteral("WirelessEnabled"), QStringLiteral("WirelessHardwareEnabled"), wireless.value()));
+            radios.push_back(
+                std::make_shared<PropertyRadio>(RadioKind::WiFi, NetworkManager, NetworkManagerPath,
+                                                NetworkManager, QStringLiteral("WirelessEnabled"),
+                                                QStringLiteral("WirelessHardwareEnabled"), wireless.value()));
         const QDBusPendingReply<ManagedObjects> objects = adapters;
         if (!objects.isError()) {
             const ManagedObjects all = objects.value();
@@ -166,9 +167,9 @@ private:
                 const auto adapter = object->find(Adapter);
                 if (adapter == object->end())
                     continue;
-                radios.push_back(std::make_shared<PropertyRadio>(RadioKind::Bluetooth, BlueZ, object.key().path(),
-                                                                 Adapter, QStringLiteral("Powered"), QString(),
-                                                                 *adapter));
+                radios.push_back(
+                    std::make_shared<PropertyRadio>(RadioKind::Bluetooth, BlueZ, object.key().path(), Adapter,
+                                                    QStringLiteral("Powered"), QString(), *adapter));
             }
         }
         return radios;

@@ -65,9 +65,8 @@ public:
         const Guid handlerIid = TypedEventHandlerIid(RadioAbi::Signature(), Signature::Object);
         RadioAbi* source = radio_.Get();
         subscription_ = EventSink::Subscribe(
-            *this, handlerIid, [source](Unknown* handler, EventToken* token) {
-                return source->add_StateChanged(handler, token);
-            },
+            *this, handlerIid,
+            [source](Unknown* handler, EventToken* token) { return source->add_StateChanged(handler, token); },
             [radio = radio_](EventToken token) { return radio->remove_StateChanged(token); },
             [this](const ComPtr<Unknown>&, const ComPtr<Unknown>&) { emit StateChanged(); });
     }
@@ -118,7 +117,8 @@ public:
             owner, operation,
             [done, failed](const ComPtr<RadioVector>& vector) {
                 std::uint32_t size = 0;
-                if (const Hresult result = vector ? vector->get_Size(&size) : Results::Pointer; !Succeeded(result))
+                if (const Hresult result = vector ? vector->get_Size(&size) : Results::Pointer;
+                    !Succeeded(result))
                     return failed(Failure("IVectorView.Size", result));
                 std::vector<std::shared_ptr<Radio>> radios;
                 for (std::uint32_t i = 0; i < size; ++i) {

@@ -85,8 +85,9 @@ std::optional<QString> Open(const ShellTarget& target)
     else if (!file.contains(u'/'))
         program = QStandardPaths::findExecutable(file);
     if (!program.isEmpty()) {
-        const std::optional<QString> folder =
-            target.WorkingFolder && QFileInfo(*target.WorkingFolder).isDir() ? target.WorkingFolder : std::nullopt;
+        const std::optional<QString> folder = target.WorkingFolder && QFileInfo(*target.WorkingFolder).isDir()
+                                                  ? target.WorkingFolder
+                                                  : std::nullopt;
         return StartDetached(program, QProcess::splitCommand(target.Arguments), folder);
     }
     if (info.exists())
