@@ -196,10 +196,13 @@ void QuickActionsService::ToggleRadio(RadioKind kind, std::function<void(bool)> 
                 const auto step = std::make_shared<std::function<void(std::size_t)>>();
                 *step = [this, kind, target, radios, allowed, done, failed, step](std::size_t index) {
                     if (index == radios->size()) {
+                        // Dropping the step ends this very function: what it needs is copied out first.
+                        const bool ok = *allowed;
+                        const auto finish = done;
                         Log::Info("quick action radio {0} -> {1}: {2}", NameOfKind(kind), NameOf(target),
-                                  *allowed ? QStringLiteral("ok") : QStringLiteral("refused"));
-                        *step = nullptr;
-                        return done(*allowed);
+                                  ok ? QStringLiteral("ok") : QStringLiteral("refused"));
+                        const auto self = std::exchange(*step, nullptr);
+                        return finish(ok);
                     }
                     (*radios)[index]->SetState(
                         target, *this,
@@ -209,7 +212,7 @@ void QuickActionsService::ToggleRadio(RadioKind kind, std::function<void(bool)> 
                                 (*step)(index + 1);
                         },
                         [step, failed](const QString& message) {
-                            *step = nullptr;
+                            const auto self = std::exchange(*step, nullptr);
                             failed(message);
                         });
                 };
