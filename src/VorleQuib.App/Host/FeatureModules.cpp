@@ -5,6 +5,7 @@
 #include "VorleQuib.App/Features/Quib/QuibFeature.h"
 #include "VorleQuib.App/Features/Shortcuts/ShortcutsFeature.h"
 #include "VorleQuib.App/Features/Terminal/TerminalFeature.h"
+#include "VorleQuib.App/Features/Weather/WeatherFeature.h"
 #include "VorleQuib.App/Overlay/GlassFeature.h"
 
 namespace VorleQuib {
@@ -29,6 +30,7 @@ const std::vector<FeatureModule> Modules = {
     Row<QuibFeature>("QuibFeature"),
     Row<ShortcutsFeature>("ShortcutsFeature"),
     Row<TerminalFeature>("TerminalFeature"),
+    Row<WeatherFeature>("WeatherFeature"),
 };
 
 } // namespace
