@@ -128,9 +128,9 @@ Element* NewTileCard(SettingsStore& store, StackPanel& list)
     TextBox* target = Field(Strings::Get("ShortcutsTargetPlaceholder"));
     TextBox* name = Field(Strings::Get("ShortcutsNamePlaceholder"));
     TextBox* arguments = Field(Strings::Get("ShortcutsArgumentsPlaceholder"));
-    target->AccessibleName(Strings::Get("ShortcutsTarget"));
-    name->AccessibleName(Strings::Get("ShortcutsName"));
-    arguments->AccessibleName(Strings::Get("ShortcutsArguments"));
+    target->AccessibleName(Strings::Get("ShortcutsTargetField"));
+    name->AccessibleName(Strings::Get("ShortcutsNameField"));
+    arguments->AccessibleName(Strings::Get("ShortcutsArgumentsField"));
 
     auto* targetRow = new StackPanel(Orientation::Horizontal);
     targetRow->Spacing(8);

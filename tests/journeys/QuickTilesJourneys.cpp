@@ -1,0 +1,155 @@
+// The shortcuts widget as a person uses it: quick tiles that follow the computer's radios and switch them, a
+// settings page where a switch cannot move, and launch tiles added in the widget's options that start their
+// program in its own folder, or only log when their target is gone.
+
+#include "support/Journey.h"
+#include "support/NetworkManagerStandIn.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace VorleQuib;
+
+namespace {
+
+/// The settings document before the first start, in the data folder the program will use.
+QString Seeded(const QTemporaryDir& home, const QByteArray& settings)
+{
+    const QString folder = Journey::UnderWine() ? qEnvironmentVariable("WINEPREFIX") + "/drive_c/users/" +
+                                                      qEnvironmentVariable("USER") + "/AppData/Local/VorleQuib"
+                                                : home.filePath("VorleQuib");
+    QDir().mkpath(folder);
+    QFile file(folder + "/settings.json");
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(settings);
+    return home.path();
+}
+
+/// A program of the test's own that writes into `file` where it started and what it was given.
+QString Script(const QString& path, const QString& body)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(("#!/bin/sh\n" + body + "\n").toUtf8());
+    file.close();
+    file.setPermissions(file.permissions() | QFile::ExeOwner | QFile::ExeUser);
+    return path;
+}
+
+QString Read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
+}
+
+/// The fill of a tile, sampled inside its left edge, clear of the icon and label, and of the pointer's tip.
+QColor Fill(Journey& journey, const QString& name, const QString& shot)
+{
+    // The tile, not its label of the same name.
+    QRect bounds = journey.Get(name).Bounds;
+    for (const AccessibleElement& element : journey.Elements())
+        if (element.Name == name &&
+            element.Bounds.width() * element.Bounds.height() > bounds.width() * bounds.height())
+            bounds = element.Bounds;
+    journey.MoveTo({bounds.left() + 2, bounds.bottom() + 12});
+    const QImage screen = journey.Screenshot(shot);
+    return QColor(screen.pixel(bounds.left() + 6, bounds.center().y()));
+}
+
+/// Scrolls the settings page until the element lies well inside its window, and clicks it.
+void ScrollAndClick(Journey& journey, const QString& name)
+{
+    for (int turn = 0; turn < 20 && journey.Get(name).Bounds.bottom() > 860; ++turn)
+        journey.Scroll({1100, 600}, 3);
+    journey.Click(journey.Get(name).Centre());
+}
+
+bool IsBlue(const QColor& colour)
+{
+    return colour.blue() > 200 && colour.red() < 60;
+}
+
+bool IsDark(const QColor& colour)
+{
+    return colour.value() < 60;
+}
+
+const QByteArray QuickSettings = R"({
+  "quibSettings": {"enabledWidgets": ["shortcuts"]},
+  "shortcutsWidgetSettings": {"size": {"width": {"value": 6}, "height": {"value": 2}},
+                              "shortcutButtonWidth": {"value": 2}, "quickActions": ["wifi", "bluetooth"]}
+})";
+
+} // namespace
+
+TEST(QuickTiles, FollowTheWirelessSwitchAndOpenSettingsWhereNoRadioIs)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "Wine has no radio classes; the Windows translation is tried against a double";
+    Testing::NetworkManagerStandIn network(true);
+    QTemporaryDir home, bin;
+    const QString opened = bin.filePath("settings-pages");
+    Script(bin.filePath("gnome-control-center"), "echo \"$@\" >> '" + opened + "'");
+    Journey journey({.Arguments = {"--open"},
+                     .Environment = {{"PATH", bin.path() + ":" + qEnvironmentVariable("PATH")}},
+                     .DataHome = Seeded(home, QuickSettings)});
+    ASSERT_TRUE(journey.Find("Wi-Fi")) << journey.Log().join('\n').toStdString();
+    ASSERT_TRUE(journey.WaitFor([&] { return IsBlue(Fill(journey, "Wi-Fi", "wifi-on")); }))
+        << journey.Log().join('\n').toStdString();
+
+    journey.Click("Wi-Fi");
+    ASSERT_TRUE(journey.WaitFor([&] { return !network.WirelessEnabled(); }));
+    EXPECT_TRUE(journey.WaitFor([&] { return IsDark(Fill(journey, "Wi-Fi", "wifi-off")); }));
+    EXPECT_TRUE(journey.WaitForLog("quick action radio WiFi -> Off: ok"));
+
+    network.SetWirelessEnabled(true);
+    EXPECT_TRUE(journey.WaitFor([&] { return IsBlue(Fill(journey, "Wi-Fi", "wifi-on-outside")); }));
+
+    // This desktop has no Bluetooth adapter: the tap opens the desktop's Bluetooth settings instead.
+    journey.Click("Bluetooth");
+    EXPECT_TRUE(journey.WaitFor([&] { return Read(opened) == "bluetooth"; })) << Read(opened).toStdString();
+    const QColor bluetooth = Fill(journey, "Bluetooth", "bluetooth");
+    EXPECT_TRUE(IsDark(bluetooth)) << bluetooth.name().toStdString();
+}
+
+TEST(QuickTiles, ALaunchTileAddedInTheOptionsRunsInItsOwnFolder)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "the launch tile's program here is a shell script";
+    QTemporaryDir home, tools;
+    const QString output = tools.filePath("ran");
+    const QString program =
+        Script(tools.filePath("tool"), "{ pwd; for a in \"$@\"; do echo \"[$a]\"; done; } > '" + output + "'");
+    Journey journey({.Arguments = {"--settings:Quib"},
+                     .DataHome = Seeded(home, R"({"quibSettings": {"enabledWidgets": ["shortcuts"]},
+                         "shortcutsWidgetSettings": {"size": {"width": {"value": 6}, "height": {"value": 2}},
+                         "shortcutButtonWidth": {"value": 2}, "quickActions": []}})")});
+    journey.Click(journey.Get("QuibChipShortcuts").Centre());
+    ScrollAndClick(journey, "Shortcut target");
+    journey.Type(program);
+    ScrollAndClick(journey, "Shortcut arguments");
+    journey.Type("--greet \"two words\" $HOME");
+    journey.Screenshot("options-filled");
+    ScrollAndClick(journey, "Add shortcut");
+    ASSERT_TRUE(journey.Find("Show tool")) << journey.Log().join('\n').toStdString();
+
+    ScrollAndClick(journey, "Shortcut target");
+    journey.Type("/nowhere/broken");
+    ScrollAndClick(journey, "Add shortcut");
+    ASSERT_TRUE(journey.Find("Show broken"));
+    journey.Screenshot("options-listed");
+
+    // The panel shows both tiles at once.
+    const int width = journey.Screenshot("before-open").width();
+    journey.MoveTo({width / 2 - 2, 4});
+    journey.Click(QPoint(width / 2, 4));
+    ASSERT_TRUE(journey.Find("tool")) << journey.Log().join('\n').toStdString();
+    journey.Screenshot("tiles");
+    journey.Click("tool");
+    ASSERT_TRUE(journey.WaitFor([&] { return !Read(output).isEmpty(); }));
+    EXPECT_EQ(Read(output), tools.path() + "\n[--greet]\n[two words]\n[$HOME]");
+
+    journey.Click("broken");
+    EXPECT_TRUE(journey.WaitForLog("shortcut 'broken' failed: ")) << journey.Log().join('\n').toStdString();
+}
