@@ -30,7 +30,6 @@ WeatherPlacePicker::WeatherPlacePicker(const std::optional<WeatherPlace>& curren
                                      std::nullopt, SettingsTheme::White(0.55));
     currentPlace_->SetGridCell(0, 1);
     currentPlace_->SetHorizontalAlignment(HorizontalAlignment::Right);
-    currentPlace_->SetAccessibleName(Strings::Get("WeatherChosenPlace"));
     header.Insert(*currentPlace_);
 
     box_ = &Add<TextBox>()
