@@ -2,6 +2,7 @@
 // settings page where a switch cannot move, and launch tiles added in the widget's options that start their
 // program in its own folder, or only log when their target is gone.
 
+#include "PanelJourney.h"
 #include "support/Journey.h"
 #include "support/NetworkManagerStandIn.h"
 
@@ -10,21 +11,9 @@
 #include <QTemporaryDir>
 
 using namespace VorleQuib;
+using namespace VorleQuib::Testing;
 
 namespace {
-
-/// The settings document before the first start, in the data folder the program will use.
-QString Seeded(const QTemporaryDir& home, const QByteArray& settings)
-{
-    const QString folder = Journey::UnderWine() ? qEnvironmentVariable("WINEPREFIX") + "/drive_c/users/" +
-                                                      qEnvironmentVariable("USER") + "/AppData/Local/VorleQuib"
-                                                : home.filePath("VorleQuib");
-    QDir().mkpath(folder);
-    QFile file(folder + "/settings.json");
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(settings);
-    return home.path();
-}
 
 /// A program of the test's own that writes into `file` where it started and what it was given.
 QString Script(const QString& path, const QString& body)
@@ -55,14 +44,6 @@ QColor Fill(Journey& journey, const QString& name, const QString& shot)
     journey.MoveTo({bounds.left() + 2, bounds.bottom() + 12});
     const QImage screen = journey.Screenshot(shot);
     return QColor(screen.pixel(bounds.left() + 6, bounds.center().y()));
-}
-
-/// Scrolls the settings page until the element lies well inside its window, and clicks it.
-void ScrollAndClick(Journey& journey, const QString& name)
-{
-    for (int turn = 0; turn < 20 && journey.Get(name).Bounds.bottom() > 860; ++turn)
-        journey.Scroll({1100, 600}, 3);
-    journey.Click(journey.Get(name).Centre());
 }
 
 bool IsBlue(const QColor& colour)
@@ -141,9 +122,7 @@ TEST(QuickTiles, ALaunchTileAddedInTheOptionsRunsInItsOwnFolder)
     journey.Screenshot("options-listed");
 
     // The panel shows both tiles at once.
-    const int width = journey.Screenshot("before-open").width();
-    journey.MoveTo({width / 2 - 2, 4});
-    journey.Click(QPoint(width / 2, 4));
+    OpenPanel(journey);
     ASSERT_TRUE(journey.Find("tool")) << journey.Log().join('\n').toStdString();
     journey.Screenshot("tiles");
     journey.Click("tool");

@@ -3,6 +3,7 @@
 // cached card still shows after a restart with the services down; and in automatic mode nothing asks for the
 // position until the card is clicked, after which the place's name shows with the location glyph.
 
+#include "PanelJourney.h"
 #include "support/GeoClueStandIn.h"
 #include "support/Journey.h"
 #include "support/LoopbackServer.h"
@@ -13,21 +14,9 @@
 #include <QTemporaryDir>
 
 using namespace VorleQuib;
+using namespace VorleQuib::Testing;
 
 namespace {
-
-QString Seeded(const QTemporaryDir& home, const QByteArray& settings)
-{
-    const QString folder = Journey::UnderWine() ? qEnvironmentVariable("WINEPREFIX") + "/drive_c/users/" +
-                                                      qEnvironmentVariable("USER") + "/AppData/Local/VorleQuib"
-                                                : home.filePath("VorleQuib");
-    QDir().mkpath(folder);
-    QFile::remove(folder + "/weatherCache.json");
-    QFile file(folder + "/settings.json");
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(settings);
-    return home.path();
-}
 
 QByteArray SettingsFor(const LoopbackServer& server, const QByteArray& weather)
 {
@@ -86,25 +75,6 @@ std::optional<AccessibleElement> FindAny(Journey& journey, const QStringList& na
         return false;
     });
     return found;
-}
-
-void ScrollAndClick(Journey& journey, const QString& name)
-{
-    for (int turn = 0; turn < 20 && journey.Get(name).Bounds.bottom() > 860; ++turn)
-        journey.Scroll({1100, 600}, 3);
-    journey.Click(journey.Get(name).Centre());
-}
-
-void OpenPanel(Journey& journey)
-{
-    const int width = journey.Screenshot("before-open").width();
-    journey.MoveTo({width / 2 - 2, 4});
-    journey.Click(QPoint(width / 2, 4));
-}
-
-std::string LogOf(const Journey& journey)
-{
-    return journey.Log().join('\n').toStdString();
 }
 
 } // namespace

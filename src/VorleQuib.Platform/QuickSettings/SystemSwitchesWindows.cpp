@@ -6,6 +6,8 @@
 #include "VorleQuib.Platform/WinRT/Signature.h"
 #include "VorleQuib.Platform/WinRT/Windows/Runtime.h"
 
+#include "VorleQuib.Platform/Shell/Windows/SystemMessage.h"
+
 #include <windows.h>
 
 #include <tlhelp32.h>
@@ -58,24 +60,11 @@ private:
     QString failure_;
 };
 
-QString SystemMessage(DWORD code)
-{
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                            FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    QString message =
-        length ? QString::fromWCharArray(text, int(length)).trimmed() : QStringLiteral("error %1").arg(code);
-    if (text)
-        LocalFree(text);
-    return message;
-}
-
 std::vector<DWORD> LiveCaptionsIds()
 {
     const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE)
-        throw SystemSwitchError(SystemMessage(GetLastError()));
+        throw SystemSwitchError(VorleQuib::Windows::SystemMessage(GetLastError()));
     std::vector<DWORD> ids;
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
@@ -150,12 +139,12 @@ void ToggleLiveCaptions()
         // No window to ask: the process is ended.
         const HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, id);
         if (!process)
-            throw SystemSwitchError(SystemMessage(GetLastError()));
+            throw SystemSwitchError(VorleQuib::Windows::SystemMessage(GetLastError()));
         const BOOL ended = TerminateProcess(process, 0);
         const DWORD error = GetLastError();
         CloseHandle(process);
         if (!ended)
-            throw SystemSwitchError(SystemMessage(error));
+            throw SystemSwitchError(VorleQuib::Windows::SystemMessage(error));
     }
 }
 

@@ -1,27 +1,12 @@
 #include "VorleQuib.Platform/Shell/ShellOpen.h"
 
+#include "VorleQuib.Platform/Shell/Windows/SystemMessage.h"
+
 #include <windows.h>
 
 #include <shellapi.h>
 
 namespace VorleQuib::ShellOpen {
-
-namespace {
-
-QString SystemMessage(DWORD code)
-{
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                            FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    QString message =
-        length ? QString::fromWCharArray(text, int(length)).trimmed() : QStringLiteral("error %1").arg(code);
-    if (text)
-        LocalFree(text);
-    return message;
-}
-
-} // namespace
 
 std::optional<QString> Open(const ShellTarget& target)
 {
@@ -38,7 +23,7 @@ std::optional<QString> Open(const ShellTarget& target)
     info.lpDirectory = target.WorkingFolder ? folder.c_str() : nullptr;
     info.nShow = SW_SHOWNORMAL;
     if (!ShellExecuteExW(&info))
-        return SystemMessage(GetLastError());
+        return VorleQuib::Windows::SystemMessage(GetLastError());
     if (info.hProcess)
         CloseHandle(info.hProcess);
     return std::nullopt;
