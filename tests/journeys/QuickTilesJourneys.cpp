@@ -66,10 +66,17 @@ const QByteArray QuickSettings = R"({
 
 TEST(QuickTiles, FollowTheWirelessSwitchAndOpenSettingsWhereNoRadioIs)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP() << "Wine has no radio classes; the Windows translation is tried against a double";
-    Testing::NetworkManagerStandIn network(true);
     QTemporaryDir home, bin;
+    if (Journey::UnderWine()) {
+        // Wine has no radio class (the translation is tried against a double): the tiles read off.
+        Journey journey({.Arguments = {"--open"}, .DataHome = Seeded(home, QuickSettings)});
+        ASSERT_TRUE(journey.Find("Wi-Fi")) << LogOf(journey);
+        ASSERT_TRUE(journey.WaitForLog("quick actions: radios unavailable: ")) << LogOf(journey);
+        journey.Click("Wi-Fi");
+        EXPECT_TRUE(IsDark(Fill(journey, "Wi-Fi", "wifi-off")));
+        return;
+    }
+    Testing::NetworkManagerStandIn network(true);
     const QString opened = bin.filePath("settings-pages");
     Script(bin.filePath("gnome-control-center"), "echo \"$@\" >> '" + opened + "'");
     Journey journey({.Arguments = {"--open"},
@@ -96,12 +103,18 @@ TEST(QuickTiles, FollowTheWirelessSwitchAndOpenSettingsWhereNoRadioIs)
 
 TEST(QuickTiles, ALaunchTileAddedInTheOptionsRunsInItsOwnFolder)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP() << "the launch tile's program here is a shell script";
     QTemporaryDir home, tools;
-    const QString output = tools.filePath("ran");
+    const bool wine = Journey::UnderWine();
+    // Under Wine the program is the system's command interpreter, which writes its folder into a file of the
+    // prefix's drive C.
+    const QString output =
+        wine ? qEnvironmentVariable("WINEPREFIX") + "/drive_c/ran.txt" : tools.filePath("ran");
+    QFile::remove(output);
     const QString program =
-        Script(tools.filePath("tool"), "{ pwd; for a in \"$@\"; do echo \"[$a]\"; done; } > '" + output + "'");
+        wine ? QString("C:\\windows\\system32\\cmd.exe")
+             : Script(tools.filePath("tool"),
+                      "{ pwd; for a in \"$@\"; do echo \"[$a]\"; done; } > '" + output + "'");
+    const QString name = wine ? "cmd" : "tool";
     Journey journey({.Arguments = {"--settings:Quib"},
                      .DataHome = Seeded(home, R"({"quibSettings": {"enabledWidgets": ["shortcuts"]},
                          "shortcutsWidgetSettings": {"size": {"width": {"value": 6}, "height": {"value": 2}},
@@ -110,24 +123,28 @@ TEST(QuickTiles, ALaunchTileAddedInTheOptionsRunsInItsOwnFolder)
     ScrollAndClick(journey, "Shortcut target");
     journey.Type(program);
     ScrollAndClick(journey, "Shortcut arguments");
-    journey.Type("--greet \"two words\" $HOME");
+    journey.Type(wine ? "/c cd > C:\\ran.txt" : "--greet \"two words\" $HOME");
     journey.Screenshot("options-filled");
     ScrollAndClick(journey, "Add shortcut");
-    ASSERT_TRUE(journey.Find("Show tool")) << journey.Log().join('\n').toStdString();
+    ASSERT_TRUE(journey.Find("Show " + name)) << journey.Log().join('\n').toStdString();
 
     ScrollAndClick(journey, "Shortcut target");
-    journey.Type("/nowhere/broken");
+    journey.Type(wine ? "C:\\nowhere\\broken.exe" : "/nowhere/broken");
     ScrollAndClick(journey, "Add shortcut");
     ASSERT_TRUE(journey.Find("Show broken"));
     journey.Screenshot("options-listed");
 
     // The panel shows both tiles at once.
     OpenPanel(journey);
-    ASSERT_TRUE(journey.Find("tool")) << journey.Log().join('\n').toStdString();
+    ASSERT_TRUE(journey.Find(name)) << LogOf(journey);
     journey.Screenshot("tiles");
-    journey.Click("tool");
+    journey.Click(name);
     ASSERT_TRUE(journey.WaitFor([&] { return !Read(output).isEmpty(); }));
-    EXPECT_EQ(Read(output), tools.path() + "\n[--greet]\n[two words]\n[$HOME]");
+    if (wine)
+        EXPECT_EQ(Read(output).compare("C:\\windows\\system32", Qt::CaseInsensitive), 0)
+            << Read(output).toStdString();
+    else
+        EXPECT_EQ(Read(output), tools.path() + "\n[--greet]\n[two words]\n[$HOME]");
 
     journey.Click("broken");
     EXPECT_TRUE(journey.WaitForLog("shortcut 'broken' failed: ")) << journey.Log().join('\n').toStdString();

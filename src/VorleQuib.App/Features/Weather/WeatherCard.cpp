@@ -135,8 +135,8 @@ void WeatherCard::BuildForecast(const WeatherSnapshot& snapshot)
     auto& right = content_->Add<StackPanel>(Orientation::Vertical).Spacing(1.5);
     right.Align(HorizontalAlignment::Right, VerticalAlignment::Top);
     Symbol(right, snapshot.Condition, snapshot.IsDay, 15, 18).HAlign(HorizontalAlignment::Right);
-    Text(right, Strings::Get("WeatherCondition" + NameOf(snapshot.Condition)), 11, QFont::DemiBold, 1)
-        .HAlign(HorizontalAlignment::Right);
+    const QString conditionKey = QStringLiteral("WeatherCondition") + NameOf(snapshot.Condition);
+    Text(right, Strings::Get(conditionKey), 11, QFont::DemiBold, 1).HAlign(HorizontalAlignment::Right);
     Text(right,
          Strings::Format("WeatherHighLow", WeatherFormat::Temperature(snapshot.HighC, fahrenheit_, false),
                          WeatherFormat::Temperature(snapshot.LowC, fahrenheit_, false)),
