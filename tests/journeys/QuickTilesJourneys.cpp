@@ -134,11 +134,29 @@ TEST(QuickTiles, ALaunchTileAddedInTheOptionsRunsInItsOwnFolder)
     ASSERT_TRUE(journey.Find("Show broken"));
     journey.Screenshot("options-listed");
 
-    // The panel shows both tiles at once.
-    OpenPanel(journey);
-    ASSERT_TRUE(journey.Find(name)) << LogOf(journey);
-    journey.Screenshot("tiles");
-    journey.Click(name);
+    // The panel shows both tiles at once. Under Wine a click on the closed shape does not open the panel while
+    // the settings window is in front (the overlay window's section), so there the tiles run from their rows.
+    std::vector<QPoint> runs;
+    if (wine) {
+        std::vector<QRect> buttons;
+        // The buttons, not their labels of the same name inside them.
+        const std::vector<AccessibleElement> elements = journey.Elements();
+        for (const AccessibleElement& element : elements)
+            if (element.Name == "Run" && std::ranges::none_of(elements, [&](const AccessibleElement& other) {
+                    return other.Name == "Run" && other.Bounds != element.Bounds &&
+                           other.Bounds.contains(element.Bounds);
+                }))
+                buttons.push_back(element.Bounds);
+        std::ranges::sort(buttons, {}, &QRect::top);
+        ASSERT_EQ(buttons.size(), 2U);
+        runs = {buttons[0].center(), buttons[1].center()};
+    } else {
+        OpenPanel(journey);
+        ASSERT_TRUE(journey.Find(name)) << LogOf(journey);
+        journey.Screenshot("tiles");
+        runs = {journey.Get(name).Centre(), journey.Get("broken").Centre()};
+    }
+    journey.Click(runs[0]);
     ASSERT_TRUE(journey.WaitFor([&] { return !Read(output).isEmpty(); }));
     if (wine)
         EXPECT_EQ(Read(output).compare("C:\\windows\\system32", Qt::CaseInsensitive), 0)
@@ -146,6 +164,6 @@ TEST(QuickTiles, ALaunchTileAddedInTheOptionsRunsInItsOwnFolder)
     else
         EXPECT_EQ(Read(output), tools.path() + "\n[--greet]\n[two words]\n[$HOME]");
 
-    journey.Click("broken");
+    journey.Click(runs[1]);
     EXPECT_TRUE(journey.WaitForLog("shortcut 'broken' failed: ")) << journey.Log().join('\n').toStdString();
 }
