@@ -2,6 +2,7 @@
 // settings page where a switch cannot move, and launch tiles added in the widget's options that start their
 // program in its own folder, or only log when their target is gone.
 
+#include "ActivityJourney.h"
 #include "PanelJourney.h"
 #include "support/Journey.h"
 #include "support/NetworkManagerStandIn.h"
@@ -72,6 +73,7 @@ TEST(QuickTiles, FollowTheWirelessSwitchAndOpenSettingsWhereNoRadioIs)
         Journey journey({.Arguments = {"--open"}, .DataHome = Seeded(home, QuickSettings)});
         ASSERT_TRUE(journey.Find("Wi-Fi")) << LogOf(journey);
         ASSERT_TRUE(journey.WaitForLog("quick actions: radios unavailable: ")) << LogOf(journey);
+        SettledScreenshot(journey, "tiles");
         journey.Click("Wi-Fi");
         EXPECT_TRUE(IsDark(Fill(journey, "Wi-Fi", "wifi-off")));
         return;

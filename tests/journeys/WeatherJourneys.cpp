@@ -3,6 +3,7 @@
 // cached card still shows after a restart with the services down; and in automatic mode nothing asks for the
 // position until the card is clicked, after which the place's name shows with the location glyph.
 
+#include "ActivityJourney.h"
 #include "PanelJourney.h"
 #include "support/GeoClueStandIn.h"
 #include "support/Journey.h"
@@ -112,7 +113,7 @@ TEST(Weather, APickedCityShowsItsOwnHoursAndTheCacheOutlivesTheServices)
         ASSERT_TRUE(journey.Find(QString::fromUtf8("21°C"))) << LogOf(journey);
         EXPECT_TRUE(FindAny(journey, HourLabels(hours.front(), tokyo))) << "no hour at Tokyo's clock";
         EXPECT_TRUE(journey.Find("Partly cloudy"));
-        journey.Screenshot("forecast");
+        SettledScreenshot(journey, "forecast");
         for (const RecordedRequest& request : server.Requests()) {
             if (request.Path() == "/v1/forecast") {
                 EXPECT_TRUE(request.Target.contains("latitude=35.6895&longitude=139.6917"))
@@ -123,7 +124,7 @@ TEST(Weather, APickedCityShowsItsOwnHoursAndTheCacheOutlivesTheServices)
     // The services are gone: the card shows what was cached.
     Journey again({.Arguments = {"--open"}, .DataHome = dataHome});
     ASSERT_TRUE(again.Find(QString::fromUtf8("21°C"))) << LogOf(again);
-    again.Screenshot("cached");
+    SettledScreenshot(again, "cached");
     EXPECT_TRUE(again.Find("Tokyo"));
 }
 
@@ -139,7 +140,7 @@ TEST(Weather, AutomaticModeLooksUpThePositionOnlyAfterTheCardIsClicked)
     QTemporaryDir home;
     Journey journey({.Arguments = {"--open"}, .DataHome = Seeded(home, SettingsFor(server, "{}"))});
     ASSERT_TRUE(journey.Find("Weather where you are")) << LogOf(journey);
-    journey.Screenshot("asks");
+    SettledScreenshot(journey, "asks");
     EXPECT_FALSE(journey.WaitFor([&] { return location.Starts() > 0; }, 2s));
     EXPECT_TRUE(server.Requests().empty());
 
@@ -148,5 +149,5 @@ TEST(Weather, AutomaticModeLooksUpThePositionOnlyAfterTheCardIsClicked)
     EXPECT_TRUE(journey.Find("Your location"));
     EXPECT_EQ(location.Starts(), 1);
     EXPECT_EQ(server.Count("/data/reverse-geocode-client"), 1);
-    journey.Screenshot("located");
+    SettledScreenshot(journey, "located");
 }
