@@ -100,12 +100,15 @@ TextBlock& WeatherCard::Text(Panel& parent, const QString& text, double size, QF
 TextBlock& WeatherCard::Symbol(Panel& parent, WeatherCondition condition, bool isDay, double size,
                                double height)
 {
-    return parent.Add<TextBlock>(Emoji(WeatherConditions::Symbol(condition, isDay)))
-        .Family(EmojiFamily)
-        .Size(size)
-        .Foreground(textColour_)
-        .Height(height)
-        .VAlign(VerticalAlignment::Center);
+    auto& symbol = parent.Add<TextBlock>(Emoji(WeatherConditions::Symbol(condition, isDay)))
+                       .Family(EmojiFamily)
+                       .Size(size)
+                       .Foreground(textColour_)
+                       .Height(height)
+                       .VAlign(VerticalAlignment::Center);
+    // Colour glyphs are dear to draw: each is drawn once into a bitmap and reused.
+    symbol.setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+    return symbol;
 }
 
 void WeatherCard::BuildForecast(const WeatherSnapshot& snapshot)
