@@ -1,5 +1,6 @@
 #include "VorleQuib.App/Features/Shortcuts/QuickActionsService.h"
 #include "VorleQuib.App/Features/Shortcuts/ShortcutRunner.h"
+#include "VorleQuib.Core/Basics/Background.h"
 #include "support/SignalCount.h"
 #include "support/Support.h"
 
@@ -97,6 +98,13 @@ struct ServiceFixture {
                                                 return std::optional<QString>();
                                             },
                                         .CaptionsSettle = 0.05s});
+    }
+
+    /// The switches are read on the pool with this fixture's doubles: what is still running ends first.
+    ~ServiceFixture()
+    {
+        Service.reset();
+        EXPECT_TRUE(Background::Drain(10s));
     }
 
     void Settle() { RunPendingEvents(); }
