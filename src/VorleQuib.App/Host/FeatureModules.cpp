@@ -6,7 +6,9 @@
 #include "VorleQuib.App/Features/Power/PowerFeature.h"
 #include "VorleQuib.App/Features/Pulse/PulseFeature.h"
 #include "VorleQuib.App/Features/Quib/QuibFeature.h"
+#include "VorleQuib.App/Features/Shortcuts/ShortcutsFeature.h"
 #include "VorleQuib.App/Features/Terminal/TerminalFeature.h"
+#include "VorleQuib.App/Features/Weather/WeatherFeature.h"
 #include "VorleQuib.App/Overlay/GlassFeature.h"
 
 namespace VorleQuib {
@@ -32,7 +34,9 @@ const std::vector<FeatureModule> Modules = {
     Row<QuibFeature>("QuibFeature"),
     Row<PowerFeature>("PowerFeature"),
     Row<PulseFeature>("PulseFeature"),
+    Row<ShortcutsFeature>("ShortcutsFeature"),
     Row<TerminalFeature>("TerminalFeature"),
+    Row<WeatherFeature>("WeatherFeature"),
 };
 
 } // namespace

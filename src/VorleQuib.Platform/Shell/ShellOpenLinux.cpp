@@ -1,0 +1,98 @@
+#include "VorleQuib.Platform/Shell/ShellOpen.h"
+
+#include "VorleQuib.Core/Shell/SettingsPages.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace VorleQuib::ShellOpen {
+
+namespace {
+
+std::optional<QString> StartDetached(const QString& program, const QStringList& arguments,
+                                     const std::optional<QString>& folder = std::nullopt)
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    if (folder)
+        process.setWorkingDirectory(*folder);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    if (!process.startDetached())
+        return QStringLiteral("%1 could not be started: %2").arg(program, process.errorString());
+    return std::nullopt;
+}
+
+/// The desktop's own settings program, when one is installed.
+std::optional<QString> OpenSettingsPage(const QString& uri, const QString& panel)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("gnome-control-center"));
+    if (program.isEmpty())
+        return QStringLiteral("no settings program is installed for %1").arg(uri);
+    return StartDetached(program, panel.isEmpty() ? QStringList() : QStringList{panel});
+}
+
+/// xdg-open starts even for a scheme that nothing handles, and fails only later; ask first.
+bool HasHandler(const QString& scheme)
+{
+    if (scheme == u"http" || scheme == u"https" || scheme == u"file")
+        return true;
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                             QStringLiteral("x-scheme-handler/") + scheme});
+    if (!query.waitForFinished(3000))
+        return false;
+    return !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
+std::optional<QString> OpenWithHandler(const QString& target)
+{
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return QStringLiteral("xdg-open is not installed");
+    return StartDetached(opener, {target});
+}
+
+} // namespace
+
+std::optional<QString> Open(const ShellTarget& target)
+{
+    const QString file = target.File.trimmed();
+    if (file.isEmpty())
+        return QStringLiteral("nothing to open");
+    if (const std::optional<QString> panel = SettingsPages::DesktopPanel(file))
+        return OpenSettingsPage(file, *panel);
+
+    const QFileInfo info(file);
+    if (!file.startsWith(u'/') && !file.startsWith(u'.')) {
+        const QUrl url(file, QUrl::StrictMode);
+        if (url.isValid() && url.scheme().size() > 1) {
+            if (!HasHandler(url.scheme().toLower()))
+                return QStringLiteral("no application is registered for %1:").arg(url.scheme());
+            return OpenWithHandler(file);
+        }
+    }
+
+    // A program runs directly with its arguments split as a shell would, but without one: nothing in them
+    // is expanded or run.
+    QString program;
+    if (info.isFile() && info.isExecutable())
+        program = info.absoluteFilePath();
+    else if (!file.contains(u'/'))
+        program = QStandardPaths::findExecutable(file);
+    if (!program.isEmpty()) {
+        const std::optional<QString> folder = target.WorkingFolder && QFileInfo(*target.WorkingFolder).isDir()
+                                                  ? target.WorkingFolder
+                                                  : std::nullopt;
+        return StartDetached(program, QProcess::splitCommand(target.Arguments), folder);
+    }
+    if (info.exists())
+        return OpenWithHandler(info.absoluteFilePath());
+    return QStringLiteral("The system cannot find the file %1.").arg(file);
+}
+
+} // namespace VorleQuib::ShellOpen

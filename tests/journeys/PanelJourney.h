@@ -1,0 +1,49 @@
+#pragma once
+
+#include "support/Journey.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+// What the journeys of the panel's widgets share: a settings document written before the first start, the
+// panel opened by a click on the closed shape, and the settings page scrolled to what is clicked.
+namespace VorleQuib::Testing {
+
+/// The settings document (and no weather cache) in the data folder the program will use; the data home for the
+/// journey.
+inline QString Seeded(const QTemporaryDir& home, const QByteArray& settings)
+{
+    const QString folder = Journey::UnderWine() ? qEnvironmentVariable("WINEPREFIX") + "/drive_c/users/" +
+                                                      qEnvironmentVariable("USER") + "/AppData/Local/VorleQuib"
+                                                : home.filePath("VorleQuib");
+    QDir().mkpath(folder);
+    QFile::remove(folder + "/weatherCache.json");
+    QFile file(folder + "/settings.json");
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(settings);
+    return home.path();
+}
+
+/// Clicks the closed shape at the top of the screen, coming from beside it.
+inline void OpenPanel(Journey& journey)
+{
+    const int width = journey.Screenshot("before-open").width();
+    journey.MoveTo({width / 2 - 2, 4});
+    journey.Click(QPoint(width / 2, 4));
+}
+
+/// Scrolls the settings page until the element lies well inside its window, and clicks it.
+inline void ScrollAndClick(Journey& journey, const QString& name)
+{
+    for (int turn = 0; turn < 20 && journey.Get(name).Bounds.bottom() > 860; ++turn)
+        journey.Scroll({1100, 600}, 3);
+    journey.Click(journey.Get(name).Centre());
+}
+
+inline std::string LogOf(const Journey& journey)
+{
+    return journey.Log().join('\n').toStdString();
+}
+
+} // namespace VorleQuib::Testing
