@@ -139,8 +139,11 @@ public:
         struct statvfs drive {};
         if (statvfs("/", &drive) != 0)
             return std::nullopt;
-        return SpacePair{std::int64_t(drive.f_blocks) * std::int64_t(drive.f_frsize),
-                         std::int64_t(drive.f_bavail) * std::int64_t(drive.f_frsize)};
+        // The blocks kept back for the administrator are neither used nor available to the user, so the total is
+        // what is used plus what the user may still fill: the share then reads as df's.
+        const std::int64_t used = std::int64_t(drive.f_blocks - drive.f_bfree) * std::int64_t(drive.f_frsize);
+        const std::int64_t available = std::int64_t(drive.f_bavail) * std::int64_t(drive.f_frsize);
+        return SpacePair{used + available, available};
     }
 
     std::optional<PowerStatusBytes> Power() override

@@ -1,6 +1,9 @@
 #include "VorleQuib.Platform/SystemStats/SystemStats.h"
 #include "support/Support.h"
 
+#include <QProcess>
+
+#include <cmath>
 #include <cstring>
 
 using namespace VorleQuib;
@@ -71,6 +74,15 @@ TEST(SystemCounters, ReadThisMachine)
     const auto drive = counters->SystemDrive();
     ASSERT_TRUE(drive);
     EXPECT_GE(drive->Total, drive->Available);
+#ifndef _WIN32
+    // The share used agrees with df's, which rounds it up to a whole per cent.
+    QProcess df;
+    df.start(QStringLiteral("df"), {QStringLiteral("--output=pcent"), QStringLiteral("/")});
+    ASSERT_TRUE(df.waitForFinished(10000));
+    const QString percent = QString::fromUtf8(df.readAllStandardOutput()).split('\n').value(1).trimmed();
+    const double share = 100.0 * double(drive->Total - drive->Available) / double(drive->Total);
+    EXPECT_NEAR(std::ceil(share), percent.chopped(1).toDouble(), 1.0) << percent.toStdString();
+#endif
     const auto processes = counters->Processes();
     ASSERT_TRUE(processes);
     EXPECT_GT(processes->size(), 1u);
