@@ -47,7 +47,14 @@ QString Trimmed(const QString& title)
 const std::vector<int> TodoStore::FocusDurationChoices = {15, 25, 30, 45, 60, 90};
 
 TodoStore::TodoStore(AppDatabase& database, TodoTimers* timers, Clock clock, std::optional<QTimeZone> zone)
-    : database_(database), timers_(timers), clock_(clock ? std::move(clock) : Clock(&VorleQuib::Now)),
+    : TodoStore([&database]() -> AppDatabase& { return database; }, timers, std::move(clock), zone)
+{
+}
+
+TodoStore::TodoStore(std::function<AppDatabase&()> database, TodoTimers* timers, Clock clock,
+                     std::optional<QTimeZone> zone)
+    : database_(std::move(database)), timers_(timers),
+      clock_(clock ? std::move(clock) : Clock(&VorleQuib::Now)),
       zone_(zone ? *zone : QTimeZone::systemTimeZone())
 {
 }
@@ -60,7 +67,7 @@ QDate TodoStore::LocalDay(Instant instant) const
 std::vector<TodoItem> TodoStore::Query(const QString& sql, const DbParameters& parameters)
 {
     std::vector<TodoItem> items;
-    DbCommand rows = database_.Command(sql, parameters);
+    DbCommand rows = Database().Command(sql, parameters);
     while (rows.Next()) {
         TodoItem item;
         const std::optional<Guid> id = ParseGuid(rows.Text(0));
@@ -106,24 +113,24 @@ DbParameters TodoStore::Parameters(const TodoItem& item, bool withCreated)
 
 void TodoStore::Insert(const TodoItem& item)
 {
-    database_.Execute("INSERT INTO todo_items (id, title, notes, is_completed, is_priority, created_at, "
-                      "scheduled_day, sort_order, focus_duration_minutes)\r\n"
-                      "VALUES ($id, $title, $notes, $done, $priority, $created, $day, $order, $focus);",
-                      Parameters(item, true));
+    Database().Execute("INSERT INTO todo_items (id, title, notes, is_completed, is_priority, created_at, "
+                       "scheduled_day, sort_order, focus_duration_minutes)\r\n"
+                       "VALUES ($id, $title, $notes, $done, $priority, $created, $day, $order, $focus);",
+                       Parameters(item, true));
 }
 
 void TodoStore::Update(const TodoItem& item)
 {
-    database_.Execute("UPDATE todo_items SET title = $title, notes = $notes, is_completed = $done, "
-                      "is_priority = $priority,\r\n"
-                      "  scheduled_day = $day, sort_order = $order, focus_duration_minutes = $focus\r\n"
-                      "WHERE id = $id;",
-                      Parameters(item, false));
+    Database().Execute("UPDATE todo_items SET title = $title, notes = $notes, is_completed = $done, "
+                       "is_priority = $priority,\r\n"
+                       "  scheduled_day = $day, sort_order = $order, focus_duration_minutes = $focus\r\n"
+                       "WHERE id = $id;",
+                       Parameters(item, false));
 }
 
 std::optional<double> TodoStore::MaxSortOrder()
 {
-    DbCommand max = database_.Command("SELECT MAX(sort_order) FROM todo_items;");
+    DbCommand max = Database().Command("SELECT MAX(sort_order) FROM todo_items;");
     if (!max.Next() || max.IsNull(0))
         return std::nullopt;
     return max.Real(0);
@@ -211,14 +218,14 @@ void TodoStore::SetCompleted(TodoItem& item, bool completed, std::optional<Insta
         return;
     item.IsCompleted = completed;
     const QString id = FormatGuid(item.Id);
-    database_.InTransaction([&] {
-        database_.Execute("UPDATE todo_items SET is_completed = $done WHERE id = $id;",
-                          {{"$done", completed ? 1 : 0}, {"$id", id}});
+    Database().InTransaction([&] {
+        Database().Execute("UPDATE todo_items SET is_completed = $done WHERE id = $id;",
+                           {{"$done", completed ? 1 : 0}, {"$id", id}});
         if (completed) {
-            database_.Execute("INSERT INTO todo_completion_events (task_id, completed_at) VALUES ($id, $at);",
-                              {{"$id", id}, {"$at", UnixMilliseconds(when.value_or(Now()))}});
+            Database().Execute("INSERT INTO todo_completion_events (task_id, completed_at) VALUES ($id, $at);",
+                               {{"$id", id}, {"$at", UnixMilliseconds(when.value_or(Now()))}});
         } else {
-            database_.Execute("DELETE FROM todo_completion_events WHERE task_id = $id;", {{"$id", id}});
+            Database().Execute("DELETE FROM todo_completion_events WHERE task_id = $id;", {{"$id", id}});
         }
     });
     if (completed && timers_)
@@ -230,7 +237,7 @@ void TodoStore::Delete(TodoItem& item)
 {
     if (timers_)
         timers_->CancelTodoTimers(item.Id);
-    database_.Execute("DELETE FROM todo_items WHERE id = $id;", {{"$id", FormatGuid(item.Id)}});
+    Database().Execute("DELETE FROM todo_items WHERE id = $id;", {{"$id", FormatGuid(item.Id)}});
     emit Changed();
 }
 
@@ -243,9 +250,9 @@ void TodoStore::ClearCompleted(const std::vector<TodoItem>& items)
     }
     if (done.empty())
         return;
-    database_.InTransaction([&] {
+    Database().InTransaction([&] {
         for (const Guid& id : done)
-            database_.Execute("DELETE FROM todo_items WHERE id = $id;", {{"$id", FormatGuid(id)}});
+            Database().Execute("DELETE FROM todo_items WHERE id = $id;", {{"$id", FormatGuid(id)}});
     });
     if (timers_) {
         for (const Guid& id : done)
@@ -318,11 +325,11 @@ void TodoStore::Move(std::vector<TodoItem>& list, int from, int to)
     TodoItem item = moved[std::size_t(from)];
     moved.erase(moved.begin() + from);
     moved.insert(moved.begin() + to, std::move(item));
-    database_.InTransaction([&] {
+    Database().InTransaction([&] {
         for (std::size_t i = 0; i < moved.size(); ++i) {
             moved[i].SortOrder = double(i + 1) * SortStep;
-            database_.Execute("UPDATE todo_items SET sort_order = $order WHERE id = $id;",
-                              {{"$order", moved[i].SortOrder}, {"$id", FormatGuid(moved[i].Id)}});
+            Database().Execute("UPDATE todo_items SET sort_order = $order WHERE id = $id;",
+                               {{"$order", moved[i].SortOrder}, {"$id", FormatGuid(moved[i].Id)}});
         }
     });
     list = std::move(moved);
@@ -332,9 +339,9 @@ void TodoStore::Move(std::vector<TodoItem>& list, int from, int to)
 std::vector<TodoCompletionEvent> TodoStore::CompletionEvents(Instant since)
 {
     std::vector<TodoCompletionEvent> events;
-    DbCommand rows = database_.Command("SELECT task_id, completed_at FROM todo_completion_events "
-                                       "WHERE completed_at >= $since ORDER BY completed_at;",
-                                       {{"$since", UnixMilliseconds(since)}});
+    DbCommand rows = Database().Command("SELECT task_id, completed_at FROM todo_completion_events "
+                                        "WHERE completed_at >= $since ORDER BY completed_at;",
+                                        {{"$since", UnixMilliseconds(since)}});
     while (rows.Next()) {
         if (const std::optional<Guid> id = ParseGuid(rows.Text(0)))
             events.push_back({*id, FromUnixMilliseconds(rows.Integer(1))});

@@ -22,6 +22,9 @@ class TodoStore : public QObject {
 public:
     /// Without a clock the current time; without a zone the system's own. `timers` may be null.
     TodoStore(AppDatabase& database, TodoTimers* timers, Clock clock = {}, std::optional<QTimeZone> zone = {});
+    /// Over a database that its owner may close and open again: each operation asks for it anew.
+    TodoStore(std::function<AppDatabase&()> database, TodoTimers* timers, Clock clock = {},
+              std::optional<QTimeZone> zone = {});
 
     /// The focus durations the views offer, in minutes.
     static const std::vector<int> FocusDurationChoices;
@@ -78,7 +81,9 @@ private:
     void Update(const TodoItem& item);
     std::optional<double> MaxSortOrder();
 
-    AppDatabase& database_;
+    AppDatabase& Database() const { return database_(); }
+
+    std::function<AppDatabase&()> database_;
     TodoTimers* timers_;
     Clock clock_;
     QTimeZone zone_;

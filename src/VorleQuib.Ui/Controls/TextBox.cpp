@@ -327,6 +327,8 @@ void TextBoxBase::Restyle()
     const QColor text = ColorOf(foreground_);
     QColor placeholder = text;
     placeholder.setAlphaF(text.alphaF() * 0.45f);
+    if (placeholderForeground_)
+        placeholder = ColorOf(*placeholderForeground_);
     QColor selection = Accent;
     selection.setAlphaF(0.55f);
     QPalette palette = widget.palette();
@@ -442,6 +444,12 @@ void TextBoxBase::SetFontWeight(QFont::Weight weight)
 void TextBoxBase::SetForeground(Brush brush)
 {
     foreground_ = std::move(brush);
+    Restyle();
+}
+
+void TextBoxBase::SetPlaceholderForeground(std::optional<Brush> brush)
+{
+    placeholderForeground_ = std::move(brush);
     Restyle();
 }
 
