@@ -227,4 +227,3 @@ TEST(TodoWidget, ShowsItsActivityGridOnScreenChangesAndSurvivesAFailingStore)
     widget.Render();
     EXPECT_EQ(widget.Items().size(), 1u);
 }
-
