@@ -77,7 +77,10 @@ TEST(Todos, TypedIntoTheEmptyWidgetReorderedRenamedAndKept)
         for (const char* title : {"Buy milk", "Call the bank", "Water plants"}) {
             journey.Type(title);
             journey.Keys("Return");
-            ASSERT_TRUE(journey.Find(title)) << title << "\n" << LogOf(journey);
+            if (!journey.Find(title)) {
+                journey.Screenshot("not-added");
+                FAIL() << title << "\n" << LogOf(journey);
+            }
         }
         journey.Screenshot("three-typed");
         journey.Keys("Escape");

@@ -305,6 +305,14 @@ TextBoxBase::TextBoxBase(TextBoxLines lines)
     Restyle();
 }
 
+void TextBoxBase::OnFocusAgain()
+{
+    // Moving the box to another parent can take the keyboard from its editor while the scene and the tree still
+    // name the box.
+    if (!editing_->Widget().hasFocus())
+        editing_->Widget().setFocus(Qt::OtherFocusReason);
+}
+
 TextBoxBase::~TextBoxBase()
 {
     // The editor goes first, while the box that its signals and focus changes call into is still whole.

@@ -83,6 +83,7 @@ protected:
     QSizeF ArrangeOverride(QSizeF size) override;
     void Render(QPainter& painter, const QRectF& box) override;
     bool HitsSelf(QPointF point) const override { return Bounds().contains(point); }
+    void OnFocusAgain() override;
 
 private:
     class EditorHost;

@@ -49,8 +49,12 @@ TodoQuickAdd::TodoQuickAdd(TodoWidget& widget) : widget_(widget)
     box_->LostFocus.Add([this] {
         if (widget_.IsPlacingQuickAdd() || !editing_)
             return;
-        if (box_->Text().isEmpty())
-            End();
+        // Moving the field between the empty state and the list takes the focus away for a moment; the
+        // field closes only when the focus has really gone elsewhere.
+        After(*this, 0s, [this] {
+            if (editing_ && !widget_.IsPlacingQuickAdd() && !box_->HasKeyboardFocus() && box_->Text().isEmpty())
+                End();
+        });
     });
     scheduleButton_ = &fieldGrid.Add<Grid>().Background(Visuals::Clear).Column(2);
     scheduleButton_->Insert(*ProductivityUI::Icon(Glyphs::Calendar, 9.5, TodoWidget::Accent)).Centered();

@@ -14,6 +14,7 @@
 #include "VorleQuib.Core/Todos/TodoStore.h"
 #include "VorleQuib.Ui/Animation/Animator.h"
 #include "VorleQuib.Ui/Controls/ScrollViewer.h"
+#include "VorleQuib.Ui/Core/ElementTree.h"
 #include "VorleQuib.Ui/Popups/MenuFlyout.h"
 #include "VorleQuib.Ui/Shapes/Shape.h"
 #include "VorleQuib.Ui/Text/Glyphs.h"
@@ -403,8 +404,13 @@ void TodoWidget::PlaceQuickAdd(bool empty)
     quickAdd_->SetGridCell(empty ? 0 : 2, 0);
     target->Insert(*quickAdd_);
     placingQuickAdd_ = false;
-    if (quickAdd_->IsEditing() || hadFocus)
+    if (quickAdd_->IsEditing() || hadFocus) {
+        // The box takes the keys only once it is laid out in its new place.
+        if (ElementTree* tree = Tree())
+            tree->UpdateLayout();
         quickAdd_->FocusField();
+        After(*quickAdd_, 0s, [field = quickAdd_] { field->FocusField(); });
+    }
 }
 
 void TodoWidget::SetHovering(bool hovering)

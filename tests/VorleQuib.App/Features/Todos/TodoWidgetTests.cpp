@@ -127,8 +127,10 @@ TEST(TodoWidget, TypesSeveralToDosIntoTheEmptyWidgetWithoutLosingTheField)
     ASSERT_TRUE(WaitUntil([&] { return widget.QuickAdd().Box().HasKeyboardFocus(); }));
 
     for (const QString title : {"Buy milk", "  ", "Call the bank"}) {
-        widget.QuickAdd().Box().SetText(title);
+        f.Shown.Type(title);
+        EXPECT_EQ(widget.QuickAdd().Box().Text(), title) << "the keys reach the field";
         f.Shown.Key(Qt::Key_Return);
+        RunPendingEvents();
         f.Shown.Layout();
         EXPECT_TRUE(widget.QuickAdd().Box().Text().isEmpty());
         EXPECT_TRUE(widget.QuickAdd().IsEditing()) << "the field stays open after " << title;
