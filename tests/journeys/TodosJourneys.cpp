@@ -54,8 +54,12 @@ void OpenPanel(Journey& journey, const QString& shown = "Add a to-do")
         throw std::runtime_error("the overlay's content never loaded: " + LogOf(journey));
     const QImage screen = journey.Screenshot("closed");
     const QPoint top(screen.width() / 2, 4);
-    journey.MoveTo(top + QPoint(-2, 0));
-    journey.Click(top);
+    // A pointer that rests on the shape from an earlier run is not news to the window: it comes from below.
+    for (int attempt = 0; attempt < 2 && !journey.Find(shown, attempt == 0 ? 0s : 8s); ++attempt) {
+        journey.MoveTo(top + QPoint(-40, 300));
+        journey.MoveTo(top + QPoint(-2, 0));
+        journey.Click(top);
+    }
     if (!journey.Find(shown)) {
         journey.Screenshot("not-open");
         throw std::runtime_error(("the panel did not show " + shown).toStdString() + "\n" + LogOf(journey));
@@ -84,5 +88,35 @@ TEST(Todos, TypedIntoTheEmptyWidgetReorderedRenamedAndKept)
         }
         journey.Screenshot("three-typed");
         journey.Keys("Escape");
+
+        // The last row's handle, dragged above the first row.
+        std::vector<AccessibleElement> handles;
+        for (const AccessibleElement& element : journey.Elements()) {
+            if (element.Name == "Drag to reorder")
+                handles.push_back(element);
+        }
+        ASSERT_EQ(handles.size(), 3u) << LogOf(journey);
+        std::sort(handles.begin(), handles.end(),
+                  [](const auto& a, const auto& b) { return a.Bounds.top() < b.Bounds.top(); });
+        journey.MoveTo(handles.back().Centre());
+        journey.Drag(handles.back().Centre(), handles.front().Centre() - QPoint(0, 12));
+        ASSERT_TRUE(journey.WaitFor([&] {
+            return journey.Get("Water plants").Bounds.top() < journey.Get("Buy milk").Bounds.top();
+        })) << LogOf(journey);
+
+        journey.DoubleClick("Buy milk");
+        ASSERT_TRUE(journey.Find("To-do title")) << LogOf(journey);
+        journey.Keys("ctrl+a");
+        journey.Type("Buy oat milk");
+        journey.Keys("Return");
+        ASSERT_TRUE(journey.Find("Buy oat milk")) << LogOf(journey);
+        journey.Screenshot("reordered-renamed");
+        EXPECT_FALSE(journey.Find("Unscheduled", 2s)) << "a double click renames and opens no window";
     }
+    Journey again({.DataHome = data.Home()});
+    OpenPanel(again, "Buy oat milk");
+    const int water = again.Get("Water plants").Bounds.top();
+    EXPECT_LT(water, again.Get("Buy oat milk").Bounds.top());
+    EXPECT_LT(again.Get("Buy oat milk").Bounds.top(), again.Get("Call the bank").Bounds.top());
+    again.Screenshot("after-restart");
 }
