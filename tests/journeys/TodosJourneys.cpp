@@ -120,3 +120,46 @@ TEST(Todos, TypedIntoTheEmptyWidgetReorderedRenamedAndKept)
     EXPECT_LT(again.Get("Buy oat milk").Bounds.top(), again.Get("Call the bank").Bounds.top());
     again.Screenshot("after-restart");
 }
+
+TEST(Todos, ATitleOpensTheWindowOnItsDetailSheet)
+{
+    Data data;
+    Journey journey({.DataHome = data.Home()});
+    OpenPanel(journey);
+    journey.Click("Add a to-do");
+    ASSERT_TRUE(journey.Find("New to-do"));
+    journey.Type("Plan the trip");
+    journey.Keys("Return");
+    ASSERT_TRUE(journey.Find("Plan the trip")) << LogOf(journey);
+    journey.Keys("Escape");
+    journey.Click("Plan the trip");
+    // The single click opens the window once the double-click time has passed, on the to-do's sheet.
+    ASSERT_TRUE(journey.Find("Save")) << LogOf(journey);
+    EXPECT_TRUE(journey.Find("Unscheduled"));
+    journey.Screenshot("detail-sheet");
+    journey.Click("Notes (optional)");
+    journey.Type("Book the train");
+    journey.Click("Save");
+    ASSERT_TRUE(journey.WaitUntilGone("Save")) << LogOf(journey);
+    journey.Screenshot("window");
+}
+
+TEST(Todos, ADamagedDatabaseIsSetAsideAndTheListStartsEmpty)
+{
+    Data data;
+    data.Write("vorlequib.db", QByteArray(8192, 'x'));
+    Journey journey({.DataHome = data.Home()});
+    OpenPanel(journey);
+    EXPECT_TRUE(
+        journey.Find("The saved to-dos and notes were damaged and have been set aside; a new empty list "
+                     "was started."))
+        << LogOf(journey);
+    EXPECT_TRUE(journey.WaitForLog("productivity: the database is damaged, setting it aside: "));
+    journey.Screenshot("storage-warning");
+    const QStringList aside = QDir(data.Folder()).entryList({"vorlequib.db.damaged-*"});
+    ASSERT_EQ(aside.size(), 1) << QDir(data.Folder()).entryList().join(' ').toStdString();
+    journey.Click("Add a to-do");
+    journey.Type("Still works");
+    journey.Keys("Return");
+    EXPECT_TRUE(journey.Find("Still works")) << LogOf(journey);
+}

@@ -60,8 +60,11 @@ IScheduler& ProductivityServices::Scheduler()
 
 TodoStore& ProductivityServices::Todos()
 {
-    if (!Shared().Todos)
+    if (!Shared().Todos) {
+        // The store opens the database at once, so that the views know from the start whether it is kept.
+        Database();
         Shared().Todos = std::make_unique<TodoStore>([]() -> AppDatabase& { return Database(); }, nullptr);
+    }
     return *Shared().Todos;
 }
 
