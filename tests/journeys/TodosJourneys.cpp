@@ -47,6 +47,13 @@ private:
     QTemporaryDir home_;
 };
 
+/// Under Wine the panel closes again as soon as the program takes the foreground for a text box, which Wine
+/// loses on a pop-up's first activation (docs/platforms.md).
+bool SkippedUnderWine()
+{
+    return Journey::UnderWine();
+}
+
 /// Opens the panel by clicking the closed shape, coming from beside it, and waits for the to-do widget.
 void OpenPanel(Journey& journey, const QString& shown = "Add a to-do")
 {
@@ -70,6 +77,9 @@ void OpenPanel(Journey& journey, const QString& shown = "Add a to-do")
 
 TEST(Todos, TypedIntoTheEmptyWidgetReorderedRenamedAndKept)
 {
+    if (SkippedUnderWine())
+        GTEST_SKIP()
+            << "under Wine the panel closes when the to-do field takes the foreground (docs/platforms.md)";
     Data data;
     {
         Journey journey({.DataHome = data.Home()});
@@ -123,6 +133,9 @@ TEST(Todos, TypedIntoTheEmptyWidgetReorderedRenamedAndKept)
 
 TEST(Todos, ATitleOpensTheWindowOnItsDetailSheet)
 {
+    if (SkippedUnderWine())
+        GTEST_SKIP()
+            << "under Wine the panel closes when the to-do field takes the foreground (docs/platforms.md)";
     Data data;
     Journey journey({.DataHome = data.Home()});
     OpenPanel(journey);
@@ -146,6 +159,9 @@ TEST(Todos, ATitleOpensTheWindowOnItsDetailSheet)
 
 TEST(Todos, ADamagedDatabaseIsSetAsideAndTheListStartsEmpty)
 {
+    if (SkippedUnderWine())
+        GTEST_SKIP()
+            << "under Wine the panel closes when the to-do field takes the foreground (docs/platforms.md)";
     Data data;
     data.Write("vorlequib.db", QByteArray(8192, 'x'));
     Journey journey({.DataHome = data.Home()});

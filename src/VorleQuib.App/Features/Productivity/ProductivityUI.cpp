@@ -80,6 +80,20 @@ void ProductivityUI::ClickableAuto(Element& element, std::function<void()> actio
         [&element] { element.SetCenterPoint(QPointF(element.ActualWidth() / 2, element.ActualHeight() / 2)); });
 }
 
+void ProductivityUI::OnEnterAndEscape(Element& element, std::function<void()> enter,
+                                      std::function<void()> escape)
+{
+    element.KeyDown.Add([enter = std::move(enter), escape = std::move(escape)](KeyArgs& args) {
+        if (args.Key == Qt::Key_Return || args.Key == Qt::Key_Enter) {
+            args.Handled = true;
+            enter();
+        } else if (args.Key == Qt::Key_Escape && escape) {
+            args.Handled = true;
+            escape();
+        }
+    });
+}
+
 QColor ProductivityUI::Rgb(double red, double green, double blue, double alpha)
 {
     return QColor(Channel(red), Channel(green), Channel(blue), Channel(alpha));

@@ -35,6 +35,9 @@ void Clickable(Element& element, double width, double height, std::function<void
 /// Clickable with the shrink centred on the element's size, whatever it becomes.
 void ClickableAuto(Element& element, std::function<void()> action);
 
+/// Enter runs `enter` and Escape `escape` (when given), each taking the key.
+void OnEnterAndEscape(Element& element, std::function<void()> enter, std::function<void()> escape = {});
+
 /// Channels and alpha from 0 to 1, each to 8 bits with halves to even.
 QColor Rgb(double red, double green, double blue, double alpha = 1);
 QColor WhiteColor(double opacity);

@@ -37,15 +37,8 @@ TodoQuickAdd::TodoQuickAdd(TodoWidget& widget) : widget_(widget)
     box_ = ProductivityUI::PlainTextBox(11, QFont::Medium, Visuals::White(1), TodoWidget::AccentAt(0.6), label);
     box_->MaxLength(TodoItem::MaxTitle).Column(1).AccessibleName(Strings::Get("TodosNewTask"));
     fieldGrid.Insert(*box_);
-    box_->OnKeyDown([this](KeyArgs& args) {
-        if (args.Key == Qt::Key_Return || args.Key == Qt::Key_Enter) {
-            args.Handled = true;
-            Submit();
-        } else if (args.Key == Qt::Key_Escape) {
-            args.Handled = true;
-            End();
-        }
-    });
+    ProductivityUI::OnEnterAndEscape(
+        *box_, [this] { Submit(); }, [this] { End(); });
     box_->LostFocus.Add([this] {
         if (widget_.IsPlacingQuickAdd() || !editing_)
             return;

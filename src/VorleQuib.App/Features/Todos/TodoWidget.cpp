@@ -7,6 +7,7 @@
 #include "VorleQuib.App/Features/Todos/TodoActivityPanel.h"
 #include "VorleQuib.App/Features/Todos/TodoQuickAdd.h"
 #include "VorleQuib.App/Features/Todos/TodoWindowController.h"
+#include "VorleQuib.App/Features/Todos/TodoWindowRow.h"
 #include "VorleQuib.App/Kit/Visuals.h"
 #include "VorleQuib.App/Overlay/IVorleHost.h"
 #include "VorleQuib.Core/Basics/Strings.h"
@@ -75,15 +76,9 @@ TodoWidgetRow::TodoWidgetRow(TodoWidget& widget, const TodoItem& item, int index
             .Column(1)
             .AccessibleName(Strings::Get("TodosRenameBox"));
         inner.Insert(*renameBox_);
-        renameBox_->OnKeyDown([this](KeyArgs& args) {
-            if (args.Key == Qt::Key_Return || args.Key == Qt::Key_Enter) {
-                args.Handled = true;
-                widget_.EndRename(item_.Id, renameBox_->Text());
-            } else if (args.Key == Qt::Key_Escape) {
-                args.Handled = true;
-                widget_.EndRename(item_.Id, std::nullopt);
-            }
-        });
+        ProductivityUI::OnEnterAndEscape(
+            *renameBox_, [this] { widget_.EndRename(item_.Id, renameBox_->Text()); },
+            [this] { widget_.EndRename(item_.Id, std::nullopt); });
         // A rebuild of the rows moves the box's text into the new box: that is no focus loss.
         renameBox_->LostFocus.Add([this] {
             if (!widget_.rebuilding_)
@@ -157,15 +152,7 @@ Element* TodoWidgetRow::CheckCircle(bool done)
 
 Grid* TodoWidgetRow::DragHandle()
 {
-    auto* handle = new Grid();
-    handle->Size(12, 18).Background(Visuals::Clear);
-    auto& dots = handle->Add<Canvas>().Size(9, 15).Centered();
-    dots.SetHitTestVisible(false);
-    for (double left : {0.0, 6.0}) {
-        for (double top : {0.0, 6.0, 12.0})
-            dots.Add<Ellipse>().Size(3, 3).Fill(Visuals::White(0.45)).At(left, top);
-    }
-    return handle;
+    return TodoDragHandle(12, 18, 0.45);
 }
 
 void TodoWidgetRow::SetHovered(bool hovered)

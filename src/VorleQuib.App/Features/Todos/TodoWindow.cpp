@@ -20,6 +20,19 @@
 
 namespace VorleQuib {
 
+Grid* TodoDragHandle(double width, double height, double dotOpacity)
+{
+    auto* handle = new Grid();
+    handle->Size(width, height).Background(Visuals::Clear);
+    auto& dots = handle->Add<Canvas>().Size(9, 15).Centered();
+    dots.SetHitTestVisible(false);
+    for (double left : {0.0, 6.0}) {
+        for (double top : {0.0, 6.0, 12.0})
+            dots.Add<Ellipse>().Size(3, 3).Fill(Visuals::White(dotOpacity)).At(left, top);
+    }
+    return handle;
+}
+
 TodoWindowRow::TodoWindowRow(TodoWindow& window, const TodoItem& item, int index)
     : window_(window), item_(item), index_(index), slide_([this](double y) { SetTranslation(0, y); }, 0, 0.05)
 {
@@ -98,17 +111,8 @@ TodoWindowRow::TodoWindowRow(TodoWindow& window, const TodoItem& item, int index
     remove->ToolTip(Strings::Get("TodosDeleteTask")).AccessibleName(Strings::Get("TodosDeleteTask"));
     Place(*remove, false);
 
-    handle_ = new Grid();
-    handle_->Size(20, 20)
-        .Background(Visuals::Clear)
-        .ToolTip(Strings::Get("TodosDragToReorder"))
-        .AccessibleName(Strings::Get("TodosDragToReorder"));
-    auto& dots = handle_->Add<Canvas>().Size(9, 15).Centered();
-    dots.SetHitTestVisible(false);
-    for (double left : {0.0, 6.0}) {
-        for (double top : {0.0, 6.0, 12.0})
-            dots.Add<Ellipse>().Size(3, 3).Fill(Visuals::White(0.6)).At(left, top);
-    }
+    handle_ = TodoDragHandle(20, 20, 0.6);
+    handle_->ToolTip(Strings::Get("TodosDragToReorder")).AccessibleName(Strings::Get("TodosDragToReorder"));
     handle_->OnPointerPressed([this](PointerArgs& args) { window_.DragPressed(*this, args); });
     handle_->OnPointerMoved([this](PointerArgs& args) { window_.DragMoved(*this, args); });
     handle_->OnPointerReleased([this](PointerArgs&) {
@@ -179,21 +183,9 @@ TodoWindow::TodoWindow()
     counterText_->HAlign(HorizontalAlignment::Right);
     addForm_->Insert(*counterText_);
 
-    titleBox_->OnKeyDown([this](KeyArgs& args) {
-        if (args.Key == Qt::Key_Return || args.Key == Qt::Key_Enter) {
-            args.Handled = true;
-            AddTask();
-        } else if (args.Key == Qt::Key_Escape) {
-            args.Handled = true;
-            ResetForm();
-        }
-    });
-    notesBox_->OnKeyDown([this](KeyArgs& args) {
-        if (args.Key == Qt::Key_Return || args.Key == Qt::Key_Enter) {
-            args.Handled = true;
-            AddTask();
-        }
-    });
+    ProductivityUI::OnEnterAndEscape(
+        *titleBox_, [this] { AddTask(); }, [this] { ResetForm(); });
+    ProductivityUI::OnEnterAndEscape(*notesBox_, [this] { AddTask(); });
     titleBox_->OnTextChanged([this] { UpdateCounter(); });
     notesBox_->OnTextChanged([this] { UpdateCounter(); });
 

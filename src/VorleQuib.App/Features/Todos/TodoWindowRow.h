@@ -9,6 +9,9 @@ namespace VorleQuib {
 
 class TodoWindow;
 
+/// The six dots by which a to-do row is dragged, in a hit area of the given size.
+Grid* TodoDragHandle(double width, double height, double dotOpacity);
+
 /// One to-do of the window's list, 58 DIP high: check, title and notes, priority star, day, focus duration,
 /// timer, delete and the drag handle.
 class TodoWindowRow : public Grid {
