@@ -8,6 +8,7 @@
 #include "VorleQuib.App/Features/Quib/QuibFeature.h"
 #include "VorleQuib.App/Features/Shortcuts/ShortcutsFeature.h"
 #include "VorleQuib.App/Features/Terminal/TerminalFeature.h"
+#include "VorleQuib.App/Features/Todos/TodosFeature.h"
 #include "VorleQuib.App/Features/Weather/WeatherFeature.h"
 #include "VorleQuib.App/Overlay/GlassFeature.h"
 
@@ -36,6 +37,7 @@ const std::vector<FeatureModule> Modules = {
     Row<PulseFeature>("PulseFeature"),
     Row<ShortcutsFeature>("ShortcutsFeature"),
     Row<TerminalFeature>("TerminalFeature"),
+    Row<TodosFeature>("TodosFeature"),
     Row<WeatherFeature>("WeatherFeature"),
 };
 

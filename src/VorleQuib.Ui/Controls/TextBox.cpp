@@ -305,6 +305,14 @@ TextBoxBase::TextBoxBase(TextBoxLines lines)
     Restyle();
 }
 
+void TextBoxBase::OnFocusAgain()
+{
+    // Moving the box to another parent can take the keyboard from its editor while the scene and the tree still
+    // name the box.
+    if (!editing_->Widget().hasFocus())
+        editing_->Widget().setFocus(Qt::OtherFocusReason);
+}
+
 TextBoxBase::~TextBoxBase()
 {
     // The editor goes first, while the box that its signals and focus changes call into is still whole.
@@ -327,6 +335,8 @@ void TextBoxBase::Restyle()
     const QColor text = ColorOf(foreground_);
     QColor placeholder = text;
     placeholder.setAlphaF(text.alphaF() * 0.45f);
+    if (placeholderForeground_)
+        placeholder = ColorOf(*placeholderForeground_);
     QColor selection = Accent;
     selection.setAlphaF(0.55f);
     QPalette palette = widget.palette();
@@ -442,6 +452,12 @@ void TextBoxBase::SetFontWeight(QFont::Weight weight)
 void TextBoxBase::SetForeground(Brush brush)
 {
     foreground_ = std::move(brush);
+    Restyle();
+}
+
+void TextBoxBase::SetPlaceholderForeground(std::optional<Brush> brush)
+{
+    placeholderForeground_ = std::move(brush);
     Restyle();
 }
 

@@ -4,6 +4,7 @@
 #include "VorleQuib.Ui/Text/TextBlock.h"
 
 #include <memory>
+#include <optional>
 
 class QGraphicsProxyWidget;
 class QMenu;
@@ -41,6 +42,8 @@ public:
     void SetFontWeight(QFont::Weight weight);
     /// The colour of the text and the caret; a gradient gives its first colour.
     void SetForeground(Brush brush);
+    /// The placeholder's colour; without one, the text colour at 45 %.
+    void SetPlaceholderForeground(std::optional<Brush> brush);
     void SetBackground(Brush brush);
     void SetCornerRadius(CornerRadius radius);
     void SetPadding(Thickness padding);
@@ -80,6 +83,7 @@ protected:
     QSizeF ArrangeOverride(QSizeF size) override;
     void Render(QPainter& painter, const QRectF& box) override;
     bool HitsSelf(QPointF point) const override { return Bounds().contains(point); }
+    void OnFocusAgain() override;
 
 private:
     class EditorHost;
@@ -102,6 +106,7 @@ private:
     double size_ = 14;
     QFont::Weight weight_ = QFont::Normal;
     Brush foreground_ = QColor(254, 254, 254);
+    std::optional<Brush> placeholderForeground_;
     Brush background_;
     CornerRadius radius_;
     Thickness padding_;
@@ -143,6 +148,11 @@ public:
     TextBox& Foreground(Brush brush)
     {
         SetForeground(std::move(brush));
+        return *this;
+    }
+    TextBox& PlaceholderForeground(Brush brush)
+    {
+        SetPlaceholderForeground(std::move(brush));
         return *this;
     }
     TextBox& Background(Brush brush)

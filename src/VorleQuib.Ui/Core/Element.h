@@ -279,6 +279,8 @@ protected:
 
     virtual void OnLoaded() {}
     virtual void OnUnloaded() {}
+    /// Focus is asked for the element that already has it: what hosts a system control hands it on again.
+    virtual void OnFocusAgain() {}
 
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 

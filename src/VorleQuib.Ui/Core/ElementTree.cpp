@@ -111,8 +111,16 @@ void ElementTree::SetCapture(Element* element)
 
 void ElementTree::SetFocused(Element* element)
 {
-    if (focused_ == element)
+    if (focused_ == element) {
+        // Moving an element between parents can take the scene's focus from it while the tree still names
+        // it: focusing it again gives the keys back.
+        if (element) {
+            if (!element->hasFocus())
+                element->setFocus(Qt::OtherFocusReason);
+            element->OnFocusAgain();
+        }
         return;
+    }
     if (element) {
         FocusArgs args;
         args.Source = element;

@@ -1,3 +1,4 @@
+#include "VorleQuib.Ui/Controls/DatePicker.h"
 #include "VorleQuib.Ui/Controls/Image.h"
 #include "VorleQuib.Ui/Controls/OverlayScrollBar.h"
 #include "VorleQuib.Ui/Controls/ProgressBar.h"
@@ -29,6 +30,7 @@ bool Element::IsLayerClass() const
         typeid(StackPanelBase),   typeid(StackPanel),
         typeid(CanvasBase),       typeid(Canvas),
         typeid(BorderBase),       typeid(Border),
+        typeid(DatePickerBase),   typeid(DatePicker),
         typeid(TextBlockBase),    typeid(TextBlock),
         typeid(FontIconBase),     typeid(FontIcon),
         typeid(RectangleBase),    typeid(Rectangle),

@@ -124,8 +124,24 @@ QSizeF GridPanel::MeasureOverride(QSizeF available)
     std::vector<Track> rows = TracksOf(rows_);
 
     // First the columns, from children measured with unbounded height in the room their columns could give.
-    for (Element* child : Children())
-        child->Measure(QSizeF(available.width(), Infinite));
+    // Only children that size a column by their content are asked here: the others are measured once their
+    // columns are known, which keeps nested grids from measuring their content over and over.
+    const bool boundedWidth = std::isfinite(available.width());
+    for (Element* child : Children()) {
+        const int column = Clamped(child->Column(), columns.size());
+        const int span = std::clamp(child->ColumnSpan(), 1, int(columns.size()) - column);
+        const bool sizesAColumn =
+            std::any_of(columns.begin() + column, columns.begin() + column + span, [&](const Track& track) {
+                return track.Length.Unit == GridLength::Kind::Auto ||
+                       (!boundedWidth && track.Length.Unit == GridLength::Kind::Star);
+            });
+        const bool inBoundedStar =
+            boundedWidth &&
+            std::any_of(columns.begin() + column, columns.begin() + column + span,
+                        [](const Track& track) { return track.Length.Unit == GridLength::Kind::Star; });
+        if (sizesAColumn && !inBoundedStar)
+            child->Measure(QSizeF(available.width(), Infinite));
+    }
     Resolve(columns, available.width(), columnSpacing_, true);
 
     // Then the rows, from children measured in their columns' widths.
