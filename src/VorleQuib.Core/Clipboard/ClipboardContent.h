@@ -94,6 +94,9 @@ int IndexOfFirst(const QStringList& names, const QStringList& set);
 /// Whether the image is recorded rather than the text: it is, unless a text was read and a text format comes
 /// before the first image format.
 bool CapturesImage(const QStringList& names, const QStringList& imageFormats, bool textRead);
+/// The name the rules know an X selection target by: "UTF8_STRING" is "CF_UNICODETEXT", "text/html" is
+/// "HTML Format"; others unchanged.
+QString RuleNameOfTarget(const QString& target);
 
 } // namespace ClipboardFormatPriority
 
