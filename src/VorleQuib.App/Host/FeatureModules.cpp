@@ -2,6 +2,7 @@
 
 #include "VorleQuib.App/Features/KeyboardShortcuts/KeyboardShortcutsFeature.h"
 #include "VorleQuib.App/Features/LiveActivities/LiveActivitiesFeature.h"
+#include "VorleQuib.App/Features/Pasteboard/ClipboardFeature.h"
 #include "VorleQuib.App/Features/Quib/QuibFeature.h"
 #include "VorleQuib.App/Features/Terminal/TerminalFeature.h"
 #include "VorleQuib.App/Overlay/GlassFeature.h"
@@ -26,6 +27,7 @@ const std::vector<FeatureModule> Modules = {
     Row<KeyboardShortcutsFeature>("KeyboardShortcutsFeature"),
     Row<LiveActivitiesFeature>("LiveActivitiesFeature"),
     Row<QuibFeature>("QuibFeature"),
+    Row<ClipboardFeature>("ClipboardFeature"),
     Row<TerminalFeature>("TerminalFeature"),
 };
 
