@@ -289,8 +289,13 @@ QImage ClipboardService::Icon(const QString& path, int size)
         return found->second;
     QImage image;
     if (QFileInfo::exists(path)) {
-        const QIcon icon = QFileIconProvider().icon(QFileInfo(path));
-        if (!icon.isNull())
+        // A desktop theme names a program's icon after the program; a generic one says nothing of it, and the
+        // type glyph stays.
+        const QString program = QFileInfo(path).completeBaseName().toLower();
+        QIcon icon = QIcon::hasThemeIcon(program) ? QIcon::fromTheme(program)
+                                                  : QFileIconProvider().icon(QFileInfo(path));
+        static const QStringList generic{"application-x-executable", "application-x-sharedlib", "unknown"};
+        if (!icon.isNull() && !generic.contains(icon.name()))
             image = icon.pixmap(size, size).toImage();
     }
     icons_.insert_or_assign(key, image);
