@@ -287,7 +287,6 @@ public:
                 throw ClipboardReadError(
                     QStringLiteral("cannot read %1: %2").arg(*content.PngFile, file.errorString()));
             const QByteArray png = file.readAll();
-            mime->setData(QStringLiteral("application/x-qt-windows-mime;value=\"PNG\""), png);
             mime->setImageData(QImage::fromData(png, "PNG"));
         }
         if (!content.Paths.isEmpty()) {
@@ -296,9 +295,8 @@ public:
                 urls.push_back(QUrl::fromLocalFile(path));
             mime->setUrls(urls);
         }
-        mime->setData(
-            QStringLiteral("application/x-qt-windows-mime;value=\"%1\"").arg(ClipboardPrivacy::OwnMarkerFormat),
-            "1");
+        // A type of its own is registered under its name as a clipboard format.
+        mime->setData(ClipboardPrivacy::OwnMarkerFormat, "1");
         QGuiApplication::clipboard()->setMimeData(mime.release(), QClipboard::Clipboard);
         // The content stays on the clipboard after the program ends.
         OleFlushClipboard();

@@ -3,6 +3,8 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
@@ -49,15 +51,17 @@ TEST(SystemClipboard, ReadsTextFilesAndImagesOfOneCopy)
     EXPECT_EQ(reading.Text, QString::fromUtf8("caf\u00e9 au lait"));
     EXPECT_TRUE(reading.RuleNames.contains("CF_UNICODETEXT")) << reading.Formats.join(", ").toStdString();
     EXPECT_FALSE(reading.Png);
-    // The program's own copy is told apart, and so the source is nobody else.
-    EXPECT_FALSE(reading.Source.ExecutablePath);
+    // The owner is this program, which is never named: the source is the program in front, if another.
+    EXPECT_NE(ClipboardText::FileNameOf(reading.Source.ExecutablePath.value_or("")),
+              QFileInfo(QCoreApplication::applicationFilePath()).fileName());
 
     TempFolder folder;
     const QString file = folder.Write("a b.txt", "x");
     auto* files = new QMimeData();
     files->setUrls({QUrl::fromLocalFile(file)});
     Put(files);
-    EXPECT_EQ(ReadWhileServing(*clipboard, ReadEverything()).FilePaths, QStringList{file});
+    EXPECT_EQ(ReadWhileServing(*clipboard, ReadEverything()).FilePaths,
+              QStringList{QDir::toNativeSeparators(file)});
 
     QImage image(40, 30, QImage::Format_ARGB32);
     image.fill(QColor(10, 200, 30));
