@@ -132,6 +132,32 @@ void OpenHistory(Journey& journey, const QString& card)
     throw std::runtime_error("the history did not open: " + LogOf(journey));
 }
 
+/// Opens the card's menu and picks its `index`-th item (from 1) with the keyboard: the menu is the system's
+/// kind, outside the element tree, and is seen by the change it makes on the screen around the card.
+void PickFromMenu(Journey& journey, const QString& card, int index)
+{
+    const QPoint at = journey.Get(card).Centre();
+    const QImage before = journey.Screenshot("before-menu");
+    const auto changed = [&] {
+        const QImage now = journey.Screenshot("menu");
+        int count = 0;
+        for (int y = std::max(0, at.y() - 300); y < std::min(now.height(), at.y() + 300); y += 3)
+            for (int x = std::max(0, at.x() - 300); x < std::min(now.width(), at.x() + 300); x += 3)
+                count += now.pixel(x, y) != before.pixel(x, y) ? 1 : 0;
+        return count > 500;
+    };
+    journey.RightClick(card);
+    if (!journey.WaitFor(changed, 10s))
+        throw std::runtime_error("the card's menu did not open");
+    QStringList keys;
+    for (int i = 0; i < index; ++i)
+        keys << "Down";
+    journey.Keys(keys.join(' '));
+    journey.Screenshot("menu-chosen");
+    journey.Keys("Return");
+    journey.Screenshot("menu-done");
+}
+
 QString CardName(const QString& type, const QString& title)
 {
     return type + ", " + title + ", ClipboardStage";
@@ -292,4 +318,51 @@ TEST(Clipboard, OpensInTheOverlayAndStaysOpenWhileTheSearchHasFocus)
     EXPECT_FALSE(WaitUntilHidden(*journey, card, 3s))
         << "the workspace closed while the search box had the focus";
     journey->Screenshot("overlay");
+}
+
+TEST(Clipboard, SavesAnEditedEntryToDownloads)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "the stage that copies elsewhere is a Linux program of this desktop";
+    SeededData data;
+    auto journey = Start(data);
+    Stage stage;
+    CopyAndWait(*journey, data, stage, "text first draft", 1);
+    journey->MoveTo({960, 500});
+    const QString card = CardName("Text", "first draft");
+    OpenHistory(*journey, card);
+    // A text's menu: Copy, Edit, Rename, Category, Favourite, Blur, Save to Downloads, Delete.
+    PickFromMenu(*journey, card, 2);
+    // The editor is a pop-up outside the element list: its title box has the keyboard, the content box is the
+    // next stop, and its Save button is the one in the accent blue.
+    std::optional<QPoint> save;
+    const auto editorShown = [&] {
+        const QImage picture = journey->Screenshot("editor");
+        QRect blue;
+        for (int y = 40; y < picture.height() - 40; y += 2)
+            for (int x = 0; x < picture.width(); x += 2) {
+                const QColor colour = picture.pixelColor(x, y);
+                if (colour.blue() > 200 && colour.red() < 40 && colour.green() > 95 && colour.green() < 150)
+                    blue = blue.united(QRect(x, y, 1, 1));
+            }
+        if (!blue.isEmpty() && blue.width() < 200)
+            save = blue.center();
+        return save.has_value();
+    };
+    ASSERT_TRUE(journey->WaitFor(editorShown)) << LogOf(*journey);
+    journey->Keys("Tab ctrl+a");
+    journey->Type("the edited text");
+    journey->Screenshot("edited");
+    journey->Click(*save);
+    ASSERT_TRUE(journey->WaitFor([&] {
+        const auto entries = Entries(data);
+        return !entries.empty() && entries.front().Find("textContent")->AsString() == "the edited text";
+    })) << LogOf(*journey);
+    OpenHistory(*journey, card);
+    PickFromMenu(*journey, card, 7);
+    const QString saved = QDir::homePath() + "/Downloads/first draft.txt";
+    ASSERT_TRUE(journey->WaitFor([&] { return QFile::exists(saved); })) << LogOf(*journey);
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "the edited text");
 }
