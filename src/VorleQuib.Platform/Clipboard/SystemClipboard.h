@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+class QMimeData;
+
 #include <functional>
 #include <memory>
 
@@ -63,6 +65,10 @@ public:
 
     /// Whether the ignore list also matches executables without ".exe".
     static bool IgnoresExeSuffix();
+
+protected:
+    /// The content with the program's marker. Throws ClipboardReadError.
+    static std::unique_ptr<QMimeData> MimeDataOf(const ClipboardWrite& content);
 };
 
 class ClipboardReadError : public Error {

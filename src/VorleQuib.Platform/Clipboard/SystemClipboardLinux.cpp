@@ -327,29 +327,14 @@ public:
 
     std::optional<std::uint32_t> Write(const ClipboardWrite& content) override
     {
-        auto mime = std::make_unique<QMimeData>();
-        if (content.Text)
-            mime->setText(*content.Text);
-        if (content.PngFile) {
-            QFile file(*content.PngFile);
-            if (!file.open(QIODevice::ReadOnly))
-                throw ClipboardReadError(
-                    QStringLiteral("cannot read %1: %2").arg(*content.PngFile, file.errorString()));
-            const QByteArray png = file.readAll();
-            mime->setData(QStringLiteral("image/png"), png);
-            mime->setImageData(QImage::fromData(png, "PNG"));
-        }
+        std::unique_ptr<QMimeData> mime = MimeDataOf(content);
         if (!content.Paths.isEmpty()) {
-            QList<QUrl> urls;
-            QByteArray gnome = "copy";
-            for (const QString& path : content.Paths) {
-                urls.push_back(QUrl::fromLocalFile(path));
-                gnome += '\n' + urls.back().toEncoded();
-            }
-            mime->setUrls(urls);
-            mime->setData(QStringLiteral("x-special/gnome-copied-files"), gnome);
+            // What the desktops' file managers paste from.
+            QByteArray copied = "copy";
+            for (const QString& path : content.Paths)
+                copied += '\n' + QUrl::fromLocalFile(path).toEncoded();
+            mime->setData(QStringLiteral("x-special/gnome-copied-files"), copied);
         }
-        mime->setData(ClipboardPrivacy::OwnMarkerFormat, "1");
         QGuiApplication::clipboard()->setMimeData(mime.release(), QClipboard::Clipboard);
         // The server tells of the new owner on a later turn; the marker keeps the copy out of the history.
         return std::nullopt;

@@ -278,25 +278,7 @@ public:
 
     std::optional<std::uint32_t> Write(const ClipboardWrite& content) override
     {
-        auto mime = std::make_unique<QMimeData>();
-        if (content.Text)
-            mime->setText(*content.Text);
-        if (content.PngFile) {
-            QFile file(*content.PngFile);
-            if (!file.open(QIODevice::ReadOnly))
-                throw ClipboardReadError(
-                    QStringLiteral("cannot read %1: %2").arg(*content.PngFile, file.errorString()));
-            const QByteArray png = file.readAll();
-            mime->setImageData(QImage::fromData(png, "PNG"));
-        }
-        if (!content.Paths.isEmpty()) {
-            QList<QUrl> urls;
-            for (const QString& path : content.Paths)
-                urls.push_back(QUrl::fromLocalFile(path));
-            mime->setUrls(urls);
-        }
-        // A type of its own is registered under its name as a clipboard format.
-        mime->setData(ClipboardPrivacy::OwnMarkerFormat, "1");
+        std::unique_ptr<QMimeData> mime = MimeDataOf(content);
         QGuiApplication::clipboard()->setMimeData(mime.release(), QClipboard::Clipboard);
         // The content stays on the clipboard after the program ends.
         OleFlushClipboard();
