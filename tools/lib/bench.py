@@ -167,6 +167,23 @@ def measure_terminal(folder):
           f" peak memory {max(memory):.0f} MB (bounded: the replay keeps 1 MB, the screen its scrollback)")
 
 
+def measure_clipboard(floor_frame_ms):
+    """A search keystroke in a history of 1,000 entries, drawn, against the floor's frame."""
+    medians, slowest = [], []
+    for _ in range(runs):
+        result = subprocess.run([f"{build}/bench/BenchClipboard"], capture_output=True, text=True, timeout=600)
+        words = result.stdout.split()
+        if result.returncode != 0 or "median" not in words:
+            raise SystemExit("the clipboard benchmark failed: " + result.stdout + result.stderr)
+        medians.append(float(words[words.index("median") + 1]))
+        slowest.append(float(words[words.index("slowest") + 1]))
+        print(f"  clipboard run: {result.stdout.strip()}")
+    ratio = statistics.median(medians) / floor_frame_ms
+    verdict = lambda ok: "ok" if ok else "MISSED"
+    print(f"search keystroke with 1,000 entries: {statistics.median(medians):.2f} ms = {ratio:.2f} x the floor's"
+          f" {floor_frame_ms:.2f} ms frame (target 10 x): {verdict(ratio <= 10)}; slowest {max(slowest):.2f} ms")
+
+
 def main():
     if only_terminal:
         with tempfile.TemporaryDirectory() as folder:
@@ -196,6 +213,7 @@ def main():
           f" {verdict(max(idle_frames) == 0 and max(idle_polls) == 0)}")
     print(f"opening and closing: 95 % of frames within {statistics.median(program_frames):.2f} ms ="
           f" {frame_ratio:.2f} x the floor's {floor_frame_ms:.2f} ms (target 3 x): {verdict(frame_ratio <= 3)}")
+    measure_clipboard(floor_frame_ms)
     with tempfile.TemporaryDirectory() as folder:
         measure_terminal(folder)
 

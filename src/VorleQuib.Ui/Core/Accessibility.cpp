@@ -111,7 +111,8 @@ public:
     QRect rect() const override
     {
         ElementView* view = element_ ? ElementView::Of(*element_) : nullptr;
-        if (!view || !element_->isVisible())
+        // An element of a hidden window is not on the screen.
+        if (!view || !element_->isVisible() || !view->isVisible())
             return {};
         const QRect local = view->viewportTransform().mapRect(element_->RootBounds()).toRect();
         return QRect(view->viewport()->mapToGlobal(local.topLeft()), local.size());

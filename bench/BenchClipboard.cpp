@@ -1,0 +1,72 @@
+// A search keystroke in the clipboard history of 1,000 entries: each typed character, from the change of the
+// search text to the end of the frame that shows the new cards, in the shelf's panel in a window. Prints the
+// median and the slowest time. Usage: BenchClipboard
+
+#include "VorleQuib.App/Features/Pasteboard/ClipboardPanel.h"
+#include "VorleQuib.App/Features/Pasteboard/ClipboardService.h"
+#include "VorleQuib.Core/Basics/Files.h"
+#include "VorleQuib.Core/Settings/SettingsStore.h"
+#include "VorleQuib.Ui/Layout/Grid.h"
+#include "VorleQuib.Ui/TopLevel/ElementWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace VorleQuib;
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QTemporaryDir folder;
+    ClipboardSnapshot snapshot;
+    const Instant start = Now();
+    for (int i = 0; i < 1000; ++i) {
+        ClipboardItem item;
+        item.Title = QStringLiteral("entry %1 of the history, with a few words to search").arg(i);
+        item.TextContent = item.Title;
+        item.ContentHash = ClipboardText::TextHash(ClipboardContentType::Text, *item.TextContent);
+        item.CapturedAt = item.LastCopiedAt = start - std::chrono::seconds(i);
+        snapshot.Items.push_back(item);
+    }
+    Files::Replace(QDir(folder.path()).filePath("Clipboard/history.json"),
+                   ClipboardHistoryFile::Write(snapshot));
+    auto store = SettingsStore::Load(folder.filePath("settings.json"));
+    ClipboardSettings settings;
+    settings.UnlimitedHistory = true;
+    store->Set<ClipboardSettings>("clipboardSettings", settings);
+    ClipboardService::Instance().Initialize(*store, folder.path());
+
+    ElementWindow window;
+    ClipboardPanelHost host;
+    host.Placement = ClipboardLocation::Bottom;
+    host.ScreenWidth = 1600;
+    auto& panel = window.SetContent<Grid>().Add<ClipboardPanel>(host);
+    window.resize(1600, 360);
+    window.show();
+    for (int i = 0; i < 50; ++i)
+        QApplication::processEvents();
+
+    std::vector<double> times;
+    const QString typed = QStringLiteral("entry 99");
+    for (int round = 0; round < 3; ++round) {
+        for (int length = 1; length <= typed.size(); ++length) {
+            QElapsedTimer clock;
+            clock.start();
+            panel.SearchBox().SetText(typed.left(length));
+            QApplication::processEvents();
+            window.View().viewport()->repaint();
+            times.push_back(double(clock.nsecsElapsed()) / 1e6);
+        }
+        panel.SearchBox().SetText(QString());
+        QApplication::processEvents();
+    }
+    std::ranges::sort(times);
+    std::printf("search keystroke: median %.2f ms, slowest %.2f ms over %zu keystrokes with %zu entries\n",
+                times[times.size() / 2], times.back(), times.size(), snapshot.Items.size());
+    return 0;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "VorleQuib.App/Features/Pasteboard/ClipboardUI.h"
+#include "VorleQuib.App/Overlay/Workspaces/IVorleVisibility.h"
+#include "VorleQuib.Ui/Controls/ScrollViewer.h"
+#include "VorleQuib.Ui/Controls/TextBox.h"
+#include "VorleQuib.Ui/Layout/Grid.h"
+#include "VorleQuib.Ui/Layout/StackPanel.h"
+
+namespace VorleQuib {
+
+/// The browsing view of the clipboard history: search, type filters and the capture switch, category chips and
+/// a sideways strip of cards. Serves the overlay's clipboard workspace and the shelf through its host record.
+/// UI thread only.
+class ClipboardPanel : public GridPanel, public IVorleVisibility {
+public:
+    explicit ClipboardPanel(ClipboardPanelHost host);
+
+    void Rebuild();
+    /// Back to all entries, no category, no search, scrolled to the start.
+    void Reset();
+    void FocusSearch();
+    void OnVisibleChanged(bool visible) override;
+
+    TextBox& SearchBox() const { return *search_; }
+    StackPanel& Strip() const { return *strip_; }
+    const std::vector<ClipboardItemPtr>& Items() const { return items_; }
+
+    static constexpr double CardPitch = 230;
+
+private:
+    void Subscribe(bool on);
+    void RebuildNow();
+    void RebuildToolbar(const ClipboardSettings& settings);
+    void RebuildFilters();
+    void RebuildCategories();
+    void RebuildCards();
+    void AddCards(int count);
+    Element* EmptyState(bool searchEmpty);
+    Element* SearchField();
+    Element* CategoryChip(const QString& text, char16_t glyph, Brush brush, bool selected,
+                          std::function<void()> action);
+    Element* ShelfMenu();
+    void ShowNewCategory(Element& anchor);
+    void CheckFiles();
+
+    ClipboardPanelHost host_;
+    ClipboardFilter filter_ = ClipboardFilter::All;
+    std::optional<Guid> category_;
+    std::vector<ClipboardItemPtr> items_;
+    ClipboardSettings settings_;
+    bool subscribed_ = false;
+    bool building_ = false;
+    bool again_ = false;
+    bool checking_ = false;
+    QMetaObject::Connection changed_;
+
+    StackPanel* column_ = nullptr;
+    Grid* toolbar_ = nullptr;
+    Grid* categoryRow_ = nullptr;
+    Grid* cardArea_ = nullptr;
+    ScrollViewer* scroller_ = nullptr;
+    StackPanel* strip_ = nullptr;
+    Pinned<Border> searchField_;
+    TextBox* search_ = nullptr;
+    Element* clear_ = nullptr;
+    Pinned<StackPanel> filters_;
+    Pinned<StackPanel> chips_;
+};
+
+} // namespace VorleQuib

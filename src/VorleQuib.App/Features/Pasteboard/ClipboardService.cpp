@@ -1,0 +1,342 @@
+#include "VorleQuib.App/Features/Pasteboard/ClipboardService.h"
+
+#include "VorleQuib.Core/Basics/Background.h"
+#include "VorleQuib.Core/Basics/Log.h"
+#include "VorleQuib.Core/Basics/Strings.h"
+#include "VorleQuib.Core/Settings/SettingsStore.h"
+#include "VorleQuib.Platform/DownloadsFolder/DownloadsFolder.h"
+#include "VorleQuib.Ui/Text/Glyphs.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace VorleQuib {
+
+namespace {
+
+const QString SettingsKey = QStringLiteral("clipboardSettings");
+const QString WidgetSettingsKey = QStringLiteral("clipboardWidgetSettings");
+
+/// The draft of what was read: files first, then an image where the formats put it before the text, then text.
+std::optional<ClipboardDraft> DraftOf(const ClipboardReading& reading, Instant capturedAt)
+{
+    const ClipboardText::DraftSource source{reading.Source, capturedAt};
+    if (!reading.FilePaths.isEmpty()) {
+        std::int64_t total = 0;
+        for (const QString& path : reading.FilePaths)
+            total += ClipboardPayloadStorage::SizeOf(path);
+        return ClipboardText::MakeFileDraft(
+            reading.FilePaths, total, Strings::Format("ClipboardFilesCount", reading.FilePaths.size()), source);
+    }
+    if (reading.Png)
+        return ClipboardText::MakeImageDraft(*reading.Png, Strings::Get("ClipboardImage"), source);
+    if (reading.Text)
+        return ClipboardText::MakeTextDraft(*reading.Text, source);
+    return std::nullopt;
+}
+
+} // namespace
+
+ClipboardService& ClipboardService::Instance()
+{
+    static ClipboardService* service = new ClipboardService();
+    return *service;
+}
+
+void ClipboardService::Initialize(SettingsStore& settings, QString dataFolder)
+{
+    settings_ = &settings;
+    folder_ = std::move(dataFolder);
+}
+
+ClipboardSettings ClipboardService::Settings() const
+{
+    return settings_ ? settings_->Get<ClipboardSettings>(SettingsKey).Clamped() : ClipboardSettings{};
+}
+
+ClipboardWidgetSettings ClipboardService::WidgetSettings() const
+{
+    return settings_ ? settings_->Get<ClipboardWidgetSettings>(WidgetSettingsKey).Clamped()
+                     : ClipboardWidgetSettings{};
+}
+
+void ClipboardService::UpdateSettings(const std::function<ClipboardSettings(ClipboardSettings)>& change)
+{
+    if (settings_)
+        settings_->Update<ClipboardSettings>(
+            SettingsKey, [&](ClipboardSettings old) { return change(old.Clamped()).Clamped(); });
+}
+
+void ClipboardService::UpdateWidgetSettings(
+    const std::function<ClipboardWidgetSettings(ClipboardWidgetSettings)>& change)
+{
+    if (settings_)
+        settings_->Update<ClipboardWidgetSettings>(
+            WidgetSettingsKey, [&](ClipboardWidgetSettings old) { return change(old.Clamped()).Clamped(); });
+}
+
+ClipboardHistory& ClipboardService::History()
+{
+    if (!history_) {
+        const QString folder = QDir(folder_).filePath(QStringLiteral("Clipboard"));
+        QDir().mkpath(folder);
+        history_ = std::make_unique<ClipboardHistory>(
+            std::make_unique<ClipboardHistoryFile>(QDir(folder).filePath(QStringLiteral("history.json"))),
+            ClipboardPayloadStorage(QDir(folder).filePath(QStringLiteral("Payloads"))),
+            ClipboardHistory::Sources{[this] { return Settings(); },
+                                      [this] { return WidgetSettings().PinnedItemIDs; }, clock_});
+        connect(history_.get(), &ClipboardHistory::Changed, this, &ClipboardService::Changed);
+    }
+    return *history_;
+}
+
+void ClipboardService::Prune()
+{
+    if (History().PruneCore())
+        History().Save();
+}
+
+void ClipboardService::Start()
+{
+    if (poll_)
+        return;
+    Prune();
+    if (!clipboard_)
+        clipboard_ = SystemClipboard::Create();
+    if (clipboard_)
+        tracker_.SetBaseline(clipboard_->SequenceNumber());
+    if (settings_ && !settingsConnection_) {
+        settingsConnection_ = connect(settings_, &SettingsStore::KeyChanged, this, [this](const QString& key) {
+            if (key == SettingsKey) {
+                Prune();
+                emit Changed();
+            } else if (key == WidgetSettingsKey) {
+                emit Changed();
+            }
+        });
+    }
+    poll_ = new QTimer(this);
+    poll_->setInterval(PollInterval);
+    connect(poll_, &QTimer::timeout, this, &ClipboardService::Poll);
+    poll_->start();
+}
+
+void ClipboardService::Shutdown()
+{
+    delete poll_;
+    poll_ = nullptr;
+    if (history_ && Settings().ClearOnQuit)
+        history_->ClearHistory(true);
+}
+
+void ClipboardService::Poll()
+{
+    if (!clipboard_)
+        return;
+    const std::uint32_t sequence = clipboard_->SequenceNumber();
+    if (Now() - lastPrune_ > PruneInterval) {
+        lastPrune_ = Now();
+        Prune();
+    }
+    if (reading_ || !tracker_.ShouldRead(sequence, Settings().ShouldCapture()))
+        return;
+    reading_ = true;
+    ReadSequence(sequence, 1);
+}
+
+void ClipboardService::ReadSequence(std::uint32_t sequence, int attempt)
+{
+    const ClipboardSettings settings = Settings();
+    const bool ignoresExe = SystemClipboard::IgnoresExeSuffix();
+    ClipboardReadRules rules;
+    rules.Skip = [settings, ignoresExe](const ClipboardReading& reading) {
+        return ClipboardPrivacy::ShouldSkip(reading.Formats, reading.HistoryFlag, reading.Source.ExecutablePath,
+                                            settings, ignoresExe);
+    };
+    rules.WantsImage = [](const ClipboardReading& reading, bool textRead) {
+        return ClipboardFormatPriority::CapturesImage(reading.RuleNames, ClipboardFormatPriority::ImageFormats,
+                                                      textRead);
+    };
+    SystemClipboard* clipboard = clipboard_.get();
+    // The owner of the clipboard may take its time or send a large copy: the overlay does not wait for it.
+    RunInBackground(
+        *this,
+        [clipboard, rules] {
+            ClipboardReading reading = clipboard->Read(rules);
+            std::optional<ClipboardDraft> draft;
+            if (!reading.Skipped)
+                draft = DraftOf(reading, Now());
+            return std::pair(std::move(reading), std::move(draft));
+        },
+        [this, sequence](std::pair<ClipboardReading, std::optional<ClipboardDraft>> result) {
+            Apply(sequence, result.first, std::move(result.second));
+        },
+        [this, sequence, attempt](const std::exception& error) {
+            Log::Info("clipboard: read failed (attempt {0}): {1}", attempt, QString::fromUtf8(error.what()));
+            if (attempt >= MaximumAttempts || !clipboard_ || clipboard_->SequenceNumber() != sequence) {
+                reading_ = false;
+                return;
+            }
+            QTimer::singleShot(RetryDelay, this,
+                               [this, sequence, attempt] { ReadSequence(sequence, attempt + 1); });
+        });
+}
+
+void ClipboardService::Apply(std::uint32_t sequence, const ClipboardReading&,
+                             std::optional<ClipboardDraft> draft)
+{
+    reading_ = false;
+    // A copy made while this one was read may have mixed into it; the next poll reads the new one whole.
+    if (!clipboard_ || clipboard_->SequenceNumber() != sequence || !draft)
+        return;
+    History().Capture(*draft);
+}
+
+bool ClipboardService::Copy(ClipboardItem& item)
+{
+    try {
+        if (!History().IsAvailable(item))
+            return false;
+        ClipboardWrite write;
+        switch (item.ContentType) {
+        case ClipboardContentType::Text:
+        case ClipboardContentType::Link: write.Text = item.TextContent.value_or(item.Title); break;
+        case ClipboardContentType::Color: write.Text = item.ColorHex.value_or(item.Title); break;
+        case ClipboardContentType::Image: {
+            const auto file = History().Storage().AssetFile(item);
+            if (!file || !QFileInfo::exists(*file))
+                return false;
+            write.PngFile = *file;
+            break;
+        }
+        case ClipboardContentType::File:
+            for (const QString& path : History().Storage().FilePaths(item)) {
+                if (QFileInfo::exists(path))
+                    write.Paths.push_back(path);
+            }
+            if (write.Paths.isEmpty())
+                return false;
+            break;
+        }
+        if (!clipboard_)
+            clipboard_ = SystemClipboard::Create();
+        if (!clipboard_)
+            throw ClipboardReadError(QStringLiteral("there is no clipboard"));
+        if (const auto sequence = clipboard_->Write(write))
+            tracker_.AddOwnWrite(*sequence);
+        History().MarkCopied(item);
+        return true;
+    } catch (const std::exception& error) {
+        Log::Info("clipboard: copy failed: {0}", QString::fromUtf8(error.what()));
+        return false;
+    }
+}
+
+void ClipboardService::Open(const ClipboardItem& item)
+{
+    QString target;
+    if (item.ContentType == ClipboardContentType::Link)
+        target = item.TextContent.value_or(QString());
+    else if (item.ContentType == ClipboardContentType::Image)
+        target = History().Storage().AssetFile(item).value_or(QString());
+    else if (item.ContentType == ClipboardContentType::File) {
+        const QStringList paths = History().Storage().FilePaths(item);
+        target = paths.isEmpty() ? QString() : paths.front();
+    }
+    target = target.trimmed();
+    if (target.isEmpty())
+        return;
+    // Only what the entry names is opened: a link by its address, a stored file by its path.
+    const QUrl url = item.ContentType == ClipboardContentType::Link ? QUrl(target, QUrl::StrictMode)
+                                                                    : QUrl::fromLocalFile(target);
+    if (!url.isValid() || !QDesktopServices::openUrl(url))
+        Log::Info("clipboard: could not open {0}: the system refused", target);
+}
+
+void ClipboardService::Reveal(const ClipboardItem& item)
+{
+    if (const auto path = History().Storage().RevealPath(item)) {
+        DownloadsFolder::Reveal(*path, [path = *path](const QString& message) {
+            Log::Info("clipboard: could not open {0}: {1}", path, message);
+        });
+    }
+}
+
+void ClipboardService::SaveToDownloads(const ClipboardItem& item)
+{
+    try {
+        QString folder = DownloadsFolder::Find().value_or(QDir::home().filePath(QStringLiteral("Downloads")));
+        const QStringList written = History().Storage().SaveTo(item, folder, Strings::Get("ClipboardItemName"));
+        if (!written.isEmpty()) {
+            DownloadsFolder::Reveal(written.front(), [file = written.front()](const QString& message) {
+                Log::Info("clipboard: could not open {0}: {1}", file, message);
+            });
+        }
+    } catch (const std::exception& error) {
+        Log::Info("clipboard: save failed: {0}", QString::fromUtf8(error.what()));
+    }
+}
+
+QImage ClipboardService::Icon(const QString& path, int size)
+{
+    if (path.trimmed().isEmpty() || !QFileInfo(path).isAbsolute())
+        return {};
+    const QString key = path.toLower();
+    if (const auto found = icons_.find(key); found != icons_.end())
+        return found->second;
+    QImage image;
+    if (QFileInfo::exists(path)) {
+        // A desktop theme names a program's icon after the program; a generic one says nothing of it, and the
+        // type glyph stays.
+        const QString program = QFileInfo(path).completeBaseName().toLower();
+        QIcon icon = QIcon::hasThemeIcon(program) ? QIcon::fromTheme(program)
+                                                  : QFileIconProvider().icon(QFileInfo(path));
+        static const QStringList generic{"application-x-executable", "application-x-sharedlib", "unknown"};
+        if (!icon.isNull() && !generic.contains(icon.name()))
+            image = icon.pixmap(size, size).toImage();
+    }
+    icons_.insert_or_assign(key, image);
+    return image;
+}
+
+QString ClipboardService::RelativeTime(Instant time) const
+{
+    const auto seconds =
+        std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(clock_() - time).count());
+    if (seconds < 5)
+        return Strings::Get("ClipboardNow");
+    if (seconds < 60)
+        return Strings::Format("ClipboardSecondsAgo", seconds);
+    if (seconds < 3600)
+        return Strings::Format("ClipboardMinutesAgo", seconds / 60);
+    if (seconds < 86400)
+        return Strings::Format("ClipboardHoursAgo", seconds / 3600);
+    return Strings::Format("ClipboardDaysAgo", seconds / 86400);
+}
+
+QString ClipboardService::TypeTitle(ClipboardContentType type)
+{
+    switch (type) {
+    case ClipboardContentType::Link: return Strings::Get("ClipboardTypeLink");
+    case ClipboardContentType::Color: return Strings::Get("ClipboardTypeColor");
+    case ClipboardContentType::Image: return Strings::Get("ClipboardImage");
+    case ClipboardContentType::File: return Strings::Get("ClipboardTypeFile");
+    default: return Strings::Get("ClipboardTypeText");
+    }
+}
+
+char16_t ClipboardService::TypeGlyph(ClipboardContentType type)
+{
+    switch (type) {
+    case ClipboardContentType::Link: return Glyphs::Link;
+    case ClipboardContentType::Color: return Glyphs::Color;
+    case ClipboardContentType::Image: return Glyphs::Photo2;
+    case ClipboardContentType::File: return Glyphs::Page;
+    default: return Glyphs::Font;
+    }
+}
+
+} // namespace VorleQuib

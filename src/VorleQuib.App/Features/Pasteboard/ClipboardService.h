@@ -1,0 +1,84 @@
+#pragma once
+
+#include "VorleQuib.Core/Clipboard/ClipboardHistory.h"
+#include "VorleQuib.Platform/Clipboard/SystemClipboard.h"
+
+#include <QImage>
+#include <QObject>
+#include <QTimer>
+
+#include <map>
+
+namespace VorleQuib {
+
+class SettingsStore;
+
+/// The clipboard history's tie to the system: it watches the clipboard, records new copies, copies entries back
+/// as the program's own, opens, reveals and saves them, and hands the views their settings, icons and texts.
+/// UI thread only.
+class ClipboardService : public QObject {
+    Q_OBJECT
+public:
+    static ClipboardService& Instance();
+
+    /// The settings store and the data folder; before the first use.
+    void Initialize(SettingsStore& settings, QString dataFolder);
+    bool IsInitialized() const { return settings_ != nullptr; }
+
+    ClipboardSettings Settings() const;
+    ClipboardWidgetSettings WidgetSettings() const;
+    void UpdateSettings(const std::function<ClipboardSettings(ClipboardSettings)>& change);
+    void UpdateWidgetSettings(const std::function<ClipboardWidgetSettings(ClipboardWidgetSettings)>& change);
+
+    /// Made on the first call.
+    ClipboardHistory& History();
+
+    void Start();
+    void Shutdown();
+    bool IsStarted() const { return poll_ != nullptr; }
+
+    /// Puts the entry back on the clipboard; false, with a log line, when that was not possible.
+    bool Copy(ClipboardItem& item);
+    void Open(const ClipboardItem& item);
+    void Reveal(const ClipboardItem& item);
+    void SaveToDownloads(const ClipboardItem& item);
+
+    /// The icon of a program or a file; a null image when there is none. Cached by path.
+    QImage Icon(const QString& path, int size);
+
+    QString RelativeTime(Instant time) const;
+    static QString TypeTitle(ClipboardContentType type);
+    static char16_t TypeGlyph(ClipboardContentType type);
+
+    /// One poll, as the timer does it.
+    void Poll();
+
+    static constexpr auto PollInterval = std::chrono::milliseconds(400);
+    static constexpr auto RetryDelay = std::chrono::milliseconds(120);
+    static constexpr int MaximumAttempts = 3;
+    static constexpr auto PruneInterval = std::chrono::minutes(10);
+
+signals:
+    /// After every save of the history and every change of either settings record.
+    void Changed();
+
+private:
+    ClipboardService() = default;
+    void Prune();
+    void ReadSequence(std::uint32_t sequence, int attempt);
+    void Apply(std::uint32_t sequence, const ClipboardReading& reading, std::optional<ClipboardDraft> draft);
+
+    SettingsStore* settings_ = nullptr;
+    QString folder_;
+    std::unique_ptr<SystemClipboard> clipboard_;
+    std::unique_ptr<ClipboardHistory> history_;
+    ClipboardChangeTracker tracker_;
+    QTimer* poll_ = nullptr;
+    bool reading_ = false;
+    Instant lastPrune_ = Now();
+    std::map<QString, QImage> icons_;
+    QMetaObject::Connection settingsConnection_;
+    Clock clock_ = &VorleQuib::Now;
+};
+
+} // namespace VorleQuib

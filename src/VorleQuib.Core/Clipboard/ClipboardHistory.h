@@ -1,0 +1,125 @@
+#pragma once
+
+#include "VorleQuib.Core/Clipboard/ClipboardItem.h"
+#include "VorleQuib.Core/Clipboard/ClipboardPayloadStorage.h"
+
+#include <QObject>
+
+#include <functional>
+
+namespace VorleQuib {
+
+/// The history file could not be read, and is still where it was.
+class HistoryUnreadable : public FileError {
+public:
+    using FileError::FileError;
+};
+
+/// Where the history is kept.
+class IClipboardPersistence {
+public:
+    virtual ~IClipboardPersistence() = default;
+    /// Throws HistoryUnreadable when the stored history exists but cannot be read now.
+    virtual ClipboardSnapshot Load() = 0;
+    /// Throws FileError.
+    virtual void Save(const ClipboardSnapshot& snapshot) = 0;
+};
+
+/// "history.json": one compact JSON object.
+class ClipboardHistoryFile : public IClipboardPersistence {
+public:
+    explicit ClipboardHistoryFile(QString path) : path_(std::move(path)) {}
+
+    /// A file that does not parse is moved to its name plus ".corrupt" and gives an empty history; one that
+    /// cannot be read, or not moved aside, throws HistoryUnreadable and stays as it is.
+    ClipboardSnapshot Load() override;
+    void Save(const ClipboardSnapshot& snapshot) override;
+
+    static ClipboardSnapshot Parse(const QByteArray& bytes);
+    static QByteArray Write(const ClipboardSnapshot& snapshot);
+
+private:
+    QString path_;
+};
+
+/// The user's clipboard history: its entries and categories, their order, pruning and persistence. Every change
+/// saves at once. UI thread only.
+class ClipboardHistory : public QObject {
+    Q_OBJECT
+public:
+    struct Sources {
+        std::function<ClipboardSettings()> Settings;
+        /// The widget's pins.
+        std::function<std::vector<Guid>()> PinnedIds = [] { return std::vector<Guid>(); };
+        Clock Now = &VorleQuib::Now;
+    };
+
+    /// Loads at once.
+    ClipboardHistory(std::unique_ptr<IClipboardPersistence> persistence, ClipboardPayloadStorage storage,
+                     Sources sources);
+
+    /// Newest capture first.
+    std::vector<ClipboardItemPtr> Items() const;
+    /// By sort order.
+    std::vector<ClipboardCategory> Categories() const;
+    const ClipboardPayloadStorage& Storage() const { return storage_; }
+    bool LastSaveFailed() const { return lastSaveFailed_; }
+
+    /// Nothing while capture is off.
+    ClipboardItemPtr Capture(const ClipboardDraft& draft);
+    void MarkCopied(ClipboardItem& item);
+    void UpdateText(ClipboardItem& item, const QString& title, const QString& text);
+    void UpdateColor(ClipboardItem& item, const QString& title, const QString& color);
+    void Rename(ClipboardItem& item, const QString& title);
+    void ToggleFavorite(ClipboardItem& item);
+    void ToggleBlur(ClipboardItem& item);
+    std::optional<ClipboardCategory> CreateCategory(const QString& name, const QString& color);
+    void DeleteCategory(const Guid& id);
+    void SetCategory(ClipboardItem& item, std::optional<Guid> category);
+    /// Any entry, favourites included, with its payload. Callers unpin it first.
+    void Delete(const ClipboardItem& item);
+    /// Checks the payload; a change is stored.
+    bool IsAvailable(ClipboardItem& item);
+    void SetAvailability(const std::vector<std::pair<ClipboardItemPtr, bool>>& results);
+    void ClearHistory(bool ordinaryOnly);
+    /// Whether entries were removed by the limit or the retention.
+    bool PruneCore();
+    static bool IsOrdinary(const ClipboardItem& item, const std::vector<Guid>& pinned);
+
+    std::vector<ClipboardItemPtr> DisplayOrdered(std::vector<ClipboardItemPtr> items) const;
+    static int CompareDisplayOrder(const ClipboardItem& a, const ClipboardItem& b);
+
+    /// Writes the history and announces the change, also when writing failed.
+    void Save();
+
+signals:
+    void Changed();
+
+private:
+    void RemoveWithPayload(const ClipboardItem& item);
+    bool Reload();
+
+    std::unique_ptr<IClipboardPersistence> persistence_;
+    ClipboardPayloadStorage storage_;
+    Sources sources_;
+    std::vector<ClipboardItemPtr> items_;
+    std::vector<ClipboardCategory> categories_;
+    bool lastSaveFailed_ = false;
+    /// The stored history could not be read: it is never overwritten until it is.
+    bool unread_ = false;
+};
+
+/// Filters, searches and lists over the history.
+namespace ClipboardQuery {
+bool Includes(ClipboardFilter filter, const ClipboardItem& item);
+/// In the title, the text or the source application, in any letter case.
+bool Matches(const ClipboardItem& item, const QString& query);
+std::vector<ClipboardItemPtr> PanelItems(const ClipboardHistory& history, ClipboardFilter filter,
+                                         std::optional<Guid> category, const QString& query);
+/// The pinned entries in pin order, then the rest in display order, cut to the maximum but never below the
+/// pinned ones.
+std::vector<ClipboardItemPtr> WidgetItems(const ClipboardHistory& history,
+                                          const ClipboardWidgetSettings& settings);
+} // namespace ClipboardQuery
+
+} // namespace VorleQuib

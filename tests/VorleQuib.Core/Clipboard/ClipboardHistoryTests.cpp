@@ -1,0 +1,238 @@
+#include "VorleQuib.Core/Clipboard/ClipboardHistory.h"
+#include "support/Support.h"
+
+#include <QFile>
+
+using namespace VorleQuib;
+
+namespace {
+
+/// The history's surroundings: its file, settings, pins and clock.
+struct HistoryFixture {
+    TempFolder folder;
+    ManualClock clock;
+    ClipboardSettings settings;
+    std::vector<Guid> pinned;
+
+    QString File() const { return folder.Path("history.json"); }
+
+    std::unique_ptr<ClipboardHistory> Open()
+    {
+        return std::make_unique<ClipboardHistory>(
+            std::make_unique<ClipboardHistoryFile>(File()), ClipboardPayloadStorage(folder.Path("Payloads")),
+            ClipboardHistory::Sources{[this] { return settings; }, [this] { return pinned; }, clock.Source()});
+    }
+
+    ClipboardItemPtr Copy(ClipboardHistory& history, const QString& text)
+    {
+        clock.Advance(1s);
+        return history.Capture(*ClipboardText::MakeTextDraft(text, {.CapturedAt = clock.Time}));
+    }
+};
+
+QStringList Titles(const std::vector<ClipboardItemPtr>& items)
+{
+    QStringList titles;
+    for (const auto& item : items)
+        titles.push_back(item->Title);
+    return titles;
+}
+
+} // namespace
+
+TEST(ClipboardHistory, RefreshesTheSameContentAndMovesItToTheFront)
+{
+    HistoryFixture fixture;
+    auto history = fixture.Open();
+    const auto first = fixture.Copy(*history, "one");
+    EXPECT_FALSE(first->ManualOrder);
+    fixture.Copy(*history, "two");
+    const Instant captured = first->CapturedAt;
+    const auto again = fixture.Copy(*history, "one");
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(again->CopyCount, 2);
+    EXPECT_EQ(again->CapturedAt, captured);
+    EXPECT_EQ(again->LastCopiedAt, fixture.clock.Time);
+    EXPECT_EQ(again->ManualOrder, 0);
+    EXPECT_EQ(Titles(history->DisplayOrdered(history->Items())), (QStringList{"one", "two"}));
+    // Once any entry has a place of its own, a new capture takes 0 and the others move down.
+    const auto three = fixture.Copy(*history, "three");
+    EXPECT_EQ(three->ManualOrder, 0);
+    EXPECT_EQ(first->ManualOrder, 1);
+    EXPECT_EQ(Titles(history->DisplayOrdered(history->Items())), (QStringList{"three", "one", "two"}));
+
+    first->IsFavorite = true;
+    fixture.Copy(*history, "one");
+    EXPECT_EQ(history->Items().size(), 3u);
+
+    fixture.settings.CaptureEnabled = false;
+    EXPECT_FALSE(fixture.Copy(*history, "four"));
+}
+
+TEST(ClipboardHistory, PrunesOnlyOrdinaryEntriesByLimitAndAge)
+{
+    HistoryFixture fixture;
+    fixture.settings.HistoryLimit = 10;
+    auto history = fixture.Open();
+    std::vector<ClipboardItemPtr> favourites;
+    for (int i = 0; i < 3; ++i) {
+        favourites.push_back(fixture.Copy(*history, QStringLiteral("favourite %1").arg(i)));
+        history->ToggleFavorite(*favourites.back());
+    }
+    for (int i = 0; i < 12; ++i)
+        fixture.Copy(*history, QStringLiteral("entry %1").arg(i));
+    EXPECT_EQ(history->Items().size(), 13u);
+    EXPECT_FALSE(Titles(history->Items()).contains("entry 0"));
+    EXPECT_TRUE(Titles(history->Items()).contains("entry 2"));
+
+    // Un-favouriting the oldest entry makes it prunable at once.
+    history->ToggleFavorite(*favourites.front());
+    EXPECT_FALSE(Titles(history->Items()).contains("favourite 0"));
+
+    fixture.settings.Retention = ClipboardRetention::Day;
+    fixture.clock.Advance(25h);
+    const auto fresh = fixture.Copy(*history, "fresh");
+    EXPECT_EQ(Titles(history->Items()), (QStringList{"fresh", "favourite 2", "favourite 1"}));
+
+    history->SetCategory(*fresh, std::nullopt);
+    const auto category = history->CreateCategory("Work", "red");
+    fixture.pinned = {fresh->Id};
+    history->ClearHistory(true);
+    EXPECT_EQ(history->Items().size(), 3u);
+    history->ClearHistory(false);
+    EXPECT_TRUE(history->Items().empty());
+    EXPECT_EQ(category->ColorHex, "#FF5A6A");
+}
+
+TEST(ClipboardHistory, KeepsCategoriesAndEdits)
+{
+    HistoryFixture fixture;
+    auto history = fixture.Open();
+    EXPECT_FALSE(history->CreateCategory("   ", "#00FF00"));
+    const auto work = *history->CreateCategory(" Work ", "00ff00");
+    const auto home = *history->CreateCategory("Home", "#123");
+    EXPECT_EQ(work.Name, "Work");
+    EXPECT_EQ(work.ColorHex, "#00FF00");
+    EXPECT_EQ(home.SortOrder, 1);
+
+    fixture.settings.HistoryLimit = 10;
+    const auto filed = fixture.Copy(*history, "filed");
+    history->SetCategory(*filed, work.Id);
+    for (int i = 0; i < 10; ++i)
+        fixture.Copy(*history, QStringLiteral("entry %1").arg(i));
+    EXPECT_TRUE(Titles(history->Items()).contains("filed"));
+    // Deleting the category returns its entry to the ordinary ones, which prunes it.
+    history->DeleteCategory(work.Id);
+    EXPECT_FALSE(Titles(history->Items()).contains("filed"));
+    EXPECT_EQ(history->Categories().size(), 1u);
+
+    const auto item = history->Items().front();
+    history->UpdateText(*item, "  ", "abc");
+    EXPECT_EQ(item->Title, "abc");
+    EXPECT_EQ(item->ContentHash, ClipboardText::TextHash(ClipboardContentType::Text, "abc"));
+    history->Rename(*item, "   ");
+    EXPECT_EQ(item->Title, "abc");
+    history->UpdateColor(*item, "", "not a colour");
+    EXPECT_EQ(item->ColorHex, "#FF5A6A");
+    EXPECT_EQ(item->Title, "#FF5A6A");
+}
+
+TEST(ClipboardHistory, StoresTheFileFormAndReadsItBack)
+{
+    HistoryFixture fixture;
+    {
+        auto history = fixture.Open();
+        const auto item = fixture.Copy(*history, "hello");
+        item->SourceApplication = "xterm";
+        history->Save();
+    }
+    const QByteArray stored = fixture.folder.Read("history.json");
+    EXPECT_TRUE(stored.startsWith(R"({"version":1,"items":[{"id":")")) << stored.toStdString();
+    EXPECT_TRUE(
+        stored.contains(R"("contentType":"text","title":"hello","textContent":"hello","originalPaths":[])"));
+    EXPECT_FALSE(stored.contains("colorHex"));
+    EXPECT_TRUE(stored.contains(R"("capturedAt":"2026-03-02T12:00:01+00:00")")) << stored.toStdString();
+
+    fixture.folder.Write("history.json", R"({"items":[{"id":"6f9619ff-8b86-d011-b42d-00c04fc964ff"}]})");
+    auto history = fixture.Open();
+    const auto item = history->Items().front();
+    EXPECT_EQ(item->CopyCount, 1);
+    EXPECT_TRUE(item->IsAvailable);
+    EXPECT_EQ(item->Title, "");
+
+    fixture.folder.Write("history.json", "null");
+    EXPECT_TRUE(fixture.Open()->Items().empty());
+    EXPECT_TRUE(QFile::exists(fixture.File()));
+}
+
+TEST(ClipboardHistory, SetsAsideOnlyAFileThatDoesNotParse)
+{
+    HistoryFixture fixture;
+    const QByteArray numbered = R"({"items":[{"contentType":3}]})";
+    fixture.folder.Write("history.json", numbered);
+    {
+        auto history = fixture.Open();
+        EXPECT_TRUE(history->Items().empty());
+        EXPECT_EQ(fixture.folder.Read("history.json.corrupt"), numbered);
+        fixture.Copy(*history, "fresh");
+        EXPECT_FALSE(history->LastSaveFailed());
+    }
+    // A history that cannot be read now (locked, a failing disk) is neither set aside nor overwritten.
+    struct LockedFile : ClipboardHistoryFile {
+        using ClipboardHistoryFile::ClipboardHistoryFile;
+        bool* Locked;
+        ClipboardSnapshot Load() override
+        {
+            if (*Locked)
+                throw HistoryUnreadable("the file is in use");
+            return ClipboardHistoryFile::Load();
+        }
+    };
+    bool locked = true;
+    auto file = std::make_unique<LockedFile>(fixture.File());
+    file->Locked = &locked;
+    const QByteArray intact = fixture.folder.Read("history.json");
+    LogCapture log;
+    ClipboardHistory history(std::move(file), ClipboardPayloadStorage(fixture.folder.Path("Payloads")),
+                             {[&] { return fixture.settings; }, {}, fixture.clock.Source()});
+    fixture.Copy(history, "while locked");
+    EXPECT_TRUE(history.LastSaveFailed());
+    EXPECT_TRUE(log.Contains("clipboard: history save failed: "));
+    EXPECT_EQ(fixture.folder.Read("history.json"), intact);
+    EXPECT_FALSE(QFile::exists(fixture.File() + ".corrupt.1"));
+    // Once it reads again, both the stored and the new entries are kept.
+    locked = false;
+    fixture.Copy(history, "later");
+    EXPECT_FALSE(history.LastSaveFailed());
+    EXPECT_EQ(Titles(history.Items()), (QStringList{"later", "while locked", "fresh"}));
+}
+
+TEST(ClipboardQuery, FiltersSearchesAndListsForTheWidget)
+{
+    HistoryFixture fixture;
+    auto history = fixture.Open();
+    const auto link = fixture.Copy(*history, "https://example.org");
+    link->SourceApplication = "firefox";
+    fixture.Copy(*history, "#ff0000");
+    const auto text = fixture.Copy(*history, "plain words");
+    text->IsFavorite = true;
+
+    const auto panel = [&](ClipboardFilter filter, const QString& query) {
+        return Titles(ClipboardQuery::PanelItems(*history, filter, std::nullopt, query));
+    };
+    EXPECT_EQ(panel(ClipboardFilter::All, ""), (QStringList{"plain words", "#FF0000", "https://example.org"}));
+    EXPECT_EQ(panel(ClipboardFilter::Link, ""), QStringList{"https://example.org"});
+    EXPECT_EQ(panel(ClipboardFilter::Favorites, ""), QStringList{"plain words"});
+    EXPECT_EQ(panel(ClipboardFilter::All, "FIREFOX"), QStringList{"https://example.org"});
+    const Guid category = history->CreateCategory("c", "")->Id;
+    EXPECT_TRUE(ClipboardQuery::PanelItems(*history, ClipboardFilter::All, category, "").empty());
+
+    ClipboardWidgetSettings widget;
+    widget.MaximumItems = 1;
+    widget.PinnedItemIDs = {NewGuid(), link->Id, text->Id};
+    EXPECT_EQ(Titles(ClipboardQuery::WidgetItems(*history, widget)),
+              (QStringList{"https://example.org", "plain words"}));
+    widget.PinnedItemIDs.clear();
+    widget.MaximumItems = 2;
+    EXPECT_EQ(Titles(ClipboardQuery::WidgetItems(*history, widget)), (QStringList{"plain words", "#FF0000"}));
+}

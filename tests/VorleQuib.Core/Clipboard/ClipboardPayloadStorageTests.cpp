@@ -1,0 +1,155 @@
+#include "VorleQuib.Core/Clipboard/ClipboardHistory.h"
+#include "support/Support.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace VorleQuib;
+
+namespace {
+
+ClipboardItem ItemOf(const ClipboardDraft& draft, const ClipboardStoredPayload& payload)
+{
+    ClipboardItem item;
+    item.Id = draft.Id;
+    item.ContentType = draft.ContentType;
+    item.Title = draft.Title.value_or("");
+    item.AssetPath = payload.AssetPath;
+    item.OriginalPaths = payload.OriginalPaths;
+    item.StoredFileNames = payload.StoredFileNames;
+    item.IsExternalReference = payload.IsExternalReference;
+    item.IsAvailable = payload.IsAvailable;
+    return item;
+}
+
+} // namespace
+
+TEST(ClipboardPayloadStorage, StoresImagesUpToTheLimit)
+{
+    TempFolder folder;
+    const ClipboardPayloadStorage storage(folder.Path("Payloads"));
+    const ClipboardDraft exact = ClipboardText::MakeImageDraft(QByteArray(104'857'600, 'x'), "Image", {});
+    const auto stored = storage.Store(exact);
+    EXPECT_EQ(stored.AssetPath, ClipboardPayloadStorage::FolderName(exact.Id) + "\\image.png");
+    EXPECT_EQ(ClipboardPayloadStorage::FolderName(exact.Id), FormatGuid(exact.Id).toUpper());
+    const ClipboardItem item = ItemOf(exact, stored);
+    EXPECT_TRUE(storage.CheckAvailable(item));
+    EXPECT_EQ(QFileInfo(*storage.AssetFile(item)).size(), 104'857'600);
+
+    const ClipboardDraft larger = ClipboardText::MakeImageDraft(QByteArray(104'857'601, 'x'), "Image", {});
+    const auto refused = storage.Store(larger);
+    EXPECT_FALSE(refused.IsAvailable);
+    EXPECT_FALSE(refused.AssetPath);
+    EXPECT_FALSE(QDir(folder.Path("Payloads/" + ClipboardPayloadStorage::FolderName(larger.Id))).exists());
+
+    storage.Delete(item);
+    EXPECT_FALSE(storage.CheckAvailable(item));
+    EXPECT_TRUE(storage.AssetFile(item));
+}
+
+TEST(ClipboardPayloadStorage, CopiesFilesUnderNumberedNames)
+{
+    TempFolder folder;
+    const ClipboardPayloadStorage storage(folder.Path("Payloads"));
+    QStringList sources;
+    for (int i = 0; i < 100; ++i)
+        sources.push_back(folder.Write(QStringLiteral("in/%1/a.txt").arg(i), "a"));
+    folder.Write("in/photos/one.png", "1");
+    folder.Write("in/photos/.hidden/deep.txt", "2");
+    sources.push_back(folder.Path("in/photos"));
+    sources.push_back(folder.Write("in/trailing. ", "3"));
+    const ClipboardDraft draft = ClipboardText::MakeFileDraft(sources, 103, "Files", {});
+    const ClipboardItem item = ItemOf(draft, storage.Store(draft));
+    ASSERT_EQ(item.StoredFileNames.size(), 102);
+    EXPECT_EQ(item.StoredFileNames[0], "01-a.txt");
+    EXPECT_EQ(item.StoredFileNames[9], "10-a.txt");
+    EXPECT_EQ(item.StoredFileNames[99], "100-a.txt");
+    EXPECT_EQ(item.StoredFileNames[100], "101-photos");
+    EXPECT_EQ(item.StoredFileNames[101], "102-trailing");
+    EXPECT_TRUE(QFile::exists(storage.Root() + "/" + *item.AssetPath + "/101-photos/.hidden/deep.txt"));
+    EXPECT_TRUE(storage.CheckAvailable(item));
+
+    // The export drops every position prefix, of whatever length.
+    const QStringList saved = storage.SaveTo(item, folder.Path("Downloads"), "Clipboard item");
+    EXPECT_EQ(QFileInfo(saved[0]).fileName(), "a.txt");
+    EXPECT_EQ(QFileInfo(saved[1]).fileName(), "a 1.txt");
+    EXPECT_EQ(QFileInfo(saved[99]).fileName(), "a 99.txt");
+    EXPECT_EQ(QFileInfo(saved[100]).fileName(), "photos");
+    EXPECT_EQ(ClipboardPayloadStorage::StripIndexPrefix("1-a.txt"), "1-a.txt");
+    EXPECT_EQ(ClipboardPayloadStorage::StripIndexPrefix("01-"), "01-");
+}
+
+TEST(ClipboardPayloadStorage, KeepsLargeSelectionsByReference)
+{
+    TempFolder folder;
+    const ClipboardPayloadStorage storage(folder.Path("Payloads"));
+    const QString present = folder.Write("in/present.bin", "x");
+    const ClipboardDraft large =
+        ClipboardText::MakeFileDraft({present, folder.Path("in/gone.bin")}, 104'857'601, "Files", {});
+    const auto reference = storage.Store(large);
+    EXPECT_TRUE(reference.IsExternalReference);
+    EXPECT_FALSE(reference.IsAvailable);
+    EXPECT_EQ(reference.OriginalPaths.size(), 2);
+
+    // Hidden content is left out of the size the draft states, but the copy counts every byte it writes.
+    const QString tree = folder.Path("in/tree");
+    folder.Write("in/tree/visible.txt", "v");
+    QFile hidden(folder.Write("in/tree/.cache/blob", ""));
+    ASSERT_TRUE(hidden.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(hidden.resize(104'857'601));
+    hidden.close();
+    EXPECT_EQ(ClipboardPayloadStorage::SizeOf(tree), 1);
+    const ClipboardDraft sneaky =
+        ClipboardText::MakeFileDraft({tree}, ClipboardPayloadStorage::SizeOf(tree), "Files", {});
+    const auto kept = storage.Store(sneaky);
+    EXPECT_TRUE(kept.IsExternalReference);
+    EXPECT_TRUE(kept.IsAvailable);
+    EXPECT_EQ(kept.OriginalPaths, QStringList{tree});
+    EXPECT_FALSE(QDir(folder.Path("Payloads/" + ClipboardPayloadStorage::FolderName(sneaky.Id))).exists());
+}
+
+TEST(ClipboardPayloadStorage, SavesEntriesAsFilesOfTheirKind)
+{
+    TempFolder folder;
+    const ClipboardPayloadStorage storage(folder.Path("Payloads"));
+    const QString downloads = folder.Path("Downloads");
+    ClipboardItem link;
+    link.ContentType = ClipboardContentType::Link;
+    link.Title = "Example";
+    link.TextContent = "  https://example.org/a  ";
+    EXPECT_EQ(folder.Read("Downloads/" + QFileInfo(storage.SaveTo(link, downloads, "Item")[0]).fileName()),
+              "[InternetShortcut]\r\nURL=https://example.org/a\r\n");
+    link.TextContent = "https://exa mple.org";
+    EXPECT_TRUE(storage.SaveTo(link, downloads, "Item")[0].endsWith("Example.txt"));
+
+    ClipboardItem text;
+    text.Title = "Example";
+    text.TextContent = "edited";
+    EXPECT_TRUE(storage.SaveTo(text, downloads, "Item")[0].endsWith("Example 1.txt"));
+    text.Title = "NUL";
+    const QString device = storage.SaveTo(text, downloads, "Item")[0];
+    EXPECT_TRUE(device.endsWith("/Item.txt")) << device;
+    EXPECT_EQ(folder.Read("Downloads/Item.txt"), "edited");
+}
+
+TEST(ClipboardHistory, StoresTheContentAgainForAnEntryWhosePayloadIsGone)
+{
+    TempFolder folder;
+    ManualClock clock;
+    ClipboardHistory history(
+        std::make_unique<ClipboardHistoryFile>(folder.Path("history.json")),
+        ClipboardPayloadStorage(folder.Path("Payloads")),
+        {[] { return ClipboardSettings{}; }, [] { return std::vector<Guid>(); }, clock.Source()});
+    const QString source = folder.Write("in/report.pdf", "pdf");
+    const auto draft = [&] {
+        return ClipboardText::MakeFileDraft({source}, 3, "Files", {.CapturedAt = clock.Time});
+    };
+    const auto item = history.Capture(draft());
+    history.Storage().Delete(*item);
+    EXPECT_FALSE(history.IsAvailable(*item));
+    const auto again = history.Capture(draft());
+    EXPECT_EQ(again, item);
+    EXPECT_TRUE(item->IsAvailable);
+    EXPECT_TRUE(history.Storage().CheckAvailable(*item));
+    EXPECT_EQ(history.Items().size(), 1u);
+}

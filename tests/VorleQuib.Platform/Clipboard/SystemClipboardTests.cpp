@@ -1,0 +1,96 @@
+#include "VorleQuib.Platform/Clipboard/SystemClipboard.h"
+#include "support/Support.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QUrl>
+
+#include <future>
+
+using namespace VorleQuib;
+
+namespace {
+
+/// Reads on a thread of its own while this one answers for the clipboard it owns, as the program does.
+ClipboardReading ReadWhileServing(SystemClipboard& clipboard, const ClipboardReadRules& rules)
+{
+    auto reading = std::async(std::launch::async, [&] { return clipboard.Read(rules); });
+    EXPECT_TRUE(WaitUntil([&] { return reading.wait_for(0s) == std::future_status::ready; }));
+    return reading.get();
+}
+
+ClipboardReadRules ReadEverything()
+{
+    return {[](const ClipboardReading&) { return false; }, [](const ClipboardReading&, bool) { return true; }};
+}
+
+void Put(QMimeData* data)
+{
+    QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+    RunPendingEvents();
+}
+
+} // namespace
+
+TEST(SystemClipboard, ReadsTextFilesAndImagesOfOneCopy)
+{
+    const auto clipboard = SystemClipboard::Create();
+    ASSERT_TRUE(clipboard);
+    const std::uint32_t before = clipboard->SequenceNumber();
+
+    auto* text = new QMimeData();
+    text->setText(QString::fromUtf8("caf\u00e9 au lait"));
+    Put(text);
+    EXPECT_TRUE(WaitUntil([&] { return clipboard->SequenceNumber() != before; }));
+    const ClipboardReading reading = ReadWhileServing(*clipboard, ReadEverything());
+    EXPECT_EQ(reading.Text, QString::fromUtf8("caf\u00e9 au lait"));
+    EXPECT_TRUE(reading.RuleNames.contains("CF_UNICODETEXT")) << reading.Formats.join(", ").toStdString();
+    EXPECT_FALSE(reading.Png);
+    // The owner is this program, which is never named: the source is the program in front, if another.
+    EXPECT_NE(ClipboardText::FileNameOf(reading.Source.ExecutablePath.value_or("")),
+              QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+
+    TempFolder folder;
+    const QString file = folder.Write("a b.txt", "x");
+    auto* files = new QMimeData();
+    files->setUrls({QUrl::fromLocalFile(file)});
+    Put(files);
+    EXPECT_EQ(ReadWhileServing(*clipboard, ReadEverything()).FilePaths,
+              QStringList{QDir::toNativeSeparators(file)});
+
+    QImage image(40, 30, QImage::Format_ARGB32);
+    image.fill(QColor(10, 200, 30));
+    auto* picture = new QMimeData();
+    picture->setImageData(image);
+    Put(picture);
+    const ClipboardReading withImage = ReadWhileServing(*clipboard, ReadEverything());
+    ASSERT_TRUE(withImage.Png);
+    const QImage decoded = QImage::fromData(*withImage.Png, "PNG");
+    EXPECT_EQ(decoded.size(), QSize(40, 30));
+    EXPECT_EQ(decoded.pixelColor(5, 5), QColor(10, 200, 30));
+}
+
+TEST(SystemClipboard, MarksItsOwnCopiesAndReadsNoMoreOfSkippedOnes)
+{
+    const auto clipboard = SystemClipboard::Create();
+    ASSERT_TRUE(clipboard);
+    ClipboardWrite write;
+    write.Text = "copied back";
+    clipboard->Write(write);
+    RunPendingEvents();
+    ClipboardReadRules rules = ReadEverything();
+    rules.Skip = [](const ClipboardReading& reading) {
+        return ClipboardPrivacy::ShouldSkip(reading.Formats, reading.HistoryFlag, reading.Source.ExecutablePath,
+                                            ClipboardSettings{}, SystemClipboard::IgnoresExeSuffix());
+    };
+    const ClipboardReading reading = ReadWhileServing(*clipboard, rules);
+    EXPECT_TRUE(reading.Formats.contains(ClipboardPrivacy::OwnMarkerFormat))
+        << reading.Formats.join(", ").toStdString();
+    EXPECT_TRUE(reading.Skipped);
+    EXPECT_FALSE(reading.Text);
+}

@@ -1,0 +1,368 @@
+// The clipboard history as a user meets it: copies made in another program show up on the shelf, are copied
+// back, searched and filtered, survive a restart, and what must not be kept never reaches the history file.
+
+#include "support/Journey.h"
+
+#include "VorleQuib.Core/Json/Json.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+using namespace VorleQuib;
+
+namespace {
+
+/// The user's data folder with "settings.json" holding `settings` (JSON members of the root).
+class SeededData {
+public:
+    explicit SeededData(const QString& settings = {})
+    {
+        QDir().mkpath(Folder());
+        QFile file(Folder() + "/settings.json");
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(("{" + settings + "}").toUtf8());
+    }
+    QString Home() const { return home_.path(); }
+    QString Folder() const { return home_.filePath("VorleQuib"); }
+    QString History() const { return Folder() + "/Clipboard/history.json"; }
+
+private:
+    QTemporaryDir home_;
+};
+
+std::string LogOf(const Journey& journey)
+{
+    return journey.Log().join('\n').toStdString();
+}
+
+/// The entries of the history file, in the order they were first captured.
+std::vector<Json> Entries(const SeededData& data)
+{
+    QFile file(data.History());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    const auto json = Json::TryParse(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    if (!json || !json->Find("items"))
+        return {};
+    return json->Find("items")->Items();
+}
+
+/// Another program on the desktop that copies and pastes on request.
+class Stage {
+public:
+    explicit Stage(const QString& program = Journey::TestProgram("ClipboardStage"))
+    {
+        process_.setProgram(program);
+        process_.start();
+        if (!process_.waitForStarted(10000))
+            throw std::runtime_error("the clipboard stage did not start");
+    }
+    ~Stage()
+    {
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(5000))
+            process_.kill();
+        process_.waitForFinished(5000);
+    }
+
+    QString Ask(const QString& command)
+    {
+        process_.write((command + "\n").toUtf8());
+        process_.waitForBytesWritten(5000);
+        for (int i = 0; i < 100 && !process_.canReadLine(); ++i)
+            process_.waitForReadyRead(100);
+        return QString::fromUtf8(process_.readLine()).trimmed();
+    }
+
+private:
+    QProcess process_;
+};
+
+QString ClipboardChord(const Journey& journey)
+{
+    static const QRegularExpression pattern(QStringLiteral("Clipboard=([^,;]+)"));
+    for (const QString& line : journey.Log().filter("hotkeys: registered")) {
+        const QRegularExpressionMatch match = pattern.match(line);
+        if (match.hasMatch())
+            return match.captured(1).trimmed().toLower().remove(u' ');
+    }
+    throw std::runtime_error("no shortcut for the clipboard: " + LogOf(journey));
+}
+
+std::unique_ptr<Journey> Start(const SeededData& data)
+{
+    auto journey = std::make_unique<Journey>(JourneyOptions{.DataHome = data.Home()});
+    if (!journey->WaitForLog("hotkeys: registered") || !journey->WaitForLog("island loaded "))
+        throw std::runtime_error("the program did not come up: " + LogOf(*journey));
+    return journey;
+}
+
+/// Copies in the stage and waits until the history holds `count` entries.
+void CopyAndWait(Journey& journey, const SeededData& data, Stage& stage, const QString& command, int count)
+{
+    ASSERT_EQ(stage.Ask(command), "copied");
+    ASSERT_TRUE(journey.WaitFor([&] { return int(Entries(data).size()) == count; }))
+        << command.toStdString() << " never reached the history: " << LogOf(journey);
+}
+
+/// Waits until no element of that name is on the screen (a hidden window keeps its elements).
+bool WaitUntilHidden(Journey& journey, const QString& name, Seconds patience = 20s)
+{
+    return journey.WaitFor(
+        [&] {
+            const auto elements = journey.Elements();
+            return std::none_of(elements.begin(), elements.end(), [&](const AccessibleElement& element) {
+                return element.Name == name && !element.Bounds.isEmpty();
+            });
+        },
+        patience);
+}
+
+/// Presses the clipboard's shortcut until `card` shows, as a user presses again when a key was lost.
+void OpenHistory(Journey& journey, const QString& card)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        journey.Keys(ClipboardChord(journey));
+        if (journey.Find(card, 8s))
+            return;
+    }
+    journey.Screenshot("no-history");
+    throw std::runtime_error("the history did not open: " + LogOf(journey));
+}
+
+/// Opens the card's menu and picks its `index`-th item (from 1) with the keyboard: the menu is the system's
+/// kind, outside the element tree, and is seen by the change it makes on the screen around the card.
+void PickFromMenu(Journey& journey, const QString& card, int index)
+{
+    const QPoint at = journey.Get(card).Centre();
+    const QImage before = journey.Screenshot("before-menu");
+    const auto changed = [&] {
+        const QImage now = journey.Screenshot("menu");
+        int count = 0;
+        for (int y = std::max(0, at.y() - 300); y < std::min(now.height(), at.y() + 300); y += 3)
+            for (int x = std::max(0, at.x() - 300); x < std::min(now.width(), at.x() + 300); x += 3)
+                count += now.pixel(x, y) != before.pixel(x, y) ? 1 : 0;
+        return count > 500;
+    };
+    journey.RightClick(card);
+    if (!journey.WaitFor(changed, 10s))
+        throw std::runtime_error("the card's menu did not open");
+    QStringList keys;
+    for (int i = 0; i < index; ++i)
+        keys << "Down";
+    journey.Keys(keys.join(' '));
+    journey.Screenshot("menu-chosen");
+    journey.Keys("Return");
+    journey.Screenshot("menu-done");
+}
+
+QString CardName(const QString& type, const QString& title)
+{
+    return type + ", " + title + ", ClipboardStage";
+}
+
+} // namespace
+
+TEST(Clipboard, ShowsFiveKindsOfCopiesOnTheShelfAndCopiesOneBack)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "the stage that copies elsewhere is a Linux program of this desktop";
+    SeededData data;
+    QTemporaryDir files;
+    QFile(files.filePath("report.txt")).open(QIODevice::WriteOnly);
+    QFile(files.filePath("notes.md")).open(QIODevice::WriteOnly);
+    auto journey = Start(data);
+    Stage stage;
+    CopyAndWait(*journey, data, stage, "text hello clipboard", 1);
+    CopyAndWait(*journey, data, stage, "text https://example.org/page", 2);
+    CopyAndWait(*journey, data, stage, "text ff5a6a", 3);
+    CopyAndWait(*journey, data, stage, "image 64 48", 4);
+    CopyAndWait(*journey, data, stage,
+                "files " + files.filePath("report.txt") + "|" + files.filePath("notes.md"), 5);
+    EXPECT_EQ(QString::fromStdString(std::string(Entries(data)[1].Find("contentType")->AsString().value())),
+              "link");
+
+    journey->MoveTo({960, 500});
+    const QString text = CardName("Text", "hello clipboard");
+    OpenHistory(*journey, text);
+    for (const QString& name : {CardName("Link", "https://example.org/page"), CardName("Colour", "#FF5A6A"),
+                                CardName("Image", "Image"), CardName("File", "2 files")})
+        EXPECT_TRUE(journey->Find(name, 5s)) << name.toStdString();
+    journey->Screenshot("shelf");
+    // Newest first: the files lie left of the text.
+    EXPECT_LT(journey->Get(CardName("File", "2 files")).Bounds.x(), journey->Get(text).Bounds.x());
+
+    journey->Click(text);
+    const bool gone = WaitUntilHidden(*journey, text);
+    journey->Screenshot("after-copy");
+    EXPECT_TRUE(gone) << "the shelf stayed after the copy: " << LogOf(*journey);
+    EXPECT_EQ(stage.Ask("paste"), "pasted text hello clipboard");
+    ASSERT_TRUE(journey->WaitFor([&] { return Entries(data).front().Find("copyCount")->AsInteger() == 2; }));
+    EXPECT_EQ(Entries(data).size(), 5u);
+}
+
+TEST(Clipboard, SearchesFiltersAndClosesOnEscape)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "the stage that copies elsewhere is a Linux program of this desktop";
+    SeededData data;
+    auto journey = Start(data);
+    Stage stage;
+    CopyAndWait(*journey, data, stage, "text green apple", 1);
+    CopyAndWait(*journey, data, stage, "text red cherry", 2);
+    CopyAndWait(*journey, data, stage, "text https://example.org/apple", 3);
+    journey->MoveTo({960, 500});
+    OpenHistory(*journey, CardName("Text", "red cherry"));
+    journey->Click("Search");
+    journey->Type("apple");
+    EXPECT_TRUE(WaitUntilHidden(*journey, CardName("Text", "red cherry")));
+    EXPECT_TRUE(journey->Find(CardName("Text", "green apple"), 5s));
+    journey->Click("Links");
+    EXPECT_TRUE(WaitUntilHidden(*journey, CardName("Text", "green apple")));
+    EXPECT_TRUE(journey->Find(CardName("Link", "https://example.org/apple"), 5s));
+    journey->Screenshot("filtered");
+    journey->Keys("Escape");
+    EXPECT_TRUE(WaitUntilHidden(*journey, CardName("Link", "https://example.org/apple")))
+        << "Escape left the shelf";
+}
+
+TEST(Clipboard, PastesTheStoredCopyOfAFileWhoseOriginalIsGone)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "the stage that copies elsewhere is a Linux program of this desktop";
+    SeededData data;
+    QTemporaryDir files;
+    const QString original = files.filePath("plan.txt");
+    {
+        QFile file(original);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the plan");
+    }
+    {
+        auto journey = Start(data);
+        Stage stage;
+        CopyAndWait(*journey, data, stage, "files " + original, 1);
+    }
+    QFile::remove(original);
+    auto journey = Start(data);
+    Stage stage;
+    journey->MoveTo({960, 500});
+    const QString card = CardName("File", "plan.txt");
+    OpenHistory(*journey, card);
+    journey->Click(card);
+    const QString pasted = stage.Ask("paste");
+    ASSERT_TRUE(pasted.startsWith("pasted files ")) << pasted.toStdString();
+    const QString stored = pasted.mid(13);
+    EXPECT_TRUE(stored.startsWith(data.Folder() + "/Clipboard/Payloads/")) << stored.toStdString();
+    QFile file(stored);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "the plan");
+}
+
+TEST(Clipboard, KeepsNothingFromIgnoredProgramsConcealedCopiesOrWhilePaused)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "the stage that copies elsewhere is a Linux program of this desktop";
+    {
+        SeededData data(R"("clipboardSettings": {"excludedBundleIDs": ["ClipboardStage.exe"]})");
+        auto journey = Start(data);
+        Stage stage;
+        ASSERT_EQ(stage.Ask("text from an ignored program"), "copied");
+        // The same program under another name is not ignored: once its copy is kept, the first was passed over.
+        QTemporaryDir folder;
+        const QString other = folder.filePath("OtherStage");
+        ASSERT_TRUE(QFile::copy(Journey::TestProgram("ClipboardStage"), other));
+        Stage otherStage(other);
+        ASSERT_EQ(otherStage.Ask("text from another program"), "copied");
+        ASSERT_TRUE(journey->WaitFor([&] { return !Entries(data).empty(); })) << LogOf(*journey);
+        EXPECT_EQ(Entries(data).size(), 1u);
+        QFile file(data.History());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(file.readAll().contains("ignored program"));
+    }
+    SeededData data;
+    auto journey = Start(data);
+    Stage stage;
+    CopyAndWait(*journey, data, stage, "text visible", 1);
+    ASSERT_EQ(stage.Ask("concealed hunter2"), "copied");
+    CopyAndWait(*journey, data, stage, "text after the secret", 2);
+    journey->MoveTo({960, 500});
+    OpenHistory(*journey, CardName("Text", "after the secret"));
+    journey->Click("Pause recording");
+    ASSERT_TRUE(journey->Find("Resume recording")) << LogOf(*journey);
+    ASSERT_EQ(stage.Ask("text while paused"), "copied");
+    journey->Click("Resume recording");
+    CopyAndWait(*journey, data, stage, "text resumed", 3);
+    QFile file(data.History());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray stored = file.readAll();
+    EXPECT_FALSE(stored.contains("hunter2"));
+    EXPECT_FALSE(stored.contains("while paused"));
+}
+
+TEST(Clipboard, OpensInTheOverlayAndStaysOpenWhileTheSearchHasFocus)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "the stage that copies elsewhere is a Linux program of this desktop";
+    SeededData data(R"("clipboardSettings": {"location": "vorle"})");
+    auto journey = Start(data);
+    Stage stage;
+    CopyAndWait(*journey, data, stage, "text in the overlay", 1);
+    journey->MoveTo({960, 300});
+    const QString card = CardName("Text", "in the overlay");
+    OpenHistory(*journey, card);
+    journey->Click("Search");
+    journey->MoveTo({960, 1400});
+    EXPECT_FALSE(WaitUntilHidden(*journey, card, 3s))
+        << "the workspace closed while the search box had the focus";
+    journey->Screenshot("overlay");
+}
+
+TEST(Clipboard, SavesAnEditedEntryToDownloads)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "the stage that copies elsewhere is a Linux program of this desktop";
+    SeededData data;
+    auto journey = Start(data);
+    Stage stage;
+    CopyAndWait(*journey, data, stage, "text first draft", 1);
+    journey->MoveTo({960, 500});
+    const QString card = CardName("Text", "first draft");
+    OpenHistory(*journey, card);
+    // A text's menu: Copy, Edit, Rename, Category, Favourite, Blur, Save to Downloads, Delete.
+    PickFromMenu(*journey, card, 2);
+    // The editor is a pop-up outside the element list: its title box has the keyboard, the content box is the
+    // next stop, and its Save button is the one in the accent blue.
+    std::optional<QPoint> save;
+    const auto editorShown = [&] {
+        const QImage picture = journey->Screenshot("editor");
+        QRect blue;
+        for (int y = 40; y < picture.height() - 40; y += 2)
+            for (int x = 0; x < picture.width(); x += 2) {
+                const QColor colour = picture.pixelColor(x, y);
+                if (colour.blue() > 200 && colour.red() < 40 && colour.green() > 95 && colour.green() < 150)
+                    blue = blue.united(QRect(x, y, 1, 1));
+            }
+        if (!blue.isEmpty() && blue.width() < 200)
+            save = blue.center();
+        return save.has_value();
+    };
+    ASSERT_TRUE(journey->WaitFor(editorShown)) << LogOf(*journey);
+    journey->Keys("Tab ctrl+a");
+    journey->Type("the edited text");
+    journey->Screenshot("edited");
+    journey->Click(*save);
+    ASSERT_TRUE(journey->WaitFor([&] {
+        const auto entries = Entries(data);
+        return !entries.empty() && entries.front().Find("textContent")->AsString() == "the edited text";
+    })) << LogOf(*journey);
+    OpenHistory(*journey, card);
+    PickFromMenu(*journey, card, 7);
+    const QString saved = QDir::homePath() + "/Downloads/first draft.txt";
+    ASSERT_TRUE(journey->WaitFor([&] { return QFile::exists(saved); })) << LogOf(*journey);
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "the edited text");
+}

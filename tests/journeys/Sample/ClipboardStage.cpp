@@ -1,0 +1,109 @@
+// Another program on the desktop for the clipboard journeys: it copies what it is told on its standard input
+// and prints what it pastes. One command a line:
+//   text TEXT | concealed TEXT | image WIDTH HEIGHT | files PATH|PATH | paste
+// It answers each with one line: "copied", or "pasted text TEXT" / "pasted files PATH|PATH" / "pasted image W
+// H".
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QImage>
+#include <QMimeData>
+#include <QTextStream>
+#include <QUrl>
+#include <QWidget>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <thread>
+
+namespace {
+
+void Answer(const QString& line)
+{
+    std::fputs((line + '\n').toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+void Copy(QMimeData* data)
+{
+    QApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+    Answer("copied");
+}
+
+void Run(const QString& line)
+{
+    const QString command = line.section(' ', 0, 0);
+    const QString rest = line.section(' ', 1);
+    auto* data = new QMimeData();
+    if (command == "text") {
+        data->setText(rest);
+        Copy(data);
+    } else if (command == "concealed") {
+        data->setText(rest);
+        // What password managers mark their copies with, on each system.
+        if (QGuiApplication::platformName() == "windows")
+            data->setData(
+                "application/x-qt-windows-mime;value=\"ExcludeClipboardContentFromMonitorProcessing\"", "");
+        else
+            data->setData("x-kde-passwordManagerHint", "secret");
+        Copy(data);
+    } else if (command == "image") {
+        QImage image(rest.section(' ', 0, 0).toInt(), rest.section(' ', 1, 1).toInt(), QImage::Format_ARGB32);
+        image.fill(QColor(40, 120, 220));
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixelColor(x, x % image.height(), QColor(250, 200, 40));
+        data->setImageData(image);
+        Copy(data);
+    } else if (command == "files") {
+        QList<QUrl> urls;
+        for (const QString& path : rest.split('|'))
+            urls.push_back(QUrl::fromLocalFile(path));
+        data->setUrls(urls);
+        Copy(data);
+    } else if (command == "paste") {
+        delete data;
+        const QMimeData* pasted = QApplication::clipboard()->mimeData(QClipboard::Clipboard);
+        if (!pasted) {
+            Answer("pasted nothing");
+        } else if (pasted->hasUrls()) {
+            QStringList paths;
+            for (const QUrl& url : pasted->urls())
+                paths << url.toLocalFile();
+            Answer("pasted files " + paths.join('|'));
+        } else if (pasted->hasImage()) {
+            const QImage image = qvariant_cast<QImage>(pasted->imageData());
+            Answer(QString("pasted image %1 %2").arg(image.width()).arg(image.height()));
+        } else {
+            Answer("pasted text " + pasted->text());
+        }
+    } else {
+        delete data;
+        Answer("unknown " + command);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    // A window of its own, so that the desktop names this program as the one in front.
+    QWidget window;
+    window.setWindowTitle("Clipboard stage");
+    window.resize(320, 120);
+    window.move(40, 1200);
+    window.show();
+    // Standard input is read on a thread of its own, which works on every system.
+    std::thread reader([&application] {
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            const QString command = QString::fromStdString(line).trimmed();
+            QMetaObject::invokeMethod(&application, [command] { Run(command); });
+        }
+        QMetaObject::invokeMethod(&application, [] { QApplication::quit(); });
+    });
+    reader.detach();
+    return application.exec();
+}
