@@ -139,8 +139,8 @@ public:
         struct statvfs drive {};
         if (statvfs("/", &drive) != 0)
             return std::nullopt;
-        // The blocks kept back for the administrator are neither used nor available to the user, so the total is
-        // what is used plus what the user may still fill: the share then reads as df's.
+        // The blocks kept back for the administrator are neither used nor available to the user, so the total
+        // is what is used plus what the user may still fill: the share then reads as df's.
         const std::int64_t used = std::int64_t(drive.f_blocks - drive.f_bfree) * std::int64_t(drive.f_frsize);
         const std::int64_t available = std::int64_t(drive.f_bavail) * std::int64_t(drive.f_frsize);
         return SpacePair{used + available, available};
