@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -103,14 +104,14 @@ public:
 
     int Read(char* buffer, int size, milliseconds limit, const CancelSignal* cancel) override
     {
-        const auto deadline = Clock::now() + limit;
+        const bool endless = limit >= milliseconds(std::numeric_limits<int>::max());
+        const auto deadline = endless ? Clock::time_point::max() : Clock::now() + limit;
         for (;;) {
             const int socket = Socket();
             if (socket < 0 || (cancel && cancel->IsRaised()))
                 return -1;
             pollfd waits[2] = {{socket, POLLIN, 0}, {Descriptor(cancel), POLLIN, 0}};
-            const int ready =
-                ::poll(waits, cancel ? 2 : 1, limit == milliseconds::max() ? -1 : Remaining(deadline));
+            const int ready = ::poll(waits, cancel ? 2 : 1, endless ? -1 : Remaining(deadline));
             if (ready < 0 && errno == EINTR)
                 continue;
             if (ready <= 0 || (cancel && waits[1].revents))
