@@ -1,5 +1,6 @@
 // Measures a hook call through the relay, from starting it to its end, against starting a program that does
-// nothing; the program's end of the pipe answers every call at once, as it does for all but permission requests.
+// nothing; the program's end of the pipe answers every call at once, as it does for all but permission
+// requests.
 
 #include "VorleQuib.Platform/AgentPipe/AgentBridgeServer.h"
 
@@ -61,8 +62,9 @@ int main(int argc, char** argv)
         round.push_back(Time(relay, {"claude"}, event));
     }
     const double ratio = Median(round) / Median(floor);
-    std::printf("  hook round trip   %.2f ms against %.2f ms for an empty program: %.2f x (target within 3 x)%s\n",
-                Median(round), Median(floor), ratio, ratio <= 3 ? "" : "  <- over");
+    std::printf(
+        "  hook round trip   %.2f ms against %.2f ms for an empty program: %.2f x (target within 3 x)%s\n",
+        Median(round), Median(floor), ratio, ratio <= 3 ? "" : "  <- over");
     std::printf("  calls received    %d of %d\n", calls, runs);
     return calls == runs ? 0 : 1;
 }

@@ -165,3 +165,24 @@ TEST(Calvetra, TwoHundredRelaysAtOnceLoseNoCall)
         seen.insert(event["n"].AsInteger().value_or(-1));
     EXPECT_EQ(seen.size(), 200u);
 }
+
+TEST(Calvetra, TheProgramKnowsTheRelaysParentsAfterTheRelayHasEnded)
+{
+    std::mutex lock;
+    std::vector<AgentAncestry> chains;
+    AgentBridgeServer server(AgentPipe::Name(), [&](std::shared_ptr<ICalvetraConnection> call) {
+        // Released at once, as every call but a permission request is, so the relay ends at once too.
+        call->Release();
+        std::lock_guard guard(lock);
+        chains.push_back(call->Ancestors());
+    });
+    server.Start();
+    const RelayRun run = Relay(R"({"hook_event_name":"SessionStart"})");
+    EXPECT_EQ(run.ExitCode, 0);
+    std::lock_guard guard(lock);
+    ASSERT_EQ(chains.size(), 1u);
+    ASSERT_GE(chains[0].size(), 2u);
+    EXPECT_TRUE(chains[0][0].Name.starts_with("Calvetra")) << chains[0][0].Name;
+    EXPECT_EQ(chains[0][1].Pid, std::int32_t(QCoreApplication::applicationPid()));
+    EXPECT_EQ(chains[0][0].ParentPid, chains[0][1].Pid);
+}

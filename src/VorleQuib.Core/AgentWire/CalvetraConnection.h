@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VorleQuib.Core/AgentWire/AgentKind.h"
+#include "VorleQuib.Core/AgentWire/AgentProcess.h"
 #include "VorleQuib.Core/Json/Json.h"
 
 #include <cstdint>
@@ -21,6 +22,8 @@ public:
     virtual bool PeerGone() const = 0;
     /// Whether the call came over the pipe, rather than from a rollout file.
     virtual bool FromPipe() const = 0;
+    /// The relay and its parents as they were when the call arrived; empty for a rollout event.
+    virtual const AgentAncestry& Ancestors() const = 0;
 
     virtual void Reply(const Json& document) = 0;
     virtual void Release() = 0;

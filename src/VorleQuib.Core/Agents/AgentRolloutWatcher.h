@@ -26,11 +26,13 @@ public:
     std::int64_t ConsoleWindow() const override { return 0; }
     bool PeerGone() const override { return false; }
     bool FromPipe() const override { return false; }
+    const AgentAncestry& Ancestors() const override { return ancestors_; }
     void Reply(const Json&) override {}
     void Release() override {}
 
 private:
     Json event_;
+    AgentAncestry ancestors_;
 };
 
 /// Follows Codex sessions without hooks, through the rollout files that Codex writes into a folder per day, and

@@ -14,7 +14,8 @@ using Clock = std::chrono::steady_clock;
 class PipeConnection final : public ICalvetraConnection {
 public:
     PipeConnection(std::shared_ptr<AgentPipe::Stream> stream, AgentBridgeWire::Request request)
-        : stream_(std::move(stream)), request_(std::move(request))
+        : stream_(std::move(stream)), request_(std::move(request)),
+          ancestors_(request_.HookPid > 0 ? AgentPipe::Ancestors(request_.HookPid) : AgentAncestry())
     {
     }
 
@@ -26,6 +27,7 @@ public:
     std::int64_t ConsoleWindow() const override { return request_.ConsoleWindow; }
     bool PeerGone() const override { return stream_->PeerGone(); }
     bool FromPipe() const override { return true; }
+    const AgentAncestry& Ancestors() const override { return ancestors_; }
 
     void Reply(const Json& document) override
     {
@@ -48,6 +50,7 @@ public:
 private:
     std::shared_ptr<AgentPipe::Stream> stream_;
     AgentBridgeWire::Request request_;
+    AgentAncestry ancestors_;
     std::atomic<int> answered_ = 0;
 };
 
@@ -105,6 +108,8 @@ void AgentBridgeServer::Receive(std::shared_ptr<AgentPipe::Stream> stream, const
         stream->Close();
         return;
     }
+    // The relay waits for this connection, so its parents can still be found now; they are recorded before the
+    // call can be released and the relay can end.
     auto connection = std::make_shared<PipeConnection>(stream, std::move(*request));
     try {
         callback(std::move(connection));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VorleQuib.Core/AgentWire/AgentProcess.h"
+
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -28,6 +30,9 @@ std::int32_t ProcessId();
 /// All of standard input as bytes; what was read before a failure.
 std::string ReadStandardInput();
 void WriteStandardOutput(std::string_view bytes);
+
+/// The process and its parents, up to one that has none, a system process (id 4 or below) or a repeat.
+AgentAncestry Ancestors(std::int32_t processId);
 
 /// False only when the pipe is surely not there; a listing that fails says true, so that connecting decides.
 bool Exists(const std::string& name);

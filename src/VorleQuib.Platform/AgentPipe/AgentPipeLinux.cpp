@@ -2,6 +2,7 @@
 
 #include "VorleQuib.Core/AgentWire/AgentBridgeWire.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -320,6 +321,35 @@ bool Exists(const std::string& name)
     if (::lstat(address->sun_path, &status) != 0)
         return errno != ENOENT && errno != ENOTDIR;
     return S_ISSOCK(status.st_mode);
+}
+
+AgentAncestry Ancestors(std::int32_t processId)
+{
+    AgentAncestry chain;
+    std::vector<std::int32_t> visited;
+    for (std::int32_t pid = processId; pid > 4 && chain.size() < 256;) {
+        if (std::find(visited.begin(), visited.end(), pid) != visited.end())
+            break;
+        visited.push_back(pid);
+        // "pid (name) state parent ...", where the name may itself hold parentheses.
+        const int file = ::open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+        if (file < 0)
+            break;
+        char buffer[1024];
+        const ssize_t count = ::read(file, buffer, sizeof buffer - 1);
+        ::close(file);
+        if (count <= 0)
+            break;
+        const std::string_view stat(buffer, std::size_t(count));
+        const std::size_t open = stat.find('(');
+        const std::size_t close = stat.rfind(')');
+        if (open == std::string_view::npos || close == std::string_view::npos || close + 4 >= stat.size())
+            break;
+        const std::int32_t parent = std::int32_t(std::strtol(stat.data() + close + 4, nullptr, 10));
+        chain.push_back({pid, parent, std::string(stat.substr(open + 1, close - open - 1))});
+        pid = parent;
+    }
+    return chain;
 }
 
 std::shared_ptr<CancelSignal> CancelSignal::Create()

@@ -2,8 +2,10 @@
 
 #include "VorleQuib.Core/AgentWire/AgentBridgeWire.h"
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -11,6 +13,7 @@
 
 #include <aclapi.h>
 #include <sddl.h>
+#include <tlhelp32.h>
 
 namespace VorleQuib::AgentPipe {
 namespace {
@@ -407,6 +410,35 @@ bool Exists(const std::string& name)
         return true;
     }
     return GetLastError() != ERROR_FILE_NOT_FOUND;
+}
+
+AgentAncestry Ancestors(std::int32_t processId)
+{
+    std::map<std::int32_t, AgentProcess> table;
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (!snapshot || snapshot == INVALID_HANDLE_VALUE)
+        return {};
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        std::string name = Narrow(entry.szExeFile);
+        if (name.size() >= 4 && _stricmp(name.c_str() + name.size() - 4, ".exe") == 0)
+            name.resize(name.size() - 4);
+        table[std::int32_t(entry.th32ProcessID)] = {std::int32_t(entry.th32ProcessID),
+                                                    std::int32_t(entry.th32ParentProcessID), std::move(name)};
+    }
+    CloseHandle(snapshot);
+    AgentAncestry chain;
+    std::vector<std::int32_t> visited;
+    for (std::int32_t pid = processId; pid > 4;) {
+        const auto found = table.find(pid);
+        if (found == table.end() || std::find(visited.begin(), visited.end(), pid) != visited.end())
+            break;
+        visited.push_back(pid);
+        chain.push_back(found->second);
+        pid = found->second.ParentPid;
+    }
+    return chain;
 }
 
 std::shared_ptr<CancelSignal> CancelSignal::Create()

@@ -22,6 +22,7 @@ public:
     std::int64_t ConsoleWindow() const override { return 0; }
     bool PeerGone() const override { return Gone; }
     bool FromPipe() const override { return pipe_; }
+    const AgentAncestry& Ancestors() const override { return Chain; }
     void Reply(const Json& document) override
     {
         if (!Answered)
@@ -30,6 +31,7 @@ public:
     }
     void Release() override { Answered = true; }
 
+    AgentAncestry Chain;
     bool Gone = false;
     bool Answered = false;
     std::optional<Json> Replied;
