@@ -329,13 +329,20 @@ void AgentSessionStore::Refresh(const QString& id, std::function<void()> followU
                                 });
 }
 
+std::shared_ptr<ICalvetraConnection> AgentSessionStore::TakePending(const QString& id)
+{
+    const auto entry = pending_.find(id);
+    if (entry == pending_.end())
+        return nullptr;
+    std::shared_ptr<ICalvetraConnection> connection = std::move(entry->second);
+    pending_.erase(entry);
+    return connection;
+}
+
 void AgentSessionStore::ReleasePending(const QString& id)
 {
-    if (const auto entry = pending_.find(id); entry != pending_.end()) {
-        const std::shared_ptr<ICalvetraConnection> connection = entry->second;
-        pending_.erase(entry);
+    if (const auto connection = TakePending(id))
         connection->Release();
-    }
     if (AgentSession* session = Find(id)) {
         session->Permission = nullptr;
         if (session->Phase == AgentPhase::NeedsPermission)
@@ -348,11 +355,8 @@ void AgentSessionStore::Decide(AgentPermissionDecision decision, const QString& 
     AgentSession* session = Find(sessionId);
     if (!session || !session->Permission)
         return;
-    if (const auto entry = pending_.find(sessionId); entry != pending_.end()) {
-        const std::shared_ptr<ICalvetraConnection> connection = entry->second;
-        pending_.erase(entry);
+    if (const auto connection = TakePending(sessionId))
         connection->Reply(CalvetraResponses::Permission(decision, session->Kind, &connection->Event()));
-    }
     if (decision == AgentPermissionDecision::Deny) {
         const QString tool = session->Permission->ToolName;
         const auto running =
@@ -374,13 +378,10 @@ void AgentSessionStore::Answer(const QString& answer, const QString& sessionId)
     AgentSession* session = Find(sessionId);
     if (!session || !session->Permission)
         return;
-    if (const auto entry = pending_.find(sessionId); entry != pending_.end()) {
-        const std::shared_ptr<ICalvetraConnection> connection = entry->second;
-        pending_.erase(entry);
+    if (const auto connection = TakePending(sessionId))
         connection->Reply(CalvetraResponses::Permission(
             AgentPermissionDecision::Allow, session->Kind, &connection->Event(),
             std::pair(session->Permission->Question.value_or(QString()), answer)));
-    }
     session->Permission = nullptr;
     session->Phase = AgentPhase::Thinking;
     session->UpdatedAt = environment_.Now();

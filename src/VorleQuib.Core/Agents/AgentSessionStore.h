@@ -114,6 +114,8 @@ private:
     void Notified(const ICalvetraConnection& connection, const QString& id, Instant now);
     void FinishTurn(const QString& id, Instant now);
     void Refresh(const QString& id, std::function<void()> followUp = {});
+    /// The waiting call of the session, taken out of the table.
+    std::shared_ptr<ICalvetraConnection> TakePending(const QString& id);
     void ReleasePending(const QString& id);
     AgentAlert NewAlert(AgentAlertKind kind, const QString& id, AgentKind agent, const QString& title,
                         const QString& detail, Instant now) const;
