@@ -72,7 +72,7 @@ AgentSession& AgentSessionStore::FindOrCreate(const ICalvetraConnection& connect
     return *Find(id);
 }
 
-void AgentSessionStore::NoteArrival(const ICalvetraConnection& connection)
+void AgentSessionStore::NoteArrival(const ICalvetraConnection& connection, const QString& id)
 {
     const AgentsSettings settings = environment_.Settings();
     if (std::find(settings.HooksVerified.begin(), settings.HooksVerified.end(), connection.Agent()) ==
@@ -82,7 +82,6 @@ void AgentSessionStore::NoteArrival(const ICalvetraConnection& connection)
     if (connection.Agent() != AgentKind::Codex || !transcript)
         return;
     environment_.FollowRollout(*transcript);
-    const QString id = Str(&connection.Event(), "session_id").value_or(QString());
     const QString key = SamePathKey(*transcript);
     std::erase_if(sessions_, [&](const AgentSession& session) {
         return session.Id != id && session.TranscriptPath && SamePathKey(*session.TranscriptPath) == key &&
@@ -130,7 +129,7 @@ void AgentSessionStore::Handle(std::shared_ptr<ICalvetraConnection> connection)
     }
 
     if (connection->FromPipe())
-        NoteArrival(*connection);
+        NoteArrival(*connection, *id);
     {
         AgentSession& session = FindOrCreate(*connection, *id, now);
         if (auto cwd = NonEmptyStr(event, "cwd"))

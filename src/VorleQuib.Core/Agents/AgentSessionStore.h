@@ -108,7 +108,7 @@ private:
     AgentSession* Find(const QString& id);
     AgentSession& FindOrCreate(const ICalvetraConnection& connection, const QString& id, Instant now);
     void StartHostResolution(const ICalvetraConnection& connection, const QString& id);
-    void NoteArrival(const ICalvetraConnection& connection);
+    void NoteArrival(const ICalvetraConnection& connection, const QString& id);
     void ToolFinished(const QString& id, const QString& name, const Json& event, Instant now);
     void PermissionRequested(std::shared_ptr<ICalvetraConnection> connection, const QString& id, Instant now);
     void Notified(const ICalvetraConnection& connection, const QString& id, Instant now);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -302,6 +303,8 @@ std::string ReadStandardInput()
 
 void WriteStandardOutput(std::string_view bytes)
 {
+    // An agent that stopped reading must not end the relay with a signal: it always exits with 0.
+    ::signal(SIGPIPE, SIG_IGN);
     while (!bytes.empty()) {
         const ssize_t count = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
         if (count < 0 && errno == EINTR)
