@@ -246,7 +246,12 @@ TerminalScreen::TerminalScreen()
         const qsizetype line = TopLine() + cell->y();
         const auto isWord = [&](int column) {
             const Cell c = CellOf(line, column);
-            return !c.Text.empty() && c.Text[0] > U' ';
+            if (c.Text.empty()) {
+                // The right half of a wide character belongs to it.
+                const Cell left = column > 0 ? CellOf(line, column - 1) : Cell{};
+                return left.Width == 2 && !left.Text.empty() && left.Text[0] > U' ';
+            }
+            return c.Text[0] > U' ';
         };
         int from = cell->x(), to = cell->x();
         while (from > 0 && isWord(from - 1))
