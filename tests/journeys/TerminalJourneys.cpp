@@ -330,26 +330,22 @@ TEST(Terminal, StartsOnlyOnceTurnedOnAndOpenedAndLeavesNoChildWhenTurnedOff)
 TEST(Terminal, OpensOnTheTerminalAtTheStartWithoutTakingTheForeground)
 {
     // How a panel is opened under Wine, where the window manager takes an activation away again.
-    const SeededData data({}, R"("openingWorkspace": "Terminal")");
+    // Wine's own powershell.exe, which the automatic choice finds first there, ends at once: cmd is chosen.
+    const SeededData data(Journey::UnderWine() ? R"("shellPath": "cmd.exe")" : "",
+                          R"("openingWorkspace": "Terminal")");
     Journey journey({.Arguments = {"--open"}, .DataHome = data.Home()});
     ASSERT_TRUE(journey.Find(ScreenName)) << LogOf(journey);
     ASSERT_TRUE(journey.WaitForLog("terminal: started")) << LogOf(journey);
     EXPECT_EQ(Starts(journey), 1);
     if (Journey::UnderWine()) {
-        // Wine 8 starts cmd in the pseudo console but gives it no handles on it (docs/platforms.md): the screen
-        // shows what the console itself writes.
+        // Wine 8 starts cmd in the pseudo console but gives it no handles on it (docs/platforms.md): its prompt
+        // goes elsewhere, and the screen shows only what the console itself writes.
         EXPECT_TRUE(journey.WaitForLog("terminal: started C:\\windows\\system32\\cmd.exe")) << LogOf(journey);
-        WaitForScreen(
-            journey, [](const QStringList& rows) { return !rows.join("").trimmed().isEmpty(); }, 10s);
+        // The console's own output reached the screen's header: the title it set.
+        EXPECT_TRUE(journey.Find("C:\\windows\\system32\\cmd.exe")) << LogOf(journey);
         journey.Screenshot("cmd");
-        std::cout << "the screen under Wine:\n" << Shown(journey) << '\n';
-        journey.Click(journey.Get(ScreenName).Centre());
-        journey.Type("echo hi\r");
-        const bool answered = WaitForScreen(
-            journey, [](const QStringList& rows) { return rows.contains("hi"); }, 10s);
-        std::cout << "cmd " << (answered ? "answered" : "did not answer") << " echo hi; the screen:\n"
-                  << Shown(journey) << '\n';
-        journey.Screenshot("cmd-typed");
+        // A click into the screen would take the foreground for the keyboard, and Wine closes a panel that does
+        // (docs/platforms.md); with cmd's prompt elsewhere there is nothing to type into anyway.
         return;
     }
     WaitForScreen(journey, [](const QStringList& rows) { return !rows.join("").trimmed().isEmpty(); });
