@@ -437,23 +437,19 @@ TEST(Terminal, SelectsCopiesAndPastesTextBeyondAsciiThroughTheClipboard)
     ASSERT_TRUE(journey.WaitFor([&] { return QGuiApplication::clipboard()->text() == word; }))
         << QGuiApplication::clipboard()->text().toStdString();
 
-    // What another program put on the clipboard is pasted as the shell reads it, byte for byte.
+    // Ctrl+Shift+V pastes the clipboard into what the shell reads, byte for byte: what the terminal copied
+    // itself, and what another program put there.
+    const auto pastesInto = [&](const QString& file, const QString& text) {
+        journey.Type("printf '%s' '");
+        journey.Keys("ctrl+shift+v");
+        journey.Type("' > ~/" + file + "\n");
+        return journey.WaitFor(
+            [&] { return Files::Read(QDir::homePath() + "/" + file).value_or(QByteArray()) == text.toUtf8(); });
+    };
+    EXPECT_TRUE(pastesInto("copied.txt", word)) << Shown(journey);
     const QString other = QString::fromUtf8("Ünïcødé — 中文 ✓");
     QGuiApplication::clipboard()->setText(other);
-    journey.Type("printf '%s' '");
-    journey.Keys("ctrl+shift+v");
-    journey.Type("' > ~/pasted.txt\n");
-    EXPECT_TRUE(journey.WaitFor([&] {
-        return Files::Read(QDir::homePath() + "/pasted.txt").value_or(QByteArray()) == other.toUtf8();
-    })) << Shown(journey);
-    // And what it copied itself comes back the same.
-    QGuiApplication::clipboard()->setText(word);
-    journey.Type("printf '%s' '");
-    journey.Keys("ctrl+shift+v");
-    journey.Type("' > ~/copied.txt\n");
-    EXPECT_TRUE(journey.WaitFor([&] {
-        return Files::Read(QDir::homePath() + "/copied.txt").value_or(QByteArray()) == word.toUtf8();
-    })) << Shown(journey);
+    EXPECT_TRUE(pastesInto("pasted.txt", other)) << Shown(journey);
     journey.Screenshot("pasted");
 }
 
