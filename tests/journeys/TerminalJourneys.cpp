@@ -314,7 +314,12 @@ TEST(Terminal, StartsOnlyOnceTurnedOnAndOpenedAndLeavesNoChildWhenTurnedOff)
 
     // Turned off in the pane, with the panel closed and a job running: the shell and its job go, and no other
     // starts.
-    journey.Click(journey.Get(ScreenName).Centre());
+    // The terminal application had the keyboard for a while; the panel may have closed meanwhile.
+    journey.Screenshot("after-terminal-app");
+    if (const auto screen = journey.Find(ScreenName, 3s))
+        journey.Click(screen->Centre());
+    else
+        OpenTerminal(journey);
     journey.Type("sleep 4646 &\n");
     const qint64 shell = ShellId(journey, "shell");
     ASSERT_TRUE(journey.WaitFor([] { return Running("sleep 4646"); }));
