@@ -1,3 +1,4 @@
+#include "VorleQuib.Ui/Controls/TextBox.h"
 #include "VorleQuib.Ui/Core/AccessibleElementList.h"
 #include "VorleQuib.Ui/Layout/Border.h"
 #include "VorleQuib.Ui/Layout/StackPanel.h"
@@ -27,6 +28,10 @@ TEST(AccessibleElementList, NamesRolesAsTheAccessibilityBusDoes)
     };
     for (const auto& [name, role, expected] : cases)
         column.Add<Border>().Size(20, 20).AccessibleName(name).Role(role);
+    // A value goes on the same line, its tabs, breaks and backslashes written out.
+    auto& box = column.Add<TextBox>();
+    box.SetAccessibleName("Note");
+    box.SetText("a\tb\\c");
     window.Layout();
     AccessibleElementList list(nullptr);
     qunsetenv("VORLEQUIB_ACCESSIBLE_ELEMENTS");
@@ -34,4 +39,6 @@ TEST(AccessibleElementList, NamesRolesAsTheAccessibilityBusDoes)
         EXPECT_TRUE(WaitUntil([&] {
             return folder.Read("elements.tsv").contains(QByteArray(name) + '\t' + expected + '\t');
         })) << name;
+    EXPECT_TRUE(WaitUntil([&] { return folder.Read("elements.tsv").contains("\ta\\tb\\\\c\n"); }))
+        << folder.Read("elements.tsv").toStdString();
 }

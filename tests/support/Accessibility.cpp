@@ -64,6 +64,7 @@ namespace {
 
 constexpr auto AccessibleInterface = "org.a11y.atspi.Accessible";
 constexpr auto ComponentInterface = "org.a11y.atspi.Component";
+constexpr auto TextInterface = "org.a11y.atspi.Text";
 constexpr int ScreenCoordinates = 0;
 /// Far more than any view holds; stops a tree that refers back to itself.
 constexpr int MostElements = 20000;
@@ -150,8 +151,13 @@ std::vector<AccessibleElement> AtSpiReader::Elements(qint64 pid)
                 const auto extents = Answer<Extents>(
                     Call(bus, object, ComponentInterface, "GetExtents", {uint(ScreenCoordinates)}));
                 const Extents box = extents.value_or(Extents());
+                // Only editable elements have text to read.
+                const QString value =
+                    role == "text" ? Answer<QString>(Call(bus, object, TextInterface, "GetText", {0, -1}))
+                                         .value_or(QString())
+                                   : QString();
                 elements.push_back(
-                    {name, role.value_or(QString()), QRect(box.X, box.Y, box.Width, box.Height)});
+                    {name, role.value_or(QString()), QRect(box.X, box.Y, box.Width, box.Height), value});
             }
             const auto children =
                 Answer<QList<ObjectReference>>(Call(bus, object, AccessibleInterface, "GetChildren"));

@@ -15,6 +15,8 @@ struct AccessibleElement {
     QString Role;
     /// On the screen, in the X server's pixels.
     QRect Bounds;
+    /// What an editable element holds (a text box, the terminal's screen).
+    QString Value;
 
     QPoint Centre() const { return Bounds.center(); }
 };

@@ -57,6 +57,21 @@ int Run(const QString& program, const QStringList& arguments, const QByteArray& 
     return process.exitCode();
 }
 
+/// A value of the program's element list: \\, \t and \n stand for a backslash, a tab and a line break.
+QString Unescaped(const QByteArray& value)
+{
+    QByteArray text;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] != '\\' || i + 1 == value.size()) {
+            text += value[i];
+            continue;
+        }
+        const char next = value[++i];
+        text += next == 't' ? '\t' : next == 'n' ? '\n' : next;
+    }
+    return QString::fromUtf8(text);
+}
+
 QString TestName()
 {
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
@@ -247,11 +262,12 @@ std::vector<AccessibleElement> Journey::Elements()
         return elements;
     }
     for (const QByteArray& line : list.split('\n')) {
-        const QList<QByteArray> fields = line.trimmed().split('\t');
-        if (fields.size() == 6)
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() == 7)
             elements.push_back(
                 {QString::fromUtf8(fields[0]), QString::fromUtf8(fields[1]),
-                 QRect(fields[2].toInt(), fields[3].toInt(), fields[4].toInt(), fields[5].toInt())});
+                 QRect(fields[2].toInt(), fields[3].toInt(), fields[4].toInt(), fields[5].toInt()),
+                 Unescaped(fields[6])});
     }
     return elements;
 }
@@ -342,7 +358,12 @@ void Journey::Click(const QString& name)
 
 void Journey::DoubleClick(const QString& name)
 {
-    MoveTo(Get(name).Centre());
+    DoubleClick(Get(name).Centre());
+}
+
+void Journey::DoubleClick(QPoint point)
+{
+    MoveTo(point);
     Input({"click", "--repeat", "2", "1"});
 }
 

@@ -80,6 +80,7 @@ public:
     /// there, as a hand drags.
     void Drag(QPoint from, QPoint to, int steps = 12);
     void DoubleClick(const QString& name);
+    void DoubleClick(QPoint point);
     void RightClick(const QString& name);
     /// At a point where no element is named, such as an icon in the notification area.
     void RightClick(QPoint point);

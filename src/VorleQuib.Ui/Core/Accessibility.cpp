@@ -6,6 +6,8 @@
 #include <QAccessibleWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace VorleQuib::Accessibility {
 namespace {
 
@@ -36,7 +38,9 @@ QAccessible::Role RoleOf(AccessibleRole role)
     return QAccessible::Grouping;
 }
 
-class ElementInterface : public QAccessibleInterface, public QAccessibleActionInterface {
+class ElementInterface : public QAccessibleInterface,
+                         public QAccessibleActionInterface,
+                         public QAccessibleTextInterface {
 public:
     explicit ElementInterface(Element* element) : element_(element) {}
 
@@ -139,7 +143,36 @@ public:
     {
         if (type == QAccessible::ActionInterface && element_ && element_->Role() == AccessibleRole::Button)
             return static_cast<QAccessibleActionInterface*>(this);
+        // What an editable element holds can be read, as assistive technology reads a text box.
+        if (type == QAccessible::TextInterface && element_ && element_->Role() == AccessibleRole::Edit)
+            return static_cast<QAccessibleTextInterface*>(this);
         return nullptr;
+    }
+
+    // The text, read only: no selection, the caret at its end.
+    QString Value() const { return element_ ? element_->AccessibleValue() : QString(); }
+    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return characterCount(); }
+    void setCursorPosition(int) override {}
+    QString text(int startOffset, int endOffset) const override
+    {
+        const QString value = Value();
+        const int from = std::clamp(startOffset, 0, int(value.size()));
+        const int to = endOffset < 0 ? int(value.size()) : std::clamp(endOffset, from, int(value.size()));
+        return value.mid(from, to - from);
+    }
+    int characterCount() const override { return int(Value().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+        return {};
     }
 
     QStringList actionNames() const override { return {pressAction()}; }

@@ -29,6 +29,23 @@ QByteArray RoleName(QAccessible::Role role)
     }
 }
 
+/// A value on one line: backslash, tab and line break written as \\, \t and \n.
+QByteArray Escaped(const QString& value)
+{
+    QByteArray escaped;
+    for (const char c : value.toUtf8()) {
+        if (c == '\\')
+            escaped += "\\\\";
+        else if (c == '\t')
+            escaped += "\\t";
+        else if (c == '\n')
+            escaped += "\\n";
+        else if (c != '\r')
+            escaped += c;
+    }
+    return escaped;
+}
+
 void Collect(QAccessibleInterface* element, qreal scale, QByteArray& list, int depth)
 {
     if (!element || !element->isValid() || depth > 64 || element->state().invisible)
@@ -39,7 +56,8 @@ void Collect(QAccessibleInterface* element, qreal scale, QByteArray& list, int d
                 QByteArray::number(qRound(box.x() * scale)) + '\t' +
                 QByteArray::number(qRound(box.y() * scale)) + '\t' +
                 QByteArray::number(qRound(box.width() * scale)) + '\t' +
-                QByteArray::number(qRound(box.height() * scale)) + '\n';
+                QByteArray::number(qRound(box.height() * scale)) + '\t' +
+                Escaped(element->text(QAccessible::Value)) + '\n';
     }
     for (int i = 0; i < element->childCount(); ++i)
         Collect(element->child(i), scale, list, depth + 1);

@@ -151,6 +151,7 @@ std::vector<Element*> Build(const SettingsContext& context)
     });
     auto* fontSlider = new MacSlider(9, 20, 1, settings.ClampedFontSize(), false);
     fontSlider->SetWidth(160);
+    fontSlider->AccessibleName(Strings::Get("TerminalFontSize"));
     auto* fontValue =
         SettingsUI::Text(Strings::Format("TerminalFontSizeValue", int(settings.ClampedFontSize())), 12,
                          std::nullopt, SettingsTheme::White(0.55));

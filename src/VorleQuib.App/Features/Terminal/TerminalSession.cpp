@@ -5,13 +5,26 @@
 #include "VorleQuib.Platform/PseudoConsole/TerminalWindow.h"
 
 #include <QFileInfo>
-#include <QPointer>
 
 namespace VorleQuib {
 
 namespace {
 const QString SettingsKey = QStringLiteral("terminalSettings");
 }
+
+struct TerminalSession::Inbox {
+    std::mutex Lock;
+    /// Raised when output was taken, the process changed or a post ended.
+    std::condition_variable Changed;
+    std::vector<QByteArray> Pending;
+    qsizetype PendingBytes = 0;
+    bool FlushQueued = false;
+    /// Whose output and exit are taken; none once the session stopped it.
+    const PseudoConsole* Current = nullptr;
+    /// Cleared as the session goes, which first waits for the posts under way.
+    TerminalSession* Owner = nullptr;
+    int Posting = 0;
+};
 
 TerminalSession& TerminalSession::Instance()
 {
@@ -21,8 +34,10 @@ TerminalSession& TerminalSession::Instance()
 
 TerminalSession::TerminalSession(ProcessFactory factory, const TerminalShellEnvironment* environment)
     : factory_(factory ? std::move(factory) : ProcessFactory(&PseudoConsole::Start)),
-      environment_(environment ? environment : &TerminalShellEnvironment::Current())
+      environment_(environment ? environment : &TerminalShellEnvironment::Current()),
+      inbox_(std::make_shared<Inbox>())
 {
+    inbox_->Owner = this;
     connect(&scanner_, &TerminalOscScanner::TitleChanged, this, [this](const QString& title) {
         title_ = title;
         emit Changed();
@@ -36,6 +51,10 @@ TerminalSession::TerminalSession(ProcessFactory factory, const TerminalShellEnvi
 TerminalSession::~TerminalSession()
 {
     Stop();
+    // A thread that is queueing a call to this session finishes first; after that none can reach it.
+    std::unique_lock lock(inbox_->Lock);
+    inbox_->Owner = nullptr;
+    inbox_->Changed.wait(lock, [this] { return inbox_->Posting == 0; });
 }
 
 void TerminalSession::Initialize(SettingsStore& store)
@@ -148,27 +167,28 @@ void TerminalSession::Start()
         process_ = factory_(start, columns_, rows_);
         const PseudoConsole* process = process_.get();
         {
-            const std::lock_guard lock(lock_);
-            current_ = process;
+            const std::lock_guard lock(inbox_->Lock);
+            inbox_->Current = process;
         }
         running_ = true;
         // The session is ready for the process before its threads run, so that no output and no early exit
         // is lost.
-        QPointer<TerminalSession> self(this);
-        process_->Run({.Output = [this, process](QByteArray chunk) { OnOutput(process, std::move(chunk)); },
+        process_->Run({.Output = [inbox = inbox_,
+                                  process](QByteArray chunk) { OnOutput(inbox, process, std::move(chunk)); },
                        .Exited =
-                           [self, process](int code) {
-                               QMetaObject::invokeMethod(
-                                   self, [self, process, code] { self->OnExited(process, code); },
-                                   Qt::QueuedConnection);
+                           [inbox = inbox_, process](int code) {
+                               std::unique_lock lock(inbox->Lock);
+                               Post(inbox, lock, process, [process, code](TerminalSession& session) {
+                                   session.OnExited(process, code);
+                               });
                            }});
         Log::Info("terminal: started {0} ({1}x{2}) in {3}", launch.Executable, columns_, rows_,
                   launch.WorkingDirectory);
     } catch (const std::exception& error) {
         process_.reset();
         {
-            const std::lock_guard lock(lock_);
-            current_ = nullptr;
+            const std::lock_guard lock(inbox_->Lock);
+            inbox_->Current = nullptr;
         }
         running_ = false;
         startError_ = QString::fromStdString(error.what());
@@ -184,49 +204,59 @@ void TerminalSession::Stop()
     std::unique_ptr<PseudoConsole> process = std::move(process_);
     running_ = false;
     {
-        const std::lock_guard lock(lock_);
-        current_ = nullptr;
-        pending_.clear();
-        pendingBytes_ = 0;
+        const std::lock_guard lock(inbox_->Lock);
+        inbox_->Current = nullptr;
+        inbox_->Pending.clear();
+        inbox_->PendingBytes = 0;
     }
     // A reading thread that waits for room goes on, and finds its process no longer current.
-    taken_.notify_all();
+    inbox_->Changed.notify_all();
     process.reset();
 }
 
-void TerminalSession::OnOutput(const PseudoConsole* process, QByteArray chunk)
+void TerminalSession::Post(const std::shared_ptr<Inbox>& inbox, std::unique_lock<std::mutex>& lock,
+                           const PseudoConsole* process, std::function<void(TerminalSession&)> call)
 {
-    bool queue = false;
-    {
-        std::unique_lock lock(lock_);
-        if (process != current_)
-            return;
-        pendingBytes_ += chunk.size();
-        pending_.push_back(std::move(chunk));
-        queue = !std::exchange(flushQueued_, true);
-        if (queue) {
-            lock.unlock();
-            // A timer of no delay rather than a posted call: input, timers and painting get their turn between
-            // two batches of a program that prints without pause.
-            QMetaObject::invokeMethod(
-                this, [this] { QTimer::singleShot(0, this, &TerminalSession::Flush); }, Qt::QueuedConnection);
-            lock.lock();
-        }
-        // Read no faster than the views take it: wait while the batch is full.
-        taken_.wait(lock, [&] { return process != current_ || pendingBytes_ < PendingLimit; });
+    if (process != inbox->Current || !inbox->Owner)
+        return;
+    TerminalSession* owner = inbox->Owner;
+    ++inbox->Posting;
+    lock.unlock();
+    QMetaObject::invokeMethod(
+        owner, [owner, call = std::move(call)] { call(*owner); }, Qt::QueuedConnection);
+    lock.lock();
+    --inbox->Posting;
+    inbox->Changed.notify_all();
+}
+
+void TerminalSession::OnOutput(const std::shared_ptr<Inbox>& inbox, const PseudoConsole* process,
+                               QByteArray chunk)
+{
+    std::unique_lock lock(inbox->Lock);
+    if (process != inbox->Current)
+        return;
+    inbox->PendingBytes += chunk.size();
+    inbox->Pending.push_back(std::move(chunk));
+    if (!std::exchange(inbox->FlushQueued, true)) {
+        // A timer of no delay rather than a posted call: input, timers and painting get their turn between
+        // two batches of a program that prints without pause.
+        Post(inbox, lock, process,
+             [](TerminalSession& session) { QTimer::singleShot(0, &session, &TerminalSession::Flush); });
     }
+    // Read no faster than the views take it: wait while the batch is full.
+    inbox->Changed.wait(lock, [&] { return process != inbox->Current || inbox->PendingBytes < PendingLimit; });
 }
 
 void TerminalSession::Flush()
 {
     std::vector<QByteArray> pending;
     {
-        const std::lock_guard lock(lock_);
-        pending.swap(pending_);
-        pendingBytes_ = 0;
-        flushQueued_ = false;
+        const std::lock_guard lock(inbox_->Lock);
+        pending.swap(inbox_->Pending);
+        inbox_->PendingBytes = 0;
+        inbox_->FlushQueued = false;
     }
-    taken_.notify_all();
+    inbox_->Changed.notify_all();
     if (pending.empty())
         return;
     QByteArray chunk;

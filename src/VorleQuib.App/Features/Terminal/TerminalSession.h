@@ -8,6 +8,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 
 namespace VorleQuib {
@@ -78,7 +79,14 @@ private:
     void Start();
     void Stop();
     void Reset();
-    void OnOutput(const PseudoConsole* process, QByteArray chunk);
+    /// What the reading and exit threads hand over. They hold it, never the session, so that a session that
+    /// goes while they wait is not touched again.
+    struct Inbox;
+    /// On the reading thread.
+    static void OnOutput(const std::shared_ptr<Inbox>& inbox, const PseudoConsole* process, QByteArray chunk);
+    /// Queues `call` on the session's thread while `process` is still its current one; under the lock.
+    static void Post(const std::shared_ptr<Inbox>& inbox, std::unique_lock<std::mutex>& lock,
+                     const PseudoConsole* process, std::function<void(TerminalSession&)> call);
     void Flush();
     void OnExited(const PseudoConsole* process, int code);
 
@@ -89,13 +97,7 @@ private:
     std::deque<QByteArray> replay_;
     qsizetype replayBytes_ = 0;
 
-    std::mutex lock_;
-    std::condition_variable taken_;
-    std::vector<QByteArray> pending_;
-    qsizetype pendingBytes_ = 0;
-    bool flushQueued_ = false;
-    /// Which process's output is taken; read by the reading thread under the lock.
-    const PseudoConsole* current_ = nullptr;
+    std::shared_ptr<Inbox> inbox_;
 
     std::unique_ptr<PseudoConsole> process_;
     std::optional<TerminalLaunch> lastLaunch_;

@@ -18,6 +18,8 @@ public:
         std::optional<std::chrono::milliseconds> Ended;
         PseudoConsole::Handlers Handlers;
         bool Ran = false;
+        /// What the child does on its own threads as soon as they run, before Run returns.
+        std::function<void(const PseudoConsole::Handlers&)> Child;
     };
 
     explicit FakeConsole(std::shared_ptr<Record> record) : record_(std::move(record)) {}
@@ -27,6 +29,8 @@ public:
     {
         record_->Handlers = std::move(handlers);
         record_->Ran = true;
+        if (record_->Child)
+            std::thread([this] { record_->Child(record_->Handlers); }).join();
     }
     void End(std::chrono::milliseconds grace) override { record_->Ended = grace; }
     void Write(QByteArray bytes) override { record_->Written += bytes; }
@@ -42,7 +46,7 @@ struct SessionFixture {
     TempFolder Folder;
     std::unique_ptr<SettingsStore> Store = SettingsStore::Load(Folder.Path("settings.json"));
     std::vector<std::shared_ptr<FakeConsole::Record>> Consoles;
-    std::function<void(FakeConsole::Record&)> OnStart;
+    std::function<void(const PseudoConsole::Handlers&)> Child;
     bool Fails = false;
     TerminalShellEnvironment Environment{.FileExists = [](const QString&) { return true; },
                                          .DirectoryExists = [](const QString&) { return true; },
@@ -53,6 +57,7 @@ struct SessionFixture {
                                 if (Fails)
                                     throw PseudoConsoleError(2, "no such shell");
                                 Consoles.push_back(std::make_shared<FakeConsole::Record>());
+                                Consoles.back()->Child = Child;
                                 return std::make_unique<FakeConsole>(Consoles.back());
                             },
                             &Environment};
@@ -105,15 +110,15 @@ TEST(TerminalSession, KeepsEarlyOutputAndAnEarlyExitOfTheShell)
     // The shell prints its first prompt and dies before the session has even returned from starting it.
     SessionFixture fixture;
     const LogCapture log;
+    fixture.Child = [](const PseudoConsole::Handlers& handlers) {
+        handlers.Output("$ ");
+        handlers.Exited(3);
+    };
     fixture.Session.ViewVisible(true);
     fixture.Session.Attach(80, 24);
     ASSERT_EQ(fixture.Consoles.size(), 1u);
     FakeConsole::Record& console = fixture.Console();
-    ASSERT_TRUE(console.Ran) << "the threads run only once the session holds the process";
-    std::thread([&] {
-        console.Handlers.Output("$ ");
-        console.Handlers.Exited(3);
-    }).join();
+    ASSERT_TRUE(console.Ran);
     RunPendingEvents();
     EXPECT_EQ(fixture.Outputs, QList<QByteArray>{"$ "});
     EXPECT_TRUE(fixture.Session.HasExited());
@@ -220,4 +225,29 @@ TEST(TerminalSession, RecordsAShellThatCannotStart)
     fixture.Fails = false;
     fixture.Session.Restart();
     EXPECT_TRUE(fixture.Session.IsRunning());
+}
+
+TEST(TerminalSession, GoesWhileItsReaderWaitsForRoomWithoutTheReaderTouchingItAgain)
+{
+    PseudoConsole::Handlers handlers;
+    auto session = std::make_unique<TerminalSession>(
+        [&](const PseudoConsoleStart&, int, int) -> std::unique_ptr<PseudoConsole> {
+            auto record = std::make_shared<FakeConsole::Record>();
+            record->Child = [&](const PseudoConsole::Handlers& given) { handlers = given; };
+            return std::make_unique<FakeConsole>(record);
+        });
+    session->ViewVisible(true);
+    session->Attach(80, 24);
+    ASSERT_TRUE(handlers.Output);
+    // More than the views may have waiting: the reader blocks until they take it, and they never do.
+    std::thread reader(
+        [output = handlers.Output] { output(QByteArray(TerminalSession::PendingLimit + 1, 'x')); });
+    session.reset();
+    reader.join();
+    // What a reader reads after that is dropped, and so is an exit.
+    std::thread([&] {
+        handlers.Output("late");
+        handlers.Exited(0);
+    }).join();
+    RunPendingEvents();
 }

@@ -246,7 +246,12 @@ TerminalScreen::TerminalScreen()
         const qsizetype line = TopLine() + cell->y();
         const auto isWord = [&](int column) {
             const Cell c = CellOf(line, column);
-            return !c.Text.empty() && c.Text[0] > U' ';
+            if (c.Text.empty()) {
+                // The right half of a wide character belongs to it.
+                const Cell left = column > 0 ? CellOf(line, column - 1) : Cell{};
+                return left.Width == 2 && !left.Text.empty() && left.Text[0] > U' ';
+            }
+            return c.Text[0] > U' ';
         };
         int from = cell->x(), to = cell->x();
         while (from > 0 && isWord(from - 1))
@@ -739,27 +744,52 @@ QColor TerminalScreen::BackgroundAt(int row, int column) const
 
 void TerminalScreen::Render(QPainter& painter, const QRectF& box)
 {
+    painter.save();
+    // Cells are a fraction of a pixel wide: smoothed edges of neighbouring backgrounds would leave a dark seam
+    // between them. Text keeps its own smoothing.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.fillRect(box, background_);
     painter.setFont(font_);
     const qsizetype top = TopLine();
     QFont styled = font_;
+    const QColor selection(cursorColour_.red(), cursorColour_.green(), cursorColour_.blue(), 90);
+    std::vector<Cell> cells;
     for (int row = 0; row < rows_; ++row) {
         const qsizetype line = top + row;
         const double y = row * cellHeight_;
+        cells.clear();
+        for (int column = 0; column < columns_; ++column)
+            cells.push_back(CellOf(line, column));
+
+        // Backgrounds first, each run of one colour as one rectangle.
+        for (int from = 0; from < columns_;) {
+            const auto colourAt = [&](int column) {
+                const Cell& cell = cells[std::size_t(column)];
+                if (cell.Reverse)
+                    return cell.DefaultForeground ? foreground_ : QColor(cell.Foreground);
+                return cell.DefaultBackground ? background_ : QColor(cell.Background);
+            };
+            const QColor colour = colourAt(from);
+            const bool selected = IsSelected(line, from);
+            int to = from + 1;
+            while (to < columns_ && colourAt(to) == colour && IsSelected(line, to) == selected)
+                ++to;
+            const QRectF rect(from * cellWidth_, y, (to - from) * cellWidth_, cellHeight_);
+            if (colour != background_)
+                painter.fillRect(rect, colour);
+            if (selected)
+                painter.fillRect(rect, selection);
+            from = to;
+        }
+
         int column = 0;
         while (column < columns_) {
-            const Cell cell = CellOf(line, column);
+            const Cell& cell = cells[std::size_t(column)];
             const int width = std::max(1, cell.Width);
             QColor fg = cell.DefaultForeground ? foreground_ : QColor(cell.Foreground);
-            QColor bg = cell.DefaultBackground ? background_ : QColor(cell.Background);
             if (cell.Reverse)
-                std::swap(fg, bg);
+                fg = cell.DefaultBackground ? background_ : QColor(cell.Background);
             const QRectF rect(column * cellWidth_, y, width * cellWidth_, cellHeight_);
-            if (bg != background_)
-                painter.fillRect(rect, bg);
-            if (IsSelected(line, column))
-                painter.fillRect(rect,
-                                 QColor(cursorColour_.red(), cursorColour_.green(), cursorColour_.blue(), 90));
             if (!cell.Text.empty() && cell.Text[0] != U' ') {
                 if (styled.bold() != cell.Bold || styled.italic() != cell.Italic) {
                     styled.setBold(cell.Bold);
@@ -810,6 +840,7 @@ void TerminalScreen::Render(QPainter& painter, const QRectF& box)
         painter.drawText(at + QPointF(0, ascent_), preedit_);
         painter.drawLine(at + QPointF(0, cellHeight_ - 1), at + QPointF(width, cellHeight_ - 1));
     }
+    painter.restore();
 }
 
 bool TerminalScreen::eventFilter(QObject* watched, QEvent* event)

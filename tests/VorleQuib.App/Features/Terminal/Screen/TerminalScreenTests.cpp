@@ -91,6 +91,28 @@ TEST(TerminalScreen, ReportsItsGridAndDrawsWhatTheProgramWrites)
     EXPECT_EQ(fixture.Screen->VisibleText().front(), "");
 }
 
+TEST(TerminalScreen, FillsAColouredRowWithoutSeamsBetweenItsCells)
+{
+    ScreenFixture fixture;
+    // Sizes whose cells are a fraction of a pixel wide.
+    for (const int size : {11, 13, 15}) {
+        fixture.Screen->Post(
+            QString::fromStdString(Json(Json::Object{{"t", "options"}, {"fontSize", size}}).Write()));
+        fixture.Shown.Layout();
+        fixture.Out("\x1b[H\x1b[2J\x1b[42m" + QByteArray(20, ' ') + "\x1b[0m");
+        const QColor green = fixture.Screen->BackgroundAt(0, 0);
+        ASSERT_NE(green, fixture.Screen->BackgroundAt(0, 30));
+        const QImage picture = fixture.Shown.Viewport().grab().toImage();
+        const double cell = fixture.Screen->ActualWidth() / fixture.Screen->Columns();
+        const int y = int(fixture.Screen->ActualHeight() / fixture.Screen->Rows() / 2);
+        int other = 0;
+        for (int x = 1; x < int(19 * cell); ++x)
+            other += picture.pixelColor(int(x * picture.devicePixelRatio()),
+                                        int(y * picture.devicePixelRatio())) != green;
+        EXPECT_EQ(other, 0) << "font size " << size;
+    }
+}
+
 TEST(TerminalScreen, TurnsKeysIntoTheBytesProgramsExpect)
 {
     ScreenFixture fixture;
