@@ -2,6 +2,7 @@
 
 #include "VorleQuib.App/Features/KeyboardShortcuts/KeyboardShortcutsFeature.h"
 #include "VorleQuib.App/Features/LiveActivities/LiveActivitiesFeature.h"
+#include "VorleQuib.App/Features/Media/MediaFeature.h"
 #include "VorleQuib.App/Features/Quib/QuibFeature.h"
 #include "VorleQuib.App/Features/Terminal/TerminalFeature.h"
 #include "VorleQuib.App/Overlay/GlassFeature.h"
@@ -25,6 +26,7 @@ const std::vector<FeatureModule> Modules = {
     Row<GlassFeature>("GlassFeature"),
     Row<KeyboardShortcutsFeature>("KeyboardShortcutsFeature"),
     Row<LiveActivitiesFeature>("LiveActivitiesFeature"),
+    Row<MediaFeature>("MediaFeature"),
     Row<QuibFeature>("QuibFeature"),
     Row<TerminalFeature>("TerminalFeature"),
 };
