@@ -14,7 +14,6 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QPointer>
 #include <QTimer>
@@ -298,15 +297,10 @@ private:
 class MprisManager final : public MediaSessionManager {
     Q_OBJECT
 public:
-    explicit MprisManager(QDBusConnection bus)
-        : bus_(std::move(bus)), watcher_(Prefix + '*', bus_, QDBusServiceWatcher::WatchForOwnerChange)
+    explicit MprisManager(QDBusConnection bus) : bus_(std::move(bus))
     {
-        connect(&watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
-                [this](const QString& name, const QString&, const QString& owner) {
-                    Remove(name);
-                    if (!owner.isEmpty())
-                        Add(name);
-                });
+        bus_.connect("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                     "NameOwnerChanged", this, SLOT(OnNameOwnerChanged(QString, QString, QString)));
     }
 
     void List(std::function<void()> listed)
@@ -348,6 +342,16 @@ public:
         throw Error("the player went away");
     }
 
+private slots:
+    void OnNameOwnerChanged(const QString& name, const QString&, const QString& owner)
+    {
+        if (!name.startsWith(Prefix))
+            return;
+        Remove(name);
+        if (!owner.isEmpty())
+            Add(name);
+    }
+
 private:
     void Add(const QString& name)
     {
@@ -371,7 +375,6 @@ private:
     }
 
     QDBusConnection bus_;
-    QDBusServiceWatcher watcher_;
     std::vector<std::shared_ptr<MprisSession>> sessions_;
 };
 
