@@ -98,6 +98,7 @@ TEST(Media, ThePillsPlayControlPausesAndResumesThePlayer)
     journey.Get("Play");
     SettledScreenshot(journey, "paused");
     journey.Click("Play");
-    ASSERT_TRUE(journey.WaitFor([&] { return player.Status() == "Playing"; }));
+    ASSERT_TRUE(journey.WaitFor([&] { return player.Status() == "Playing"; }))
+        << journey.Log().join('\n').toStdString();
     journey.Get("Pause");
 }
