@@ -2,6 +2,7 @@
 
 #include "VorleQuib.App/Features/LiveActivities/LiveActivityCenter.h"
 #include "VorleQuib.App/Features/LiveActivities/Visuals/ActivityVisuals.h"
+#include "VorleQuib.App/Features/Media/MiniSpectrographView.h"
 #include "VorleQuib.App/Features/Media/Service/MediaService.h"
 #include "VorleQuib.App/Kit/Visuals.h"
 #include "VorleQuib.Core/Basics/Log.h"
@@ -245,12 +246,8 @@ std::unique_ptr<LiveActivityViews> MediaActivityPresenter::CreateViews(const Clo
 
         auto* right = new Grid();
         right->Background(Visuals::Clear);
-        auto& bars = right->Add<StackPanel>(Orientation::Horizontal).Spacing(2.5);
-        bars.Centered().HitTestVisible(false);
-        std::vector<Border*> bar;
-        for (int i = 0; i < 3; ++i)
-            bar.push_back(&bars.Add<Border>().Width(3).CornerRadius(1.5).Align(HorizontalAlignment::Center,
-                                                                               VerticalAlignment::Center));
+        auto& bars = right->Add<MiniSpectrographView>(pill.RowHeight);
+        bars.Centered();
         FontIcon* glyph = ActivityVisuals::Icon(Glyphs::Play, 12, Visuals::White(0.9));
         glyph->SetOpacity(0);
         right->Insert(*glyph);
@@ -284,16 +281,12 @@ std::unique_ptr<LiveActivityViews> MediaActivityPresenter::CreateViews(const Clo
         views->Controls = {left, right};
         auto failed = std::make_shared<bool>(false);
         auto peekShown = std::make_shared<std::optional<bool>>();
-        views->Update = [this, art, left, right, bar, glyph, line, failed, peekShown](const ClosedPill&) {
+        views->Update = [this, art, left, right, &bars, glyph, line, failed, peekShown](const ClosedPill&) {
             try {
                 art.Show(service_.Artwork());
                 const bool playing = service_.IsPlaying();
-                const QColor tint = BarColor();
-                static const double heights[] = {9, 13, 7};
-                for (std::size_t i = 0; i < bar.size(); ++i) {
-                    bar[i]->SetBackground(Brush(tint));
-                    bar[i]->SetHeight(playing ? heights[i] : 2);
-                }
+                bars.SetTint(BarColor());
+                bars.SetPlaying(playing);
                 glyph->Glyph(playing ? Glyphs::Pause : Glyphs::Play);
                 right->SetAccessibleName(Strings::Get(playing ? "Pause" : "Play"));
                 const QString peek = MediaActivityLayout::QuickPeekText(service_.Track());
