@@ -54,7 +54,9 @@ QString ShownWhilePlaying(const QTemporaryDir& home)
     QDir().mkpath(folder);
     QFile file(folder + "/settings.json");
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"({"mediaLiveActivitySettings": {"showWhilePlaying": true}})");
+    // A pause keeps the activity for a minute rather than the usual ten seconds, time enough to look at it.
+    file.write(R"({"mediaLiveActivitySettings": {"showWhilePlaying": true},
+                   "liveActivitiesSettings": {"inactivityTimeoutInSecs": 60}})");
     return home.path();
 }
 
