@@ -104,3 +104,25 @@ TEST(Media, ThePillsPlayControlPausesAndResumesThePlayer)
         << journey.Log().join('\n').toStdString();
     journey.Get("Pause");
 }
+
+TEST(Media, ThePanelsMediaWidgetShowsTheTrackAndPausesThePlayer)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "Wine has no media sessions";
+    TonePlayer player("Panel Tone");
+    Journey journey;
+    ASSERT_TRUE(journey.WaitForLog("media: now mpv|Panel Tone||")) << journey.Log().join('\n').toStdString();
+    ASSERT_TRUE(journey.WaitForLog("island loaded "));
+    const QImage start = journey.Screenshot("start");
+
+    // The widget row opens on a click of the closed shape, coming from beside it.
+    journey.MoveTo({start.width() / 2 - 2, 4});
+    journey.Click(QPoint(start.width() / 2, 4));
+    ASSERT_TRUE(journey.Find("Previous track")) << journey.Log().join('\n').toStdString();
+    journey.Get("Panel Tone");
+    journey.Screenshot("widget");
+    journey.Click("Pause");
+    ASSERT_TRUE(journey.WaitFor([&] { return player.Status() == "Paused"; })) << player.Status().toStdString();
+    journey.Get("Play");
+    journey.Screenshot("widget-paused");
+}

@@ -1,6 +1,7 @@
 #include "VorleQuib.App/Features/Media/MediaFeature.h"
 
 #include "VorleQuib.App/Features/Media/MediaActivityPresenter.h"
+#include "VorleQuib.App/Features/Media/MediaPlayerWidget.h"
 #include "VorleQuib.App/Features/Media/Service/MediaService.h"
 #include "VorleQuib.App/Host/FeatureHost.h"
 #include "VorleQuib.App/Host/FeatureRegistry.h"
@@ -17,6 +18,10 @@ const QString WidgetSettingsKey = QStringLiteral("mediaWidgetSettings");
 void MediaFeature::Register(FeatureHost& host)
 {
     SettingsStore& store = host.Settings;
+    host.Widgets.insert_or_assign(QuibWidgetId::Media,
+                                  WidgetDefinition{.Create = [](const WidgetContext&) -> Element* {
+                                      return new MediaPlayerWidget(MediaService::Instance());
+                                  }});
     host.Started.push_back([&store] {
         MediaDefaults::Migrate(store);
         MediaService& media = MediaService::Instance();
