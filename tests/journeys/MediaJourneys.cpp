@@ -126,3 +126,15 @@ TEST(Media, ThePanelsMediaWidgetShowsTheTrackAndPausesThePlayer)
     journey.Get("Play");
     journey.Screenshot("widget-paused");
 }
+
+TEST(Media, TheMusicSettingsWriteTheMediaWidgetsChoices)
+{
+    Journey journey({.Arguments = {"--settings:Music"}});
+    journey.Get("Show while playing");
+    journey.Screenshot("music-settings");
+    journey.Click("Expanded");
+    ASSERT_TRUE(journey.WaitFor([&] {
+        QFile file(journey.DataFolder() + "/settings.json");
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains(R"("showPlaybackProgress": true)");
+    })) << journey.Log().join('\n').toStdString();
+}

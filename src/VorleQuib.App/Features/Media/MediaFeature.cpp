@@ -2,6 +2,7 @@
 
 #include "VorleQuib.App/Features/Media/MediaActivityPresenter.h"
 #include "VorleQuib.App/Features/Media/MediaPlayerWidget.h"
+#include "VorleQuib.App/Features/Media/MusicPane.h"
 #include "VorleQuib.App/Features/Media/Service/MediaService.h"
 #include "VorleQuib.App/Host/FeatureHost.h"
 #include "VorleQuib.App/Host/FeatureRegistry.h"
@@ -22,6 +23,9 @@ void MediaFeature::Register(FeatureHost& host)
                                   WidgetDefinition{.Create = [](const WidgetContext&) -> Element* {
                                       return new MediaPlayerWidget(MediaService::Instance());
                                   }});
+    host.Panes.insert_or_assign(SettingsSection::Music, &MusicPane::Build);
+    host.WidgetPanes.insert_or_assign(QuibWidgetId::Media, &MusicPane::PlayerRows);
+    host.WidgetPanes.insert_or_assign(QuibWidgetId::Volume, &MusicPane::VolumeRows);
     host.Started.push_back([&store] {
         MediaDefaults::Migrate(store);
         MediaService& media = MediaService::Instance();
