@@ -98,13 +98,17 @@ void MediaService::Start()
             Log::Info("media: GSMTC unavailable: {0}", error);
             return;
         }
-        if (stopped_)
-            return;
-        manager_ = std::move(manager);
-        connect(manager_.get(), &MediaSessionManager::SessionsChanged, this, [this] { SyncSessions(); });
-        connect(manager_.get(), &MediaSessionManager::CurrentChanged, this, [this] { Reselect(); });
-        SyncSessions();
+        if (!stopped_)
+            Use(std::move(manager));
     });
+}
+
+void MediaService::Use(std::unique_ptr<MediaSessionManager> manager)
+{
+    manager_ = std::move(manager);
+    connect(manager_.get(), &MediaSessionManager::SessionsChanged, this, [this] { SyncSessions(); });
+    connect(manager_.get(), &MediaSessionManager::CurrentChanged, this, [this] { Reselect(); });
+    SyncSessions();
 }
 
 void MediaService::Stop()

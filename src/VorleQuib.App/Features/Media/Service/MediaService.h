@@ -26,8 +26,13 @@ class MediaService : public QObject {
 public:
     static MediaService& Instance();
 
+    /// The program uses Instance; a test makes its own and hands it a manager with Use.
+    MediaService();
+
     /// Once, at start-up. Without the system's session manager it logs why and stays empty.
     void Start();
+    /// Follows the sessions of `manager` from now on.
+    void Use(std::unique_ptr<MediaSessionManager> manager);
     /// Once, at quit; the service stays empty afterwards.
     void Stop();
     /// Chooses the followed session again.
@@ -85,8 +90,6 @@ private:
         std::vector<QMetaObject::Connection> Subscriptions;
     };
     using EntryPtr = std::shared_ptr<Entry>;
-
-    MediaService();
 
     void SyncSessions();
     void Unsubscribe(Entry& entry);
