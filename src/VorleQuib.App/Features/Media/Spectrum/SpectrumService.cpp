@@ -42,12 +42,16 @@ SpectrumService::~SpectrumService()
 
 void SpectrumService::Update(const void* owner, bool wants)
 {
+    const bool hadOwners = !owners_.empty();
     if (wants)
         owners_.insert(owner);
     else
         owners_.erase(owner);
     if (!owners_.empty()) {
         stopTimer_.stop();
+        // A loopback that could not start is tried again only when views come back after all had gone.
+        if (!hadOwners)
+            unavailable_ = false;
         StartCapture();
     } else {
         stopTimer_.start();

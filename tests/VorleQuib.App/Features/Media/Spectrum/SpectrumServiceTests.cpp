@@ -22,10 +22,19 @@ TEST(SpectrumService, HearsATonePlayedToTheSpeakersInItsBandAndStopsWhenNoViewWa
     });
     tone.Start();
 
+    const LogCapture log;
     SpectrumService spectrum;
     int owner = 0;
     spectrum.Update(&owner, true);
-    ASSERT_FALSE(spectrum.Unavailable());
+    if (qEnvironmentVariableIsSet("WINEPREFIX") && spectrum.Unavailable()) {
+        // Wine's sound driver has no loopback capture: the spectrum says so once and does not try again.
+        spectrum.Update(&owner, true);
+        EXPECT_EQ(log.Count("spectrum: cannot start loopback: "), 1) << log.Lines().join('\n');
+        EXPECT_FALSE(spectrum.IsCapturing());
+        tone.Dispose();
+        GTEST_SKIP() << "Wine records no loopback";
+    }
+    ASSERT_FALSE(spectrum.Unavailable()) << log.Lines().join('\n');
     ASSERT_TRUE(spectrum.IsCapturing());
     const auto tallest = [&] {
         const SpectrumLevels& levels = spectrum.Levels();
