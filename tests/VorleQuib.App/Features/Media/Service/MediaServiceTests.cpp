@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QImageReader>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -90,6 +91,8 @@ struct Fixture {
 
     Fixture()
     {
+        // The image plug-ins load on this thread, as the program's first picture loads them, not on the pool.
+        QImageReader::supportedImageFormats();
         auto owned = std::make_unique<FakeManager>();
         manager = owned.get();
         service.Use(std::move(owned));
