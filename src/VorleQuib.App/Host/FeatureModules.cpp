@@ -3,6 +3,7 @@
 #include "VorleQuib.App/Features/Connectivity/NetworkFeature.h"
 #include "VorleQuib.App/Features/KeyboardShortcuts/KeyboardShortcutsFeature.h"
 #include "VorleQuib.App/Features/LiveActivities/LiveActivitiesFeature.h"
+#include "VorleQuib.App/Features/Media/MediaFeature.h"
 #include "VorleQuib.App/Features/Pasteboard/ClipboardFeature.h"
 #include "VorleQuib.App/Features/Power/PowerFeature.h"
 #include "VorleQuib.App/Features/Pulse/PulseFeature.h"
@@ -33,6 +34,7 @@ const std::vector<FeatureModule> Modules = {
     Row<GlassFeature>("GlassFeature"),
     Row<KeyboardShortcutsFeature>("KeyboardShortcutsFeature"),
     Row<LiveActivitiesFeature>("LiveActivitiesFeature"),
+    Row<MediaFeature>("MediaFeature"),
     Row<QuibFeature>("QuibFeature"),
     Row<ClipboardFeature>("ClipboardFeature"),
     Row<PowerFeature>("PowerFeature"),

@@ -1,6 +1,7 @@
 #include "VorleQuib.App/Program/App.h"
 
 #include "VorleQuib.App/Diagnostics/WinRTTypeProbe.h"
+#include "VorleQuib.App/Features/Media/Service/MediaService.h"
 #include "VorleQuib.App/Host/FeatureRegistry.h"
 #include "VorleQuib.App/Host/TrayIcon.h"
 #include "VorleQuib.App/Overlay/Manager/OverlayManager.h"
@@ -13,6 +14,7 @@
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Core/Net/ServiceAddresses.h"
 #include "VorleQuib.Core/Overlay/WorkspaceAvailability.h"
+#include "VorleQuib.Core/Settings/GeneralSettings.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Platform/Locale/PreferredLanguages.h"
 #include "VorleQuib.Platform/Process/Elevation.h"
@@ -60,6 +62,9 @@ bool App::Launch()
 
     startup_ = StartupRegistration::Create(QCoreApplication::applicationFilePath());
     startup_->Refresh();
+
+    ApplyMediaSource();
+    MediaService::Instance().Start();
 
     FeatureRegistry::Initialize(*settingsStore_);
     RegisterCommands();
@@ -115,6 +120,19 @@ void App::OnSettingsChanged()
 {
     // One save, 250 ms after the last change of a burst.
     saveTimer_.Start(SaveDelay, [this] { SaveSettings(); });
+    ApplyMediaSource();
+}
+
+void App::ApplyMediaSource()
+{
+    auto& media = MediaService::Instance();
+    const bool musicAppsOnly =
+        settingsStore_->Get<GeneralSettings>(QStringLiteral("generalSettings")).MediaSourcePriority ==
+        MediaSourcePriority::MusicAppsOnly;
+    if (media.MusicAppsOnly() == musicAppsOnly)
+        return;
+    media.SetMusicAppsOnly(musicAppsOnly);
+    media.Reselect();
 }
 
 void App::SaveSettings()
@@ -153,6 +171,7 @@ void App::Quit()
     if (overlays_)
         overlays_->Shutdown();
     trayIcon_.reset();
+    MediaService::Instance().Stop();
     QCoreApplication::exit(0);
 }
 

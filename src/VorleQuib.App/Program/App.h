@@ -43,6 +43,8 @@ public:
 
 private:
     void OnSettingsChanged();
+    /// Browsers are never followed while the user chose music applications only.
+    void ApplyMediaSource();
     void RegisterCommands();
 
     CommandLine commandLine_;

@@ -1,5 +1,7 @@
 #include "VorleQuib.App/Settings/Kit/SettingsUI.h"
 
+#include "VorleQuib.App/Settings/Kit/MacSwitch.h"
+
 #include "VorleQuib.App/Settings/SettingsTheme.h"
 #include "VorleQuib.Ui/Text/Glyphs.h"
 
@@ -81,6 +83,14 @@ StackPanel* Card(const std::optional<QString>& title, const std::optional<QStrin
         list.Insert(*rows[i]);
     }
     return card;
+}
+
+Grid* SwitchRow(const QString& title, const std::optional<QString>& info, bool on,
+                std::function<void(bool)> toggled)
+{
+    auto* toggle = new MacSwitch(on);
+    toggle->OnToggled(std::move(toggled));
+    return Row(title, info, toggle);
 }
 
 Grid* Row(const QString& title, const std::optional<QString>& info, Element* control)

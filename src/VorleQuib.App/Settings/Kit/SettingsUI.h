@@ -36,6 +36,10 @@ StackPanel* Card(const std::optional<QString>& title, const std::optional<QStrin
 /// control without an accessible name takes the title as its name.
 Grid* Row(const QString& title, const std::optional<QString>& info, Element* control);
 
+/// A row whose control is a switch that starts at `on` and hands every toggle to `toggled`.
+Grid* SwitchRow(const QString& title, const std::optional<QString>& info, bool on,
+                std::function<void(bool)> toggled);
+
 /// Gives a free-form element the vertical rhythm of a row.
 Border* Block(Element* element);
 

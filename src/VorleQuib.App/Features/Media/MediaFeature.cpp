@@ -1,0 +1,43 @@
+#include "VorleQuib.App/Features/Media/MediaFeature.h"
+
+#include "VorleQuib.App/Features/Media/MediaActivityPresenter.h"
+#include "VorleQuib.App/Features/Media/MediaPlayerWidget.h"
+#include "VorleQuib.App/Features/Media/MusicPane.h"
+#include "VorleQuib.App/Features/Media/Service/MediaService.h"
+#include "VorleQuib.App/Host/FeatureHost.h"
+#include "VorleQuib.App/Host/FeatureRegistry.h"
+#include "VorleQuib.Core/Media/MediaDefaults.h"
+#include "VorleQuib.Core/Settings/SettingsStore.h"
+
+namespace VorleQuib {
+namespace {
+
+const QString WidgetSettingsKey = QStringLiteral("mediaWidgetSettings");
+
+} // namespace
+
+void MediaFeature::Register(FeatureHost& host)
+{
+    SettingsStore& store = host.Settings;
+    host.Widgets.insert_or_assign(QuibWidgetId::Media,
+                                  WidgetDefinition{.Create = [](const WidgetContext&) -> Element* {
+                                      return new MediaPlayerWidget(MediaService::Instance());
+                                  }});
+    host.Panes.insert_or_assign(SettingsSection::Music, &MusicPane::Build);
+    host.WidgetPanes.insert_or_assign(QuibWidgetId::Media, &MusicPane::PlayerRows);
+    host.WidgetPanes.insert_or_assign(QuibWidgetId::Volume, &MusicPane::VolumeRows);
+    host.Started.push_back([&store] {
+        MediaDefaults::Migrate(store);
+        MediaService& media = MediaService::Instance();
+        media.ApplySettings(store.Get<MediaWidgetSettings>(WidgetSettingsKey));
+        MediaActivityPresenter::Start(media, store);
+        QObject::connect(&store, &SettingsStore::KeyChanged, &media, [&store, &media](const QString& key) {
+            if (key != WidgetSettingsKey)
+                return;
+            media.ApplySettings(store.Get<MediaWidgetSettings>(WidgetSettingsKey));
+            FeatureRegistry::RefreshLayout();
+        });
+    });
+}
+
+} // namespace VorleQuib

@@ -1,0 +1,193 @@
+#include "VorleQuib.App/Features/Media/Service/MediaService.h"
+#include "VorleQuib.Core/Basics/Errors.h"
+
+#include "support/Support.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QImageReader>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace VorleQuib;
+
+namespace {
+
+/// A player as the system's session list shows it; the test says what it plays.
+class FakeSession final : public MediaSession {
+public:
+    explicit FakeSession(QString appId) : appId_(std::move(appId)) {}
+
+    QString AppId() const override { return appId_; }
+    void ReadProperties(std::function<void(std::optional<MediaProperties>, QString)> done) override
+    {
+        QTimer::singleShot(0, this, [this, done] { done(Properties, {}); });
+    }
+    std::optional<MediaPlaybackInfo> PlaybackInfo() const override { return Info; }
+    MediaTimeline Timeline() const override { return {0s, 200s, 10s, Now()}; }
+    void Send(const MediaCommand& command, std::function<void(QString)> done) override
+    {
+        Sent.push_back(command.What);
+        QTimer::singleShot(0, this, [done] { done({}); });
+    }
+
+    void Play(const QString& title, bool playing = true)
+    {
+        Properties.Title = title;
+        Info.Status = playing ? MediaPlaybackStatus::Playing : MediaPlaybackStatus::Paused;
+        emit PropertiesChanged();
+        emit PlaybackChanged();
+    }
+
+    MediaProperties Properties;
+    MediaPlaybackInfo Info{.Status = MediaPlaybackStatus::Paused, .CanChangePosition = true};
+    std::vector<MediaCommand::Kind> Sent;
+
+private:
+    QString appId_;
+};
+
+class FakeManager final : public MediaSessionManager {
+public:
+    std::vector<std::shared_ptr<MediaSession>> Sessions() override { return List; }
+    std::optional<QString> CurrentAppId() override { return std::nullopt; }
+    void OpenApp(MediaSession& session) override { throw Error("cannot open " + session.AppId() + " here"); }
+
+    void Set(std::vector<std::shared_ptr<MediaSession>> sessions)
+    {
+        List = std::move(sessions);
+        emit SessionsChanged();
+    }
+
+    std::vector<std::shared_ptr<MediaSession>> List;
+};
+
+/// Lets queued work and the pool run for a while, to show that something does not happen.
+void Linger(std::chrono::milliseconds time)
+{
+    QElapsedTimer clock;
+    clock.start();
+    (void)WaitUntil([&] { return clock.elapsed() >= time.count(); });
+}
+
+QByteArray Png()
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(QColor(200, 40, 40));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return buffer.data();
+}
+
+struct Fixture {
+    MediaService service;
+    FakeManager* manager = nullptr;
+
+    Fixture()
+    {
+        // The image plug-ins load on this thread, as the program's first picture loads them, not on the pool.
+        QImageReader::supportedImageFormats();
+        auto owned = std::make_unique<FakeManager>();
+        manager = owned.get();
+        service.Use(std::move(owned));
+    }
+};
+
+} // namespace
+
+TEST(MediaService, FollowsAPlayerAndPublishesItsTrackWithArtwork)
+{
+    Fixture media;
+    auto player = std::make_shared<FakeSession>("mpv");
+    player->Properties = {"Song", "Singer", "Album", [](std::stop_token) { return Png(); }};
+    media.manager->Set({player});
+    player->Play("Song");
+    ASSERT_TRUE(WaitUntil([&] { return !media.service.Artwork().isNull(); }));
+    EXPECT_EQ(media.service.Track(), (MediaTrack{"Song", "Singer", "Album", "mpv"}));
+    EXPECT_TRUE(media.service.IsPlaying());
+    ASSERT_TRUE(media.service.ArtworkTint());
+    EXPECT_EQ(media.service.ArtworkTint()->red(), 200);
+    EXPECT_TRUE(media.service.Capabilities().CanSeek);
+    EXPECT_EQ(media.service.Position().Duration, 200);
+
+    // The pause shows at once and holds against a report that still says it plays.
+    media.service.TogglePlayPause();
+    EXPECT_FALSE(media.service.IsPlaying());
+    emit player->PlaybackChanged();
+    Linger(100ms);
+    EXPECT_FALSE(media.service.IsPlaying());
+    ASSERT_TRUE(WaitUntil([&] { return !player->Sent.empty(); }));
+    EXPECT_EQ(player->Sent.front(), MediaCommand::TogglePlayPause);
+}
+
+TEST(MediaService, APlayerThatQuitsWhileItsArtworkLoadsLeavesNothingShown)
+{
+    Fixture media;
+    auto player = std::make_shared<FakeSession>("mpv");
+    std::atomic<bool> release = false;
+    player->Properties = {"Song", "", "", [&](std::stop_token) {
+                              while (!release)
+                                  std::this_thread::sleep_for(5ms);
+                              return Png();
+                          }};
+    media.manager->Set({player});
+    player->Play("Song");
+    // The player quits while the slow artwork is still on its way.
+    Linger(100ms);
+    media.manager->Set({});
+    ASSERT_TRUE(WaitUntil([&] { return media.service.Track().IsEmpty(); }));
+    release = true;
+    Linger(200ms);
+    EXPECT_TRUE(media.service.Track().IsEmpty()) << "the dead track came back over the empty one";
+    EXPECT_TRUE(media.service.Artwork().isNull());
+}
+
+TEST(MediaService, ADismissedBrowserStaysHiddenUntilItsTrackChanges)
+{
+    Fixture media;
+    auto browser = std::make_shared<FakeSession>("chromium");
+    media.manager->Set({browser});
+    browser->Play("Video", false);
+    ASSERT_TRUE(WaitUntil([&] { return media.service.Track().Title == "Video"; }));
+    media.service.Dismiss();
+    ASSERT_TRUE(WaitUntil([&] { return media.service.Track().IsEmpty(); }));
+    browser->Play("Video", false);
+    Linger(100ms);
+    EXPECT_TRUE(media.service.Track().IsEmpty()) << "the same track stays hidden";
+    browser->Play("Next video", false);
+    ASSERT_TRUE(WaitUntil([&] { return media.service.Track().Title == "Next video"; }));
+
+    media.service.SetMusicAppsOnly(true);
+    media.service.Reselect();
+    EXPECT_TRUE(media.service.Track().IsEmpty()) << "browsers are never followed with music applications only";
+}
+
+TEST(MediaService, ASecondPlayerIsFollowedAndTheFirstOneReturnsWhenItQuits)
+{
+    Fixture media;
+    auto first = std::make_shared<FakeSession>("mpv");
+    auto second = std::make_shared<FakeSession>("other");
+    auto twin = std::make_shared<FakeSession>("mpv");
+    media.manager->Set({first});
+    first->Play("One");
+    ASSERT_TRUE(WaitUntil([&] { return media.service.Track().Title == "One"; }));
+    media.manager->Set({first, second, twin});
+    second->Play("Two");
+    ASSERT_TRUE(WaitUntil([&] { return media.service.Track().Title == "Two"; }));
+    media.manager->Set({first, twin});
+    ASSERT_TRUE(WaitUntil([&] { return media.service.Track().Title == "One"; }));
+    twin->Play("Twin");
+    Linger(100ms);
+    EXPECT_EQ(media.service.Track().Title, "One") << "of two sessions with one id the first one listed counts";
+
+    const LogCapture log;
+    media.service.OpenApp();
+    EXPECT_TRUE(log.Contains("media: cannot open mpv: cannot open mpv here"))
+        << log.Lines().join('\n').toStdString();
+}

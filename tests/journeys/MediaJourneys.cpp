@@ -1,0 +1,140 @@
+// Music as a person hears and sees it: a real player publishes its session, the pill peeks at the new track
+// with its title, and the play control in the pill's right wing pauses the player.
+
+#include "ActivityJourney.h"
+#include "support/Journey.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+using namespace VorleQuib;
+using Testing::SettledScreenshot;
+
+namespace {
+
+/// mpv playing a 700 Hz tone under a title of its own, publishing its session over MPRIS.
+class TonePlayer {
+public:
+    explicit TonePlayer(const QString& title)
+    {
+        player_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        player_.start("mpv", {"--no-config", "--script=/etc/mpv/scripts/mpris.so", "--no-video",
+                              "--really-quiet", "--force-media-title=" + title, "--loop-file=inf",
+                              "av://lavfi:sine=frequency=700:sample_rate=48000"});
+        EXPECT_TRUE(player_.waitForStarted());
+    }
+
+    ~TonePlayer()
+    {
+        player_.terminate();
+        player_.waitForFinished(5000);
+    }
+
+    /// "Playing" or "Paused", as the player tells its session bus.
+    QString Status()
+    {
+        QProcess ask;
+        ask.start("dbus-send", {"--session", "--print-reply", "--dest=org.mpris.MediaPlayer2.mpv",
+                                "/org/mpris/MediaPlayer2", "org.freedesktop.DBus.Properties.Get",
+                                "string:org.mpris.MediaPlayer2.Player", "string:PlaybackStatus"});
+        ask.waitForFinished(5000);
+        const QString reply = QString::fromUtf8(ask.readAllStandardOutput());
+        return reply.contains("Playing") ? "Playing" : reply.contains("Paused") ? "Paused" : reply;
+    }
+
+private:
+    QProcess player_;
+};
+
+/// Keeps the media activity shown while music plays, so that its controls stay within reach.
+QString ShownWhilePlaying(const QTemporaryDir& home)
+{
+    const QString folder = home.filePath("VorleQuib");
+    QDir().mkpath(folder);
+    QFile file(folder + "/settings.json");
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    // A pause keeps the activity for a minute rather than the usual ten seconds, time enough to look at it.
+    file.write(R"({"mediaLiveActivitySettings": {"showWhilePlaying": true},
+                   "liveActivitiesSettings": {"inactivityTimeoutInSecs": 60}})");
+    return home.path();
+}
+
+} // namespace
+
+TEST(Media, PeeksAtANewTrackAndPausesThePlayer)
+{
+    if (Journey::UnderWine()) {
+        // Wine has no media sessions: the program says so once and carries on.
+        Journey journey;
+        ASSERT_TRUE(journey.WaitForLog("media: GSMTC unavailable: ")) << journey.Log().join('\n').toStdString();
+        return;
+    }
+    Journey journey;
+    ASSERT_TRUE(journey.WaitForLog("media activity: down")) << journey.Log().join('\n').toStdString();
+    TonePlayer player("Seven Hundred");
+    ASSERT_TRUE(journey.WaitForLog("media: following mpv")) << journey.Log().join('\n').toStdString();
+    ASSERT_TRUE(journey.WaitForLog("media: now mpv|Seven Hundred||")) << journey.Log().join('\n').toStdString();
+    // The quick peek shows the title under the row, and ends by itself.
+    journey.Get("Seven Hundred");
+    SettledScreenshot(journey, "peek");
+    EXPECT_TRUE(journey.WaitForLog("media activity: up"));
+    EXPECT_TRUE(journey.WaitUntilGone("Seven Hundred", 10s));
+}
+
+TEST(Media, ThePillsPlayControlPausesAndResumesThePlayer)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "Wine has no media sessions";
+    QTemporaryDir home;
+    TonePlayer player("Steady Tone");
+    Journey journey({.DataHome = ShownWhilePlaying(home)});
+    ASSERT_TRUE(journey.WaitForLog("media: now mpv|Steady Tone||")) << journey.Log().join('\n').toStdString();
+    ASSERT_TRUE(journey.WaitFor([&] { return player.Status() == "Playing"; }));
+    journey.Get("Steady Tone");
+    SettledScreenshot(journey, "playing");
+
+    journey.Click("Pause");
+    ASSERT_TRUE(journey.WaitFor([&] { return player.Status() == "Paused"; })) << player.Status().toStdString();
+    // The glyph flips at once, and stays flipped once the player confirms.
+    journey.Get("Play");
+    SettledScreenshot(journey, "paused");
+    journey.Click("Play");
+    ASSERT_TRUE(journey.WaitFor([&] { return player.Status() == "Playing"; }))
+        << journey.Log().join('\n').toStdString();
+    journey.Get("Pause");
+}
+
+TEST(Media, ThePanelsMediaWidgetShowsTheTrackAndPausesThePlayer)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "Wine has no media sessions";
+    TonePlayer player("Panel Tone");
+    Journey journey;
+    ASSERT_TRUE(journey.WaitForLog("media: now mpv|Panel Tone||")) << journey.Log().join('\n').toStdString();
+    ASSERT_TRUE(journey.WaitForLog("island loaded "));
+    const QImage start = journey.Screenshot("start");
+
+    // The widget row opens on a click of the closed shape, coming from beside it.
+    journey.MoveTo({start.width() / 2 - 2, 4});
+    journey.Click(QPoint(start.width() / 2, 4));
+    ASSERT_TRUE(journey.Find("Previous track")) << journey.Log().join('\n').toStdString();
+    journey.Get("Panel Tone");
+    journey.Screenshot("widget");
+    journey.Click("Pause");
+    ASSERT_TRUE(journey.WaitFor([&] { return player.Status() == "Paused"; })) << player.Status().toStdString();
+    journey.Get("Play");
+    journey.Screenshot("widget-paused");
+}
+
+TEST(Media, TheMusicSettingsWriteTheMediaWidgetsChoices)
+{
+    Journey journey({.Arguments = {"--settings:Music"}});
+    journey.Get("Show while playing");
+    journey.Screenshot("music-settings");
+    journey.Click("Expanded");
+    ASSERT_TRUE(journey.WaitFor([&] {
+        QFile file(journey.DataFolder() + "/settings.json");
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains(R"("showPlaybackProgress": true)");
+    })) << journey.Log().join('\n').toStdString();
+}
