@@ -5,6 +5,7 @@
 #include "VorleQuib.Platform/ProcessStats/ProcessStats.h"
 
 #include <QApplication>
+#include <QImageReader>
 
 #include <cxxabi.h>
 
@@ -47,6 +48,9 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("VorleQuib"));
     QApplication::setApplicationVersion(QStringLiteral(VORLEQUIB_VERSION));
+    // The image plug-ins load here, on the UI thread. Loaded first by a decode on the pool (cover art, a clipboard
+    // image), they keep the process from ending under Wine.
+    QImageReader::supportedImageFormats();
 
     WorkAudit::Install(ProcessStats::ForWorkAudit());
     WorkAudit::Start(&SelfAnimationProbe::Probe);
