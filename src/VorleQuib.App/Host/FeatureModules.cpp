@@ -4,6 +4,7 @@
 #include "VorleQuib.App/Features/LiveActivities/LiveActivitiesFeature.h"
 #include "VorleQuib.App/Features/Quib/QuibFeature.h"
 #include "VorleQuib.App/Features/Terminal/TerminalFeature.h"
+#include "VorleQuib.App/Features/Tray/TrayFeature.h"
 #include "VorleQuib.App/Overlay/GlassFeature.h"
 
 namespace VorleQuib {
@@ -27,6 +28,7 @@ const std::vector<FeatureModule> Modules = {
     Row<LiveActivitiesFeature>("LiveActivitiesFeature"),
     Row<QuibFeature>("QuibFeature"),
     Row<TerminalFeature>("TerminalFeature"),
+    Row<TrayFeature>("TrayFeature"),
 };
 
 } // namespace
