@@ -19,7 +19,8 @@ std::optional<QImage> CachedThumbnail(const QString& path, int size)
 {
     const QByteArray uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded();
     const QString name = QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex() + ".png";
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/thumbnails/";
+    const QString cache =
+        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/thumbnails/";
     for (const char* folder : {"large/", "normal/"}) {
         QImage image(cache + folder + name);
         if (image.isNull())

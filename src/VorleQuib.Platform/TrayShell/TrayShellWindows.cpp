@@ -3,11 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <windows.h>
 #include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <shobjidl.h>
+#include <windows.h>
 
 namespace VorleQuib::TrayShell {
 
@@ -21,8 +21,8 @@ std::wstring Native(const QString& path)
 QString ErrorText(DWORD error)
 {
     wchar_t* text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                   error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                   nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     QString message = text ? QString::fromWCharArray(text).trimmed() : QString();
     LocalFree(text);
     return message.isEmpty() ? QStringLiteral("error %1").arg(error) : message;
@@ -31,7 +31,10 @@ QString ErrorText(DWORD error)
 /// COM for the calling thread while it lives.
 class ComScope {
 public:
-    ComScope() : initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
+    ComScope()
+        : initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)))
+    {
+    }
     ~ComScope()
     {
         if (initialised_)
@@ -88,7 +91,8 @@ void Recycle(const QString& path)
     operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT;
     const int result = SHFileOperationW(&operation);
     if (result != 0)
-        throw ShellError(QDir::toNativeSeparators(path) + QStringLiteral(": the shell refused it (%1)").arg(result));
+        throw ShellError(QDir::toNativeSeparators(path) +
+                         QStringLiteral(": the shell refused it (%1)").arg(result));
     if (operation.fAnyOperationsAborted)
         throw ShellError(QDir::toNativeSeparators(path) + ": cancelled");
 }

@@ -125,6 +125,8 @@ void DropAreaController::Drop(const DraggedData& data, QPointF position)
     const auto settings = settings_.Get<DropAreaSettings>(DropAreaSettings::Key);
     const DropPlan plan = DroppedContent::Plan(hovered_, !data.Files.isEmpty(), data.Text, settings);
     bool keepTray = plan.LeavesTrayOpen();
+    Log::Info("drop area: {0} file(s){1} on {2}: plan {3}", data.Files.size(), data.Text ? " and text" : "",
+              hovered_.value_or("no target"), int(plan.Kind));
     const auto finish = qScopeGuard([&] { Finish(keepTray); });
     const auto addToTray = [&] {
         std::optional<DroppedTextFile> generated = plan.GeneratedFile;
@@ -133,9 +135,7 @@ void DropAreaController::Drop(const DraggedData& data, QPointF position)
         AddToTray(data, generated);
     };
     switch (plan.Kind) {
-    case DropActionKind::AddToTray:
-        addToTray();
-        break;
+    case DropActionKind::AddToTray: addToTray(); break;
     case DropActionKind::Share:
         if (!data.Files.isEmpty())
             TrayService::Share(window_.Hwnd(), data.Files, std::nullopt);
@@ -154,9 +154,7 @@ void DropAreaController::Drop(const DraggedData& data, QPointF position)
         else
             addToTray();
         break;
-    case DropActionKind::None:
-        keepTray = !TrayService::Store().Entries().empty();
-        break;
+    case DropActionKind::None: keepTray = !TrayService::Store().Entries().empty(); break;
     }
 }
 

@@ -26,8 +26,12 @@ FontIcon& Icon(Panel& parent, char32_t glyph, const Brush& brush)
 
 TextBlock& Caption(Panel& parent, const QString& text, const Brush& brush, HorizontalAlignment alignment)
 {
-    auto& caption =
-        parent.Add<TextBlock>(text).Family(Visuals::TextFont).Size(13).Medium().Foreground(brush).HAlign(alignment);
+    auto& caption = parent.Add<TextBlock>(text)
+                        .Family(Visuals::TextFont)
+                        .Size(13)
+                        .Medium()
+                        .Foreground(brush)
+                        .HAlign(alignment);
     caption.SetTrimming(TextTrimming::CharacterEllipsis);
     return caption;
 }
@@ -82,7 +86,9 @@ DropAreaView::DropAreaView(const WorkspaceContext& context)
       area_(DropAreaLayout::Size(context.Settings.Get<DropAreaSettings>(DropAreaSettings::Key)))
 {
     const Size2 size = VorleLayout::PanelContent(area_, 8);
-    Size(size.Width, size.Height).Align(HorizontalAlignment::Left, VerticalAlignment::Top).HitTestVisible(false);
+    Size(size.Width, size.Height)
+        .Align(HorizontalAlignment::Left, VerticalAlignment::Top)
+        .HitTestVisible(false);
     canvas_ = &Add<Canvas>()
                    .Size(area_.Width, area_.Height)
                    .Align(HorizontalAlignment::Center, VerticalAlignment::Top)

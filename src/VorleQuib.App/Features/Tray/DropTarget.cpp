@@ -114,9 +114,9 @@ bool DropTarget::eventFilter(QObject* watched, QEvent* event)
         auto& enter = static_cast<QDragEnterEvent&>(*event);
         accepting_ = false;
         if (DropEffects::CanAccept(Offered(enter))) {
-            const DraggedData data = Read(*enter.mimeData());
+            entered_ = Read(*enter.mimeData());
             const QPointF at = ToWindow(watched, enter.position());
-            accepting_ = Guarded([&] { return handler_.DragEnter(data, at); });
+            accepting_ = Guarded([&] { return handler_.DragEnter(entered_, at); });
         }
         Answer(enter, accepting_);
         return true;
@@ -138,7 +138,10 @@ bool DropTarget::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Drop: {
         auto& drop = static_cast<QDropEvent&>(*event);
         if (accepting_) {
-            const DraggedData data = Read(*drop.mimeData());
+            // Some sources hand out their data at the drop no more (seen on X11): what came in stands then.
+            DraggedData data = Read(*drop.mimeData());
+            if (data.Content().IsEmpty())
+                data = entered_;
             const QPointF at = ToWindow(watched, drop.position());
             Guarded([&] { handler_.Drop(data, at); });
         }
@@ -146,8 +149,7 @@ bool DropTarget::eventFilter(QObject* watched, QEvent* event)
         accepting_ = false;
         return true;
     }
-    default:
-        return QObject::eventFilter(watched, event);
+    default: return QObject::eventFilter(watched, event);
     }
 }
 

@@ -43,6 +43,8 @@ private:
     QPointer<QWidget> window_;
     IDropHandler& handler_;
     bool accepting_ = false;
+    /// What the drag offered as it came in.
+    DraggedData entered_;
 };
 
 } // namespace VorleQuib

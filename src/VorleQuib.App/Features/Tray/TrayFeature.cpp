@@ -43,20 +43,22 @@ std::vector<Element*> TrayFeature::TrayPane(const SettingsContext& context)
     const auto settings = store.Get<TraySettings>(TraySettings::Key);
 
     auto* enable = new MacSwitch(settings.Enabled);
-    enable->OnToggled([&store](bool on) { UpdateTray(store, [on](TraySettings& tray) { tray.Enabled = on; }); });
+    enable->OnToggled(
+        [&store](bool on) { UpdateTray(store, [on](TraySettings& tray) { tray.Enabled = on; }); });
     auto* openOnTray = new MacSwitch(store.GetValue<QString>(OpeningKey, QString()) == QStringLiteral("tray"));
-    openOnTray->OnToggled([&store](bool on) { store.SetValue(OpeningKey, on ? QStringLiteral("tray") : QString()); });
-    Element* general =
-        SettingsUI::Card(Strings::Get("SectionTray"), Strings::Get("TrayCardInfo"),
-                         {SettingsUI::Row(Strings::Get("TrayEnable"), Strings::Get("TrayEnableInfo"), enable),
-                          SettingsUI::Row(Strings::Get("TrayOpenOnTray"), Strings::Get("TrayOpenOnTrayInfo"),
-                                          openOnTray)});
+    openOnTray->OnToggled(
+        [&store](bool on) { store.SetValue(OpeningKey, on ? QStringLiteral("tray") : QString()); });
+    Element* general = SettingsUI::Card(
+        Strings::Get("SectionTray"), Strings::Get("TrayCardInfo"),
+        {SettingsUI::Row(Strings::Get("TrayEnable"), Strings::Get("TrayEnableInfo"), enable),
+         SettingsUI::Row(Strings::Get("TrayOpenOnTray"), Strings::Get("TrayOpenOnTrayInfo"), openOnTray)});
 
     auto* width = new SliderWithValue(8, 24, 1, settings.ResolvedSize().Width.Value, [&store](double value) {
         UpdateTray(store, [value](TraySettings& tray) { tray.Size = {{RoundEvenToInt(value)}, {2}}; });
     });
-    Element* size = SettingsUI::Card(Strings::Get("TrayShelfSize"), Strings::Get("TrayShelfSizeInfo"),
-                                     {SettingsUI::Row(Strings::Get("Width"), Strings::Get("TrayWidthInfo"), width)});
+    Element* size =
+        SettingsUI::Card(Strings::Get("TrayShelfSize"), Strings::Get("TrayShelfSizeInfo"),
+                         {SettingsUI::Row(Strings::Get("Width"), Strings::Get("TrayWidthInfo"), width)});
     return {general, size};
 }
 
@@ -65,7 +67,9 @@ void TrayFeature::Register(FeatureHost& host)
     WorkspaceDefinition tray;
     tray.TitleKey = QStringLiteral("SectionTray");
     tray.Glyph = QString(QChar(0xE7B8));
-    tray.IsEnabled = [](SettingsStore& settings) { return settings.Get<TraySettings>(TraySettings::Key).Enabled; };
+    tray.IsEnabled = [](SettingsStore& settings) {
+        return settings.Get<TraySettings>(TraySettings::Key).Enabled;
+    };
     tray.Size = &TrayFeature::ContentSize;
     tray.Create = [](const WorkspaceContext& context) -> Element* { return new TrayView(context); };
     tray.SettingsKeys = {TraySettings::Key};

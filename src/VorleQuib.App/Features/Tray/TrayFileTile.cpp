@@ -63,7 +63,8 @@ const QStringList& TrayDragOut::Paths()
     return DragPaths;
 }
 
-TrayFileTile::TrayFileTile(TrayEntry entry, IVorleHost& host, TrayShelf& shelf, bool compact, double shelfHeight)
+TrayFileTile::TrayFileTile(TrayEntry entry, IVorleHost& host, TrayShelf& shelf, bool compact,
+                           double shelfHeight)
     : entry_(std::move(entry)), host_(host), shelf_(shelf)
 {
     const TileSize size = SizeFor(compact, shelfHeight);
@@ -140,7 +141,10 @@ TrayFileTile::TrayFileTile(TrayEntry entry, IVorleHost& host, TrayShelf& shelf, 
     OnPointerExited([this](PointerArgs&) { Visuals::FadeTo(*removeButton_, 0, 0.12); });
     OnPointerPressed([this](PointerArgs& args) { OnPressed(args); });
     OnPointerMoved([this](PointerArgs& args) { OnMoved(args); });
-    OnPointerReleased([this](PointerArgs&) { pressedAt_.reset(); });
+    OnPointerReleased([this](PointerArgs&) {
+        pressedAt_.reset();
+        ReleasePointerCapture();
+    });
     OnTap([this](TapArgs& args) {
         args.Handled = true;
         shelf_.FocusKeys();
@@ -171,8 +175,11 @@ void TrayFileTile::ApplySelection()
 
 void TrayFileTile::OnPressed(PointerArgs& args)
 {
-    if (args.Buttons.testFlag(Qt::LeftButton) && entry_.IsAvailable)
+    if (args.Buttons.testFlag(Qt::LeftButton) && entry_.IsAvailable) {
         pressedAt_ = args.Position;
+        // The pointer may leave the tile before it has moved far enough to start the drag.
+        CapturePointer();
+    }
 }
 
 void TrayFileTile::OnMoved(PointerArgs& args)
@@ -250,7 +257,8 @@ void TrayFileTile::StartDrag()
             TrayService::SetDraggingOut(true);
             if (window)
                 host->SetDragInProgress(true);
-            const Qt::DropAction action = drag.exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
+            const Qt::DropAction action =
+                drag.exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
             TrayService::SetDraggingOut(false);
             if (window)
                 host->SetDragInProgress(false);
@@ -279,15 +287,26 @@ void TrayFileTile::ShowMenu(QPointF point)
     };
     const TrayEntry entry = entry_;
     IVorleHost* host = &host_;
-    add("TrayCopy", [files] { TrayService::Copy(files); }, available);
+    add(
+        "TrayCopy", [files] { TrayService::Copy(files); }, available);
     menu->AddSeparator();
-    add("TrayOpen", [files] { TrayService::Open(files); }, available);
-    add("TrayShowInExplorer", [files] { TrayService::Reveal(files); }, available);
+    add(
+        "TrayOpen", [files] { TrayService::Open(files); }, available);
+    add(
+        "TrayShowInExplorer", [files] { TrayService::Reveal(files); }, available);
     menu->AddSeparator();
     QPointer<TrayFileTile> self(this);
-    add("TrayRename", [self] { if (self) self->ShowRename(); }, true);
-    add("TrayRemove", [entry] { TrayService::RemoveSelected(&entry); }, true);
-    add("TrayShare",
+    add(
+        "TrayRename",
+        [self] {
+            if (self)
+                self->ShowRename();
+        },
+        true);
+    add(
+        "TrayRemove", [entry] { TrayService::RemoveSelected(&entry); }, true);
+    add(
+        "TrayShare",
         [host, files] {
             QStringList paths;
             for (const TrayEntry& file : files)

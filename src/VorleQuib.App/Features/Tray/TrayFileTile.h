@@ -40,8 +40,8 @@ private:
     std::optional<QPointF> pressedAt_;
 };
 
-/// The drag of tray files out of the overlay. It lives apart from the tile, which the shelf may rebuild while the
-/// drag runs.
+/// The drag of tray files out of the overlay. It lives apart from the tile, which the shelf may rebuild while
+/// the drag runs.
 namespace TrayDragOut {
 
 /// The paths of the drag under way; empty when none is.

@@ -132,7 +132,8 @@ TrayStore& Store()
 
 TraySelection& Selection()
 {
-    static auto* selection = new TraySelection([]() -> const std::vector<TrayEntry>& { return Store().Entries(); });
+    static auto* selection =
+        new TraySelection([]() -> const std::vector<TrayEntry>& { return Store().Entries(); });
     return *selection;
 }
 

@@ -57,7 +57,8 @@ void TraySelectionControls::Apply()
 {
     const TraySelection& selection = TrayService::Selection();
     const bool selecting = selection.IsSelecting();
-    toggleIcon_->Glyph(selecting ? 0xEC61 : 0xE930).Foreground(selecting ? Brush(Accent) : Visuals::White(0.82));
+    toggleIcon_->Glyph(selecting ? 0xEC61 : 0xE930)
+        .Foreground(selecting ? Brush(Accent) : Visuals::White(0.82));
     const QString tip = Strings::Get(selecting ? "TrayDoneSelecting" : "TraySelectAll");
     toggle_->SetToolTip(tip);
     toggle_->SetAccessibleName(tip);
@@ -107,8 +108,9 @@ TrayShelf::TrayShelf(IVorleHost& host, double width, double height, bool compact
     hint_ = &hint;
 
     controls_ = &Add<TraySelectionControls>();
-    controls_->Align(compact ? HorizontalAlignment::Left : HorizontalAlignment::Right, VerticalAlignment::Bottom)
-                     .Margin(compact ? Thickness(12, 0, 0, 8) : Thickness(0, 0, 10, 10));
+    controls_
+        ->Align(compact ? HorizontalAlignment::Left : HorizontalAlignment::Right, VerticalAlignment::Bottom)
+        .Margin(compact ? Thickness(12, 0, 0, 8) : Thickness(0, 0, 10, 10));
 
     keys_ = &Add<Grid>()
                  .Size(1, 1)
@@ -178,9 +180,7 @@ void TrayShelf::OnKeyDown(KeyArgs& args)
     TraySelection& selection = TrayService::Selection();
     switch (args.Key) {
     case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-        TrayService::RemoveSelected(nullptr);
-        break;
+    case Qt::Key_Delete: TrayService::RemoveSelected(nullptr); break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (selection.SelectedIds().size() == 1) {
@@ -224,8 +224,7 @@ void TrayShelf::OnKeyDown(KeyArgs& args)
         else
             TrayService::Paste();
         break;
-    default:
-        return;
+    default: return;
     }
     args.Handled = true;
 }

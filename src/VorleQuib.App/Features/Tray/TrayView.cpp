@@ -19,8 +19,8 @@ namespace VorleQuib {
 
 Size2 TrayView::ContentSize(const WorkspaceContext& context)
 {
-    return VorleLayout::PanelContent(TrayFrameSize(context.Settings.Get<TraySettings>(TraySettings::Key), false),
-                                     8);
+    return VorleLayout::PanelContent(
+        TrayFrameSize(context.Settings.Get<TraySettings>(TraySettings::Key), false), 8);
 }
 
 TrayView::TrayView(const WorkspaceContext& context) : context_(context)
@@ -29,8 +29,7 @@ TrayView::TrayView(const WorkspaceContext& context) : context_(context)
     frameWidth_ = frame.Width;
     Align(HorizontalAlignment::Left, VerticalAlignment::Top);
     shelf_ = &Add<TrayShelf>(context.Vorle, frame.Width, frame.Height, false);
-    shelf_->Align(HorizontalAlignment::Center, VerticalAlignment::Top)
-                  .Margin({0, 40, 0, 0});
+    shelf_->Align(HorizontalAlignment::Center, VerticalAlignment::Top).Margin({0, 40, 0, 0});
     history_ = &HistoryButton();
     WhileLoaded(context.Settings, &SettingsStore::KeyChanged, [this](const QString& key) {
         if (key == DropAreaSettings::Key)
