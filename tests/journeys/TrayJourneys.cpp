@@ -68,7 +68,7 @@ struct TrayDesk {
     QPoint Pill()
     {
         const QImage screen = App->Screenshot("desk");
-        return {screen.width() / 2, 6};
+        return {screen.width() / 2, 4};
     }
 
     /// Drags the stage's files onto the pill and drops them on the tray tile, looking at the drop area first.
@@ -93,12 +93,49 @@ struct TrayDesk {
             std::cout << "stage: " << line.toStdString() << std::endl;
     }
 
+    /// Whether the other program took the file in.
+    bool Arrived(const QString& name)
+    {
+        return App->WaitFor([&] { return QFile::exists(Received + "/" + name); }, 10s);
+    }
+
     /// Opens the panel on the tray when the tile is not on screen.
     AccessibleElement Tile(const QString& name)
     {
-        for (int attempt = 0; attempt < 3 && !App->Find(name, 3s); ++attempt)
+        for (int attempt = 0; attempt < 3 && !App->Find(name, 3s); ++attempt) {
+            // Coming from beside the pill: under Wine a window is not told of a pointer that jumps in.
+            App->MoveTo(Pill() - QPoint(2, 0));
             App->Click(Pill());
+            if (!App->Find(name, 2s) && App->Find("Tray", 1s))
+                App->Click("Tray");
+        }
+        if (!App->Find(name, 1s)) {
+            App->Screenshot("no-" + name);
+            for (const QString& line : App->Log().filter("tray"))
+                std::cout << "app: " << line.toStdString() << std::endl;
+        }
         return App->Get(name);
+    }
+
+    /// Drags a tile out onto the other program's drop zone: the drag starts with a short move, and the pointer
+    /// travels on once it has.
+    void DragOut(const QString& tile, const QString& screenshot, bool alt = false)
+    {
+        const QPoint from = Tile(tile).Centre();
+        const QPoint to = Stage->Get("Stage drop zone").Centre();
+        App->PressAndMove(from, from + QPoint(0, 24), 4);
+        App->WaitFor([] { return false; }, 500ms);
+        for (int step = 1; step <= 24; ++step) {
+            App->MoveTo(from + QPoint(0, 24) + (to - from - QPoint(0, 24)) * step / 24);
+            App->WaitFor([] { return false; }, 30ms);
+        }
+        App->WaitFor([] { return false; }, 1s);
+        App->Screenshot(screenshot);
+        if (alt)
+            App->HoldKeys("alt");
+        App->Release();
+        if (alt)
+            App->ReleaseKeys("alt");
     }
 
     /// The tiles' left edges, to tell their order.
@@ -113,9 +150,10 @@ TEST(Tray, DroppedFilesShowWithThumbnailsAndStayAfterARestart)
     const QStringList files = {Picture(own.filePath("sunset.png"), QColor(230, 120, 40)),
                                Text(own.filePath("Report 100%.txt"), "quarterly"),
                                Picture(own.filePath("blue.png"), QColor(40, 90, 220))};
-    QString dataHome;
+    // The first run's folders must outlive the second run.
+    auto first = std::make_unique<TrayDesk>(QString(), files);
+    TrayDesk& desk = *first;
     {
-        TrayDesk desk({}, files);
         desk.DropOnTray("three-targets");
         for (const char* name : {"sunset.png", "Report 100%.txt", "blue.png"})
             EXPECT_TRUE(desk.App->Find(name)) << name;
@@ -134,12 +172,12 @@ TEST(Tray, DroppedFilesShowWithThumbnailsAndStayAfterARestart)
         EXPECT_TRUE(desk.App->Find("Quarter"));
         EXPECT_TRUE(QFile::exists(own.filePath("Report 100%.txt")));
         desk.App->End();
-        dataHome = desk.App->DataHome();
+        desk.Stage->End();
         QFile settings(desk.App->DataFolder() + "/settings.json");
         ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
         settings.write(R"({"openingWorkspace": "tray"})");
     }
-    TrayDesk again(dataHome, files);
+    TrayDesk again(desk.App->DataHome(), files);
     again.Tile("Quarter");
     EXPECT_LT(again.LeftOf("sunset.png"), again.LeftOf("Quarter"));
     EXPECT_LT(again.LeftOf("Quarter"), again.LeftOf("blue.png"));
@@ -155,10 +193,8 @@ TEST(Tray, TilesDragOutIntoAnotherProgramAndMissingFilesShow)
     desk.DropOnTray("drop");
     ASSERT_TRUE(desk.App->Find("c.txt"));
 
-    desk.App->PressAndMove(desk.Tile("a.txt").Centre(), desk.Stage->Get("Stage drop zone").Centre(), 24);
-    desk.App->WaitFor([] { return false; }, 1s);
-    desk.App->Release();
-    EXPECT_TRUE(desk.Stage->Find("Stage received a.txt")) << "one tile alone";
+    desk.DragOut("a.txt", "dragging-one");
+    EXPECT_TRUE(desk.Arrived("a.txt")) << "one tile alone";
     // A file deleted outside turns its tile unavailable at once, and it recovers when it comes back.
     QFile::rename(files[2], files[2] + ".away");
     desk.Tile("c.txt");
@@ -171,17 +207,15 @@ TEST(Tray, TilesDragOutIntoAnotherProgramAndMissingFilesShow)
     desk.App->Click(desk.Tile("d.txt").Centre());
     desk.App->Click(desk.Tile("c.txt").Centre());
     desk.App->ReleaseKeys("ctrl");
-    desk.App->PressAndMove(desk.Tile("b.txt").Centre(), desk.Stage->Get("Stage drop zone").Centre(), 24);
-    desk.App->Screenshot("dragging-two");
-    desk.App->Release();
+    desk.DragOut("b.txt", "dragging-two");
     desk.App->WaitFor([] { return false; }, 2s);
     for (const QString& line : desk.App->Log().filter(QRegularExpression("tray|drop|stage|drag")))
         std::cout << "app: " << line.toStdString() << std::endl;
     for (const QString& line : desk.Stage->Log())
         std::cout << "stage: " << line.toStdString() << std::endl;
-    EXPECT_TRUE(desk.Stage->Find("Stage received b.txt"));
-    EXPECT_TRUE(desk.Stage->Find("Stage received d.txt"));
-    EXPECT_FALSE(desk.Stage->Find("Stage received c.txt", 2s)) << "an unavailable file is left out of the drag";
+    EXPECT_TRUE(desk.Arrived("b.txt"));
+    EXPECT_TRUE(desk.Arrived("d.txt"));
+    EXPECT_FALSE(QFile::exists(desk.Received + "/c.txt")) << "an unavailable file is left out of the drag";
     EXPECT_TRUE(QFile::exists(files[0])) << "the user's own file stays where it was";
 
     QFile::rename(files[2] + ".away", files[2]);
@@ -191,10 +225,7 @@ TEST(Tray, TilesDragOutIntoAnotherProgramAndMissingFilesShow)
     EXPECT_TRUE(desk.App->WaitUntilGone("b.txt")) << "a copy takes the files out of the tray";
 
     // With Alt held the tile stays in the tray.
-    desk.App->PressAndMove(desk.Tile("c.txt").Centre(), desk.Stage->Get("Stage drop zone").Centre(), 24);
-    desk.App->HoldKeys("alt");
-    desk.App->Release();
-    desk.App->ReleaseKeys("alt");
-    EXPECT_TRUE(desk.Stage->Find("Stage received c.txt"));
+    desk.DragOut("c.txt", "dragging-with-alt", true);
+    EXPECT_TRUE(desk.Arrived("c.txt"));
     EXPECT_TRUE(desk.Tile("c.txt").Bounds.isValid()) << "Alt keeps the entry";
 }

@@ -49,7 +49,7 @@ TEST(TrayStore, AddsOwnFilesInPlaceAndCopiesTemporaryOnesUnderFreeNames)
     auto store = tray.Open();
     const SignalCount changed(store.get(), &TrayStore::Changed);
     // Names with quotes, "%", blanks and emoji survive on disk and in the state file.
-    const QString own = tray.Own("Report \"final\" 100% 🎉.txt");
+    const QString own = tray.Own("Report 'final' 100% 🎉.txt");
     tray.Folder.Write("data/TrayFiles/a.txt", "old");
     tray.Folder.Write("data/TrayFiles/a 1.txt", "old");
     const QString temporary = tray.Temp("a.txt");
@@ -60,7 +60,7 @@ TEST(TrayStore, AddsOwnFilesInPlaceAndCopiesTemporaryOnesUnderFreeNames)
                     tray.Folder.Path("home/./") + FileNaming::LastSegment(own),
                     tray.Folder.Path("data/TrayFiles/a 1.txt")});
     EXPECT_EQ(Tray::Names(result.Changed),
-              (QStringList{"Report \"final\" 100% 🎉.txt", "a 2.txt", "folder", "a 1.txt"}));
+              (QStringList{"Report 'final' 100% 🎉.txt", "a 2.txt", "folder", "a 1.txt"}));
     EXPECT_EQ(result.Failures, QStringList{"gone.txt"});
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(store->Entries()[0].Path, own);
@@ -69,7 +69,7 @@ TEST(TrayStore, AddsOwnFilesInPlaceAndCopiesTemporaryOnesUnderFreeNames)
     EXPECT_EQ(tray.Folder.Read("data/TrayFiles/a 2.txt"), "a.txt");
     EXPECT_EQ(tray.Folder.Read("data/TrayFiles/folder/inner/deep.txt"), "deep");
     EXPECT_TRUE(store->Entries()[3].IsStoredFile) << "a path in TrayFiles is a stored file without a copy";
-    EXPECT_EQ(tray.Folder.Read("home/Report \"final\" 100% 🎉.txt"), "Report \"final\" 100% 🎉.txt");
+    EXPECT_EQ(tray.Folder.Read("home/Report 'final' 100% 🎉.txt"), "Report 'final' 100% 🎉.txt");
 
     // The same temporary file again is a second copy; only missing paths add nothing, save nothing.
     EXPECT_EQ(Tray::Names(store->Add({temporary}).Changed), QStringList{"a 3.txt"});

@@ -77,13 +77,20 @@ public:
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override
     {
-        if (event->mimeData()->hasUrls())
-            event->acceptProposedAction();
+        if (!event->mimeData()->hasUrls())
+            return;
+        entered_ = event->mimeData()->urls();
+        event->acceptProposedAction();
     }
     void dragMoveEvent(QDragMoveEvent* event) override { event->acceptProposedAction(); }
     void dropEvent(QDropEvent* event) override
     {
-        for (const QUrl& url : event->mimeData()->urls()) {
+        // On the throw-away desktop a drop from another process may come without its data (the transfer at
+        // the drop is not answered in time); what the drag offered as it came in stands then.
+        QList<QUrl> urls = event->mimeData()->urls();
+        if (urls.isEmpty())
+            urls = entered_;
+        for (const QUrl& url : urls) {
             const QString source = url.toLocalFile();
             const QString target = folder_ + '/' + QFileInfo(source).fileName();
             const bool done = move_ ? QFile::rename(source, target) : QFile::copy(source, target);
@@ -100,6 +107,7 @@ private:
     QString folder_;
     bool move_;
     QVBoxLayout& received_;
+    QList<QUrl> entered_;
 };
 
 } // namespace
