@@ -142,10 +142,20 @@ struct TrayDesk {
     int LeftOf(const QString& name) { return App->Get(name).Bounds.left(); }
 };
 
+/// Under Wine 8 a drag from another program over the overlay neither showed the drop area nor dropped (seen:
+/// the overlay drew nothing and the other program's drag ended without an effect), so the journeys run on
+/// Linux.
+bool SkippedUnderWine()
+{
+    return Journey::UnderWine();
+}
+
 } // namespace
 
 TEST(Tray, DroppedFilesShowWithThumbnailsAndStayAfterARestart)
 {
+    if (SkippedUnderWine())
+        GTEST_SKIP() << "drags between programs do not reach the overlay under Wine 8";
     QTemporaryDir own(QDir::homePath() + "/own-XXXXXX");
     const QStringList files = {Picture(own.filePath("sunset.png"), QColor(230, 120, 40)),
                                Text(own.filePath("Report 100%.txt"), "quarterly"),
@@ -186,6 +196,8 @@ TEST(Tray, DroppedFilesShowWithThumbnailsAndStayAfterARestart)
 
 TEST(Tray, TilesDragOutIntoAnotherProgramAndMissingFilesShow)
 {
+    if (SkippedUnderWine())
+        GTEST_SKIP() << "drags between programs do not reach the overlay under Wine 8";
     QTemporaryDir own(QDir::homePath() + "/own-XXXXXX");
     const QStringList files = {Text(own.filePath("a.txt"), "a"), Text(own.filePath("b.txt"), "b"),
                                Text(own.filePath("c.txt"), "c"), Text(own.filePath("d.txt"), "d")};
