@@ -340,6 +340,12 @@ void Journey::Click(QPoint point)
 
 void Journey::Drag(QPoint from, QPoint to, int steps)
 {
+    PressAndMove(from, to, steps);
+    Release();
+}
+
+void Journey::PressAndMove(QPoint from, QPoint to, int steps)
+{
     steps = std::max(steps, 1);
     MoveTo(from);
     Input({"mousedown", "1"});
@@ -348,6 +354,10 @@ void Journey::Drag(QPoint from, QPoint to, int steps)
         MoveTo(point);
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
+}
+
+void Journey::Release()
+{
     Input({"mouseup", "1"});
 }
 

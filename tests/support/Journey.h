@@ -79,6 +79,10 @@ public:
     /// Presses the left button at `from`, moves to `to` in `steps` even moves, each waited for, and releases
     /// there, as a hand drags.
     void Drag(QPoint from, QPoint to, int steps = 12);
+    /// A drag in parts, for what must be looked at on the way: presses at `from` and moves to `to` in even
+    /// steps, leaving the button down until Release.
+    void PressAndMove(QPoint from, QPoint to, int steps = 12);
+    void Release();
     void DoubleClick(const QString& name);
     void DoubleClick(QPoint point);
     void RightClick(const QString& name);

@@ -11,6 +11,7 @@
 #include "VorleQuib.App/Features/Shortcuts/ShortcutsFeature.h"
 #include "VorleQuib.App/Features/Terminal/TerminalFeature.h"
 #include "VorleQuib.App/Features/Todos/TodosFeature.h"
+#include "VorleQuib.App/Features/Tray/TrayFeature.h"
 #include "VorleQuib.App/Features/Weather/WeatherFeature.h"
 #include "VorleQuib.App/Overlay/GlassFeature.h"
 
@@ -42,6 +43,7 @@ const std::vector<FeatureModule> Modules = {
     Row<ShortcutsFeature>("ShortcutsFeature"),
     Row<TerminalFeature>("TerminalFeature"),
     Row<TodosFeature>("TodosFeature"),
+    Row<TrayFeature>("TrayFeature"),
     Row<WeatherFeature>("WeatherFeature"),
 };
 

@@ -15,6 +15,12 @@ class Flyout;
 class MenuFlyout;
 class VorleController;
 
+} // namespace VorleQuib
+
+class QWidget;
+
+namespace VorleQuib {
+
 /// Keeps the open panel from closing while it lives, together with every other hold of the window.
 class OpenHold {
 public:
@@ -65,6 +71,8 @@ public:
     /// While the focus lies on `element` or inside it, Escape is its own, as in a text box, and does not close
     /// the panel: a terminal, an editor. Holds as long as the element lives.
     virtual void KeepsEscape(Element& element) = 0;
+    /// The window's widget, which takes the drags of other programs; nothing for a host without one.
+    virtual QWidget* Surface() { return nullptr; }
 };
 
 } // namespace VorleQuib

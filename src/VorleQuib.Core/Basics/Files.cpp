@@ -67,4 +67,14 @@ QString SetAside(const QString& path)
     return aside;
 }
 
+QString KeepDamaged(const QString& path, const QDateTime& at)
+{
+    const QString base = path + ".damaged-" + at.toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = base;
+    for (int number = 1; QFileInfo::exists(aside); ++number)
+        aside = base + '-' + QString::number(number);
+    Rename(path, aside);
+    return aside;
+}
+
 } // namespace VorleQuib::Files

@@ -3,6 +3,7 @@
 #include "VorleQuib.Core/Basics/Errors.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -29,6 +30,10 @@ void Replace(const QString& path, QByteArrayView bytes, Access access = Access::
 /// Moves a file that cannot be read to its name plus ".bad" and returns that path. An earlier one is kept under
 /// a numbered name. Throws FileError.
 QString SetAside(const QString& path);
+
+/// Moves a file that could not be read to its name plus ".damaged-yyyyMMdd-HHmmss" of `at` in local time, with
+/// "-1", "-2" and so on after it when that name is taken, and returns that path. Throws FileError.
+QString KeepDamaged(const QString& path, const QDateTime& at);
 
 } // namespace Files
 } // namespace VorleQuib

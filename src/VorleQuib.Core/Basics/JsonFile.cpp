@@ -7,8 +7,9 @@
 
 namespace VorleQuib {
 
-JsonFile::JsonFile(QString path, QString area, JsonStyle style)
-    : path_(std::move(path)), area_(std::move(area)), style_(style)
+JsonFile::JsonFile(QString path, QString area, JsonStyle style, Unreadable unreadable, Clock clock)
+    : path_(std::move(path)), area_(std::move(area)), style_(style), unreadable_(unreadable),
+      clock_(std::move(clock))
 {
 }
 
@@ -24,7 +25,8 @@ bool JsonFile::Load(const std::function<void(const Json&)>& read)
         Log::Info("{0}: reading {1} failed: {2}", area_, QFileInfo(path_).fileName(), error.what());
     }
     holdsUnreadData_ = true;
-    Guarded(area_ + ": setting the file aside failed: ", [this] { SetAside(); });
+    if (unreadable_ == Unreadable::SetAside)
+        Guarded(area_ + ": setting the file aside failed: ", [this] { SetAside(); });
     return false;
 }
 
@@ -39,7 +41,9 @@ void JsonFile::Save(const Json& document)
 
 void JsonFile::SetAside()
 {
-    const QString aside = Files::SetAside(path_);
+    const QString aside = unreadable_ == Unreadable::SetAside
+                              ? Files::SetAside(path_)
+                              : Files::KeepDamaged(path_, ToLocalTime(clock_ ? clock_() : VorleQuib::Now()));
     holdsUnreadData_ = false;
     Log::Info("{0}: the unreadable file is kept as {1}", area_, QFileInfo(aside).fileName());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VorleQuib.Core/Basics/Files.h"
+#include "VorleQuib.Core/Basics/Time.h"
 #include "VorleQuib.Core/Json/Json.h"
 
 #include <functional>
@@ -10,8 +11,18 @@ namespace VorleQuib {
 /// A JSON file of the user's data that is never overwritten unread.
 class JsonFile {
 public:
+    /// What becomes of a file that cannot be read.
+    enum class Unreadable {
+        /// Moved to its name plus ".bad" at once.
+        SetAside,
+        /// Left in place until the first save, which first moves it to its name plus ".damaged-" and the time
+        /// (Files::KeepDamaged), so that a passing failure to read costs nothing and nothing is overwritten.
+        KeptUntilSave,
+    };
+
     /// `area` begins the log lines: "settings", "tray".
-    JsonFile(QString path, QString area, JsonStyle style = {.Indented = true});
+    JsonFile(QString path, QString area, JsonStyle style = {.Indented = true},
+             Unreadable unreadable = Unreadable::SetAside, Clock clock = VorleQuib::Now);
 
     const QString& Path() const { return path_; }
 
@@ -28,6 +39,8 @@ private:
     QString path_;
     QString area_;
     JsonStyle style_;
+    Unreadable unreadable_;
+    Clock clock_;
     bool holdsUnreadData_ = false;
 };
 

@@ -125,3 +125,24 @@ TEST(Strings, ListsEachLanguageOnceAndNeverFails)
     EXPECT_EQ(Strings::Get("NoSuchKeyAnywhere"), "NoSuchKeyAnywhere");
     EXPECT_EQ(log.Count("strings: no text for NoSuchKeyAnywhere"), 1);
 }
+
+TEST(JsonFile, KeepsADamagedFileUntilTheFirstSaveUnderItsTime)
+{
+    const TempFolder folder;
+    ManualClock clock;
+    JsonFile file(folder.Path("timers.json"), "test", {.Indented = true}, JsonFile::Unreadable::KeptUntilSave,
+                  clock.Source());
+    folder.Write("timers.json", "[1,");
+    EXPECT_FALSE(file.Load([](const Json&) {}));
+    EXPECT_EQ(folder.Read("timers.json"), "[1,");
+    file.Save(Json::Array{});
+    const QString stamp = ToLocalTime(clock.Time).toString("yyyyMMdd-HHmmss");
+    EXPECT_EQ(folder.Read("timers.json.damaged-" + stamp), "[1,");
+
+    // A second damaged file in the same second gets a number.
+    folder.Write("timers.json", "{");
+    EXPECT_FALSE(file.Load([](const Json&) {}));
+    file.Save(Json::Array{});
+    EXPECT_EQ(folder.Read("timers.json.damaged-" + stamp + "-1"), "{");
+    EXPECT_EQ(folder.Read("timers.json"), "[]");
+}

@@ -370,6 +370,11 @@ void VorleWindow::ShowMenu(MenuFlyout& menu, Element& target, QPointF point)
         OnPopupClosed();
 }
 
+QWidget* VorleWindow::Surface()
+{
+    return window_.get();
+}
+
 void VorleWindow::ShowFlyout(Flyout& flyout, Element& target, std::optional<QPointF> point)
 {
     menuOpen_ = true;

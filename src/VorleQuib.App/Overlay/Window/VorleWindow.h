@@ -83,6 +83,7 @@ public:
     void UpdateDock() override;
     void KeepsEscape(Element& element) override;
     void SetEscapeSwallowed() override { escape_.Consume(); }
+    QWidget* Surface() override;
 
     // IOverlayWindow.
     IVorleHost& Host() override { return *this; }

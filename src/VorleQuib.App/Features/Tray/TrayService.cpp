@@ -1,0 +1,320 @@
+#include "VorleQuib.App/Features/Tray/TrayService.h"
+
+#include "VorleQuib.App/Host/FeatureRegistry.h"
+#include "VorleQuib.Core/Basics/AppPaths.h"
+#include "VorleQuib.Core/Basics/Background.h"
+#include "VorleQuib.Core/Basics/Log.h"
+#include "VorleQuib.Core/Basics/Strings.h"
+#include "VorleQuib.Platform/DownloadsFolder/DownloadsFolder.h"
+#include "VorleQuib.Platform/TrayShell/TrayShell.h"
+#include "VorleQuib.Ui/Controls/Image.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QPointer>
+#include <QUrl>
+
+#include <set>
+
+namespace VorleQuib::TrayService {
+
+namespace {
+
+struct State {
+    std::vector<std::unique_ptr<FolderWatcher>> Watchers;
+    QStringList WatchedPaths;
+    std::unique_ptr<QObject> Owner;
+    bool RefreshQueued = false;
+    bool DraggingOut = false;
+    bool Started = false;
+};
+
+State& Current()
+{
+    static State state;
+    return state;
+}
+
+/// A fresh folder below "VorleQuibTemp" in the temporary folder; not created yet.
+QString NewStagingFolder()
+{
+    return QDir::tempPath() + "/VorleQuibTemp/" + NewGuid().toString(QUuid::Id128);
+}
+
+void QueueRefresh()
+{
+    State& state = Current();
+    if (state.RefreshQueued || !state.Owner)
+        return;
+    state.RefreshQueued = true;
+    // A burst of file events in one turn costs one refresh.
+    Post(*state.Owner, [] {
+        Current().RefreshQueued = false;
+        Store().RefreshAvailability();
+    });
+}
+
+void StopWatchers()
+{
+    Current().Watchers.clear();
+    Current().WatchedPaths.clear();
+}
+
+void RebuildWatchers()
+{
+    State& state = Current();
+    const QStringList folders = Store().WatchedFolders();
+    const bool same = folders.size() == state.WatchedPaths.size() &&
+                      std::ranges::all_of(state.WatchedPaths, [&](const QString& path) {
+                          return folders.contains(path, Qt::CaseInsensitive);
+                      });
+    if (same && state.Watchers.size() == std::size_t(folders.size()))
+        return;
+    StopWatchers();
+    for (const QString& folder : folders) {
+        if (!QFileInfo(folder).isDir())
+            continue;
+        try {
+            auto watcher = FolderWatcher::Create(folder);
+            QObject::connect(watcher.get(), &FolderWatcher::Changed, watcher.get(), &QueueRefresh);
+            state.Watchers.push_back(std::move(watcher));
+            state.WatchedPaths << folder;
+        } catch (const std::exception& error) {
+            Log::Info("tray: cannot watch {0}: {1}", QDir::toNativeSeparators(folder), error.what());
+        }
+    }
+}
+
+void OnStoreChanged()
+{
+    if (Current().Started)
+        RebuildWatchers();
+    Selection().Prune();
+    FeatureRegistry::RefreshLayout();
+}
+
+QMimeData* FileData(const QStringList& paths)
+{
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    QByteArray copied = "copy";
+    for (const QString& path : paths) {
+        urls << QUrl::fromLocalFile(path);
+        copied += '\n' + urls.back().toEncoded();
+    }
+    data->setUrls(urls);
+    // What file managers on the Linux desktops read to paste files as a copy.
+    data->setData(QStringLiteral("x-special/gnome-copied-files"), copied);
+    return data;
+}
+
+} // namespace
+
+QString DataFolder()
+{
+    return AppPaths::Data();
+}
+
+TrayStore& Store()
+{
+    static TrayStore* store = [] {
+        auto* made = new TrayStore(DataFolder(), {.Delete = &TrayService::Recycle});
+        QObject::connect(made, &TrayStore::Changed, made, &OnStoreChanged);
+        return made;
+    }();
+    return *store;
+}
+
+TraySelection& Selection()
+{
+    static auto* selection =
+        new TraySelection([]() -> const std::vector<TrayEntry>& { return Store().Entries(); });
+    return *selection;
+}
+
+bool DraggingOut()
+{
+    return Current().DraggingOut;
+}
+
+void SetDraggingOut(bool value)
+{
+    Current().DraggingOut = value;
+}
+
+void Start()
+{
+    State& state = Current();
+    state.Owner = std::make_unique<QObject>();
+    state.Started = true;
+    Store();
+    RebuildWatchers();
+    if (const auto& error = Store().PersistenceError())
+        Log::Info("tray: {0}; the tray starts empty", *error);
+}
+
+void Stop()
+{
+    Current().Started = false;
+    StopWatchers();
+    Current().Owner.reset();
+}
+
+std::size_t WatcherCount()
+{
+    return Current().Watchers.size();
+}
+
+void Open(const std::vector<TrayEntry>& entries)
+{
+    for (const TrayEntry& entry : entries) {
+        try {
+            TrayShell::Open(entry.Path);
+        } catch (const std::exception& error) {
+            Log::Info("tray: cannot open {0}: {1}", entry.Name, error.what());
+        }
+    }
+}
+
+void Reveal(const std::vector<TrayEntry>& entries)
+{
+    QStringList folders;
+    for (const TrayEntry& entry : entries) {
+        const QString folder = QFileInfo(entry.Path).path();
+        if (folders.contains(folder, Qt::CaseInsensitive))
+            continue;
+        folders << folder;
+        DownloadsFolder::Reveal(entry.Path, [name = entry.Name](const QString& message) {
+            Log::Info("tray: cannot reveal {0}: {1}", name, message);
+        });
+    }
+}
+
+void RemoveSelected(const TrayEntry* entry)
+{
+    const auto& selected = Selection().SelectedIds();
+    std::vector<Guid> ids;
+    if (!entry || Selection().IsSelected(entry->Id))
+        ids = selected;
+    else
+        ids = {entry->Id};
+    if (!ids.empty())
+        Store().Remove(ids);
+}
+
+void Recycle(const QString& path)
+{
+    try {
+        TrayShell::Recycle(path);
+    } catch (const ShellError& error) {
+        // The store keeps the entry of a copy that stays.
+        throw FileError(QString::fromUtf8(error.what()));
+    }
+}
+
+QStringList StorageItems(const QStringList& paths)
+{
+    QStringList items;
+    for (const QString& path : paths)
+        if (QFileInfo::exists(path))
+            items << path;
+    return items;
+}
+
+void Copy(const std::vector<TrayEntry>& entries)
+{
+    QStringList paths;
+    for (const TrayEntry& entry : entries)
+        paths << entry.Path;
+    const QStringList items = StorageItems(paths);
+    if (items.isEmpty())
+        return;
+    QGuiApplication::clipboard()->setMimeData(FileData(items));
+}
+
+void Paste()
+{
+    const QString folder = NewStagingFolder();
+    try {
+        const QMimeData* content = QGuiApplication::clipboard()->mimeData();
+        QStringList paths;
+        if (content && content->hasUrls()) {
+            for (const QUrl& url : content->urls())
+                if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+                    paths << url.toLocalFile();
+        }
+        if (paths.isEmpty() && content && content->hasImage()) {
+            const QImage image = qvariant_cast<QImage>(content->imageData());
+            const QString file = folder + "/Pasted Image.png";
+            if (!image.isNull()) {
+                if (!QDir().mkpath(folder) || !image.save(file, "PNG"))
+                    throw FileError(QDir::toNativeSeparators(file) + ": cannot be written");
+                paths << file;
+            }
+        }
+        if (paths.isEmpty() && content && content->hasText() && !content->text().isEmpty()) {
+            const QString file = folder + "/Pasted Text.txt";
+            QDir().mkpath(folder);
+            Files::Replace(file, content->text().toUtf8());
+            paths << file;
+        }
+        if (paths.isEmpty()) {
+            Log::Info("tray: paste: the clipboard has nothing usable");
+        } else {
+            const TrayChangeResult result = Store().Add(paths);
+            if (result.HasFailures())
+                Log::Info("tray: paste: could not add {0}", result.Failures.join(", "));
+        }
+    } catch (const std::exception& error) {
+        Log::Info("tray: paste failed: {0}", error.what());
+    }
+    if (QFileInfo::exists(folder))
+        QDir(folder).removeRecursively();
+}
+
+void Share(std::uintptr_t window, const QStringList& paths, const std::optional<QString>& text)
+{
+    try {
+        QStringList items;
+        QString title;
+        if (text) {
+            title = Strings::Get("TrayShare");
+        } else {
+            items = StorageItems(paths);
+            if (items.isEmpty())
+                throw ShellError(Strings::Get("TrayShareNothing"));
+            title = paths.size() == 1 ? QFileInfo(paths.front()).fileName()
+                                      : Strings::Format("TrayShareTitle", paths.size());
+        }
+        TrayShell::Share(window, items, text, title);
+    } catch (const std::exception& error) {
+        Log::Info("tray: share failed: {0}", error.what());
+    }
+}
+
+void LoadThumbnail(const QString& path, Image& image, Element& fallback, int pixels)
+{
+    if (!QFileInfo::exists(path))
+        return;
+    QPointer<Image> target(&image);
+    QPointer<Element> glyph(&fallback);
+    RunInBackground(
+        image, [path, pixels] { return TrayShell::Thumbnail(path, pixels); },
+        [target, glyph](std::optional<QImage> thumbnail) {
+            if (!thumbnail || !target)
+                return;
+            target->Source(*thumbnail);
+            if (glyph)
+                glyph->SetCollapsed(true);
+        },
+        [name = QFileInfo(path).fileName()](const std::exception& error) {
+            Log::Info("tray: no thumbnail for {0}: {1}", name, error.what());
+        });
+}
+
+} // namespace VorleQuib::TrayService

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "VorleQuib.Core/Tray/TraySelection.h"
+#include "VorleQuib.Core/Tray/TrayStore.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace VorleQuib {
+
+class FolderWatcher;
+class Image;
+class Element;
+
+/// The one tray of the program: its store and selection, the watchers that keep the entries' availability in
+/// step with the file system, and what the shell does with entries. UI thread.
+namespace TrayService {
+
+/// The user's data folder.
+QString DataFolder();
+/// Made on first use over the data folder; sends the store's own copies to the recycle bin.
+TrayStore& Store();
+TraySelection& Selection();
+
+/// A drag of tray files out of the overlay is under way; the drop area refuses drags while it is set.
+bool DraggingOut();
+void SetDraggingOut(bool value);
+
+/// Follows the store and watches the entries' folders.
+void Start();
+/// Ends the watchers.
+void Stop();
+
+/// Opens each entry's path with its program, logging what fails.
+void Open(const std::vector<TrayEntry>& entries);
+/// Shows the entries in the file manager, one window per folder.
+void Reveal(const std::vector<TrayEntry>& entries);
+/// Removes that entry, or the selection when there is none or it is part of it.
+void RemoveSelected(const TrayEntry* entry);
+/// The store's deleter: the recycle bin.
+void Recycle(const QString& path);
+/// Puts the entries' files on the clipboard.
+void Copy(const std::vector<TrayEntry>& entries);
+/// Adds what the clipboard holds: files, else an image, else text.
+void Paste();
+/// Offers the files, or the text when there are none, to the system's share sheet of the window.
+void Share(std::uintptr_t window, const QStringList& paths, const std::optional<QString>& text);
+/// The paths that exist, in order, for drag data and the clipboard.
+QStringList StorageItems(const QStringList& paths);
+/// Shows the shell's thumbnail of the path in `image` and then hides `fallback`; both may go meanwhile.
+void LoadThumbnail(const QString& path, Image& image, Element& fallback, int pixels);
+
+/// The folder watchers made so far (tests).
+std::size_t WatcherCount();
+
+} // namespace TrayService
+} // namespace VorleQuib

@@ -1,0 +1,10 @@
+#include "VorleQuib.Core/Tray/PathRules.h"
+
+namespace VorleQuib {
+
+PathRules PathRules::ThisSystem()
+{
+    return ForLinux();
+}
+
+} // namespace VorleQuib

@@ -1,0 +1,307 @@
+#include "VorleQuib.Core/Tray/TrayStore.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <set>
+
+namespace VorleQuib {
+
+namespace {
+
+[[noreturn]] void Fail(const QString& path, const QString& reason)
+{
+    throw FileError(QDir::toNativeSeparators(path) + ": " + reason);
+}
+
+void CopyFile(const QString& source, const QString& target)
+{
+    // Qt writes to a temporary file beside the target and renames it, so a copy cut short (a full disk, a
+    // source that went away) leaves nothing under the target's name.
+    QFile file(source);
+    if (QFileInfo::exists(target))
+        Fail(target, QStringLiteral("already exists"));
+    if (!file.copy(target))
+        Fail(source, file.errorString());
+}
+
+/// Copies a file, or a folder with everything below it, to a target that does not exist yet. Nothing is
+/// overwritten; a folder copy that fails is taken away again.
+void CopyPath(const QString& source, const QString& target)
+{
+    if (!QFileInfo(source).isDir()) {
+        CopyFile(source, target);
+        return;
+    }
+    if (QFileInfo::exists(target) || !QDir().mkpath(target))
+        Fail(target, QStringLiteral("cannot create the folder"));
+    try {
+        const QDir from(source);
+        QDirIterator folders(source, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                             QDirIterator::Subdirectories);
+        while (folders.hasNext()) {
+            const QString folder = target + '/' + from.relativeFilePath(folders.next());
+            if (!QDir().mkpath(folder))
+                Fail(folder, QStringLiteral("cannot create the folder"));
+        }
+        QDirIterator files(source, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            CopyFile(file, target + '/' + from.relativeFilePath(file));
+        }
+    } catch (...) {
+        QDir(target).removeRecursively();
+        throw;
+    }
+}
+
+void DeletePath(const QString& path)
+{
+    const QFileInfo info(path);
+    const bool removed = info.isDir() && !info.isSymLink() ? QDir(info.absoluteFilePath()).removeRecursively()
+                                                           : QFile::remove(path);
+    if (!removed)
+        Fail(path, QStringLiteral("cannot be deleted"));
+}
+
+} // namespace
+
+TrayStore::TrayStore(QString root, Options options)
+    : root_(FileNaming::Standardize(root, options.Rules)),
+      temporaryRoot_(FileNaming::Standardize(options.TemporaryRoot.value_or(QDir::tempPath()), options.Rules)),
+      delete_(options.Delete ? std::move(options.Delete) : Deleter(&DeletePath)),
+      now_(options.Now ? std::move(options.Now) : Clock(&VorleQuib::Now)), rules_(std::move(options.Rules)),
+      file_(root_ + "/tray_state.json", QStringLiteral("tray"), {.Indented = true},
+            JsonFile::Unreadable::KeptUntilSave, now_)
+{
+    Load();
+}
+
+const TrayEntry* TrayStore::Find(const Guid& id) const
+{
+    const auto found = std::ranges::find(entries_, id, &TrayEntry::Id);
+    return found == entries_.end() ? nullptr : &*found;
+}
+
+bool TrayStore::Exists(const QString& path) const
+{
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+QString TrayStore::ExportKey(const QString& path) const
+{
+    const QString standard = FileNaming::Standardize(path, rules_);
+    return rules_.Case() == Qt::CaseInsensitive ? standard.toLower() : standard;
+}
+
+QString TrayStore::CopyIntoStore(const QString& path)
+{
+    const QString folder = StoredFilesFolder();
+    if (!QDir().mkpath(folder))
+        Fail(folder, QStringLiteral("cannot create the folder"));
+    const QString name = FileNaming::LastSegment(FileNaming::Standardize(path, rules_));
+    const qsizetype dot = name.lastIndexOf('.');
+    const QString stem = dot > 0 ? name.left(dot) : name;
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    const QString target = FileNaming::Unique(stem, extension, folder, 1);
+    CopyPath(path, target);
+    return target;
+}
+
+TrayChangeResult TrayStore::Add(const QStringList& paths)
+{
+    TrayChangeResult result;
+    const QString storedFiles = StoredFilesFolder();
+    for (const QString& given : paths) {
+        QString path = given;
+        try {
+            bool stored = FileNaming::IsInside(path, storedFiles, rules_);
+            if (!Exists(path)) {
+                result.Failures << FileNaming::LastSegment(path);
+                continue;
+            }
+            if (!stored && FileNaming::IsInside(path, temporaryRoot_, rules_)) {
+                path = CopyIntoStore(path);
+                stored = true;
+            }
+            path = FileNaming::Standardize(path, rules_);
+            const auto same = [&](const TrayEntry& entry) {
+                return FileNaming::SamePath(entry.Path, path, rules_);
+            };
+            if (std::ranges::any_of(entries_, same) || std::ranges::any_of(result.Changed, same))
+                continue;
+            TrayEntry entry;
+            entry.AddedAt = now_();
+            entry.Path = path;
+            entry.Name = FileNaming::LastSegment(path);
+            entry.IsStoredFile = stored;
+            result.Changed.push_back(std::move(entry));
+        } catch (const FileError&) {
+            result.Failures << FileNaming::LastSegment(path);
+        }
+    }
+    if (!result.Changed.empty()) {
+        entries_.insert(entries_.end(), result.Changed.begin(), result.Changed.end());
+        Save();
+        emit Changed();
+    }
+    return result;
+}
+
+TrayChangeResult TrayStore::Remove(const std::vector<Guid>& ids)
+{
+    TrayChangeResult result;
+    const QString storedFiles = StoredFilesFolder();
+    for (const TrayEntry& entry : entries_) {
+        if (std::ranges::find(ids, entry.Id) == ids.end())
+            continue;
+        try {
+            if (entry.IsStoredFile && FileNaming::IsInside(entry.Path, storedFiles, rules_) &&
+                Exists(entry.Path))
+                delete_(entry.Path);
+            result.Changed.push_back(entry);
+        } catch (const std::exception&) {
+            // A failed or cancelled deletion keeps that entry; the others still go.
+            result.Failures << entry.Name;
+        }
+    }
+    if (!result.Changed.empty()) {
+        std::erase_if(entries_, [&](const TrayEntry& entry) {
+            return std::ranges::find(result.Changed, entry.Id, &TrayEntry::Id) != result.Changed.end();
+        });
+        Save();
+        emit Changed();
+    }
+    return result;
+}
+
+bool TrayStore::Rename(const Guid& id, const QString& name)
+{
+    const auto found = std::ranges::find(entries_, id, &TrayEntry::Id);
+    QString label = name.trimmed();
+    if (found == entries_.end() || label.isEmpty())
+        return false;
+    while (label.endsWith('/') || label.endsWith('\\'))
+        label.chop(1);
+    label = label.mid(std::max(label.lastIndexOf('/'), label.lastIndexOf('\\')) + 1);
+    if (label.isEmpty() || label == found->Name)
+        return false;
+    found->Name = label;
+    found->HasCustomName = true;
+    Save();
+    emit Changed();
+    return true;
+}
+
+std::vector<TrayEntry> TrayStore::FinishExport(const QStringList& paths, ExportOutcome outcome, bool altHeld,
+                                               std::optional<Instant> now)
+{
+    if (altHeld)
+        return {};
+    std::set<QString> keys;
+    for (const QString& path : paths)
+        keys.insert(ExportKey(path));
+    std::vector<Guid> leaving;
+    if (outcome == ExportOutcome::Nothing) {
+        const Instant time = now.value_or(now_());
+        for (const QString& key : keys)
+            exported_.insert_or_assign(key, time);
+    }
+    for (const TrayEntry& entry : entries_) {
+        if (keys.contains(ExportKey(entry.Path)) && (outcome != ExportOutcome::Nothing || !Exists(entry.Path)))
+            leaving.push_back(entry.Id);
+    }
+    if (leaving.empty())
+        return {};
+    return Remove(leaving).Changed;
+}
+
+bool TrayStore::RefreshAvailability(std::optional<Instant> now)
+{
+    const Instant time = now.value_or(now_());
+    std::erase_if(exported_, [&](const auto& record) { return time - record.second > ExportWindow; });
+    std::vector<Guid> leaving;
+    bool changed = false;
+    for (TrayEntry& entry : entries_) {
+        const bool available = Exists(entry.Path);
+        if (!available && exported_.contains(ExportKey(entry.Path))) {
+            leaving.push_back(entry.Id);
+        } else if (available != entry.IsAvailable) {
+            entry.IsAvailable = available;
+            changed = true;
+        }
+    }
+    if (!leaving.empty()) {
+        Remove(leaving);
+        return true;
+    }
+    if (changed)
+        emit Changed();
+    return changed;
+}
+
+QStringList TrayStore::WatchedFolders() const
+{
+    QStringList folders;
+    for (const TrayEntry& entry : entries_) {
+        const qsizetype slash = entry.Path.lastIndexOf('/');
+        if (slash < 0)
+            continue;
+        // The parent of "/x" or "C:/x" is the root with its separator.
+        const QString parent = entry.Path.left(slash == 0 || entry.Path[slash - 1] == ':' ? slash + 1 : slash);
+        if (!parent.isEmpty() && !folders.contains(parent, rules_.Case()))
+            folders << parent;
+    }
+    return folders;
+}
+
+void TrayStore::Load()
+{
+    std::vector<TrayEntry> loaded;
+    std::optional<QString> failure;
+    const bool read = file_.Load([&](const Json& document) {
+        if (document.IsNull())
+            return;
+        if (!document.IsArray())
+            throw JsonError("Expected a list of entries.");
+        for (const Json& item : document.Items()) {
+            // An entry without its path cannot be told from a damaged file.
+            if (!item.IsObject() || !item.Find("path"))
+                throw JsonError("An entry has no path.");
+            TrayEntry entry = FromJson<TrayEntry>(item);
+            entry.Path = QDir::fromNativeSeparators(entry.Path);
+            if (entry.Path.trimmed().isEmpty())
+                continue;
+            if (entry.Name.isEmpty())
+                entry.Name = FileNaming::LastSegment(entry.Path);
+            entry.IsAvailable = Exists(entry.Path);
+            loaded.push_back(std::move(entry));
+        }
+    });
+    if (!read && QFileInfo::exists(file_.Path())) {
+        persistenceError_ = QStringLiteral("tray_state.json could not be read");
+        loaded.clear();
+    }
+    entries_ = std::move(loaded);
+}
+
+void TrayStore::Save()
+{
+    Json::Array items;
+    for (TrayEntry entry : entries_) {
+        // Stored with the system's own separators, as the other programs on it write paths.
+        entry.Path = QDir::toNativeSeparators(entry.Path);
+        items.push_back(ToJson(entry));
+    }
+    try {
+        file_.Save(Json(std::move(items)));
+        persistenceError_.reset();
+    } catch (const FileError& error) {
+        persistenceError_ = QString::fromUtf8(error.what());
+    }
+}
+
+} // namespace VorleQuib

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "VorleQuib.Core/Basics/JsonFile.h"
+#include "VorleQuib.Core/Tray/TrayEntry.h"
+
+#include <QObject>
+
+#include <map>
+#include <optional>
+
+namespace VorleQuib {
+
+/// What a tray store is handed beside its root folder.
+struct TrayStoreOptions {
+    /// Where files are copied from into "TrayFiles"; nothing: the system's temporary folder.
+    std::optional<QString> TemporaryRoot;
+    /// Nothing: deletes the path for good.
+    std::function<void(const QString& path)> Delete;
+    Clock Now = VorleQuib::Now;
+    PathRules Rules = PathRules::ThisSystem();
+};
+
+/// The tray's shelf: the ordered entries, their state file "tray_state.json" in the root folder, the store's
+/// own copies of files that come from the temporary folder (in "TrayFiles" beside it), and what becomes of
+/// entries dragged out. Only those copies are ever deleted; the user's own files are left alone. UI thread.
+class TrayStore : public QObject {
+    Q_OBJECT
+public:
+    /// Sends a path away (the recycle bin); throws on failure.
+    using Deleter = std::function<void(const QString& path)>;
+
+    using Options = TrayStoreOptions;
+
+    /// A drag-out without a reported outcome is remembered for this long.
+    static constexpr auto ExportWindow = 120s;
+
+    /// Loads the state file at once.
+    explicit TrayStore(QString root, Options options = {});
+
+    const std::vector<TrayEntry>& Entries() const { return entries_; }
+    const TrayEntry* Find(const Guid& id) const;
+    QString StoredFilesFolder() const { return root_ + "/TrayFiles"; }
+
+    /// Adds files and folders at the end, copying those under the temporary folder into "TrayFiles" first.
+    /// Paths already in the tray are skipped; missing ones, and ones that cannot be copied, are failures named
+    /// by their last segment.
+    TrayChangeResult Add(const QStringList& paths);
+    /// Removes the entries, handing the store's own copies to the deleter; an entry whose copy cannot be
+    /// deleted stays and is a failure named by its label.
+    TrayChangeResult Remove(const std::vector<Guid>& ids);
+    /// Changes the label only: trimmed, trailing separators dropped, the last segment kept. False for an
+    /// unknown entry, an empty label or the same one.
+    bool Rename(const Guid& id, const QString& name);
+    /// After a drag out of the tray: with Alt held nothing changes; a copy or a move removes the entries; with
+    /// no outcome the paths are remembered for ExportWindow and only entries whose file is gone leave.
+    std::vector<TrayEntry> FinishExport(const QStringList& paths, ExportOutcome outcome, bool altHeld,
+                                        std::optional<Instant> now = {});
+    /// Checks that every entry's path still exists; a missing one that was dragged out within ExportWindow
+    /// leaves the tray. True when anything changed.
+    bool RefreshAvailability(std::optional<Instant> now = {});
+    /// The distinct parent folders of the entries, in order.
+    QStringList WatchedFolders() const;
+
+    /// The message of the last failed load or save; a successful save clears it.
+    const std::optional<QString>& PersistenceError() const { return persistenceError_; }
+
+signals:
+    void Changed();
+
+private:
+    void Load();
+    void Save();
+    QString ExportKey(const QString& path) const;
+    bool Exists(const QString& path) const;
+    QString CopyIntoStore(const QString& path);
+
+    QString root_;
+    QString temporaryRoot_;
+    Deleter delete_;
+    Clock now_;
+    PathRules rules_;
+    JsonFile file_;
+    std::vector<TrayEntry> entries_;
+    std::optional<QString> persistenceError_;
+    std::map<QString, Instant> exported_;
+};
+
+} // namespace VorleQuib

@@ -1,0 +1,128 @@
+#include "VorleQuib.Platform/TrayShell/TrayShell.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <objbase.h>
+#include <shellapi.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+#include <windows.h>
+
+namespace VorleQuib::TrayShell {
+
+namespace {
+
+std::wstring Native(const QString& path)
+{
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+QString ErrorText(DWORD error)
+{
+    wchar_t* text = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                   nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    QString message = text ? QString::fromWCharArray(text).trimmed() : QString();
+    LocalFree(text);
+    return message.isEmpty() ? QStringLiteral("error %1").arg(error) : message;
+}
+
+/// COM for the calling thread while it lives.
+class ComScope {
+public:
+    ComScope()
+        : initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)))
+    {
+    }
+    ~ComScope()
+    {
+        if (initialised_)
+            CoUninitialize();
+    }
+
+private:
+    bool initialised_;
+};
+
+QImage FromBitmap(HBITMAP bitmap)
+{
+    BITMAP info{};
+    if (!GetObjectW(bitmap, sizeof info, &info) || info.bmWidth <= 0 || info.bmHeight == 0)
+        return {};
+    const int width = info.bmWidth;
+    const int height = std::abs(info.bmHeight);
+    BITMAPINFO header{};
+    header.bmiHeader.biSize = sizeof header.bmiHeader;
+    header.bmiHeader.biWidth = width;
+    header.bmiHeader.biHeight = -height;
+    header.bmiHeader.biPlanes = 1;
+    header.bmiHeader.biBitCount = 32;
+    header.bmiHeader.biCompression = BI_RGB;
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    HDC screen = GetDC(nullptr);
+    const int lines = GetDIBits(screen, bitmap, 0, UINT(height), image.bits(), &header, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    return lines == height ? image : QImage();
+}
+
+} // namespace
+
+void Open(const QString& path)
+{
+    const std::wstring file = Native(path);
+    SHELLEXECUTEINFOW execute{};
+    execute.cbSize = sizeof execute;
+    execute.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+    execute.lpFile = file.c_str();
+    execute.nShow = SW_SHOWNORMAL;
+    if (!ShellExecuteExW(&execute))
+        throw ShellError(ErrorText(GetLastError()));
+}
+
+void Recycle(const QString& path)
+{
+    // The list of paths ends with an empty one.
+    std::wstring from = Native(QFileInfo(path).absoluteFilePath());
+    from.push_back(L'\0');
+    SHFILEOPSTRUCTW operation{};
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = from.c_str();
+    operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT;
+    const int result = SHFileOperationW(&operation);
+    if (result != 0)
+        throw ShellError(QDir::toNativeSeparators(path) +
+                         QStringLiteral(": the shell refused it (%1)").arg(result));
+    if (operation.fAnyOperationsAborted)
+        throw ShellError(QDir::toNativeSeparators(path) + ": cancelled");
+}
+
+void Share(std::uintptr_t, const QStringList&, const std::optional<QString>&, const QString&)
+{
+    // The share sheet is reached through the runtime's data-transfer manager, which this build does not call
+    // yet; the tray takes its failure path and logs it.
+    throw ShellError(QStringLiteral("the share sheet is unavailable"));
+}
+
+std::optional<QImage> Thumbnail(const QString& path, int size)
+{
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    const ComScope com;
+    IShellItemImageFactory* factory = nullptr;
+    HRESULT result = SHCreateItemFromParsingName(Native(path).c_str(), nullptr, IID_PPV_ARGS(&factory));
+    if (FAILED(result))
+        throw ShellError(QStringLiteral("no shell item (0x%1)").arg(quint32(result), 8, 16, QChar('0')));
+    HBITMAP bitmap = nullptr;
+    result = factory->GetImage(SIZE{size, size}, SIIGBF_RESIZETOFIT, &bitmap);
+    factory->Release();
+    if (FAILED(result) || !bitmap)
+        return std::nullopt;
+    QImage image = FromBitmap(bitmap);
+    DeleteObject(bitmap);
+    if (image.isNull())
+        return std::nullopt;
+    return image;
+}
+
+} // namespace VorleQuib::TrayShell

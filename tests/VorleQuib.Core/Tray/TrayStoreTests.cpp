@@ -1,0 +1,238 @@
+#include "VorleQuib.Core/Tray/TrayStore.h"
+#include "support/SignalCount.h"
+#include "support/Support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace VorleQuib;
+
+namespace {
+
+/// A data folder, a temporary folder and a folder of the user's own files, with a deleter that records.
+struct Tray {
+    TempFolder Folder;
+    ManualClock Clock;
+    QStringList Deleted;
+    std::function<void(const QString&)> Delete = [this](const QString& path) {
+        Deleted << path;
+        QFile::remove(path) || QDir(path).removeRecursively();
+    };
+
+    QString Data() const { return Folder.Path("data"); }
+    QString Temp(const QString& name) const { return Folder.Write("temp/" + name, name.toUtf8()); }
+    QString Own(const QString& name) const { return Folder.Write("home/" + name, name.toUtf8()); }
+
+    std::unique_ptr<TrayStore> Open()
+    {
+        return std::make_unique<TrayStore>(
+            Data(), TrayStoreOptions{.TemporaryRoot = Folder.Path("temp"),
+                                     .Delete = [this](const QString& path) { Delete(path); },
+                                     .Now = Clock.Source()});
+    }
+
+    static QStringList Names(const std::vector<TrayEntry>& entries)
+    {
+        QStringList names;
+        for (const TrayEntry& entry : entries)
+            names << entry.Name;
+        return names;
+    }
+};
+
+} // namespace
+
+TEST(TrayStore, AddsOwnFilesInPlaceAndCopiesTemporaryOnesUnderFreeNames)
+{
+    Tray tray;
+    auto store = tray.Open();
+    const SignalCount changed(store.get(), &TrayStore::Changed);
+    // Names with quotes, "%", blanks and emoji survive on disk and in the state file.
+    const QString own = tray.Own("Report 'final' 100% 🎉.txt");
+    tray.Folder.Write("data/TrayFiles/a.txt", "old");
+    tray.Folder.Write("data/TrayFiles/a 1.txt", "old");
+    const QString temporary = tray.Temp("a.txt");
+    tray.Folder.Write("temp/folder/inner/deep.txt", "deep");
+
+    const TrayChangeResult result =
+        store->Add({own, temporary, tray.Folder.Path("temp/folder"), tray.Folder.Path("gone.txt"),
+                    tray.Folder.Path("home/./") + FileNaming::LastSegment(own),
+                    tray.Folder.Path("data/TrayFiles/a 1.txt")});
+    EXPECT_EQ(Tray::Names(result.Changed),
+              (QStringList{"Report 'final' 100% 🎉.txt", "a 2.txt", "folder", "a 1.txt"}));
+    EXPECT_EQ(result.Failures, QStringList{"gone.txt"});
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(store->Entries()[0].Path, own);
+    EXPECT_FALSE(store->Entries()[0].IsStoredFile);
+    EXPECT_TRUE(store->Entries()[1].IsStoredFile);
+    EXPECT_EQ(tray.Folder.Read("data/TrayFiles/a 2.txt"), "a.txt");
+    EXPECT_EQ(tray.Folder.Read("data/TrayFiles/folder/inner/deep.txt"), "deep");
+    EXPECT_TRUE(store->Entries()[3].IsStoredFile) << "a path in TrayFiles is a stored file without a copy";
+    EXPECT_EQ(tray.Folder.Read("home/Report 'final' 100% 🎉.txt"), "Report 'final' 100% 🎉.txt");
+
+    // The same temporary file again is a second copy; only missing paths add nothing, save nothing.
+    EXPECT_EQ(Tray::Names(store->Add({temporary}).Changed), QStringList{"a 3.txt"});
+    const TrayChangeResult missing = store->Add({tray.Folder.Path("x"), tray.Folder.Path("y")});
+    EXPECT_TRUE(missing.Changed.empty());
+    EXPECT_EQ(missing.Failures, (QStringList{"x", "y"}));
+    EXPECT_EQ(changed.count(), 2);
+
+    // A restart keeps order and labels.
+    store->Rename(store->Entries()[0].Id, "  Label  ");
+    auto reopened = tray.Open();
+    EXPECT_EQ(Tray::Names(reopened->Entries()),
+              (QStringList{"Label", "a 2.txt", "folder", "a 1.txt", "a 3.txt"}));
+    EXPECT_EQ(reopened->Entries(), store->Entries());
+    EXPECT_FALSE(reopened->PersistenceError());
+}
+
+TEST(TrayStore, WritesTheStateFileInItsStoredForm)
+{
+    Tray tray;
+    auto store = tray.Open();
+    const QString own = tray.Own("x.png");
+    store->Add({own});
+    const TrayEntry& entry = store->Entries()[0];
+    const QString text = QString::fromUtf8(tray.Folder.Read("data/tray_state.json"));
+    EXPECT_EQ(
+        text,
+        "[\r\n  {\r\n    \"id\": \"" + FormatGuid(entry.Id) + "\",\r\n    \"path\": \"" +
+            QDir::toNativeSeparators(own).replace('\\', "\\\\") +
+            "\",\r\n    \"addedAt\": \"2026-03-02T12:00:00\\u002B00:00\",\r\n    \"originalName\": "
+            "\"x.png\",\r\n    \"hasCustomName\": false,\r\n    \"isLegacyStoredFile\": false\r\n  }\r\n]");
+
+    tray.Folder.Write("data/tray_state.json", R"([{"path":")" + own.toUtf8() + R"(","originalName":""},
+                                                  {"path":"  "}, {"path":")" +
+                                                  own.toUtf8() + R"(x"}])");
+    const auto reopened = tray.Open();
+    ASSERT_EQ(reopened->Entries().size(), 2u);
+    EXPECT_EQ(reopened->Entries()[0].Name, "x.png");
+    EXPECT_FALSE(reopened->Entries()[1].IsAvailable);
+}
+
+TEST(TrayStore, KeepsAnUnreadableStateFileBeforeItsFirstSave)
+{
+    const char* damaged[] = {"[{\"path\": \"/a\"}, {\"originalName\": \"no path\"}]", "[{\"path\": ", "{}"};
+    for (const char* text : damaged) {
+        Tray tray;
+        tray.Folder.Write("data/tray_state.json", text);
+        tray.Folder.Write("data/TrayFiles/copy.txt", "kept");
+        auto store = tray.Open();
+        EXPECT_TRUE(store->Entries().empty()) << text;
+        EXPECT_TRUE(store->PersistenceError()) << text;
+        EXPECT_EQ(tray.Folder.Read("data/tray_state.json"), text)
+            << "nothing is moved or changed before a save";
+
+        store->Add({tray.Own("new.txt")});
+        const QStringList aside = QDir(tray.Data()).entryList({"tray_state.json.damaged-*"});
+        ASSERT_EQ(aside, QStringList{"tray_state.json.damaged-20260302-" +
+                                     ToLocalTime(tray.Clock.Time).toString("HHmmss")})
+            << text;
+        EXPECT_EQ(tray.Folder.Read("data/" + aside[0]), text);
+        EXPECT_EQ(tray.Folder.Read("data/TrayFiles/copy.txt"), "kept");
+        EXPECT_EQ(tray.Open()->Entries().size(), 1u);
+    }
+}
+
+TEST(TrayStore, RemovesOnlyItsOwnCopiesAndKeepsWhatCannotBeDeleted)
+{
+    Tray tray;
+    auto store = tray.Open();
+    const QString own = tray.Own("mine.txt");
+    store->Add({own, tray.Temp("t.txt"), tray.Temp("u.txt"), tray.Temp("v.txt")});
+    const auto id = [&](int index) { return store->Entries()[std::size_t(index)].Id; };
+    QFile::remove(tray.Folder.Path("data/TrayFiles/v.txt"));
+
+    tray.Delete = [&](const QString& path) {
+        if (path.endsWith("u.txt"))
+            throw FileError("the dialog was cancelled");
+        tray.Deleted << path;
+        QFile::remove(path);
+    };
+    const TrayChangeResult result = store->Remove({id(3), id(2), id(1), id(0)});
+    EXPECT_EQ(Tray::Names(result.Changed), (QStringList{"mine.txt", "t.txt", "v.txt"}));
+    EXPECT_EQ(result.Failures, QStringList{"u.txt"});
+    EXPECT_EQ(tray.Deleted, QStringList{tray.Folder.Path("data/TrayFiles/t.txt")});
+    EXPECT_EQ(tray.Folder.Read("home/mine.txt"), "mine.txt") << "the user's own file is never deleted";
+    EXPECT_EQ(Tray::Names(store->Entries()), QStringList{"u.txt"});
+}
+
+TEST(TrayStore, RenamesTheLabelOnly)
+{
+    Tray tray;
+    auto store = tray.Open();
+    store->Add({tray.Own("file.txt")});
+    const Guid id = store->Entries()[0].Id;
+    const struct {
+        const char* typed;
+        bool changes;
+        const char* label;
+    } cases[] = {
+        {"  Notes  ", true, "Notes"}, {"Notes", false, "Notes"},       {"   ", false, "Notes"},
+        {"Draft\\", true, "Draft"},   {"a/b\\c/Final", true, "Final"}, {"//", false, "Final"},
+        {"final", true, "final"},
+    };
+    for (const auto& [typed, changes, label] : cases) {
+        EXPECT_EQ(store->Rename(id, typed), changes) << typed;
+        EXPECT_EQ(store->Entries()[0].Name, label) << typed;
+    }
+    EXPECT_TRUE(store->Entries()[0].HasCustomName);
+    EXPECT_TRUE(QFile::exists(tray.Folder.Path("home/file.txt")));
+    EXPECT_FALSE(store->Rename(Guid::createUuid(), "x"));
+}
+
+TEST(TrayStore, FinishesDragsOutByTheirOutcome)
+{
+    Tray tray;
+    auto store = tray.Open();
+    const QString a = tray.Own("a.txt"), b = tray.Own("b.txt");
+    store->Add({a, b, tray.Temp("c.txt")});
+    const QString copy = store->Entries()[2].Path;
+
+    EXPECT_TRUE(store->FinishExport({a, copy}, ExportOutcome::Moved, true).empty()) << "Alt keeps them";
+    EXPECT_EQ(Tray::Names(store->FinishExport({copy}, ExportOutcome::Copied, false)), QStringList{"c.txt"});
+    EXPECT_FALSE(QFile::exists(copy));
+
+    // Nothing reported: kept while the file exists; gone within the window means it was moved.
+    EXPECT_TRUE(store->FinishExport({a, b}, ExportOutcome::Nothing, false).empty());
+    tray.Clock.Advance(60s);
+    QFile::remove(a);
+    EXPECT_TRUE(store->RefreshAvailability());
+    EXPECT_EQ(Tray::Names(store->Entries()), QStringList{"b.txt"});
+    tray.Clock.Advance(61s);
+    QFile::remove(b);
+    EXPECT_TRUE(store->RefreshAvailability());
+    ASSERT_EQ(store->Entries().size(), 1u);
+    EXPECT_FALSE(store->Entries()[0].IsAvailable)
+        << "after the window a missing file only shows as unavailable";
+    EXPECT_FALSE(store->RefreshAvailability());
+    tray.Own("b.txt");
+    EXPECT_TRUE(store->RefreshAvailability());
+    EXPECT_TRUE(store->Entries()[0].IsAvailable);
+}
+
+TEST(TrayStore, KeepsTheChangeInMemoryWhenTheFolderCannotBeWritten)
+{
+    Tray tray;
+    auto store = tray.Open();
+    store->Add({tray.Own("a.txt")});
+    QFile(tray.Data()).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    store->Add({tray.Own("b.txt")});
+    QFile(tray.Data()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(store->Entries().size(), 2u);
+    if (!store->PersistenceError())
+        GTEST_SKIP() << "the folder stays writable for this user";
+    EXPECT_EQ(tray.Open()->Entries().size(), 1u);
+    store->Add({tray.Own("c.txt")});
+    EXPECT_FALSE(store->PersistenceError());
+    EXPECT_EQ(tray.Open()->Entries().size(), 3u);
+}
+
+TEST(TrayStore, WatchesEachParentFolderOnce)
+{
+    Tray tray;
+    auto store = tray.Open();
+    store->Add({tray.Own("a.txt"), tray.Own("b.txt"), tray.Folder.Write("other/c.txt", "c")});
+    EXPECT_EQ(store->WatchedFolders(), (QStringList{tray.Folder.Path("home"), tray.Folder.Path("other")}));
+}

@@ -1,0 +1,243 @@
+// The file tray as a person uses it: files dragged from another program onto the pill land in the tray with
+// their thumbnails and stay there after a restart; tiles are renamed, dragged out into the other program (and
+// leave the tray, unless Alt is held), and a file deleted outside shows as missing until it comes back.
+
+#include "support/Journey.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+
+#include <iostream>
+
+using namespace VorleQuib;
+
+namespace {
+
+/// The path as the program under test names it: Wine sees the Linux root as drive Z.
+QString Native(const QString& path)
+{
+    return Journey::UnderWine() ? "Z:" + path : path;
+}
+
+QString Picture(const QString& path, QColor colour)
+{
+    QImage image(240, 160, QImage::Format_RGB32);
+    image.fill(colour);
+    QPainter painter(&image);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QRect(80, 40, 80, 80));
+    painter.end();
+    EXPECT_TRUE(image.save(path));
+    return path;
+}
+
+QString Text(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    return path;
+}
+
+/// The user's own files, another program holding them, and the program with an empty tray.
+struct TrayDesk {
+    QTemporaryDir Home{QDir::homePath() + "/desk-XXXXXX"};
+    QString Received;
+    QStringList Files;
+    std::unique_ptr<Journey> App;
+    std::unique_ptr<Journey> Stage;
+
+    TrayDesk(const QString& dataHome = {}, const QStringList& files = {})
+    {
+        Received = Home.filePath("received");
+        QDir().mkpath(Received);
+        Files = files;
+        App = std::make_unique<Journey>(JourneyOptions{.DataHome = dataHome});
+        QStringList arguments{"--into", Native(Received)};
+        for (const QString& file : Files)
+            arguments << Native(file);
+        Stage = std::make_unique<Journey>(
+            JourneyOptions{.Program = Journey::TestProgram("DragStage"), .Arguments = arguments});
+        // The other program comes to the front, as one does before dragging from it.
+        Stage->Click(Stage->Get("Stage drop zone").Centre());
+    }
+
+    QPoint Pill()
+    {
+        const QImage screen = App->Screenshot("desk");
+        return {screen.width() / 2, 4};
+    }
+
+    /// Drags the stage's files onto the pill and drops them on the tray tile, looking at the drop area first.
+    void DropOnTray(const QString& screenshot)
+    {
+        App->PressAndMove(Stage->Get("Stage files").Centre(), Pill(), 24);
+        const AccessibleElement tray = App->Get("Drop files here");
+        EXPECT_TRUE(App->Find("Share")) << "files offer the share tile";
+        EXPECT_TRUE(App->Find("Convert")) << "and the convert tile";
+        App->MoveTo(tray.Centre() + QPoint(0, 10));
+        App->MoveTo(tray.Centre());
+        App->WaitFor([] { return false; }, 1s);
+        App->Screenshot(screenshot);
+        App->Release();
+        App->WaitForLog("tray: ", 3s);
+        for (const QString& line : App->Log().filter(QRegularExpression("tray|drop|stage|overlay")))
+            std::cout << "app: " << line.toStdString() << std::endl;
+        QFile state(App->DataFolder() + "/tray_state.json");
+        state.open(QIODevice::ReadOnly);
+        std::cout << "state: " << state.readAll().toStdString() << std::endl;
+        for (const QString& line : Stage->Log().filter("stage"))
+            std::cout << "stage: " << line.toStdString() << std::endl;
+    }
+
+    /// Whether the other program took the file in.
+    bool Arrived(const QString& name)
+    {
+        return App->WaitFor([&] { return QFile::exists(Received + "/" + name); }, 10s);
+    }
+
+    /// Opens the panel on the tray when the tile is not on screen.
+    AccessibleElement Tile(const QString& name)
+    {
+        for (int attempt = 0; attempt < 3 && !App->Find(name, 3s); ++attempt) {
+            // Coming from beside the pill: under Wine a window is not told of a pointer that jumps in.
+            App->MoveTo(Pill() - QPoint(2, 0));
+            App->Click(Pill());
+            if (!App->Find(name, 2s) && App->Find("Tray", 1s))
+                App->Click("Tray");
+        }
+        if (!App->Find(name, 1s)) {
+            App->Screenshot("no-" + name);
+            for (const QString& line : App->Log().filter("tray"))
+                std::cout << "app: " << line.toStdString() << std::endl;
+        }
+        return App->Get(name);
+    }
+
+    /// Drags a tile out onto the other program's drop zone: the drag starts with a short move, and the pointer
+    /// travels on once it has.
+    void DragOut(const QString& tile, const QString& screenshot, bool alt = false)
+    {
+        const QPoint from = Tile(tile).Centre();
+        const QPoint to = Stage->Get("Stage drop zone").Centre();
+        App->PressAndMove(from, from + QPoint(0, 24), 4);
+        App->WaitFor([] { return false; }, 500ms);
+        for (int step = 1; step <= 24; ++step) {
+            App->MoveTo(from + QPoint(0, 24) + (to - from - QPoint(0, 24)) * step / 24);
+            App->WaitFor([] { return false; }, 30ms);
+        }
+        App->WaitFor([] { return false; }, 1s);
+        App->Screenshot(screenshot);
+        if (alt)
+            App->HoldKeys("alt");
+        App->Release();
+        if (alt)
+            App->ReleaseKeys("alt");
+    }
+
+    /// The tiles' left edges, to tell their order.
+    int LeftOf(const QString& name) { return App->Get(name).Bounds.left(); }
+};
+
+/// Under Wine 8 a drag from another program over the overlay neither showed the drop area nor dropped (seen:
+/// the overlay drew nothing and the other program's drag ended without an effect), so the journeys run on
+/// Linux.
+bool SkippedUnderWine()
+{
+    return Journey::UnderWine();
+}
+
+} // namespace
+
+TEST(Tray, DroppedFilesShowWithThumbnailsAndStayAfterARestart)
+{
+    if (SkippedUnderWine())
+        GTEST_SKIP() << "drags between programs do not reach the overlay under Wine 8";
+    QTemporaryDir own(QDir::homePath() + "/own-XXXXXX");
+    const QStringList files = {Picture(own.filePath("sunset.png"), QColor(230, 120, 40)),
+                               Text(own.filePath("Report 100%.txt"), "quarterly"),
+                               Picture(own.filePath("blue.png"), QColor(40, 90, 220))};
+    // The first run's folders must outlive the second run.
+    auto first = std::make_unique<TrayDesk>(QString(), files);
+    TrayDesk& desk = *first;
+    {
+        desk.DropOnTray("three-targets");
+        for (const char* name : {"sunset.png", "Report 100%.txt", "blue.png"})
+            EXPECT_TRUE(desk.App->Find(name)) << name;
+        EXPECT_TRUE(desk.App->WaitForLog("drop area: drop target on"));
+        desk.App->Screenshot("tray-with-thumbnails");
+        EXPECT_LT(desk.LeftOf("sunset.png"), desk.LeftOf("Report 100%.txt"));
+
+        // Renaming changes the label only.
+        desk.App->Click(desk.Tile("Report 100%.txt").Centre());
+        desk.App->Keys("Return");
+        desk.App->WaitFor([] { return false; }, 1s);
+        desk.App->Screenshot("renaming");
+        desk.App->Keys("ctrl+a");
+        desk.App->Type("Quarter");
+        desk.App->Keys("Return");
+        EXPECT_TRUE(desk.App->Find("Quarter"));
+        EXPECT_TRUE(QFile::exists(own.filePath("Report 100%.txt")));
+        desk.App->End();
+        desk.Stage->End();
+        QFile settings(desk.App->DataFolder() + "/settings.json");
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write(R"({"openingWorkspace": "tray"})");
+    }
+    TrayDesk again(desk.App->DataHome(), files);
+    again.Tile("Quarter");
+    EXPECT_LT(again.LeftOf("sunset.png"), again.LeftOf("Quarter"));
+    EXPECT_LT(again.LeftOf("Quarter"), again.LeftOf("blue.png"));
+    again.App->Screenshot("after-restart");
+}
+
+TEST(Tray, TilesDragOutIntoAnotherProgramAndMissingFilesShow)
+{
+    if (SkippedUnderWine())
+        GTEST_SKIP() << "drags between programs do not reach the overlay under Wine 8";
+    QTemporaryDir own(QDir::homePath() + "/own-XXXXXX");
+    const QStringList files = {Text(own.filePath("a.txt"), "a"), Text(own.filePath("b.txt"), "b"),
+                               Text(own.filePath("c.txt"), "c"), Text(own.filePath("d.txt"), "d")};
+    TrayDesk desk({}, files);
+    desk.DropOnTray("drop");
+    ASSERT_TRUE(desk.App->Find("c.txt"));
+
+    desk.DragOut("a.txt", "dragging-one");
+    EXPECT_TRUE(desk.Arrived("a.txt")) << "one tile alone";
+    // A file deleted outside turns its tile unavailable at once, and it recovers when it comes back.
+    QFile::rename(files[2], files[2] + ".away");
+    desk.Tile("c.txt");
+    EXPECT_TRUE(desk.App->Find("?")) << "the missing tile's mark";
+    desk.App->Screenshot("missing-file");
+
+    // Two selected tiles go out together; a copy takes them out of the tray.
+    desk.App->Click(desk.Tile("b.txt").Centre());
+    desk.App->HoldKeys("ctrl");
+    desk.App->Click(desk.Tile("d.txt").Centre());
+    desk.App->Click(desk.Tile("c.txt").Centre());
+    desk.App->ReleaseKeys("ctrl");
+    desk.DragOut("b.txt", "dragging-two");
+    desk.App->WaitFor([] { return false; }, 2s);
+    for (const QString& line : desk.App->Log().filter(QRegularExpression("tray|drop|stage|drag")))
+        std::cout << "app: " << line.toStdString() << std::endl;
+    for (const QString& line : desk.Stage->Log())
+        std::cout << "stage: " << line.toStdString() << std::endl;
+    EXPECT_TRUE(desk.Arrived("b.txt"));
+    EXPECT_TRUE(desk.Arrived("d.txt"));
+    EXPECT_FALSE(QFile::exists(desk.Received + "/c.txt")) << "an unavailable file is left out of the drag";
+    EXPECT_TRUE(QFile::exists(files[0])) << "the user's own file stays where it was";
+
+    QFile::rename(files[2] + ".away", files[2]);
+    desk.App->Click(desk.Pill());
+    desk.Tile("c.txt");
+    EXPECT_TRUE(desk.App->WaitUntilGone("?"));
+    EXPECT_TRUE(desk.App->WaitUntilGone("b.txt")) << "a copy takes the files out of the tray";
+
+    // With Alt held the tile stays in the tray.
+    desk.DragOut("c.txt", "dragging-with-alt", true);
+    EXPECT_TRUE(desk.Arrived("c.txt"));
+    EXPECT_TRUE(desk.Tile("c.txt").Bounds.isValid()) << "Alt keeps the entry";
+}
