@@ -48,8 +48,8 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("VorleQuib"));
     QApplication::setApplicationVersion(QStringLiteral(VORLEQUIB_VERSION));
-    // The image plug-ins load here, on the UI thread. Loaded first by a decode on the pool (cover art, a clipboard
-    // image), they keep the process from ending under Wine.
+    // The image plug-ins load here, on the UI thread. Loaded first by a decode on the pool (cover art, a
+    // clipboard image), they keep the process from ending under Wine.
     QImageReader::supportedImageFormats();
 
     WorkAudit::Install(ProcessStats::ForWorkAudit());

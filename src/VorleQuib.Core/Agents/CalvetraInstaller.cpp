@@ -166,8 +166,9 @@ void MutateConfig(const QString& path, const std::function<Json(Json)>& change)
         config = std::move(*parsed);
         const QString backup = path + ".vorlequib-backup";
         if (!QFileInfo::exists(backup)) {
+            // The configuration may hold secrets: the backup is no more readable than the file itself.
             QFile file(backup);
-            if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileInfo(path).permissions()))
                 file.write(*bytes);
         }
     }

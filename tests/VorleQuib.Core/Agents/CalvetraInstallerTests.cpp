@@ -74,6 +74,19 @@ TEST(CalvetraInstaller, AppendsItsEntriesAndTakesOnlyThemOutAgain)
     EXPECT_EQ(home.Folder.Read(".claude/settings.json.vorlequib-backup"), QByteArray(Foreign));
 }
 
+#ifndef _WIN32
+TEST(CalvetraInstaller, KeepsTheBackupAsPrivateAsTheFile)
+{
+    Home home;
+    home.Folder.Write(".claude/settings.json", Foreign);
+    const QString config = home.Folder.Path(".claude/settings.json");
+    ASSERT_TRUE(QFile::setPermissions(config, QFile::ReadOwner | QFile::WriteOwner));
+    Connect(AgentKind::Claude, home.Paths);
+    EXPECT_EQ(QFile::permissions(config + ".vorlequib-backup"), QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(QFile::permissions(config), QFile::ReadOwner | QFile::WriteOwner);
+}
+#endif
+
 TEST(CalvetraInstaller, CreatesAMissingFileWithoutABackupAndGivesCodexSixEntries)
 {
     Home home;
