@@ -30,8 +30,6 @@ struct Stage {
     /// foreground; there the panel opens without it, as with the program's --open option.
     static QStringList WithSystem(QStringList arguments)
     {
-        if (Journey::UnderWine())
-            arguments << "--no-foreground";
         return arguments;
     }
 
@@ -103,9 +101,6 @@ TEST(Overlay, PillDropsOnTouchOpensOnClickAndClosesWhenLeft)
 
 TEST(Overlay, CutOutOpensOnClickAndClosesOnEscapeButNotFromATextBox)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP() << "Escape reaches only the active window, and under Wine the window manager keeps the "
-                        "activation from the overlay (docs/platforms.md)";
     for (const double scale : {1.0, 1.5}) {
         Stage stage({}, scale);
         const QString suffix = scale == 1 ? "-1" : "-1.5";
@@ -117,6 +112,10 @@ TEST(Overlay, CutOutOpensOnClickAndClosesOnEscapeButNotFromATextBox)
         stage.journey.Get("StageWorkspace");
         EXPECT_TRUE(stage.WaitForMotion("to Quib")) << scale;
         stage.journey.Screenshot("cutout-open" + suffix);
+        // Under Wine the panel is the active window now, but the X focus, and with it the keys, comes from the
+        // window manager, which gives it to the window that is clicked.
+        if (Journey::UnderWine())
+            stage.journey.Click("StageWorkspace");
         stage.journey.Keys("Escape");
         EXPECT_TRUE(stage.WaitForMotion("to closed")) << scale;
         stage.journey.Screenshot("cutout-closed" + suffix);
