@@ -14,7 +14,7 @@ namespace {
 struct Stage {
     explicit Stage(QStringList arguments, double scale = 1)
         : journey({.Program = Journey::TestProgram("OverlayStage"),
-                   .Arguments = WithSystem(std::move(arguments)),
+                   .Arguments = std::move(arguments),
                    .Scale = scale}),
           scale(scale)
     {
@@ -24,13 +24,6 @@ struct Stage {
             throw std::runtime_error("the overlay's content never loaded");
         const QImage screen = journey.Screenshot("start");
         width = screen.width();
-    }
-
-    /// Under Wine the window manager takes an activation away again, which closes a panel that took the
-    /// foreground; there the panel opens without it, as with the program's --open option.
-    static QStringList WithSystem(QStringList arguments)
-    {
-        return arguments;
     }
 
     QPoint TopCentre(double y) const { return {width / 2, int(y * scale)}; }
@@ -113,11 +106,20 @@ TEST(Overlay, CutOutOpensOnClickAndClosesOnEscapeButNotFromATextBox)
         EXPECT_TRUE(stage.WaitForMotion("to Quib")) << scale;
         stage.journey.Screenshot("cutout-open" + suffix);
         // Under Wine the panel is the active window now, but the X focus, and with it the keys, comes from the
-        // window manager, which gives it to the window that is clicked.
-        if (Journey::UnderWine())
+        // window manager, which gives it to the window that is clicked, a moment after the click. A key that
+        // comes before that moment reaches the window manager's own window, so Escape is pressed again.
+        bool closed = false;
+        if (Journey::UnderWine()) {
             stage.journey.Click("StageWorkspace");
-        stage.journey.Keys("Escape");
-        EXPECT_TRUE(stage.WaitForMotion("to closed")) << scale;
+            for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
+                stage.journey.Keys("Escape");
+                closed = stage.WaitForMotion("to closed", 3s);
+            }
+        } else {
+            stage.journey.Keys("Escape");
+            closed = stage.WaitForMotion("to closed");
+        }
+        EXPECT_TRUE(closed) << scale;
         stage.journey.Screenshot("cutout-closed" + suffix);
 
         // Escape typed into the panel's text box is the box's own.

@@ -108,9 +108,9 @@ public:
     bool TakeForeground() override
     {
         ApplyOverlayStyles(false);
-        // Activated by a change of position first: Wine hands a window that is activated so over to the window
-        // manager with its user time, and the window manager then gives it the X focus. Activated by the
-        // foreground call alone, it is mapped anew without one, and the X focus lost by that unmapping takes
+        // Activated by a change of position first. Wine hands a window without the window manager over to it
+        // when it is first activated, by mapping it anew; activated so, it is handed over before it has any X
+        // focus. Activated by the foreground call alone, it has the X focus when it is unmapped, and Wine takes
         // the activation away again at once (docs/platforms.md). On Windows this is the activation that the
         // foreground call makes.
         SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOOWNERZORDER);
