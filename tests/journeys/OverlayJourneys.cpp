@@ -107,11 +107,12 @@ TEST(Overlay, CutOutOpensOnClickAndClosesOnEscapeButNotFromATextBox)
         stage.journey.Screenshot("cutout-open" + suffix);
         // Under Wine the panel is the active window now, but the X focus, and with it the keys, comes from the
         // window manager, which gives it to the window that is clicked, a moment after the click. A key that
-        // comes before that moment reaches the window manager's own window, so Escape is pressed again.
+        // comes before that moment reaches the window manager's own window, so the panel is clicked and Escape
+        // pressed again.
         bool closed = false;
         if (Journey::UnderWine()) {
-            stage.journey.Click("StageWorkspace");
             for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
+                stage.journey.Click("StageWorkspace");
                 stage.journey.Keys("Escape");
                 closed = stage.WaitForMotion("to closed", 3s);
             }
