@@ -94,6 +94,10 @@ TEST(Overlay, PillDropsOnTouchOpensOnClickAndClosesWhenLeft)
 
 TEST(Overlay, CutOutOpensOnClickAndClosesOnEscapeButNotFromATextBox)
 {
+    if (Journey::UnderWine())
+        GTEST_SKIP()
+            << "under Wine the panel keeps the activation, but the keys come with the window manager's X "
+               "focus, which a click into the panel gives it only some of the time (docs/platforms.md)";
     for (const double scale : {1.0, 1.5}) {
         Stage stage({}, scale);
         const QString suffix = scale == 1 ? "-1" : "-1.5";
@@ -105,22 +109,8 @@ TEST(Overlay, CutOutOpensOnClickAndClosesOnEscapeButNotFromATextBox)
         stage.journey.Get("StageWorkspace");
         EXPECT_TRUE(stage.WaitForMotion("to Quib")) << scale;
         stage.journey.Screenshot("cutout-open" + suffix);
-        // Under Wine the panel is the active window now, but the X focus, and with it the keys, comes from the
-        // window manager, which gives it to the window that is clicked, a moment after the click. A key that
-        // comes before that moment reaches the window manager's own window, so the panel is clicked and Escape
-        // pressed again.
-        bool closed = false;
-        if (Journey::UnderWine()) {
-            for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
-                stage.journey.Click("StageWorkspace");
-                stage.journey.Keys("Escape");
-                closed = stage.WaitForMotion("to closed", 3s);
-            }
-        } else {
-            stage.journey.Keys("Escape");
-            closed = stage.WaitForMotion("to closed");
-        }
-        EXPECT_TRUE(closed) << scale;
+        stage.journey.Keys("Escape");
+        EXPECT_TRUE(stage.WaitForMotion("to closed")) << scale;
         stage.journey.Screenshot("cutout-closed" + suffix);
 
         // Escape typed into the panel's text box is the box's own.
