@@ -14,7 +14,7 @@ namespace {
 struct Stage {
     explicit Stage(QStringList arguments, double scale = 1)
         : journey({.Program = Journey::TestProgram("OverlayStage"),
-                   .Arguments = WithSystem(std::move(arguments)),
+                   .Arguments = std::move(arguments),
                    .Scale = scale}),
           scale(scale)
     {
@@ -24,15 +24,6 @@ struct Stage {
             throw std::runtime_error("the overlay's content never loaded");
         const QImage screen = journey.Screenshot("start");
         width = screen.width();
-    }
-
-    /// Under Wine the window manager takes an activation away again, which closes a panel that took the
-    /// foreground; there the panel opens without it, as with the program's --open option.
-    static QStringList WithSystem(QStringList arguments)
-    {
-        if (Journey::UnderWine())
-            arguments << "--no-foreground";
-        return arguments;
     }
 
     QPoint TopCentre(double y) const { return {width / 2, int(y * scale)}; }
@@ -104,8 +95,9 @@ TEST(Overlay, PillDropsOnTouchOpensOnClickAndClosesWhenLeft)
 TEST(Overlay, CutOutOpensOnClickAndClosesOnEscapeButNotFromATextBox)
 {
     if (Journey::UnderWine())
-        GTEST_SKIP() << "Escape reaches only the active window, and under Wine the window manager keeps the "
-                        "activation from the overlay (docs/platforms.md)";
+        GTEST_SKIP()
+            << "under Wine the panel keeps the activation, but the keys come with the window manager's X "
+               "focus, which a click into the panel gives it only some of the time (docs/platforms.md)";
     for (const double scale : {1.0, 1.5}) {
         Stage stage({}, scale);
         const QString suffix = scale == 1 ? "-1" : "-1.5";

@@ -108,6 +108,12 @@ public:
     bool TakeForeground() override
     {
         ApplyOverlayStyles(false);
+        // Activated by a change of position first. Wine hands a window without the window manager over to it
+        // when it is first activated, by mapping it anew; activated so, it is handed over before it has any X
+        // focus. Activated by the foreground call alone, it has the X focus when it is unmapped, and Wine takes
+        // the activation away again at once (docs/platforms.md). On Windows this is the activation that the
+        // foreground call makes.
+        SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOOWNERZORDER);
         return Desktop::RestoreAndFocus(Handle());
     }
 
