@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 
 using namespace VorleQuib;
 using Testing::SettledScreenshot;
@@ -172,14 +173,22 @@ TEST(Media, DraggingTheProgressBarSeeksThePlayer)
         ASSERT_TRUE(journey.WaitForLog("media: GSMTC unavailable: ")) << journey.Log().join('\n').toStdString();
         return;
     }
-    // Ten minutes of tone, so that the middle of the track lies well ahead of where it plays.
+    // Ten minutes of tone in a file, so that the player knows the track's length and its middle lies well
+    // ahead of where it plays.
     QTemporaryDir home;
+    const QString tone = home.filePath("tone.ogg");
+    ASSERT_EQ(QProcess::execute("mpv", {"--no-config", "--really-quiet", "--oac=libvorbis", "--o=" + tone,
+                                        "av://lavfi:sine=frequency=440:sample_rate=8000:duration=600"}),
+              0);
     QProcess player;
     player.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     player.start("mpv", {"--no-config", "--script=/etc/mpv/scripts/mpris.so", "--no-video", "--really-quiet",
-                         "--force-media-title=Long Tone",
-                         "av://lavfi:sine=frequency=440:sample_rate=48000:duration=600"});
+                         "--force-media-title=Long Tone", tone});
     ASSERT_TRUE(player.waitForStarted());
+    const auto stop = qScopeGuard([&] {
+        player.terminate();
+        player.waitForFinished(5000);
+    });
     Journey journey({.DataHome = ExpandedWidget(home)});
     ASSERT_TRUE(journey.WaitForLog("media: now mpv|Long Tone||")) << journey.Log().join('\n').toStdString();
     ASSERT_TRUE(journey.WaitForLog("island loaded "));
@@ -200,8 +209,6 @@ TEST(Media, DraggingTheProgressBarSeeksThePlayer)
     journey.Screenshot("progress-seeked");
     EXPECT_FALSE(journey.Log().join('\n').contains("has not answered"))
         << journey.Log().join('\n').toStdString();
-    player.terminate();
-    player.waitForFinished(5000);
 }
 
 TEST(Media, TheMusicSettingsWriteTheMediaWidgetsChoices)
