@@ -1,5 +1,6 @@
 #include "VorleQuib.App/Features/Media/MediaProgressBar.h"
 #include "VorleQuib.App/Features/Media/Service/MediaService.h"
+#include "VorleQuib.App/Features/Media/SessionDoubles.h"
 #include "VorleQuib.Ui/Fixtures.h"
 
 #include <QTimer>
@@ -7,50 +8,16 @@
 #include <gtest/gtest.h>
 
 using namespace VorleQuib;
+using Testing::FakeManager;
+using Testing::FakeSession;
 
 namespace {
-
-/// A paused player ten seconds into a track of 200 s that it can seek in.
-class FakeSession final : public MediaSession {
-public:
-    QString AppId() const override { return "mpv"; }
-    void ReadProperties(std::function<void(std::optional<MediaProperties>, QString)> done) override
-    {
-        QTimer::singleShot(0, this, [this, done] { done(Properties, {}); });
-    }
-    std::optional<MediaPlaybackInfo> PlaybackInfo() const override { return Info; }
-    MediaTimeline Timeline() const override { return {0s, 200s, 10s, Now()}; }
-    void Send(const MediaCommand& command, std::function<void(QString)> done) override
-    {
-        Sent.push_back(command.What);
-        QTimer::singleShot(0, this, [done] { done({}); });
-    }
-
-    void Play(const QString& title)
-    {
-        Properties.Title = title;
-        emit PropertiesChanged();
-        emit PlaybackChanged();
-    }
-
-    MediaProperties Properties;
-    MediaPlaybackInfo Info{.Status = MediaPlaybackStatus::Paused, .CanChangePosition = true};
-    std::vector<MediaCommand::Kind> Sent;
-};
-
-class FakeManager final : public MediaSessionManager {
-public:
-    std::vector<std::shared_ptr<MediaSession>> Sessions() override { return List; }
-    std::optional<QString> CurrentAppId() override { return std::nullopt; }
-    void OpenApp(MediaSession&) override {}
-
-    std::vector<std::shared_ptr<MediaSession>> List;
-};
 
 /// The bar across a room 300 wide: its track runs from 36 to 264.
 struct Fixture {
     MediaService service;
-    std::shared_ptr<FakeSession> player = std::make_shared<FakeSession>();
+    // A paused player ten seconds into a track of 200 s that it can seek in.
+    std::shared_ptr<FakeSession> player = std::make_shared<FakeSession>("mpv");
     Testing::Room room{QSizeF(300, 12)};
     MediaProgressBar* bar = nullptr;
 
@@ -59,7 +26,7 @@ struct Fixture {
         auto manager = std::make_unique<FakeManager>();
         manager->List = {player};
         service.Use(std::move(manager));
-        player->Play("Song");
+        player->Play("Song", false);
         EXPECT_TRUE(WaitUntil([&] { return service.Track().Title == "Song"; }));
         bar = &room.Root->Add<MediaProgressBar>(service, true);
         room.Layout();
@@ -113,10 +80,10 @@ TEST(MediaProgressBar, ANewTrackEndsADragWithoutSeekingAndAnUnseekableTrackIgnor
     MediaProgressBar& bar = *media.bar;
     media.Mouse(QEvent::MouseButtonPress, 100);
     ASSERT_TRUE(bar.IsDragging());
-    media.player->Play("Song");
+    media.player->Play("Song", false);
     QCoreApplication::processEvents();
     EXPECT_TRUE(bar.IsDragging()) << "the same track republished keeps the drag";
-    media.player->Play("Another");
+    media.player->Play("Another", false);
     ASSERT_TRUE(WaitUntil([&] { return media.service.Track().Title == "Another"; }));
     EXPECT_FALSE(bar.IsDragging());
     media.Mouse(QEvent::MouseButtonRelease, 100);
@@ -124,7 +91,7 @@ TEST(MediaProgressBar, ANewTrackEndsADragWithoutSeekingAndAnUnseekableTrackIgnor
     EXPECT_TRUE(media.player->Sent.empty());
 
     media.player->Info.CanChangePosition = false;
-    media.player->Play("Fixed");
+    media.player->Play("Fixed", false);
     ASSERT_TRUE(WaitUntil([&] { return !media.service.Capabilities().CanSeek; }));
     media.Mouse(QEvent::MouseButtonPress, 100);
     EXPECT_FALSE(bar.IsDragging());
