@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 
 using namespace VorleQuib;
 using Testing::SettledScreenshot;
@@ -58,6 +59,42 @@ QString ShownWhilePlaying(const QTemporaryDir& home)
     file.write(R"({"mediaLiveActivitySettings": {"showWhilePlaying": true},
                    "liveActivitiesSettings": {"inactivityTimeoutInSecs": 60}})");
     return home.path();
+}
+
+/// The expanded layout of the panel's media widget, with the position in the track.
+QString ExpandedWidget(const QTemporaryDir& home)
+{
+    const QString folder = home.filePath("VorleQuib");
+    QDir().mkpath(folder);
+    QFile file(folder + "/settings.json");
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"mediaWidgetSettings": {"showPlaybackProgress": true}})");
+    return home.path();
+}
+
+/// The player's position in seconds, as it tells its session bus.
+double PlayerPosition()
+{
+    QProcess ask;
+    ask.start("dbus-send", {"--session", "--print-reply", "--dest=org.mpris.MediaPlayer2.mpv",
+                            "/org/mpris/MediaPlayer2", "org.freedesktop.DBus.Properties.Get",
+                            "string:org.mpris.MediaPlayer2.Player", "string:Position"});
+    ask.waitForFinished(5000);
+    const QString reply = QString::fromUtf8(ask.readAllStandardOutput());
+    const qsizetype at = reply.lastIndexOf("int64 ");
+    return at < 0 ? -1 : reply.mid(at + 6).trimmed().toLongLong() / 1e6;
+}
+
+/// The elapsed time that the bar's left label shows, in seconds, or -1.
+double ShownElapsed(Journey& journey, const QRect& bar)
+{
+    for (const AccessibleElement& element : journey.Elements()) {
+        const QStringList parts = element.Name.split(':');
+        if (parts.size() == 2 && !element.Name.startsWith(QChar(0x2212)) &&
+            element.Bounds.right() <= bar.left() && qAbs(element.Bounds.center().y() - bar.center().y()) < 12)
+            return parts[0].toInt() * 60 + parts[1].toInt();
+    }
+    return -1;
 }
 
 } // namespace
@@ -125,6 +162,53 @@ TEST(Media, ThePanelsMediaWidgetShowsTheTrackAndPausesThePlayer)
     ASSERT_TRUE(journey.WaitFor([&] { return player.Status() == "Paused"; })) << player.Status().toStdString();
     journey.Get("Play");
     journey.Screenshot("widget-paused");
+}
+
+TEST(Media, DraggingTheProgressBarSeeksThePlayer)
+{
+    if (Journey::UnderWine()) {
+        // Wine has no media sessions; the expanded widget still opens without holding up the program.
+        QTemporaryDir home;
+        Journey journey({.DataHome = ExpandedWidget(home)});
+        ASSERT_TRUE(journey.WaitForLog("media: GSMTC unavailable: ")) << journey.Log().join('\n').toStdString();
+        return;
+    }
+    // Ten minutes of tone in a file, so that the player knows the track's length and its middle lies well
+    // ahead of where it plays.
+    QTemporaryDir home;
+    const QString tone = home.filePath("tone.ogg");
+    ASSERT_EQ(QProcess::execute("mpv", {"--no-config", "--really-quiet", "--oac=libvorbis", "--o=" + tone,
+                                        "av://lavfi:sine=frequency=440:sample_rate=8000:duration=600"}),
+              0);
+    QProcess player;
+    player.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    player.start("mpv", {"--no-config", "--script=/etc/mpv/scripts/mpris.so", "--no-video", "--really-quiet",
+                         "--force-media-title=Long Tone", tone});
+    ASSERT_TRUE(player.waitForStarted());
+    const auto stop = qScopeGuard([&] {
+        player.terminate();
+        player.waitForFinished(5000);
+    });
+    Journey journey({.DataHome = ExpandedWidget(home)});
+    ASSERT_TRUE(journey.WaitForLog("media: now mpv|Long Tone||")) << journey.Log().join('\n').toStdString();
+    ASSERT_TRUE(journey.WaitForLog("island loaded "));
+    const QImage start = journey.Screenshot("start");
+    journey.MoveTo({start.width() / 2 - 2, 4});
+    journey.Click(QPoint(start.width() / 2, 4));
+    const AccessibleElement bar = journey.Get("Position in the track");
+    journey.Screenshot("progress");
+
+    // From the left end to the middle: the player jumps to about five minutes.
+    journey.Drag({bar.Bounds.left() + 1, bar.Centre().y()}, bar.Centre());
+    ASSERT_TRUE(journey.WaitFor([] { return qAbs(PlayerPosition() - 300) < 15; })) << PlayerPosition();
+    ASSERT_TRUE(journey.WaitFor([&] { return qAbs(ShownElapsed(journey, bar.Bounds) - 300) < 15; }))
+        << ShownElapsed(journey, bar.Bounds);
+    // The labels tick on from there.
+    const double shown = ShownElapsed(journey, bar.Bounds);
+    ASSERT_TRUE(journey.WaitFor([&] { return ShownElapsed(journey, bar.Bounds) >= shown + 2; }, 10s));
+    journey.Screenshot("progress-seeked");
+    EXPECT_FALSE(journey.Log().join('\n').contains("has not answered"))
+        << journey.Log().join('\n').toStdString();
 }
 
 TEST(Media, TheMusicSettingsWriteTheMediaWidgetsChoices)

@@ -1,5 +1,7 @@
 #include "VorleQuib.App/Features/Media/MediaPlayerWidget.h"
 
+#include "VorleQuib.App/Features/Media/MediaProgressBar.h"
+
 #include "VorleQuib.App/Features/Media/Service/MediaService.h"
 #include "VorleQuib.App/Kit/Visuals.h"
 #include "VorleQuib.App/Kit/WidgetParts.h"
@@ -84,6 +86,8 @@ void MediaPlayerWidget::BuildPlayer()
     auto& texts = info.Add<StackPanel>(Orientation::Vertical).Spacing(1).HitTestVisible(false);
     title_ = Line(texts, 14, QFont::DemiBold, 1);
     subtitle_ = Line(texts, 12, QFont::Medium, 0.55);
+    progress_ = &info.Add<MediaProgressBar>(service_, true);
+    progress_->SetCollapsed(true);
 
     auto& buttons = info.Add<StackPanel>(Orientation::Horizontal).Spacing(12).Height(34);
     buttons.SetHorizontalAlignment(HorizontalAlignment::Center);
@@ -140,6 +144,8 @@ void MediaPlayerWidget::Update()
     title_->SetText(track.Title);
     subtitle_->SetText(track.Subtitle());
     subtitle_->SetCollapsed(track.Subtitle().trimmed().isEmpty());
+    // The expanded layout adds the position in the track.
+    progress_->SetCollapsed(!service_.Settings().ShowPlaybackProgress);
     art_->SetSource(service_.Artwork());
     artPlaceholder_->SetCollapsed(!service_.Artwork().isNull());
 

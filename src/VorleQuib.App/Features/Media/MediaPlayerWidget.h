@@ -7,6 +7,7 @@ namespace VorleQuib {
 
 class FontIcon;
 class Image;
+class MediaProgressBar;
 class MediaService;
 class TextBlock;
 
@@ -39,6 +40,7 @@ private:
     Element* dismiss_ = nullptr;
     FontIcon* playGlyph_ = nullptr;
     Element* playButton_ = nullptr;
+    MediaProgressBar* progress_ = nullptr;
     std::optional<bool> showingPlayer_;
     std::vector<QMetaObject::Connection> subscriptions_;
 };
