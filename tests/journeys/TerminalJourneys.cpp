@@ -2,6 +2,7 @@
 // closed and opened again, and its shell ended.
 
 #include "support/Journey.h"
+#include "support/SeededData.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -11,26 +12,13 @@ using namespace VorleQuib;
 namespace {
 
 /// A data folder whose settings have the terminal on, with `terminal` (JSON members) added to its record.
-class SeededData {
+class SeededData : public Testing::SeededData {
 public:
     explicit SeededData(const QString& terminal = {})
+        : Testing::SeededData(QStringLiteral(R"("terminalSettings": {"enabled": true%1})")
+                                  .arg(terminal.isEmpty() ? QString() : ", " + terminal))
     {
-        const QString folder = Journey::UnderWine()
-                                   ? qEnvironmentVariable("WINEPREFIX") + "/drive_c/users/" +
-                                         qEnvironmentVariable("USER") + "/AppData/Local/VorleQuib"
-                                   : home_.filePath("VorleQuib");
-        QDir(folder).removeRecursively();
-        QDir().mkpath(folder);
-        QFile file(folder + "/settings.json");
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral(R"({"terminalSettings": {"enabled": true%1}})")
-                       .arg(terminal.isEmpty() ? QString() : ", " + terminal)
-                       .toUtf8());
     }
-    QString Home() const { return home_.path(); }
-
-private:
-    QTemporaryDir home_;
 };
 
 std::string LogOf(const Journey& journey)
