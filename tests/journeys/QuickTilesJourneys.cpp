@@ -3,9 +3,9 @@
 // program in its own folder, or only log when their target is gone.
 
 #include "ActivityJourney.h"
-#include "PanelJourney.h"
 #include "support/Journey.h"
 #include "support/NetworkManagerStandIn.h"
+#include "support/PanelJourney.h"
 
 #include <QDir>
 #include <QFile>

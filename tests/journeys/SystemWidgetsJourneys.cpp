@@ -5,6 +5,8 @@
 
 #include "support/BlueZStandIn.h"
 #include "support/Journey.h"
+#include "support/SeededData.h"
+#include "support/SystemBusStandIn.h"
 #include "support/UPowerDouble.h"
 
 #include <QClipboard>
@@ -23,26 +25,7 @@ std::string LogOf(const Journey& journey)
     return journey.Log().join('\n').toStdString();
 }
 
-/// A data folder with `settings` (the members of the settings document) written into it.
-class SeededData {
-public:
-    explicit SeededData(const QString& settings)
-    {
-        const QString folder = Journey::UnderWine()
-                                   ? qEnvironmentVariable("WINEPREFIX") + "/drive_c/users/" +
-                                         qEnvironmentVariable("USER") + "/AppData/Local/VorleQuib"
-                                   : home_.filePath("VorleQuib");
-        QDir(folder).removeRecursively();
-        QDir().mkpath(folder);
-        QFile file(folder + "/settings.json");
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(("{" + settings + "}").toUtf8());
-    }
-    QString Home() const { return home_.path(); }
-
-private:
-    QTemporaryDir home_;
-};
+using Testing::SeededData;
 
 /// Programs that keep a processor busy until the test ends.
 class BusyPrograms {
@@ -223,39 +206,6 @@ TEST(Statistics, DetailedStyleIsWiderListsTheBusyProgramAndStays)
 
 namespace {
 
-/// A stand-in for a system service played by python3-dbusmock's template on the desktop's system bus.
-class ServiceDouble {
-public:
-    ServiceDouble(const QString& name, const QString& templateName, const QString& parameters = {})
-    {
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QStringList arguments{"-m", "dbusmock", "--system", "--template", templateName};
-        if (!parameters.isEmpty())
-            arguments << "--parameters" << parameters;
-        process_.start("/usr/bin/python3", arguments);
-        EXPECT_TRUE(WaitUntil([&] { return Registered(name); })) << name.toStdString();
-    }
-    ~ServiceDouble()
-    {
-        process_.terminate();
-        if (!process_.waitForFinished(5000))
-            process_.kill();
-    }
-
-    static bool Registered(const QString& name)
-    {
-        QProcess ask;
-        ask.start("dbus-send",
-                  {"--system", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
-                   "org.freedesktop.DBus.NameHasOwner", "string:" + name});
-        ask.waitForFinished(5000);
-        return ask.readAllStandardOutput().contains("boolean true");
-    }
-
-private:
-    QProcess process_;
-};
-
 QString AskSystemBus(const QStringList& arguments)
 {
     QProcess ask;
@@ -306,7 +256,7 @@ TEST(Network, ShowsSpeedsPingAndAddressAndReadsOfflineInRed)
         return;
 
     // NetworkManager with nothing connected.
-    const ServiceDouble manager("org.freedesktop.NetworkManager", "networkmanager");
+    const Testing::SystemBusStandIn manager("org.freedesktop.NetworkManager", "networkmanager");
     Journey journey(Options(data.Home()));
     const AccessibleElement widget = OpenPanel(journey, "Network");
     std::optional<AccessibleElement> dot;
@@ -340,7 +290,7 @@ TEST(Power, ShowsALowBatteryAHeadsetAndSwitchesTheMode)
         GTEST_SKIP() << "the Windows build asks the power manager, device enumeration and powrprof, which Wine "
                         "lacks; the stand-ins here are Linux services";
     UPowerDouble power;
-    const ServiceDouble profiles("net.hadess.PowerProfiles", "power_profiles_daemon");
+    const Testing::SystemBusStandIn profiles("net.hadess.PowerProfiles", "power_profiles_daemon");
     Testing::BlueZStandIn bluetooth;
     power.SetBattery(19, 2, 5700);
     power.SetOnBattery(true);

@@ -3,6 +3,7 @@
 // its shell ended, and turned off again. What the screen shows is read as assistive technology reads it.
 
 #include "support/Journey.h"
+#include "support/SeededData.h"
 
 #include "VorleQuib.Core/Basics/Files.h"
 
@@ -21,27 +22,14 @@ const QString ScreenName = "Terminal screen";
 
 /// A data folder whose settings have the terminal on, with `terminal` (JSON members) added to its record and
 /// `general` (JSON members) to the top level.
-class SeededData {
+class SeededData : public Testing::SeededData {
 public:
     explicit SeededData(const QString& terminal = {}, const QString& general = {})
+        : Testing::SeededData(QStringLiteral(R"(%1"terminalSettings": {"enabled": true%2})")
+                                  .arg(general.isEmpty() ? QString() : general + ", ",
+                                       terminal.isEmpty() ? QString() : ", " + terminal))
     {
-        const QString folder = Journey::UnderWine()
-                                   ? qEnvironmentVariable("WINEPREFIX") + "/drive_c/users/" +
-                                         qEnvironmentVariable("USER") + "/AppData/Local/VorleQuib"
-                                   : home_.filePath("VorleQuib");
-        QDir(folder).removeRecursively();
-        QDir().mkpath(folder);
-        QFile file(folder + "/settings.json");
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral(R"({%1"terminalSettings": {"enabled": true%2}})")
-                       .arg(general.isEmpty() ? QString() : general + ", ",
-                            terminal.isEmpty() ? QString() : ", " + terminal)
-                       .toUtf8());
     }
-    QString Home() const { return home_.path(); }
-
-private:
-    QTemporaryDir home_;
 };
 
 std::string LogOf(const Journey& journey)

@@ -4,10 +4,10 @@
 // position until the card is clicked, after which the place's name shows with the location glyph.
 
 #include "ActivityJourney.h"
-#include "PanelJourney.h"
 #include "support/GeoClueStandIn.h"
 #include "support/Journey.h"
 #include "support/LoopbackServer.h"
+#include "support/PanelJourney.h"
 
 #include <QDateTime>
 #include <QDir>

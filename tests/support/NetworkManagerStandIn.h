@@ -1,39 +1,20 @@
 #pragma once
 
-#include "support/Support.h"
+#include "support/SystemBusStandIn.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDBusVariant>
-#include <QProcess>
 
-// NetworkManager as python3-dbusmock plays it on the desktop's own system bus, for its wireless switch. Header
-// only, so that unit tests and journeys share it without a library.
+// NetworkManager's stand-in on the desktop's own system bus, for its wireless switch.
 namespace VorleQuib::Testing {
 
 class NetworkManagerStandIn {
 public:
     explicit NetworkManagerStandIn(bool wirelessOn = true)
+        : service_(Service, "networkmanager",
+                   wirelessOn ? R"({"WirelessEnabled": true})" : R"({"WirelessEnabled": false})")
     {
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start("/usr/bin/python3",
-                       {"-m", "dbusmock", "--system", "--template", "networkmanager", "--parameters",
-                        wirelessOn ? R"({"WirelessEnabled": true})" : R"({"WirelessEnabled": false})"});
-        const bool up = WaitUntil([] {
-            const auto* bus = QDBusConnection::systemBus().interface();
-            return bus && bus->isServiceRegistered("org.freedesktop.NetworkManager").value();
-        });
-        if (!up)
-            ADD_FAILURE() << "the NetworkManager stand-in did not start";
-    }
-    ~NetworkManagerStandIn()
-    {
-        process_.terminate();
-        if (!process_.waitForFinished(5000))
-            process_.kill();
-        process_.waitForFinished(5000);
     }
 
     bool WirelessEnabled() const
@@ -57,7 +38,7 @@ private:
     static constexpr const char* Path = "/org/freedesktop/NetworkManager";
     static constexpr const char* Properties = "org.freedesktop.DBus.Properties";
 
-    QProcess process_;
+    SystemBusStandIn service_;
 };
 
 } // namespace VorleQuib::Testing

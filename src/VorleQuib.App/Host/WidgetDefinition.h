@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VorleQuib.App/Host/ViewContexts.h"
+#include "VorleQuib.Core/Settings/SettingsStore.h"
 
 #include <QStringList>
 
@@ -18,6 +19,16 @@ struct WidgetStyle {
     std::function<bool(SettingsStore&)> IsCurrent;
     std::function<void(SettingsStore&)> Apply;
 };
+
+/// A style kept in the `Style` field of the widget's settings record under `key`.
+template <class Settings, class Style>
+WidgetStyle StoredStyle(const QString& titleKey, const QString& key, Style style)
+{
+    return {titleKey, [key, style](SettingsStore& store) { return store.Get<Settings>(key).Style == style; },
+            [key, style](SettingsStore& store) {
+                store.Edit<Settings>(key, [style](Settings& settings) { settings.Style = style; });
+            }};
+}
 
 /// What a feature registers for one widget. Views are new elements that the caller takes over.
 struct WidgetDefinition {

@@ -61,6 +61,15 @@ public:
         Set<T>(key, std::forward<Change>(change)(Get<T>(key)));
     }
 
+    /// Like Update, for a change that edits the record it is handed.
+    template <Record T, class Change>
+    void Edit(const QString& key, Change&& change)
+    {
+        T record = Get<T>(key);
+        std::forward<Change>(change)(record);
+        Set<T>(key, record);
+    }
+
     /// A plain value (not an object or a list); `fallback` when it is missing, null or of another type.
     template <class T>
     T GetValue(const QString& key, T fallback) const

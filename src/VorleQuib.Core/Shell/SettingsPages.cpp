@@ -1,31 +1,50 @@
 #include "VorleQuib.Core/Shell/SettingsPages.h"
 
-#include <array>
-#include <utility>
-
 namespace VorleQuib::SettingsPages {
 
 namespace {
 
 constexpr QStringView Scheme = u"ms-settings:";
+constexpr QStringView SettingsProgram = u"gnome-control-center";
 
-// The page after the scheme, and the desktop's panel that shows the same switches.
-constexpr std::array<std::pair<QStringView, QStringView>, 14> Panels{{
-    {u"network-wifi", u"wifi"},
-    {u"network-airplanemode", u"wifi"},
-    {u"network-status", u"network"},
-    {u"network", u"network"},
-    {u"network-ethernet", u"network"},
-    {u"bluetooth", u"bluetooth"},
-    {u"batterysaver", u"power"},
-    {u"powersleep", u"power"},
-    {u"easeofaccess", u"universal-access"},
-    {u"easeofaccess-closedcaptioning", u"universal-access"},
-    {u"nightlight", u"display"},
-    {u"display", u"display"},
-    {u"privacy-location", u"location"},
-    {u"sound", u"sound"},
-}};
+struct Choice {
+    QStringView Page;
+    QStringView Program;
+    /// The panel that shows the same switches; empty for a program that has one window.
+    QStringView Panel;
+};
+
+// The page after the scheme and each desktop's program for it, the settings program's panel first.
+constexpr Choice PageChoices[] = {
+    {u"network-wifi", SettingsProgram, u"wifi"},
+    {u"network-wifi", u"nm-connection-editor", {}},
+    {u"network-airplanemode", SettingsProgram, u"wifi"},
+    {u"network-status", SettingsProgram, u"network"},
+    {u"network-status", u"nm-connection-editor", {}},
+    {u"network", SettingsProgram, u"network"},
+    {u"network-ethernet", SettingsProgram, u"network"},
+    {u"bluetooth", SettingsProgram, u"bluetooth"},
+    {u"bluetooth", u"blueman-manager", {}},
+    {u"batterysaver", SettingsProgram, u"power"},
+    {u"batterysaver", u"xfce4-power-manager-settings", {}},
+    {u"powersleep", SettingsProgram, u"power"},
+    {u"easeofaccess", SettingsProgram, u"universal-access"},
+    {u"easeofaccess-closedcaptioning", SettingsProgram, u"universal-access"},
+    {u"nightlight", SettingsProgram, u"display"},
+    {u"display", SettingsProgram, u"display"},
+    {u"privacy-location", SettingsProgram, u"location"},
+    {u"sound", SettingsProgram, u"sound"},
+};
+
+constexpr QStringView TaskManagers[] = {u"gnome-system-monitor", u"xfce4-taskmanager", u"plasma-systemmonitor"};
+
+std::optional<DesktopCommand> Installed(QStringView program, QStringView panel, const ProgramFinder& found)
+{
+    const QString path = found(program.toString());
+    if (path.isEmpty())
+        return std::nullopt;
+    return DesktopCommand{path, panel.isEmpty() ? QStringList() : QStringList{panel.toString()}};
+}
 
 } // namespace
 
@@ -34,16 +53,30 @@ bool IsSettingsPage(const QString& uri)
     return uri.startsWith(Scheme, Qt::CaseInsensitive);
 }
 
-std::optional<QString> DesktopPanel(const QString& uri)
+std::optional<DesktopCommand> DesktopSettingsCommand(const QString& uri, const ProgramFinder& found)
 {
     if (!IsSettingsPage(uri))
         return std::nullopt;
-    const QString page = uri.mid(Scheme.size()).trimmed().toLower();
-    for (const auto& [name, panel] : Panels) {
-        if (page == name)
-            return panel.toString();
+    // Windows ignores what follows the page ("?activationSource=..."), and so does the desktop.
+    const QString page = uri.mid(Scheme.size()).section(u'?', 0, 0).trimmed().toLower();
+    bool known = false;
+    for (const Choice& choice : PageChoices) {
+        if (page != choice.Page)
+            continue;
+        known = true;
+        if (auto command = Installed(choice.Program, choice.Panel, found))
+            return command;
     }
-    return QString();
+    return known ? std::nullopt : Installed(SettingsProgram, {}, found);
+}
+
+std::optional<DesktopCommand> DesktopTaskManager(const ProgramFinder& found)
+{
+    for (QStringView program : TaskManagers) {
+        if (auto command = Installed(program, {}, found))
+            return command;
+    }
+    return std::nullopt;
 }
 
 } // namespace VorleQuib::SettingsPages

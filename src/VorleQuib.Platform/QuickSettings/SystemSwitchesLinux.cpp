@@ -1,7 +1,9 @@
-// The desktop's counterparts: the power profile "power-saver" is the energy saver, every rfkill switch blocked
-// is airplane mode, and the live-captions program is the desktop's own, when installed.
+// The desktop's counterparts: the power-profile daemon's "power-saver" is the energy saver, every rfkill switch
+// blocked is airplane mode, and the live-captions program is the desktop's own, when installed.
 
 #include "VorleQuib.Platform/QuickSettings/SystemSwitches.h"
+
+#include "VorleQuib.Platform/PowerMode/Linux/PowerProfiles.h"
 
 #include <QDBusConnection>
 #include <QDBusPendingCallWatcher>
@@ -18,28 +20,15 @@
 namespace VorleQuib {
 namespace {
 
-const QString Properties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString LiveCaptionsProgram = QStringLiteral("livecaptions");
-
-struct ProfileService {
-    QString Name, Path, Interface;
-};
-
-// The daemon's present name, and the one it had before.
-const ProfileService ProfileServices[] = {
-    {"org.freedesktop.UPower.PowerProfiles", "/org/freedesktop/UPower/PowerProfiles",
-     "org.freedesktop.UPower.PowerProfiles"},
-    {"net.hadess.PowerProfiles", "/net/hadess/PowerProfiles", "net.hadess.PowerProfiles"},
-};
 
 class PowerProfileEnergySaver final : public EnergySaverMonitor {
     Q_OBJECT
 public:
     PowerProfileEnergySaver() : bus_(QDBusConnection::systemBus())
     {
-        for (const ProfileService& service : ProfileServices)
-            bus_.connect(service.Name, service.Path, Properties, QStringLiteral("PropertiesChanged"), this,
-                         SLOT(OnPropertiesChanged(QString, QVariantMap, QStringList)));
+        PowerProfiles::WatchProperties(bus_, this,
+                                       SLOT(OnPropertiesChanged(QString, QVariantMap, QStringList)));
         Ask();
     }
 
@@ -47,13 +36,13 @@ public:
     {
         if (!profile_)
             throw SystemSwitchError(failure_.isEmpty() ? QStringLiteral("no power profile yet") : failure_);
-        return *profile_ == u"power-saver";
+        return *profile_ == PowerProfiles::PowerSaver;
     }
 
 private slots:
     void OnPropertiesChanged(const QString&, const QVariantMap& changed, const QStringList&)
     {
-        const auto found = changed.find(QStringLiteral("ActiveProfile"));
+        const auto found = changed.find(PowerProfiles::ActiveProfile.toString());
         if (found == changed.end())
             return;
         Take(found->toString());
@@ -62,12 +51,10 @@ private slots:
 private:
     void Ask()
     {
-        auto remaining = std::make_shared<int>(int(std::size(ProfileServices)));
-        for (const ProfileService& service : ProfileServices) {
-            QDBusMessage call =
-                QDBusMessage::createMethodCall(service.Name, service.Path, Properties, QStringLiteral("Get"));
-            call << service.Interface << QStringLiteral("ActiveProfile");
-            auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+        auto remaining = std::make_shared<int>(int(PowerProfiles::Services().size()));
+        for (const PowerProfiles::Service& service : PowerProfiles::Services()) {
+            auto* watcher =
+                new QDBusPendingCallWatcher(bus_.asyncCall(PowerProfiles::ReadActiveProfile(service)), this);
             connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, remaining] {
                 watcher->deleteLater();
                 --*remaining;
@@ -82,10 +69,10 @@ private:
 
     void Take(const QString& profile)
     {
-        const bool before = profile_ && *profile_ == u"power-saver";
+        const bool before = profile_ && *profile_ == PowerProfiles::PowerSaver;
         const bool known = profile_.has_value();
         profile_ = profile;
-        if (!known || before != (profile == u"power-saver"))
+        if (!known || before != (profile == PowerProfiles::PowerSaver))
             emit Changed();
     }
 

@@ -20,8 +20,13 @@ struct ShellTarget {
 /// (or refused it) and never waits for what was started.
 namespace ShellOpen {
 
-/// Nothing when the shell took the target; otherwise the system's reason.
+/// Nothing when the shell took the target; otherwise the system's reason. A settings page on Linux opens in
+/// the desktop's own program for it.
 std::optional<QString> Open(const ShellTarget& target);
+
+/// The system's task manager (on Linux the desktop's system monitor); nothing when it started, otherwise the
+/// system's reason.
+std::optional<QString> OpenTaskManager();
 
 } // namespace ShellOpen
 } // namespace VorleQuib

@@ -27,13 +27,18 @@ std::optional<QString> StartDetached(const QString& program, const QStringList& 
     return std::nullopt;
 }
 
-/// The desktop's own settings program, when one is installed.
-std::optional<QString> OpenSettingsPage(const QString& uri, const QString& panel)
+std::optional<QString> StartDesktopProgram(const std::optional<SettingsPages::DesktopCommand>& command,
+                                           const QString& missing)
 {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("gnome-control-center"));
-    if (program.isEmpty())
-        return QStringLiteral("no settings program is installed for %1").arg(uri);
-    return StartDetached(program, panel.isEmpty() ? QStringList() : QStringList{panel});
+    if (!command)
+        return missing;
+    // Arguments go to the program as they are, through no shell.
+    return StartDetached(command->Program, command->Arguments);
+}
+
+QString FindProgram(const QString& name)
+{
+    return QStandardPaths::findExecutable(name);
 }
 
 /// xdg-open starts even for a scheme that nothing handles, and fails only later; ask first.
@@ -64,8 +69,9 @@ std::optional<QString> Open(const ShellTarget& target)
     const QString file = target.File.trimmed();
     if (file.isEmpty())
         return QStringLiteral("nothing to open");
-    if (const std::optional<QString> panel = SettingsPages::DesktopPanel(file))
-        return OpenSettingsPage(file, *panel);
+    if (SettingsPages::IsSettingsPage(file))
+        return StartDesktopProgram(SettingsPages::DesktopSettingsCommand(file, FindProgram),
+                                   QStringLiteral("no settings program is installed for %1").arg(file));
 
     const QFileInfo info(file);
     if (!file.startsWith(u'/') && !file.startsWith(u'.')) {
@@ -93,6 +99,12 @@ std::optional<QString> Open(const ShellTarget& target)
     if (info.exists())
         return OpenWithHandler(info.absoluteFilePath());
     return QStringLiteral("The system cannot find the file %1.").arg(file);
+}
+
+std::optional<QString> OpenTaskManager()
+{
+    return StartDesktopProgram(SettingsPages::DesktopTaskManager(FindProgram),
+                               QStringLiteral("no system monitor is installed"));
 }
 
 } // namespace VorleQuib::ShellOpen

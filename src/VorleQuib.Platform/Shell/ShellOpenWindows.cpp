@@ -29,4 +29,9 @@ std::optional<QString> Open(const ShellTarget& target)
     return std::nullopt;
 }
 
+std::optional<QString> OpenTaskManager()
+{
+    return Open({QStringLiteral("taskmgr.exe"), {}, {}});
+}
+
 } // namespace VorleQuib::ShellOpen

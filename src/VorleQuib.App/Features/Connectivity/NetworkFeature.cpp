@@ -17,18 +17,8 @@ const QString SettingsKey = QStringLiteral("networkWidgetSettings");
 
 void SetStyle(SettingsStore& store, NetworkWidgetStyle style)
 {
-    store.Update<NetworkWidgetSettings>(SettingsKey, [style](NetworkWidgetSettings settings) {
-        settings.Style = style;
-        return settings;
-    });
-}
-
-WidgetStyle StyleOf(const char* titleKey, NetworkWidgetStyle style)
-{
-    return {
-        QString::fromLatin1(titleKey),
-        [style](SettingsStore& store) { return store.Get<NetworkWidgetSettings>(SettingsKey).Style == style; },
-        [style](SettingsStore& store) { SetStyle(store, style); }};
+    store.Edit<NetworkWidgetSettings>(SettingsKey,
+                                      [style](NetworkWidgetSettings& settings) { settings.Style = style; });
 }
 
 } // namespace
@@ -43,8 +33,9 @@ void NetworkFeature::Register(FeatureHost& host)
         return sizing.Settings.Get<NetworkWidgetSettings>(SettingsKey).WidthCells() * 50.0;
     };
     widget.SettingsKeys = {SettingsKey};
-    widget.Styles = {StyleOf("WidgetStyleFull", NetworkWidgetStyle::Full),
-                     StyleOf("WidgetStyleCompact", NetworkWidgetStyle::Compact)};
+    widget.Styles = {
+        StoredStyle<NetworkWidgetSettings>("WidgetStyleFull", SettingsKey, NetworkWidgetStyle::Full),
+        StoredStyle<NetworkWidgetSettings>("WidgetStyleCompact", SettingsKey, NetworkWidgetStyle::Compact)};
     host.Widgets[QuibWidgetId::Network] = std::move(widget);
     host.WidgetPanes[QuibWidgetId::Network] = &NetworkFeature::BuildSettings;
 }

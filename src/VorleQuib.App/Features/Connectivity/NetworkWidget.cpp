@@ -10,7 +10,7 @@
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Core/Pulse/PulseSettings.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
-#include "VorleQuib.Platform/SystemOpen/SystemOpen.h"
+#include "VorleQuib.Platform/Shell/ShellOpen.h"
 #include "VorleQuib.Ui/Layout/Border.h"
 #include "VorleQuib.Ui/Layout/StackPanel.h"
 #include "VorleQuib.Ui/Popups/MenuFlyout.h"
@@ -88,11 +88,9 @@ QString NetworkWidget::ConnectionName() const
 
 void NetworkWidget::OpenSettings()
 {
-    try {
-        SystemOpen::SettingsPage("ms-settings:network-status");
-    } catch (const std::exception& error) {
-        Log::Info("network: cannot open settings: {0}", error.what());
-    }
+    if (const std::optional<QString> failure =
+            ShellOpen::Open({QStringLiteral("ms-settings:network-status"), {}, {}}))
+        Log::Info("network: cannot open settings: {0}", *failure);
 }
 
 char32_t NetworkWidget::ConnectionGlyph(const std::optional<NetworkConnection>& connection)

@@ -16,23 +16,6 @@ namespace {
 
 const QString SettingsKey = QStringLiteral("powerWidgetSettings");
 
-template <class Change>
-void Write(SettingsStore& store, Change change)
-{
-    store.Update<PowerWidgetSettings>(SettingsKey, [&](PowerWidgetSettings settings) {
-        change(settings);
-        return settings;
-    });
-}
-
-WidgetStyle StyleOf(const char* titleKey, PowerWidgetStyle style)
-{
-    return {
-        QString::fromLatin1(titleKey),
-        [style](SettingsStore& store) { return store.Get<PowerWidgetSettings>(SettingsKey).Style == style; },
-        [style](SettingsStore& store) { Write(store, [&](PowerWidgetSettings& s) { s.Style = style; }); }};
-}
-
 } // namespace
 
 void PowerFeature::Register(FeatureHost& host)
@@ -45,8 +28,9 @@ void PowerFeature::Register(FeatureHost& host)
         return sizing.Settings.Get<PowerWidgetSettings>(SettingsKey).WidthCells() * 50.0;
     };
     widget.SettingsKeys = {SettingsKey};
-    widget.Styles = {StyleOf("WidgetStyleFull", PowerWidgetStyle::List),
-                     StyleOf("WidgetStyleCompact", PowerWidgetStyle::Rings)};
+    widget.Styles = {
+        StoredStyle<PowerWidgetSettings>("WidgetStyleFull", SettingsKey, PowerWidgetStyle::List),
+        StoredStyle<PowerWidgetSettings>("WidgetStyleCompact", SettingsKey, PowerWidgetStyle::Rings)};
     host.Widgets[QuibWidgetId::Power] = std::move(widget);
     host.WidgetPanes[QuibWidgetId::Power] = &PowerFeature::BuildSettings;
 }
@@ -58,11 +42,14 @@ void PowerFeature::BuildSettings(const SettingsContext& context, const std::func
     auto* style = new Segmented({Strings::Get("WidgetStyleFull"), Strings::Get("WidgetStyleCompact")},
                                 int(settings.Style));
     style->OnSelectionChanged([&store](int index) {
-        Write(store, [&](PowerWidgetSettings& stored) { stored.Style = PowerWidgetStyle(index); });
+        store.Edit<PowerWidgetSettings>(
+            SettingsKey, [&](PowerWidgetSettings& stored) { stored.Style = PowerWidgetStyle(index); });
     });
     auto* mode = new MacSwitch(settings.ShowsPowerMode);
-    mode->OnToggled(
-        [&store](bool on) { Write(store, [&](PowerWidgetSettings& stored) { stored.ShowsPowerMode = on; }); });
+    mode->OnToggled([&store](bool on) {
+        store.Edit<PowerWidgetSettings>(SettingsKey,
+                                        [&](PowerWidgetSettings& stored) { stored.ShowsPowerMode = on; });
+    });
     add(SettingsUI::Card(
         Strings::Get("QuibWidgetPower"), std::nullopt,
         {SettingsUI::Row(Strings::Get("WidgetStyle"), Strings::Get("PowerStyleInfo"), style),

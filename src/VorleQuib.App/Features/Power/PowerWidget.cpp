@@ -11,7 +11,7 @@
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Core/Pulse/PulseSettings.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
-#include "VorleQuib.Platform/SystemOpen/SystemOpen.h"
+#include "VorleQuib.Platform/Shell/ShellOpen.h"
 #include "VorleQuib.Ui/Layout/Border.h"
 #include "VorleQuib.Ui/Layout/StackPanel.h"
 #include "VorleQuib.Ui/Popups/MenuFlyout.h"
@@ -227,11 +227,8 @@ void PowerWidget::ShowMenu(TapArgs& args)
 
 void PowerWidget::OpenPage(const QString& uri)
 {
-    try {
-        SystemOpen::SettingsPage(uri);
-    } catch (const std::exception& error) {
-        Log::Info("power: cannot open {0}: {1}", uri, error.what());
-    }
+    if (const std::optional<QString> failure = ShellOpen::Open({uri, {}, {}}))
+        Log::Info("power: cannot open {0}: {1}", uri, *failure);
 }
 
 QString PowerWidget::StateText(const SystemBattery& battery)

@@ -21,15 +21,6 @@ namespace {
 
 const QString SettingsKey = QStringLiteral("pulseWidgetSettings");
 
-template <class Change>
-void Write(SettingsStore& store, Change change)
-{
-    store.Update<PulseWidgetSettings>(SettingsKey, [&](PulseWidgetSettings settings) {
-        change(settings);
-        return settings;
-    });
-}
-
 int IndexOf(const std::vector<PulseMetric>& list, PulseMetric metric)
 {
     return int(std::find(list.begin(), list.end(), metric) - list.begin());
@@ -43,7 +34,8 @@ PopupButton* MetricChoice(SettingsStore& store, const std::vector<PulseMetric>& 
         labels << PulseText::Title(metric);
     auto* button = new PopupButton(labels, IndexOf(metrics, selected));
     button->OnSelectionChanged([&store, metrics, field](int index) {
-        Write(store, [&](PulseWidgetSettings& settings) { settings.*field = metrics[std::size_t(index)]; });
+        store.Edit<PulseWidgetSettings>(
+            SettingsKey, [&](PulseWidgetSettings& settings) { settings.*field = metrics[std::size_t(index)]; });
     });
     return button;
 }
@@ -61,14 +53,8 @@ void PulseFeature::Register(FeatureHost& host)
     };
     widget.SettingsKeys = {SettingsKey};
     for (const PulseStyle style : EnumValues<PulseStyle>()) {
-        widget.Styles.push_back({"PulseStyle" + NameOf(style),
-                                 [style](SettingsStore& store) {
-                                     return store.Get<PulseWidgetSettings>(SettingsKey).Style == style;
-                                 },
-                                 [style](SettingsStore& store) {
-                                     Write(store,
-                                           [&](PulseWidgetSettings& settings) { settings.Style = style; });
-                                 }});
+        widget.Styles.push_back(
+            StoredStyle<PulseWidgetSettings>("PulseStyle" + NameOf(style), SettingsKey, style));
     }
     host.Widgets[QuibWidgetId::Pulse] = std::move(widget);
     host.WidgetPanes[QuibWidgetId::Pulse] = &PulseFeature::BuildSettings;
@@ -84,7 +70,8 @@ void PulseFeature::BuildSettings(const SettingsContext& context, const std::func
         styles << Strings::Get(QString::fromLatin1("PulseStyle") + NameOf(style));
     auto* style = new Segmented(styles, int(settings.Style));
     style->OnSelectionChanged([&store](int index) {
-        Write(store, [&](PulseWidgetSettings& stored) { stored.Style = PulseStyle(index); });
+        store.Edit<PulseWidgetSettings>(SettingsKey,
+                                        [&](PulseWidgetSettings& stored) { stored.Style = PulseStyle(index); });
     });
     add(SettingsUI::Card(
         Strings::Get("PulseTitle"), std::nullopt,
@@ -104,7 +91,7 @@ void PulseFeature::BuildSettings(const SettingsContext& context, const std::func
         const auto& visible = *settings.VisibleMetrics;
         auto* toggle = new MacSwitch(std::find(visible.begin(), visible.end(), metric) != visible.end());
         toggle->OnToggled([&store, metric](bool on) {
-            Write(store, [&](PulseWidgetSettings& stored) {
+            store.Edit<PulseWidgetSettings>(SettingsKey, [&](PulseWidgetSettings& stored) {
                 std::vector<PulseMetric> list = stored.VisibleMetrics.value_or(PulseWidgetSettings::AllMetrics);
                 std::erase(list, metric);
                 if (on)
@@ -121,7 +108,8 @@ void PulseFeature::BuildSettings(const SettingsContext& context, const std::func
 
     auto* hover = new MacSwitch(settings.ShowsHoverLabels);
     hover->OnToggled([&store](bool on) {
-        Write(store, [&](PulseWidgetSettings& stored) { stored.ShowsHoverLabels = on; });
+        store.Edit<PulseWidgetSettings>(SettingsKey,
+                                        [&](PulseWidgetSettings& stored) { stored.ShowsHoverLabels = on; });
     });
     QStringList intervals;
     const std::vector<int> choices(std::begin(PulseWidgetSettings::Intervals),
@@ -131,7 +119,8 @@ void PulseFeature::BuildSettings(const SettingsContext& context, const std::func
     auto* interval = new PopupButton(
         intervals, int(std::find(choices.begin(), choices.end(), settings.Interval) - choices.begin()));
     interval->OnSelectionChanged([&store, choices](int index) {
-        Write(store, [&](PulseWidgetSettings& stored) { stored.Interval = choices[std::size_t(index)]; });
+        store.Edit<PulseWidgetSettings>(
+            SettingsKey, [&](PulseWidgetSettings& stored) { stored.Interval = choices[std::size_t(index)]; });
     });
     add(SettingsUI::Card(
         std::nullopt, std::nullopt,

@@ -12,7 +12,7 @@
 #include "VorleQuib.Core/Basics/Numbers.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
-#include "VorleQuib.Platform/SystemOpen/SystemOpen.h"
+#include "VorleQuib.Platform/Shell/ShellOpen.h"
 #include "VorleQuib.Ui/Layout/Border.h"
 #include "VorleQuib.Ui/Popups/MenuFlyout.h"
 
@@ -106,11 +106,8 @@ QString PulseWidget::Tooltip(PulseMetric metric, const PulseHistory& history)
 
 void PulseWidget::OpenTaskManager()
 {
-    try {
-        SystemOpen::TaskManager();
-    } catch (const std::exception& error) {
-        Log::Info("pulse: cannot open Task Manager: {0}", error.what());
-    }
+    if (const std::optional<QString> failure = ShellOpen::OpenTaskManager())
+        Log::Info("pulse: cannot open Task Manager: {0}", *failure);
 }
 
 Element* PulseWidget::Panel(double w, double h, Element* (PulseWidget::*build)(double, double))

@@ -26,15 +26,6 @@ namespace {
 
 const QString SettingsKey = QStringLiteral("terminalSettings");
 
-template <class Change>
-void Write(SettingsStore& store, Change change)
-{
-    store.Update<TerminalSettings>(SettingsKey, [&](TerminalSettings settings) {
-        change(settings);
-        return settings;
-    });
-}
-
 StackPanel* Horizontal(double spacing, std::initializer_list<Element*> elements)
 {
     auto* stack = new StackPanel(Orientation::Horizontal);
@@ -68,7 +59,8 @@ void ChooseFolder(SettingsStore& store, TextBox& field)
                                                             TerminalShellEnvironment::Current().Home);
         if (target)
             target->SetText(shown);
-        Write(store, [&](TerminalSettings& settings) { settings.StartDirectory = shown; });
+        store.Edit<TerminalSettings>(SettingsKey,
+                                     [&](TerminalSettings& settings) { settings.StartDirectory = shown; });
     });
     dialog->open();
 }
@@ -120,8 +112,9 @@ std::vector<Element*> Build(const SettingsContext& context)
     // Turning it on, and the shortcut.
     auto* enable = new MacSwitch(settings.Enabled);
     auto* showInMenu = new MacSwitch(settings.ShowInMenu);
-    showInMenu->OnToggled(
-        [&store](bool on) { Write(store, [on](TerminalSettings& s) { s.ShowInMenu = on; }); });
+    showInMenu->OnToggled([&store](bool on) {
+        store.Edit<TerminalSettings>(SettingsKey, [on](TerminalSettings& s) { s.ShowInMenu = on; });
+    });
     auto* showRow =
         SettingsUI::Row(Strings::Get("TerminalShowInMenu"), Strings::Get("TerminalShowInMenuInfo"), showInMenu);
     dependent.push_back(showRow);
@@ -143,11 +136,13 @@ std::vector<Element*> Build(const SettingsContext& context)
     // The look.
     auto* theme = new PopupButton(Labels<TerminalTheme>("TerminalTheme"), int(settings.Theme));
     theme->OnSelectionChanged([&store](int index) {
-        Write(store, [index](TerminalSettings& s) { s.Theme = TerminalTheme(index); });
+        store.Edit<TerminalSettings>(SettingsKey,
+                                     [index](TerminalSettings& s) { s.Theme = TerminalTheme(index); });
     });
     auto* size = new Segmented(Labels<TerminalPanelSize>("TerminalSize"), int(settings.PanelSize));
     size->OnSelectionChanged([&store](int index) {
-        Write(store, [index](TerminalSettings& s) { s.PanelSize = TerminalPanelSize(index); });
+        store.Edit<TerminalSettings>(SettingsKey,
+                                     [index](TerminalSettings& s) { s.PanelSize = TerminalPanelSize(index); });
     });
     auto* fontSlider = new MacSlider(9, 20, 1, settings.ClampedFontSize(), false);
     fontSlider->SetWidth(160);
@@ -160,15 +155,18 @@ std::vector<Element*> Build(const SettingsContext& context)
     fontSlider->OnValueChanged([&store, fontValue](double value) {
         const int rounded = RoundEvenToInt(value);
         fontValue->SetText(Strings::Format("TerminalFontSizeValue", rounded));
-        Write(store, [rounded](TerminalSettings& s) { s.FontSize = rounded; });
+        store.Edit<TerminalSettings>(SettingsKey, [rounded](TerminalSettings& s) { s.FontSize = rounded; });
     });
     auto* cursor = new Segmented(Labels<TerminalCursorShape>("TerminalCursor"), int(settings.CursorShape));
     cursor->OnSelectionChanged([&store](int index) {
-        Write(store, [index](TerminalSettings& s) { s.CursorShape = TerminalCursorShape(index); });
+        store.Edit<TerminalSettings>(
+            SettingsKey, [index](TerminalSettings& s) { s.CursorShape = TerminalCursorShape(index); });
     });
     auto* blink = new MacSwitch(settings.CursorBlinks);
     blink->AccessibleName(Strings::Get("TerminalCursorBlink"));
-    blink->OnToggled([&store](bool on) { Write(store, [on](TerminalSettings& s) { s.CursorBlinks = on; }); });
+    blink->OnToggled([&store](bool on) {
+        store.Edit<TerminalSettings>(SettingsKey, [on](TerminalSettings& s) { s.CursorBlinks = on; });
+    });
     Element* look = SettingsUI::Card(
         Strings::Get("TerminalLook"), std::nullopt,
         {SettingsUI::Row(Strings::Get("TerminalTheme"), Strings::Get("TerminalThemeInfo"), theme),
@@ -185,29 +183,34 @@ std::vector<Element*> Build(const SettingsContext& context)
     // The shell.
     TerminalSettings automatic = settings;
     automatic.ShellPath.clear();
-    auto* shell = Field(
-        settings.ShellPath, TerminalShell::Resolve(automatic, TerminalShellEnvironment::Current()), 220,
-        [&store](const QString& text) { Write(store, [&](TerminalSettings& s) { s.ShellPath = text; }); });
+    auto* shell =
+        Field(settings.ShellPath, TerminalShell::Resolve(automatic, TerminalShellEnvironment::Current()), 220,
+              [&store](const QString& text) {
+                  store.Edit<TerminalSettings>(SettingsKey, [&](TerminalSettings& s) { s.ShellPath = text; });
+              });
     shell->AccessibleName(Strings::Get("TerminalShell"));
     auto* folder = Field(settings.StartDirectory, QStringLiteral("~"), 180, [&store](const QString& text) {
-        Write(store, [&](TerminalSettings& s) { s.StartDirectory = text; });
+        store.Edit<TerminalSettings>(SettingsKey, [&](TerminalSettings& s) { s.StartDirectory = text; });
     });
     folder->AccessibleName(Strings::Get("TerminalStartIn"));
     auto* choose = SettingsUI::Button(Strings::Get("TerminalChoose"), SettingsUI::ButtonKind::Secondary,
                                       [&store, folder] { ChooseFolder(store, *folder); });
     auto* keepRunning = new MacSwitch(settings.KeepRunningWhenClosed);
-    keepRunning->OnToggled(
-        [&store](bool on) { Write(store, [on](TerminalSettings& s) { s.KeepRunningWhenClosed = on; }); });
+    keepRunning->OnToggled([&store](bool on) {
+        store.Edit<TerminalSettings>(SettingsKey, [on](TerminalSettings& s) { s.KeepRunningWhenClosed = on; });
+    });
     auto* altAsMeta = new MacSwitch(settings.OptionAsMeta);
-    altAsMeta->OnToggled(
-        [&store](bool on) { Write(store, [on](TerminalSettings& s) { s.OptionAsMeta = on; }); });
+    altAsMeta->OnToggled([&store](bool on) {
+        store.Edit<TerminalSettings>(SettingsKey, [on](TerminalSettings& s) { s.OptionAsMeta = on; });
+    });
     QStringList lines;
     for (const int choice : TerminalSettings::ScrollbackChoices)
         lines << Strings::Format("TerminalScrollbackLines", QLocale().toString(choice));
     auto* scrollback = new PopupButton(lines, ScrollbackIndex(settings.EffectiveScrollback()));
     scrollback->OnSelectionChanged([&store](int index) {
-        Write(store,
-              [index](TerminalSettings& s) { s.ScrollbackLines = TerminalSettings::ScrollbackChoices[index]; });
+        store.Edit<TerminalSettings>(SettingsKey, [index](TerminalSettings& s) {
+            s.ScrollbackLines = TerminalSettings::ScrollbackChoices[index];
+        });
     });
     auto* restart = SettingsUI::Button(Strings::Get("TerminalRestartShell"), SettingsUI::ButtonKind::Secondary,
                                        [] { TerminalSession::Instance().Restart(); });
@@ -232,7 +235,7 @@ std::vector<Element*> Build(const SettingsContext& context)
     };
     dim(settings.Enabled);
     enable->OnToggled([&store, dim](bool on) {
-        Write(store, [on](TerminalSettings& s) { s.Enabled = on; });
+        store.Edit<TerminalSettings>(SettingsKey, [on](TerminalSettings& s) { s.Enabled = on; });
         dim(on);
     });
     return {first, look, shellCard};

@@ -26,10 +26,7 @@ constexpr int Widths[] = {5, 6, 7};
 
 void Change(SettingsStore& store, const std::function<void(WeatherWidgetSettings&)>& change)
 {
-    store.Update<WeatherWidgetSettings>(WeatherWidgetSettings::Key, [&](WeatherWidgetSettings settings) {
-        change(settings);
-        return settings;
-    });
+    store.Edit<WeatherWidgetSettings>(WeatherWidgetSettings::Key, change);
     WeatherStore::Instance().Apply(store.Get<WeatherWidgetSettings>(WeatherWidgetSettings::Key).Normalized());
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "support/Journey.h"
+#include "support/SeededData.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 // What the journeys of the panel's widgets share: a settings document written before the first start, the
 // panel opened by a click on the closed shape, and the settings page scrolled to what is clicked.
@@ -14,9 +14,7 @@ namespace VorleQuib::Testing {
 /// journey.
 inline QString Seeded(const QTemporaryDir& home, const QByteArray& settings)
 {
-    const QString folder = Journey::UnderWine() ? qEnvironmentVariable("WINEPREFIX") + "/drive_c/users/" +
-                                                      qEnvironmentVariable("USER") + "/AppData/Local/VorleQuib"
-                                                : home.filePath("VorleQuib");
+    const QString folder = DataFolder(home);
     QDir().mkpath(folder);
     QFile::remove(folder + "/weatherCache.json");
     QFile file(folder + "/settings.json");

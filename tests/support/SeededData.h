@@ -1,0 +1,39 @@
+#pragma once
+
+#include "support/Journey.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+// Data that journeys put where the program will look for it before it first starts.
+namespace VorleQuib::Testing {
+
+/// The program's data folder for a journey whose data home is `home`: below it on Linux, in the Wine
+/// prefix's profile under Wine.
+inline QString DataFolder(const QTemporaryDir& home)
+{
+    return Journey::UnderWine() ? qEnvironmentVariable("WINEPREFIX") + "/drive_c/users/" +
+                                      qEnvironmentVariable("USER") + "/AppData/Local/VorleQuib"
+                                : home.filePath("VorleQuib");
+}
+
+/// A fresh data folder holding only a settings document with `settings` as its members.
+class SeededData {
+public:
+    explicit SeededData(const QString& settings)
+    {
+        const QString folder = DataFolder(home_);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        QFile file(folder + "/settings.json");
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(("{" + settings + "}").toUtf8());
+    }
+    QString Home() const { return home_.path(); }
+
+private:
+    QTemporaryDir home_;
+};
+
+} // namespace VorleQuib::Testing
