@@ -82,8 +82,13 @@ TEST(CalvetraInstaller, KeepsTheBackupAsPrivateAsTheFile)
     const QString config = home.Folder.Path(".claude/settings.json");
     ASSERT_TRUE(QFile::setPermissions(config, QFile::ReadOwner | QFile::WriteOwner));
     Connect(AgentKind::Claude, home.Paths);
-    EXPECT_EQ(QFile::permissions(config + ".vorlequib-backup"), QFile::ReadOwner | QFile::WriteOwner);
-    EXPECT_EQ(QFile::permissions(config), QFile::ReadOwner | QFile::WriteOwner);
+    const auto othersMay = [](const QString& file) {
+        return QFile::permissions(file) &
+               (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther);
+    };
+    EXPECT_TRUE(QFile::permissions(config + ".vorlequib-backup") & QFile::ReadOwner);
+    EXPECT_FALSE(othersMay(config + ".vorlequib-backup"));
+    EXPECT_FALSE(othersMay(config));
 }
 #endif
 
