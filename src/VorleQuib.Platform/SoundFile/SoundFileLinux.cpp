@@ -52,8 +52,7 @@ DecodedSound DecodeSoundFile(const QString& path)
     std::vector<float> block(8192);
     for (;;) {
         std::size_t bytes = 0;
-        const int result =
-            mpg123_read(decoder.Handle, block.data(), block.size() * sizeof(float), &bytes);
+        const int result = mpg123_read(decoder.Handle, block.data(), block.size() * sizeof(float), &bytes);
         const std::size_t frames = bytes / sizeof(float) / std::size_t(channels);
         for (std::size_t frame = 0; frame < frames; ++frame) {
             const float left = block[frame * std::size_t(channels)];

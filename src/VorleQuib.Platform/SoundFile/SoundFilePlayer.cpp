@@ -27,7 +27,8 @@ struct SoundFilePlayer::Source {
                 Position = 0;
             }
             const std::size_t count = std::min(out.size() - written, samples.size() - Position);
-            std::copy_n(samples.begin() + std::ptrdiff_t(Position), count, out.begin() + std::ptrdiff_t(written));
+            std::copy_n(samples.begin() + std::ptrdiff_t(Position), count,
+                        out.begin() + std::ptrdiff_t(written));
             Position += count;
             written += count;
         }

@@ -1,25 +1,49 @@
 #include "VorleQuib.Platform/SoundFile/SoundFile.h"
 
 #include "VorleQuib.Platform/Audio/Audio.h"
-#include "VorleQuib.Platform/Audio/Windows/CoreAudio.h"
 
 #include <QDir>
+
+#include <windows.h>
 
 #include <mfapi.h>
 #include <mfidl.h>
 #include <mfreadwrite.h>
 
+#include <utility>
+
 namespace VorleQuib {
 
 namespace {
+
+/// One reference to a COM object, released with the holder.
+template <class Interface>
+class ComRef {
+public:
+    explicit ComRef(Interface* pointer) : pointer_(pointer) {}
+    ComRef(const ComRef&) = delete;
+    ComRef& operator=(const ComRef&) = delete;
+    ~ComRef()
+    {
+        if (pointer_)
+            pointer_->Release();
+    }
+    Interface* Get() const { return pointer_; }
+    Interface* operator->() const { return pointer_; }
+    explicit operator bool() const { return pointer_ != nullptr; }
+
+private:
+    Interface* pointer_;
+};
 
 constexpr DWORD FirstAudioStream = DWORD(MF_SOURCE_READER_FIRST_AUDIO_STREAM);
 
 void Check(HRESULT result, const char* call)
 {
     if (FAILED(result))
-        throw AudioError(QStringLiteral("%1 failed: 0x%2").arg(call).arg(std::uint32_t(result), 8, 16, QChar('0')),
-                         std::uint32_t(result));
+        throw AudioError(
+            QStringLiteral("%1 failed: 0x%2").arg(call).arg(std::uint32_t(result), 8, 16, QChar('0')),
+            std::uint32_t(result));
 }
 
 /// Media Foundation for the length of one decoding, in whatever apartment the calling thread has.
@@ -53,8 +77,9 @@ DecodedSound DecodeSoundFile(const QString& path)
     IMFSourceReader* rawReader = nullptr;
     const HRESULT opened = MFCreateSourceReaderFromURL(file.c_str(), nullptr, &rawReader);
     if (FAILED(opened))
-        throw AudioError(QStringLiteral("cannot open %1: 0x%2").arg(path).arg(std::uint32_t(opened), 8, 16, QChar('0')),
-                         std::uint32_t(opened));
+        throw AudioError(
+            QStringLiteral("cannot open %1: 0x%2").arg(path).arg(std::uint32_t(opened), 8, 16, QChar('0')),
+            std::uint32_t(opened));
     ComRef<IMFSourceReader> reader(rawReader);
     Check(reader->SetStreamSelection(DWORD(MF_SOURCE_READER_ALL_STREAMS), FALSE), "SetStreamSelection");
     Check(reader->SetStreamSelection(FirstAudioStream, TRUE), "SetStreamSelection");

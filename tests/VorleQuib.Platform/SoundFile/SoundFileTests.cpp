@@ -41,14 +41,15 @@ private:
 
 } // namespace
 
-// The sounds are synthesised as whole turns of a loop that begin and end in silence, so a decoder that takes the
-// encoder's padding off gives back the turn exactly and a loop joins without a click.
+// The sounds are synthesised as whole turns of a loop that begin and end in silence, so a decoder that takes
+// the encoder's padding off gives back the turn exactly and a loop joins without a click.
 TEST(SoundFile, DecodesEachAlarmSoundAsOneSilentEndedTurn)
 {
     const struct {
         const char* name;
         double seconds;
-    } cases[] = {{"pomodoro-sharp", 0.9}, {"pomodoro-buzz", 1.1}, {"pomodoro-wake", 2.0}, {"pomodoro-click", 0.5}};
+    } cases[] = {
+        {"pomodoro-sharp", 0.9}, {"pomodoro-buzz", 1.1}, {"pomodoro-wake", 2.0}, {"pomodoro-click", 0.5}};
     for (const auto& [name, seconds] : cases) {
         const DecodedSound sound = DecodeSoundFile(AlarmSound(name));
         EXPECT_EQ(sound.SampleRate, 48000) << name;
