@@ -62,3 +62,6 @@ vorlequib_import(PulseAudio PACKAGES libpulse)
 
 # The terminal emulator behind the terminal screen: the system's on Linux, cross-built for Windows.
 vorlequib_import(Vterm PACKAGES vterm WINDOWS vterm)
+
+# The MP3 decoder of the sound-file player on Linux; Media Foundation decodes on Windows.
+vorlequib_import(Mpg123 PACKAGES libmpg123)

@@ -1,6 +1,7 @@
 #include "VorleQuib.App/Features/Productivity/ProductivityServices.h"
 
 #include "VorleQuib.App/Features/Productivity/DispatcherScheduler.h"
+#include "VorleQuib.App/Features/Productivity/TimerAlarmPlayer.h"
 #include "VorleQuib.Core/Basics/AppPaths.h"
 #include "VorleQuib.Core/Todos/TodoStore.h"
 
@@ -13,6 +14,7 @@ struct ProductivityServices::State {
     std::unique_ptr<AppDatabase> Database;
     StorageState Storage = StorageState::Normal;
     std::unique_ptr<DispatcherScheduler> Scheduler;
+    std::unique_ptr<TimerAlarmPlayer> Alarm;
     std::unique_ptr<TodoStore> Todos;
 };
 
@@ -58,6 +60,13 @@ IScheduler& ProductivityServices::Scheduler()
     return *Shared().Scheduler;
 }
 
+TimerAlarmPlayer& ProductivityServices::Alarm()
+{
+    if (!Shared().Alarm)
+        Shared().Alarm = std::make_unique<TimerAlarmPlayer>();
+    return *Shared().Alarm;
+}
+
 TodoStore& ProductivityServices::Todos()
 {
     if (!Shared().Todos) {
@@ -70,6 +79,8 @@ TodoStore& ProductivityServices::Todos()
 
 void ProductivityServices::Shutdown()
 {
+    if (Shared().Alarm)
+        Shared().Alarm->Dispose();
     // The stores stay: a view that outlives this call and still writes opens the file again.
     Shared().Database.reset();
 }

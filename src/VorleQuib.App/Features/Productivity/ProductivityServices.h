@@ -5,6 +5,7 @@
 namespace VorleQuib {
 
 class IScheduler;
+class TimerAlarmPlayer;
 class SettingsStore;
 class TodoStore;
 
@@ -25,8 +26,11 @@ public:
     /// Whether what the user types is kept; reading it opens nothing.
     static StorageState Storage();
     static IScheduler& Scheduler();
+    /// The expiry alarm and sound previews of the timers.
+    static TimerAlarmPlayer& Alarm();
     static TodoStore& Todos();
-    /// Closes the database; run once as the program stops. The stores are not used afterwards.
+    /// Silences the alarm and closes the database; run once as the program stops. The stores are not used
+    /// afterwards.
     static void Shutdown();
 
 private:
