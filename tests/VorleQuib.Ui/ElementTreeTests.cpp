@@ -213,6 +213,41 @@ TEST(Layout, GridSharesRoomBetweenFixedAutoAndStarTracks)
     EXPECT_DOUBLE_EQ(star.MapTo(&grid, {}).x(), 40 + 10 + 30 + 10);
 }
 
+/// Counts how often its content is measured.
+class MeasureCounter : public Element {
+public:
+    int Measured = 0;
+
+protected:
+    QSizeF MeasureOverride(QSizeF) override
+    {
+        ++Measured;
+        return {10, 10};
+    }
+};
+
+TEST(Layout, NestedGridsMeasureAChildInAShareOnce)
+{
+    // Every level measuring each child in each of its passes made a card of nested grids cost 3^depth.
+    for (const bool boundedHeight : {true, false}) {
+        LiveTree live;
+        Panel* parent = live.Root;
+        for (int level = 0; level < 6; ++level) {
+            auto& grid = parent->Add<Grid>().Columns({Auto, Star}).Rows({Star});
+            if (boundedHeight && level == 0)
+                grid.Height(100);
+            grid.Add<Border>().Width(5);
+            parent = &grid.Add<Grid>().Column(1);
+            if (!boundedHeight)
+                parent = &parent->Add<StackPanel>();
+        }
+        auto& leaf = parent->Add<MeasureCounter>();
+        live.Tree.UpdateLayout();
+        EXPECT_LE(leaf.Measured, 2) << boundedHeight;
+        EXPECT_DOUBLE_EQ(leaf.ActualWidth(), 300 - 6 * 5) << boundedHeight;
+    }
+}
+
 TEST(Layout, StackPanelAlignmentMarginsAndCollapse)
 {
     LiveTree live;
@@ -243,6 +278,13 @@ TEST(Layout, TextEndsWithAnEllipsisAtItsLineLimit)
     const double line = QFontMetricsF(text.Font()).height();
     EXPECT_DOUBLE_EQ(text.ActualHeight(), 2 * line);
     EXPECT_EQ(text.AccessibleText(), text.Text());
+
+    // A long entry on one line is cut to the longest start that fits beside the ellipsis.
+    auto& single = live.Root->Add<TextBlock>(QString(5000, u'w') + "end").Size(13).Trimmed().Width(80);
+    live.Tree.UpdateLayout();
+    EXPECT_TRUE(single.IsTrimmed());
+    EXPECT_LE(single.DesiredSize().width(), 80);
+    EXPECT_GT(single.DesiredSize().width(), 80 - 2 * QFontMetricsF(single.Font()).horizontalAdvance(u'w'));
 }
 
 TEST(Layout, WrappingTextGivenTheWidthItAskedForKeepsItsLines)

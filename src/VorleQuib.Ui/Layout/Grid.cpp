@@ -123,9 +123,37 @@ QSizeF GridPanel::MeasureOverride(QSizeF available)
     std::vector<Track> columns = TracksOf(columns_);
     std::vector<Track> rows = TracksOf(rows_);
 
-    // First the columns, from children measured with unbounded height in the room their columns could give.
-    for (Element* child : Children())
-        child->Measure(QSizeF(available.width(), Infinite));
+    // Each child is measured only where its size decides a track, and then once in its cell: measuring every
+    // child in every pass made a measure cost three times as much at each level of nested grids.
+    const auto spans = [](const std::vector<Track>& tracks, int start, int span, bool bounded, bool content) {
+        return std::any_of(tracks.begin() + start, tracks.begin() + start + span, [&](const Track& track) {
+            const bool star = track.Length.Unit == GridLength::Kind::Star;
+            if (content)
+                return track.Length.Unit == GridLength::Kind::Auto || (!bounded && star);
+            return bounded && star;
+        });
+    };
+    // Resolve reads a child's width only where it lies in a track sized by content and in no bounded share.
+    struct Cell {
+        int Column, ColumnSpan, Row, RowSpan;
+    };
+    const auto cellOf = [&](const Element& child) {
+        const int column = Clamped(child.Column(), columns.size());
+        const int row = Clamped(child.Row(), rows.size());
+        return Cell{column, std::clamp(child.ColumnSpan(), 1, int(columns.size()) - column), row,
+                    std::clamp(child.RowSpan(), 1, int(rows.size()) - row)};
+    };
+    const bool boundedWidth = std::isfinite(available.width());
+    const bool boundedHeight = std::isfinite(available.height());
+
+    // First the columns, from the children that size them, measured with unbounded height in the room their
+    // columns could give.
+    for (Element* child : Children()) {
+        const Cell cell = cellOf(*child);
+        if (spans(columns, cell.Column, cell.ColumnSpan, boundedWidth, true) &&
+            !spans(columns, cell.Column, cell.ColumnSpan, boundedWidth, false))
+            child->Measure(QSizeF(available.width(), Infinite));
+    }
     Resolve(columns, available.width(), columnSpacing_, true);
 
     // Then the rows, from children measured in their columns' widths.
@@ -135,28 +163,37 @@ QSizeF GridPanel::MeasureOverride(QSizeF available)
             size += tracks[index].Size;
         return size;
     };
-    for (Element* child : Children()) {
-        const int column = Clamped(child->Column(), columns.size());
-        const int span = std::clamp(child->ColumnSpan(), 1, int(columns.size()) - column);
+    const auto widthOf = [&](const Cell& cell) {
         const bool starColumn =
-            std::any_of(columns.begin() + column, columns.begin() + column + span,
+            std::any_of(columns.begin() + cell.Column, columns.begin() + cell.Column + cell.ColumnSpan,
                         [](const Track& track) { return track.Length.Unit == GridLength::Kind::Star; });
-        const double width = std::isfinite(available.width()) || !starColumn
-                                 ? spanSize(columns, column, span, columnSpacing_)
-                                 : Infinite;
-        child->Measure(QSizeF(width, Infinite));
+        return boundedWidth || !starColumn ? spanSize(columns, cell.Column, cell.ColumnSpan, columnSpacing_)
+                                           : Infinite;
+    };
+    // With bounded height, a child whose rows are all fixed or shares does not size them: its one measure is
+    // in its cell below. A child in rows sized by content keeps the measure that sized them.
+    const auto onlyInCell = [&](const Cell& cell) {
+        return boundedHeight &&
+               std::none_of(rows.begin() + cell.Row, rows.begin() + cell.Row + cell.RowSpan,
+                            [](const Track& track) { return track.Length.Unit == GridLength::Kind::Auto; });
+    };
+    for (Element* child : Children()) {
+        const Cell cell = cellOf(*child);
+        if (!onlyInCell(cell))
+            child->Measure(QSizeF(widthOf(cell), Infinite));
     }
     Resolve(rows, available.height(), rowSpacing_, false);
 
-    // Children in star rows see the height their rows will give.
-    if (std::isfinite(available.height())) {
+    // Children in fixed and star rows see the height their rows will give.
+    if (boundedHeight) {
         for (Element* child : Children()) {
-            const int row = Clamped(child->Row(), rows.size());
-            const int span = std::clamp(child->RowSpan(), 1, int(rows.size()) - row);
-            const int column = Clamped(child->Column(), columns.size());
-            const int columnSpan = std::clamp(child->ColumnSpan(), 1, int(columns.size()) - column);
-            child->Measure(QSizeF(spanSize(columns, column, columnSpan, columnSpacing_),
-                                  spanSize(rows, row, span, rowSpacing_)));
+            const Cell cell = cellOf(*child);
+            const bool fixedOrStar =
+                std::any_of(rows.begin() + cell.Row, rows.begin() + cell.Row + cell.RowSpan,
+                            [](const Track& track) { return track.Length.Unit != GridLength::Kind::Auto; });
+            if (fixedOrStar)
+                child->Measure(QSizeF(spanSize(columns, cell.Column, cell.ColumnSpan, columnSpacing_),
+                                      spanSize(rows, cell.Row, cell.RowSpan, rowSpacing_)));
         }
     }
 

@@ -23,6 +23,8 @@ TextBlockBase::TextBlockBase()
 
 void TextBlockBase::Changed()
 {
+    font_.reset();
+    metrics_.reset();
     laidOutWidth_ = -1;
     InvalidateMeasure();
     update();
@@ -100,11 +102,20 @@ void TextBlockBase::SetTabularDigits(bool tabular)
 
 QFont TextBlockBase::Font() const
 {
-    QFont font = Fonts::Make(family_, size_, weight_);
-    font.setItalic(italic_);
-    if (letterSpacing_ != 0)
-        font.setLetterSpacing(QFont::AbsoluteSpacing, size_ * letterSpacing_ / 1000);
-    return font;
+    if (!font_) {
+        font_ = Fonts::Make(family_, size_, weight_);
+        font_->setItalic(italic_);
+        if (letterSpacing_ != 0)
+            font_->setLetterSpacing(QFont::AbsoluteSpacing, size_ * letterSpacing_ / 1000);
+    }
+    return *font_;
+}
+
+const QFontMetricsF& TextBlockBase::Metrics() const
+{
+    if (!metrics_)
+        metrics_.emplace(Font());
+    return *metrics_;
 }
 
 void TextBlockBase::SetLetterSpacing(double thousandths)
@@ -115,9 +126,8 @@ void TextBlockBase::SetLetterSpacing(double thousandths)
     Changed();
 }
 
-double TextBlockBase::Advance(const QString& text) const
+double TextBlockBase::Advance(const QFontMetricsF& metrics, const QString& text) const
 {
-    const QFontMetricsF metrics(Font());
     if (!tabular_)
         return metrics.horizontalAdvance(text);
     double cell = 0;
@@ -144,17 +154,28 @@ void TextBlockBase::Layout(double width)
     lines_.clear();
     trimmed_ = false;
     const QFont font = Font();
-    const QFontMetricsF metrics(font);
+    const QFontMetricsF& metrics = Metrics();
     const bool bounded = std::isfinite(width);
     const bool trims = trimming_ == TextTrimming::CharacterEllipsis && bounded;
     const auto elide = [&](const QString& text) {
-        if (Advance(text) <= width)
+        if (Advance(metrics, text) <= width)
             return text;
         trimmed_ = true;
-        QString cut = text;
-        while (!cut.isEmpty() && Advance(cut + u'…') > width)
-            cut.chop(1);
-        return cut + u'…';
+        // The longest start that fits beside the ellipsis, found by halving: the text of a last line can be a
+        // whole clipboard entry, and cutting it a character at a time measured it thousands of times.
+        int fits = 0;
+        int tooLong = int(text.size());
+        while (tooLong - fits > 1) {
+            const int middle = fits + (tooLong - fits) / 2;
+            if (Advance(metrics, text.left(middle) + u'…') <= width)
+                fits = middle;
+            else
+                tooLong = middle;
+        }
+        // Never end on the first half of a surrogate pair.
+        if (fits > 0 && text[fits - 1].isHighSurrogate())
+            --fits;
+        return text.left(fits) + u'…';
     };
 
     if (wrapping_ == TextWrapping::NoWrap || !bounded) {
@@ -167,7 +188,7 @@ void TextBlockBase::Layout(double width)
         }
         for (const QString& paragraph : paragraphs) {
             const QString shown = trims ? elide(paragraph) : paragraph;
-            lines_.push_back({shown, Advance(shown)});
+            lines_.push_back({shown, Advance(metrics, shown)});
         }
         return;
     }
@@ -197,14 +218,14 @@ void TextBlockBase::Layout(double width)
                        : text_.mid(ranges[index].first, ranges[index].second);
             trimmed_ = trimmed_ || trimming_ != TextTrimming::CharacterEllipsis;
         }
-        lines_.push_back({text, Advance(text)});
+        lines_.push_back({text, Advance(metrics, text)});
     }
 }
 
 QSizeF TextBlockBase::MeasureOverride(QSizeF available)
 {
     Layout(available.width());
-    const QFontMetricsF metrics(Font());
+    const QFontMetricsF& metrics = Metrics();
     double width = 0;
     for (const Line& line : lines_)
         width = std::max(width, line.Width);
@@ -229,9 +250,8 @@ void TextBlockBase::Render(QPainter& painter, const QRectF& box)
 {
     if (text_.isEmpty() || foreground_.IsInvisible())
         return;
-    const QFont font = Font();
-    const QFontMetricsF metrics(font);
-    painter.setFont(font);
+    const QFontMetricsF& metrics = Metrics();
+    painter.setFont(Font());
     painter.setPen(QPen(foreground_.ToQBrush(box), 1));
     double cell = 0;
     if (tabular_) {

@@ -3,6 +3,10 @@
 #include "VorleQuib.Ui/Core/Fluent.h"
 #include "VorleQuib.Ui/Text/Fonts.h"
 
+#include <QFontMetricsF>
+
+#include <optional>
+
 namespace VorleQuib {
 
 enum class TextWrapping { NoWrap, Wrap };
@@ -54,7 +58,8 @@ private:
     };
 
     void Layout(double width);
-    double Advance(const QString& text) const;
+    double Advance(const QFontMetricsF& metrics, const QString& text) const;
+    const QFontMetricsF& Metrics() const;
     void Changed();
 
     QString text_;
@@ -70,6 +75,10 @@ private:
     bool tabular_ = false;
     double letterSpacing_ = 0;
 
+    // Building a font resolves its families and engine; measuring and painting reuse the one built after the
+    // last change.
+    mutable std::optional<QFont> font_;
+    mutable std::optional<QFontMetricsF> metrics_;
     double laidOutWidth_ = -1;
     std::vector<Line> lines_;
     bool trimmed_ = false;
