@@ -20,12 +20,14 @@ void FontIconBase::SetGlyph(QString glyph)
     if (glyph_ == glyph)
         return;
     glyph_ = std::move(glyph);
+    shaped_.reset();
     update();
 }
 
 void FontIconBase::SetFontSize(double pixels)
 {
     if (std::exchange(size_, pixels) != pixels) {
+        shaped_.reset();
         InvalidateMeasure();
         update();
     }
@@ -34,12 +36,14 @@ void FontIconBase::SetFontSize(double pixels)
 void FontIconBase::SetFontFamily(QString family)
 {
     family_ = std::move(family);
+    shaped_.reset();
     update();
 }
 
 void FontIconBase::SetFontWeight(QFont::Weight weight)
 {
     weight_ = weight;
+    shaped_.reset();
     update();
 }
 
@@ -60,14 +64,17 @@ void FontIconBase::Render(QPainter& painter, const QRectF& box)
 {
     if (glyph_.isEmpty() || foreground_.IsInvisible())
         return;
-    const QFont font = Fonts::Make(family_, size_, weight_);
-    painter.setFont(font);
+    if (!shaped_) {
+        QFont font = Fonts::Make(family_, size_, weight_);
+        const QFontMetricsF metrics(font);
+        shaped_ = Shaped{font, metrics.horizontalAdvance(glyph_), metrics.ascent(),
+                         metrics.ascent() + metrics.descent()};
+    }
+    painter.setFont(shaped_->Font);
     painter.setPen(QPen(foreground_.ToQBrush(box), 1));
     // Icon glyphs fill an em square; centre that square in the box.
-    const QFontMetricsF metrics(font);
-    const double advance = metrics.horizontalAdvance(glyph_);
-    const double x = box.x() + (box.width() - advance) / 2;
-    const double y = box.y() + (box.height() - (metrics.ascent() + metrics.descent())) / 2 + metrics.ascent();
+    const double x = box.x() + (box.width() - shaped_->Advance) / 2;
+    const double y = box.y() + (box.height() - shaped_->Height) / 2 + shaped_->Ascent;
     painter.drawText(QPointF(x, y), glyph_);
 }
 

@@ -3,6 +3,8 @@
 #include "VorleQuib.Ui/Core/Fluent.h"
 #include "VorleQuib.Ui/Text/Fonts.h"
 
+#include <optional>
+
 namespace VorleQuib {
 
 /// One glyph of the icon font, asked for by its code point (the constants of Glyphs.h), in a square box of its
@@ -30,6 +32,15 @@ private:
     double size_ = 16;
     QString family_ = Fonts::IconFamily;
     QFont::Weight weight_ = QFont::Normal;
+
+    /// The font and where the glyph sits in its em square, built on the first paint after a change.
+    struct Shaped {
+        QFont Font;
+        double Advance = 0;
+        double Ascent = 0;
+        double Height = 0;
+    };
+    std::optional<Shaped> shaped_;
     Brush foreground_ = QColor(254, 254, 254);
 };
 
