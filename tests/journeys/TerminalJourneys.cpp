@@ -577,3 +577,43 @@ TEST(Terminal, KeepsTheShellWhileClosedAndWaitsForARestartAfterItEnds)
         EXPECT_TRUE(journey.WaitFor([] { return !Running("sleep 4545"); })) << "the shell outlived the panel";
     }
 }
+
+TEST(Terminal, StaysResponsiveWhileMegabytesPrintAndWhileALargePasteWaitsForItsReader)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "cmd under Wine 8 reads nothing from the pseudo console (docs/platforms.md)";
+    const SeededData data;
+    const auto started = StartWithTerminal(data);
+    Journey& journey = *started;
+
+    // Build-log lines by the megabyte (the release build's 50 MB are timed in tools/bench). While they pour in,
+    // the panel closes and opens again at once, and the printing goes on behind it to its last line.
+    journey.Type("yes 'compiling src/feature/part.cpp ... done in 0.042 s' | head -c 10485760; "
+                 "echo printed=$((6*7))\n");
+    ASSERT_TRUE(journey.WaitFor([] { return Running("head -c 10485760"); }));
+    ASSERT_TRUE(WaitForScreen(journey, [](const QStringList& rows) {
+        return rows.contains("compiling src/feature/part.cpp ... done in 0.042 s");
+    })) << Shown(journey);
+    journey.Screenshot("printing");
+    CloseTerminal(journey);
+    EXPECT_TRUE(Running("head -c 10485760")) << "the panel only closed once the printing was over";
+    OpenTerminal(journey);
+    WaitForRow(journey, ".*printed=42", 120s);
+    journey.Screenshot("printed");
+    EXPECT_EQ(Starts(journey), 1);
+
+    // 2 MB pasted into a program that reads nothing for a while: the writes wait in our queue, the panel closes
+    // and opens meanwhile, and the reader gets every byte once it reads.
+    const QByteArray pasted = QByteArray("0123456789abcdef").repeated(131072);
+    journey.Type("stty raw -echo; sleep 6; head -c " + QString::number(pasted.size()) +
+                 " > ~/pasted.txt; stty sane; echo pasted=$((6*7))\n");
+    ASSERT_TRUE(journey.WaitFor([] { return Running("sleep 6"); }));
+    QGuiApplication::clipboard()->setText(QString::fromLatin1(pasted));
+    journey.Keys("ctrl+shift+v");
+    CloseTerminal(journey);
+    EXPECT_TRUE(Running("sleep 6")) << "the panel only closed once the reader had woken";
+    OpenTerminal(journey);
+    WaitForRow(journey, "pasted=42", 60s);
+    EXPECT_EQ(Files::Read(QDir::homePath() + "/pasted.txt").value_or(QByteArray()), pasted);
+    journey.Screenshot("pasted-while-asleep");
+}

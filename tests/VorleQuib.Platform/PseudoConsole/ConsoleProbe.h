@@ -30,6 +30,8 @@ public:
     static PseudoConsoleStart Shell();
     /// Prints the text and exits with the code.
     static PseudoConsoleStart EchoAndExit(const QString& text, int code);
+    /// Reads nothing for half a minute.
+    static PseudoConsoleStart Idle();
     static QString Missing();
     static bool IsAlive(qint64 id);
     /// Wine 8 attaches the child to the pseudo console but leaves it the parent's standard handles, so only

@@ -19,6 +19,14 @@ PseudoConsoleStart ConsoleProbe::EchoAndExit(const QString& text, int code)
             .WorkingDirectory = QDir::tempPath()};
 }
 
+PseudoConsoleStart ConsoleProbe::Idle()
+{
+    return {.Executable = "/bin/sleep",
+            .CommandLine = "/bin/sleep",
+            .Arguments = {"30"},
+            .WorkingDirectory = QDir::tempPath()};
+}
+
 QString ConsoleProbe::Missing()
 {
     return "/nonexistent/shell";

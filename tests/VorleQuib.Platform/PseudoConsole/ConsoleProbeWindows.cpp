@@ -21,6 +21,13 @@ PseudoConsoleStart ConsoleProbe::EchoAndExit(const QString& text, int code)
             .WorkingDirectory = QDir::toNativeSeparators(QDir::tempPath())};
 }
 
+PseudoConsoleStart ConsoleProbe::Idle()
+{
+    return {.Executable = "cmd.exe",
+            .CommandLine = "cmd.exe /c \"ping -n 30 127.0.0.1 >nul\"",
+            .WorkingDirectory = QDir::toNativeSeparators(QDir::tempPath())};
+}
+
 QString ConsoleProbe::Missing()
 {
     return "C:\\nonexistent\\shell.exe";

@@ -47,6 +47,18 @@ TEST(PseudoConsole, TakesInputAndEndsTheProgramWhenLetGo)
     EXPECT_EQ(probe.Exits(), 0);
 }
 
+TEST(PseudoConsole, QueuesWhatAProgramDoesNotReadAndStillLetsItGo)
+{
+    ConsoleProbe probe(ConsoleProbe::Idle());
+    // Far more than the terminal's own buffer holds: the writes wait in the queue, never in the caller.
+    for (int i = 0; i < 64; ++i)
+        probe.Console().Write(QByteArray(128 * 1024, 'x'));
+    ASSERT_TRUE(WaitUntil([&] { return probe.Console().QueuedInput() > 0; }));
+    const qint64 id = probe.Console().ProcessId();
+    probe.Release();
+    ASSERT_TRUE(WaitUntil([&] { return !ConsoleProbe::IsAlive(id); }));
+}
+
 TEST(PseudoConsole, ReportsAProgramThatCannotStart)
 {
     PseudoConsoleStart start = ConsoleProbe::Shell();
