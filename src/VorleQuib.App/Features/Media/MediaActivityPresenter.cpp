@@ -2,13 +2,16 @@
 
 #include "VorleQuib.App/Features/LiveActivities/LiveActivityCenter.h"
 #include "VorleQuib.App/Features/LiveActivities/Visuals/ActivityVisuals.h"
+#include "VorleQuib.App/Features/Media/Controls/AlbumArtView.h"
 #include "VorleQuib.App/Features/Media/MiniSpectrographView.h"
 #include "VorleQuib.App/Features/Media/Service/MediaService.h"
 #include "VorleQuib.App/Kit/Visuals.h"
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Basics/Numbers.h"
 #include "VorleQuib.Core/Basics/Strings.h"
+#include "VorleQuib.Core/Motion/AlbumFlip.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
+#include "VorleQuib.Ui/Animation/Animator.h"
 #include "VorleQuib.Ui/Controls/Image.h"
 #include "VorleQuib.Ui/Layout/Border.h"
 #include "VorleQuib.Ui/Layout/Grid.h"
@@ -25,6 +28,8 @@ constexpr int PeekMs = 2500;
 constexpr double CutOutWing = 35;
 constexpr double PeekCard = 26;
 constexpr double CompactIslandWing = 22 + 23.9;
+/// The art grows a little while the quick peek shows.
+constexpr double PeekArtScale = 1.2;
 
 QString Bool(bool value)
 {
@@ -48,30 +53,19 @@ void CountPointer(Element& element, std::function<void(int)> change)
     element.Unloaded.Add(leave);
 }
 
-/// The album art, cut to rounded corners; a faint music glyph stands in while there is none.
-struct ArtView {
-    Grid* Root = nullptr;
-    Image* Picture = nullptr;
-    FontIcon* Placeholder = nullptr;
-
-    static ArtView Make(double side, double radius)
+/// Shows the service's artwork in `art`, turning it over when the album changed since the last call; the first
+/// call never turns it.
+class ArtFollower {
+public:
+    void Show(AlbumArtView& art, const MediaService& service)
     {
-        ArtView art;
-        art.Root = new Grid();
-        art.Root->Size(side, side).HitTestVisible(false);
-        art.Root->Add<Border>().Background(Visuals::White(0.12)).CornerRadius(radius);
-        art.Placeholder = ActivityVisuals::Icon(Glyphs::MusicNote, side * 0.5, Visuals::White(0.6));
-        art.Root->Insert(*art.Placeholder);
-        art.Picture = &art.Root->Add<Image>().Stretch(Stretch::UniformToFill);
-        Visuals::ClipContinuous(*art.Root, radius);
-        return art;
+        const QString album = service.Track().Album;
+        art.Show(service.Artwork(), album_ && AlbumFlip::ShouldFlip(*album_, album));
+        album_ = album;
     }
 
-    void Show(const QImage& image) const
-    {
-        Picture->SetSource(image);
-        Placeholder->SetCollapsed(!image.isNull());
-    }
+private:
+    std::optional<QString> album_;
 };
 
 } // namespace
@@ -230,12 +224,17 @@ std::unique_ptr<LiveActivityViews> MediaActivityPresenter::CreateViews(const Clo
     try {
         const double side = MediaActivityLayout::CoverSide(pill.RowHeight);
         const double radius = std::min(Settings().AlbumCornerRadius, side / 2);
-        const ArtView art = ArtView::Make(side, radius);
-        art.Root->Margin({6, 0, 0, 0}).Align(HorizontalAlignment::Left, VerticalAlignment::Center);
+        auto* artHost = new Grid();
+        artHost->Size(side, side)
+            .Margin({6, 0, 0, 0})
+            .Align(HorizontalAlignment::Left, VerticalAlignment::Center);
+        artHost->SetCenterPoint(QPointF(side / 2, side / 2));
+        auto& art = artHost->Add<AlbumArtView>(side, radius);
+        art.SetHitTestVisible(false);
 
         auto* left = new Grid();
         left->Background(Visuals::Clear);
-        left->Insert(*art.Root);
+        left->Insert(*artHost);
         CountPointer(*left, [this](int change) { AddHover(change); });
         left->Tapped.Add([this](TapArgs& tap) {
             if (!LiveActivityCenter::Instance().Settings().LiveActivities().Interactive)
@@ -281,9 +280,11 @@ std::unique_ptr<LiveActivityViews> MediaActivityPresenter::CreateViews(const Clo
         views->Controls = {left, right};
         auto failed = std::make_shared<bool>(false);
         auto peekShown = std::make_shared<std::optional<bool>>();
-        views->Update = [this, art, left, right, &bars, glyph, line, failed, peekShown](const ClosedPill&) {
+        auto follower = std::make_shared<ArtFollower>();
+        views->Update = [this, &art, artHost, follower, left, right, &bars, glyph, line, failed,
+                         peekShown](const ClosedPill&) {
             try {
-                art.Show(service_.Artwork());
+                follower->Show(art, service_);
                 const bool playing = service_.IsPlaying();
                 bars.SetTint(BarColor());
                 bars.SetPlaying(playing);
@@ -297,6 +298,8 @@ std::unique_ptr<LiveActivityViews> MediaActivityPresenter::CreateViews(const Clo
                 if (*peekShown != visible) {
                     *peekShown = visible;
                     Visuals::FadeTo(*line, visible ? 1 : 0, visible ? 0.25 : 0.12);
+                    Animator::Spring(*artHost, Animator::Property::Scale, visible ? PeekArtScale : 1,
+                                     SpringMotion::SmoothExtraBounce(0.15));
                 }
             } catch (const std::exception& error) {
                 if (!std::exchange(*failed, true))
@@ -319,9 +322,11 @@ bool MediaActivityPresenter::HasCompactView() const
 std::unique_ptr<LiveActivityCompactView> MediaActivityPresenter::CreateCompactView(double size)
 {
     auto compact = std::make_unique<LiveActivityCompactView>();
-    const ArtView art = ArtView::Make(size, size * 0.24);
-    compact->View = art.Root;
-    compact->Refresh = [this, art] { art.Show(service_.Artwork()); };
+    auto* art = new AlbumArtView(size, size * 0.24);
+    art->SetHitTestVisible(false);
+    compact->View = art;
+    auto follower = std::make_shared<ArtFollower>();
+    compact->Refresh = [this, art, follower] { follower->Show(*art, service_); };
     compact->Refresh();
     return compact;
 }
