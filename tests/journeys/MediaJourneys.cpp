@@ -222,3 +222,85 @@ TEST(Media, TheMusicSettingsWriteTheMediaWidgetsChoices)
         return file.open(QIODevice::ReadOnly) && file.readAll().contains(R"("showPlaybackProgress": true)");
     })) << journey.Log().join('\n').toStdString();
 }
+
+namespace {
+
+/// Opens the widget row with a click on the closed shape, coming from beside it.
+void OpenPanel(Journey& journey)
+{
+    EXPECT_TRUE(journey.WaitForLog("island loaded "));
+    const QImage start = journey.Screenshot("start");
+    journey.MoveTo({start.width() / 2 - 2, 4});
+    journey.Click(QPoint(start.width() / 2, 4));
+}
+
+/// A minute of tone with its own title and album, written by ffmpeg.
+QString ToneFile(const QTemporaryDir& home, const QString& title, const QString& album, int frequency)
+{
+    const QString file = home.filePath(title + ".ogg");
+    EXPECT_EQ(
+        QProcess::execute("ffmpeg", {"-loglevel", "error", "-f", "lavfi", "-i",
+                                     QString("sine=frequency=%1:sample_rate=8000:duration=60").arg(frequency),
+                                     "-metadata", "title=" + title, "-metadata", "album=" + album, file}),
+        0);
+    return file;
+}
+
+} // namespace
+
+TEST(Media, WithNothingPlayingTheWidgetOffersTheMusicApplicationAndVideos)
+{
+    if (Journey::UnderWine()) {
+        // No media sessions there, so the widget offers videos; the music application is not installed.
+        Journey journey;
+        OpenPanel(journey);
+        journey.Get("Open videos in the browser");
+        SettledScreenshot(journey, "no-media");
+        EXPECT_FALSE(journey.Find("Open Spotify"));
+        return;
+    }
+    // A stand-in for the music application on the search path notes that it was started.
+    QTemporaryDir programs;
+    const QString mark = programs.filePath("started");
+    QFile spotify(programs.filePath("spotify"));
+    ASSERT_TRUE(spotify.open(QIODevice::WriteOnly));
+    spotify.write(QString("#!/bin/sh\ntouch '%1'\n").arg(mark).toUtf8());
+    spotify.close();
+    spotify.setPermissions(spotify.permissions() | QFile::ExeOwner);
+    Journey journey({.Environment = {{"PATH", programs.path() + ":" + qEnvironmentVariable("PATH")}}});
+    OpenPanel(journey);
+    journey.Get("Open videos in the browser");
+    SettledScreenshot(journey, "no-media");
+    journey.Click("Open Spotify");
+    ASSERT_TRUE(journey.WaitFor([&] { return QFile::exists(mark); })) << journey.Log().join('\n').toStdString();
+}
+
+TEST(Media, TheWidgetsNextButtonMovesThePlayerToTheNextAlbum)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "Wine has no media sessions";
+    QTemporaryDir home;
+    const QString first = ToneFile(home, "First Song", "First Album", 500);
+    const QString second = ToneFile(home, "Second Song", "Second Album", 900);
+    QProcess player;
+    player.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    player.start("mpv", {"--no-config", "--script=/etc/mpv/scripts/mpris.so", "--no-video", "--really-quiet",
+                         first, second});
+    ASSERT_TRUE(player.waitForStarted());
+    const auto stop = qScopeGuard([&] {
+        player.terminate();
+        player.waitForFinished(5000);
+    });
+    Journey journey;
+    ASSERT_TRUE(journey.WaitForLog("media: now mpv|First Song||First Album"))
+        << journey.Log().join('\n').toStdString();
+    OpenPanel(journey);
+    journey.Get("First Song");
+    journey.Screenshot("first-album");
+    journey.Click("Next track");
+    ASSERT_TRUE(journey.WaitForLog("media: now mpv|Second Song||Second Album"))
+        << journey.Log().join('\n').toStdString();
+    journey.Get("Second Song");
+    journey.Screenshot("second-album-turning");
+    SettledScreenshot(journey, "second-album");
+}
