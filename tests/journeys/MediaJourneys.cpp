@@ -5,6 +5,7 @@
 #include "support/Journey.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
@@ -114,6 +115,8 @@ TEST(Media, PeeksAtANewTrackAndPausesThePlayer)
     ASSERT_TRUE(journey.WaitForLog("media: now mpv|Seven Hundred||")) << journey.Log().join('\n').toStdString();
     // The quick peek shows the title under the row, and ends by itself.
     journey.Get("Seven Hundred");
+    // The card's meter follows the tone through the loopback capture.
+    EXPECT_TRUE(journey.WaitForLog("spectrum: capture started")) << journey.Log().join('\n').toStdString();
     SettledScreenshot(journey, "peek");
     EXPECT_TRUE(journey.WaitForLog("media activity: up"));
     EXPECT_TRUE(journey.WaitUntilGone("Seven Hundred", 10s));
@@ -303,4 +306,45 @@ TEST(Media, TheWidgetsNextButtonMovesThePlayerToTheNextAlbum)
     journey.Get("Second Song");
     journey.Screenshot("second-album-turning");
     SettledScreenshot(journey, "second-album");
+}
+
+TEST(Media, HoveringTheCapsuleGrowsAWorkingPlayerThatLeavesTenSecondsAfterAPause)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "Wine has no media sessions";
+    QTemporaryDir home;
+    const QString folder = home.filePath("VorleQuib");
+    QDir().mkpath(folder);
+    QFile settings(folder + "/settings.json");
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(
+        R"({"generalSettings": {"layoutStyle": "pill"}, "mediaLiveActivitySettings": {"showWhilePlaying": true}})");
+    settings.close();
+    TonePlayer player("Hover Tone");
+    Journey journey({.DataHome = home.path()});
+    ASSERT_TRUE(journey.WaitForLog("media: now mpv|Hover Tone||")) << journey.Log().join('\n').toStdString();
+    ASSERT_TRUE(journey.WaitForLog("media activity: up")) << journey.Log().join('\n').toStdString();
+    ASSERT_TRUE(journey.WaitFor([&] { return player.Status() == "Playing"; }));
+    const QImage start = journey.Screenshot("compact");
+
+    // Under the pointer the capsule grows into the player, whose pause button works.
+    journey.MoveTo({start.width() / 2, 12});
+    journey.Get("Hover Tone");
+    const AccessibleElement pause = journey.Get("Pause");
+    SettledScreenshot(journey, "player");
+    journey.Click(pause.Centre());
+    ASSERT_TRUE(journey.WaitFor([&] { return player.Status() == "Paused"; })) << player.Status().toStdString();
+    journey.Get("Play");
+    SettledScreenshot(journey, "player-paused");
+
+    // Paused and left alone, it goes after the ten seconds of inactivity.
+    journey.MoveTo({start.width() / 2, start.height() / 2});
+    const auto downs = [&] { return journey.Log().filter("media activity: down").size(); };
+    const qsizetype before = downs();
+    QElapsedTimer paused;
+    paused.start();
+    ASSERT_TRUE(journey.WaitFor([&] { return downs() > before; }, 30s))
+        << journey.Log().join('\n').toStdString();
+    EXPECT_GE(paused.elapsed(), 8000);
+    journey.Screenshot("gone");
 }

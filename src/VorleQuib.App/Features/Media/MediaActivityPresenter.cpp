@@ -3,6 +3,7 @@
 #include "VorleQuib.App/Features/LiveActivities/LiveActivityCenter.h"
 #include "VorleQuib.App/Features/LiveActivities/Visuals/ActivityVisuals.h"
 #include "VorleQuib.App/Features/Media/Controls/AlbumArtView.h"
+#include "VorleQuib.App/Features/Media/MediaActivityParts.h"
 #include "VorleQuib.App/Features/Media/MiniSpectrographView.h"
 #include "VorleQuib.App/Features/Media/Service/MediaService.h"
 #include "VorleQuib.App/Kit/Visuals.h"
@@ -10,6 +11,7 @@
 #include "VorleQuib.Core/Basics/Numbers.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Core/Motion/AlbumFlip.h"
+#include "VorleQuib.Core/Overlay/IslandActivityLayout.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Ui/Animation/Animator.h"
 #include "VorleQuib.Ui/Controls/Image.h"
@@ -27,7 +29,12 @@ const QString SettingsKey = QStringLiteral("mediaLiveActivitySettings");
 constexpr int PeekMs = 2500;
 constexpr double CutOutWing = 35;
 constexpr double PeekCard = 26;
-constexpr double CompactIslandWing = 22 + 23.9;
+constexpr double SmallArt = 22;
+constexpr double SmallMeterWidth = 23.9;
+constexpr double IslandPlayerHeight = 180;
+constexpr double IslandCardHeight = 99.75;
+/// Of the card's height, what the capsule's own row covers.
+constexpr double IslandRowShare = 17;
 /// The art grows a little while the quick peek shows.
 constexpr double PeekArtScale = 1.2;
 
@@ -35,38 +42,6 @@ QString Bool(bool value)
 {
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }
-
-/// Counts the pointer in and out of an element once each, unloading included.
-void CountPointer(Element& element, std::function<void(int)> change)
-{
-    auto inside = std::make_shared<bool>(false);
-    element.PointerEntered.Add([inside, change](PointerArgs&) {
-        if (!std::exchange(*inside, true))
-            change(1);
-    });
-    const auto leave = [inside, change] {
-        if (std::exchange(*inside, false))
-            change(-1);
-    };
-    element.PointerExited.Add([leave](PointerArgs&) { leave(); });
-    element.PointerCanceled.Add([leave](PointerArgs&) { leave(); });
-    element.Unloaded.Add(leave);
-}
-
-/// Shows the service's artwork in `art`, turning it over when the album changed since the last call; the first
-/// call never turns it.
-class ArtFollower {
-public:
-    void Show(AlbumArtView& art, const MediaService& service)
-    {
-        const QString album = service.Track().Album;
-        art.Show(service.Artwork(), album_ && AlbumFlip::ShouldFlip(*album_, album));
-        album_ = album;
-    }
-
-private:
-    std::optional<QString> album_;
-};
 
 } // namespace
 
@@ -103,7 +78,25 @@ MediaLiveActivitySettings MediaActivityPresenter::Settings() const
 
 bool MediaActivityPresenter::PeekVisible() const
 {
-    return peeking_ && !MediaActivityLayout::QuickPeekText(service_.Track()).isEmpty();
+    const bool hovered =
+        hoverCount_ > 0 && LiveActivityCenter::Instance().Settings().LiveActivities().EnableQuickPeek;
+    return (peeking_ || hovered) && !MediaActivityLayout::QuickPeekText(service_.Track()).isEmpty();
+}
+
+bool MediaActivityPresenter::IslandFull() const
+{
+    return hoverCount_ > 0 && LiveActivityCenter::Instance().Settings().LiveActivities().EnableQuickPeek &&
+           !service_.Track().Title.trimmed().isEmpty();
+}
+
+bool MediaActivityPresenter::IslandCard() const
+{
+    return IslandFull() || (peeking_ && !service_.Track().Title.trimmed().isEmpty());
+}
+
+bool MediaActivityPresenter::CardStandsAlone() const
+{
+    return isIsland_ && IslandCard();
 }
 
 void MediaActivityPresenter::Sync()
@@ -213,15 +206,32 @@ QColor MediaActivityPresenter::BarColor() const
 
 ActivityFootprint MediaActivityPresenter::Footprint(const ClosedPill& pill)
 {
-    if (pill.Island)
-        return {.Wing = CompactIslandWing, .Below = 0};
+    isIsland_ = pill.Island;
+    if (pill.Island) {
+        if (IslandCard())
+            return {.Wing = IslandActivityLayout::ExpandedWing(pill.Width),
+                    .Below = (IslandFull() ? IslandPlayerHeight : IslandCardHeight) - IslandRowShare};
+        return {.Wing = IslandActivityLayout::CompactWing(SmallArt, SmallMeterWidth), .Below = 0};
+    }
     return {.Wing = CutOutWing, .Below = PeekVisible() ? PeekCard : 0};
 }
 
 std::unique_ptr<LiveActivityViews> MediaActivityPresenter::CreateViews(const ClosedPill& pill)
 {
-    auto views = std::make_unique<LiveActivityViews>();
     try {
+        auto views = pill.Island ? BuildIslandViews(pill) : BuildViews(pill);
+        Log::Info("media activity: views for a {0}x{1} pill", pill.Width, pill.RowHeight);
+        return views;
+    } catch (const std::exception& error) {
+        Log::Info("media activity: views failed: {0}", error.what());
+        return std::make_unique<LiveActivityViews>();
+    }
+}
+
+std::unique_ptr<LiveActivityViews> MediaActivityPresenter::BuildViews(const ClosedPill& pill)
+{
+    auto views = std::make_unique<LiveActivityViews>();
+    {
         const double side = MediaActivityLayout::CoverSide(pill.RowHeight);
         const double radius = std::min(Settings().AlbumCornerRadius, side / 2);
         auto* artHost = new Grid();
@@ -235,7 +245,7 @@ std::unique_ptr<LiveActivityViews> MediaActivityPresenter::CreateViews(const Clo
         auto* left = new Grid();
         left->Background(Visuals::Clear);
         left->Insert(*artHost);
-        CountPointer(*left, [this](int change) { AddHover(change); });
+        MediaActivityParts::CountPointer(*left, [this](int change) { AddHover(change); });
         left->Tapped.Add([this](TapArgs& tap) {
             if (!LiveActivityCenter::Instance().Settings().LiveActivities().Interactive)
                 return;
@@ -251,7 +261,7 @@ std::unique_ptr<LiveActivityViews> MediaActivityPresenter::CreateViews(const Clo
         glyph->SetOpacity(0);
         right->Insert(*glyph);
         Visuals::ShrinkOnPress(*right, QSizeF(CutOutWing, pill.RowHeight), 0.85);
-        CountPointer(*right, [this, &bars, glyph](int change) {
+        MediaActivityParts::CountPointer(*right, [this, &bars, glyph](int change) {
             AddPoint(change);
             const bool over = change > 0;
             Visuals::FadeTo(bars, over ? 0.3 : 1, 0.25);
@@ -280,7 +290,7 @@ std::unique_ptr<LiveActivityViews> MediaActivityPresenter::CreateViews(const Clo
         views->Controls = {left, right};
         auto failed = std::make_shared<bool>(false);
         auto peekShown = std::make_shared<std::optional<bool>>();
-        auto follower = std::make_shared<ArtFollower>();
+        auto follower = std::make_shared<MediaActivityParts::ArtFollower>();
         views->Update = [this, &art, artHost, follower, left, right, &bars, glyph, line, failed,
                          peekShown](const ClosedPill&) {
             try {
@@ -306,10 +316,6 @@ std::unique_ptr<LiveActivityViews> MediaActivityPresenter::CreateViews(const Clo
                     Log::Info("media activity: update failed: {0}", error.what());
             }
         };
-        Log::Info("media activity: views for a {0}x{1} pill", pill.Width, pill.RowHeight);
-    } catch (const std::exception& error) {
-        Log::Info("media activity: views failed: {0}", error.what());
-        return std::make_unique<LiveActivityViews>();
     }
     return views;
 }
@@ -325,7 +331,7 @@ std::unique_ptr<LiveActivityCompactView> MediaActivityPresenter::CreateCompactVi
     auto* art = new AlbumArtView(size, size * 0.24);
     art->SetHitTestVisible(false);
     compact->View = art;
-    auto follower = std::make_shared<ArtFollower>();
+    auto follower = std::make_shared<MediaActivityParts::ArtFollower>();
     compact->Refresh = [this, art, follower] { follower->Show(*art, service_); };
     compact->Refresh();
     return compact;
