@@ -21,7 +21,7 @@ public:
     explicit TonePlayer(const QString& title)
     {
         player_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        player_.start("mpv", {"--no-config", "--script=/etc/mpv/scripts/mpris.so", "--no-video",
+        player_.start("mpv", {"--no-config", "--script=/etc/mpv/scripts/mpris.so", "--ao=pulse", "--no-video",
                               "--really-quiet", "--force-media-title=" + title, "--loop-file=inf",
                               "av://lavfi:sine=frequency=700:sample_rate=48000"});
         EXPECT_TRUE(player_.waitForStarted());
@@ -185,8 +185,8 @@ TEST(Media, DraggingTheProgressBarSeeksThePlayer)
               0);
     QProcess player;
     player.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    player.start("mpv", {"--no-config", "--script=/etc/mpv/scripts/mpris.so", "--no-video", "--really-quiet",
-                         "--force-media-title=Long Tone", tone});
+    player.start("mpv", {"--no-config", "--script=/etc/mpv/scripts/mpris.so", "--ao=pulse", "--no-video",
+                         "--really-quiet", "--force-media-title=Long Tone", tone});
     ASSERT_TRUE(player.waitForStarted());
     const auto stop = qScopeGuard([&] {
         player.terminate();
@@ -287,8 +287,8 @@ TEST(Media, TheWidgetsNextButtonMovesThePlayerToTheNextAlbum)
     const QString second = ToneFile(home, "Second Song", "Second Album", 900);
     QProcess player;
     player.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    player.start("mpv", {"--no-config", "--script=/etc/mpv/scripts/mpris.so", "--no-video", "--really-quiet",
-                         first, second});
+    player.start("mpv", {"--no-config", "--script=/etc/mpv/scripts/mpris.so", "--ao=pulse", "--no-video",
+                         "--really-quiet", first, second});
     ASSERT_TRUE(player.waitForStarted());
     const auto stop = qScopeGuard([&] {
         player.terminate();

@@ -1,5 +1,7 @@
 #include "VorleQuib.App/Features/Media/Controls/AlbumArtView.h"
 #include "VorleQuib.App/Features/Media/Controls/CrossfadeText.h"
+#include "VorleQuib.App/Features/Media/Controls/IslandGlyph.h"
+#include "VorleQuib.App/Features/Media/Controls/IslandMeterView.h"
 #include "VorleQuib.App/Features/Media/Controls/PlayPauseButton.h"
 #include "VorleQuib.App/Features/Media/Controls/RoundButton.h"
 #include "VorleQuib.Ui/Animation/Animator.h"
@@ -106,4 +108,49 @@ TEST(CrossfadeText, CrossfadesOnlyBetweenTwoTexts)
     line.Set("Third", false);
     EXPECT_FALSE(Animator::IsRunning());
     EXPECT_EQ(line.Text(), "Third");
+}
+
+TEST(IslandMeterView, RunsOnlyWhileWantedInTheTreeAndLiesFlatOtherwise)
+{
+    Testing::Room room;
+    auto& meter = room.Root->Add<IslandMeterView>(6, 20);
+    room.Layout();
+    EXPECT_DOUBLE_EQ(meter.ActualWidth(), 23.9);
+    meter.SetWanted(true);
+    meter.Sync();
+    EXPECT_TRUE(meter.IsActive());
+    // Silence or the idle loop: either way the bars leave their resting dots only while it runs.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            room.Layout();
+            return meter.BarHeight(0) != 4;
+        },
+        5s));
+
+    room.Root->Remove(meter);
+    EXPECT_FALSE(meter.IsActive()) << "unloaded, it gives up its claim on the spectrum";
+    for (int i = 0; i < 6; ++i)
+        EXPECT_DOUBLE_EQ(meter.BarHeight(i), 4) << i;
+}
+
+TEST(IslandGlyph, FitsTheIconWindowIntoItsSquare)
+{
+    const struct {
+        IslandGlyph glyph;
+        QPointF icon;
+        QPointF placed;
+    } cases[] = {
+        // The window's corner lands on the square's corner, its far corner on Size.
+        {{{}, 24, 0, 24}, {0, 0}, {0, 0}},
+        {{{}, 30, 3.3, 17.39}, {3.3, 3.3}, {0, 0}},
+        {{{}, 30, 3.3, 17.39}, {20.69, 20.69}, {30, 30}},
+        // A quarter turn takes the top of the icon to its right; a mirror swaps left and right.
+        {{{}, 24, 0, 24, false, 90}, {12, 2}, {22, 12}},
+        {{{}, 24, 0, 24, true}, {2, 12}, {22, 12}},
+    };
+    for (const auto& [glyph, icon, placed] : cases) {
+        const QPointF mapped = glyph.Transform().map(icon);
+        EXPECT_NEAR(mapped.x(), placed.x(), 1e-9) << icon.x() << "," << icon.y();
+        EXPECT_NEAR(mapped.y(), placed.y(), 1e-9) << icon.x() << "," << icon.y();
+    }
 }
