@@ -231,92 +231,88 @@ std::unique_ptr<LiveActivityViews> MediaActivityPresenter::CreateViews(const Clo
 std::unique_ptr<LiveActivityViews> MediaActivityPresenter::BuildViews(const ClosedPill& pill)
 {
     auto views = std::make_unique<LiveActivityViews>();
-    {
-        const double side = MediaActivityLayout::CoverSide(pill.RowHeight);
-        const double radius = std::min(Settings().AlbumCornerRadius, side / 2);
-        auto* artHost = new Grid();
-        artHost->Size(side, side)
-            .Margin({6, 0, 0, 0})
-            .Align(HorizontalAlignment::Left, VerticalAlignment::Center);
-        artHost->SetCenterPoint(QPointF(side / 2, side / 2));
-        auto& art = artHost->Add<AlbumArtView>(side, radius);
-        art.SetHitTestVisible(false);
+    const double side = MediaActivityLayout::CoverSide(pill.RowHeight);
+    const double radius = std::min(Settings().AlbumCornerRadius, side / 2);
+    auto* artHost = new Grid();
+    artHost->Size(side, side).Margin({6, 0, 0, 0}).Align(HorizontalAlignment::Left, VerticalAlignment::Center);
+    artHost->SetCenterPoint(QPointF(side / 2, side / 2));
+    auto& art = artHost->Add<AlbumArtView>(side, radius);
+    art.SetHitTestVisible(false);
 
-        auto* left = new Grid();
-        left->Background(Visuals::Clear);
-        left->Insert(*artHost);
-        MediaActivityParts::CountPointer(*left, [this](int change) { AddHover(change); });
-        left->Tapped.Add([this](TapArgs& tap) {
-            if (!LiveActivityCenter::Instance().Settings().LiveActivities().Interactive)
-                return;
-            tap.Handled = true;
-            service_.OpenApp();
-        });
+    auto* left = new Grid();
+    left->Background(Visuals::Clear);
+    left->Insert(*artHost);
+    MediaActivityParts::CountPointer(*left, [this](int change) { AddHover(change); });
+    left->Tapped.Add([this](TapArgs& tap) {
+        if (!LiveActivityCenter::Instance().Settings().LiveActivities().Interactive)
+            return;
+        tap.Handled = true;
+        service_.OpenApp();
+    });
 
-        auto* right = new Grid();
-        right->Background(Visuals::Clear);
-        auto& bars = right->Add<MiniSpectrographView>(pill.RowHeight);
-        bars.Centered();
-        FontIcon* glyph = ActivityVisuals::Icon(Glyphs::Play, 12, Visuals::White(0.9));
-        glyph->SetOpacity(0);
-        right->Insert(*glyph);
-        Visuals::ShrinkOnPress(*right, QSizeF(CutOutWing, pill.RowHeight), 0.85);
-        MediaActivityParts::CountPointer(*right, [this, &bars, glyph](int change) {
-            AddPoint(change);
-            const bool over = change > 0;
-            Visuals::FadeTo(bars, over ? 0.3 : 1, 0.25);
-            Visuals::FadeTo(*glyph, over ? 1 : 0, 0.25);
-        });
-        right->Tapped.Add([this](TapArgs& tap) {
-            if (!LiveActivityCenter::Instance().Settings().LiveActivities().Interactive)
-                return;
-            tap.Handled = true;
-            service_.TogglePlayPause();
-        });
+    auto* right = new Grid();
+    right->Background(Visuals::Clear);
+    auto& bars = right->Add<MiniSpectrographView>(pill.RowHeight);
+    bars.Centered();
+    FontIcon* glyph = ActivityVisuals::Icon(Glyphs::Play, 12, Visuals::White(0.9));
+    glyph->SetOpacity(0);
+    right->Insert(*glyph);
+    Visuals::ShrinkOnPress(*right, QSizeF(CutOutWing, pill.RowHeight), 0.85);
+    MediaActivityParts::CountPointer(*right, [this, &bars, glyph](int change) {
+        AddPoint(change);
+        const bool over = change > 0;
+        Visuals::FadeTo(bars, over ? 0.3 : 1, 0.25);
+        Visuals::FadeTo(*glyph, over ? 1 : 0, 0.25);
+    });
+    right->Tapped.Add([this](TapArgs& tap) {
+        if (!LiveActivityCenter::Instance().Settings().LiveActivities().Interactive)
+            return;
+        tap.Handled = true;
+        service_.TogglePlayPause();
+    });
 
-        auto* card = new Grid();
-        card->HitTestVisible(false);
-        TextBlock* line = ActivityVisuals::Text({}, 12, QFont::Medium, Visuals::White(0.5));
-        line->SetHorizontalAlignment(HorizontalAlignment::Center);
-        line->SetVerticalAlignment(VerticalAlignment::Top);
-        line->SetHeight(16);
-        line->SetMargin({10, 7, 10, 3});
-        line->SetOpacity(0);
-        card->Insert(*line);
+    auto* card = new Grid();
+    card->HitTestVisible(false);
+    TextBlock* line = ActivityVisuals::Text({}, 12, QFont::Medium, Visuals::White(0.5));
+    line->SetHorizontalAlignment(HorizontalAlignment::Center);
+    line->SetVerticalAlignment(VerticalAlignment::Top);
+    line->SetHeight(16);
+    line->SetMargin({10, 7, 10, 3});
+    line->SetOpacity(0);
+    card->Insert(*line);
 
-        views->LeftWing = left;
-        views->RightWing = right;
-        views->Card = card;
-        views->Controls = {left, right};
-        auto failed = std::make_shared<bool>(false);
-        auto peekShown = std::make_shared<std::optional<bool>>();
-        auto follower = std::make_shared<MediaActivityParts::ArtFollower>();
-        views->Update = [this, &art, artHost, follower, left, right, &bars, glyph, line, failed,
-                         peekShown](const ClosedPill&) {
-            try {
-                follower->Show(art, service_);
-                const bool playing = service_.IsPlaying();
-                bars.SetTint(BarColor());
-                bars.SetPlaying(playing);
-                glyph->Glyph(playing ? Glyphs::Pause : Glyphs::Play);
-                right->SetAccessibleName(Strings::Get(playing ? "Pause" : "Play"));
-                const QString peek = MediaActivityLayout::QuickPeekText(service_.Track());
-                left->SetAccessibleName(peek);
-                const bool visible = PeekVisible();
-                if (visible)
-                    line->SetText(peek);
-                if (*peekShown != visible) {
-                    *peekShown = visible;
-                    Visuals::FadeTo(*line, visible ? 1 : 0, visible ? 0.25 : 0.12);
-                    Animator::Spring(*artHost, Animator::Property::Scale, visible ? PeekArtScale : 1,
-                                     SpringMotion::SmoothExtraBounce(0.15));
-                }
-            } catch (const std::exception& error) {
-                if (!std::exchange(*failed, true))
-                    Log::Info("media activity: update failed: {0}", error.what());
+    views->LeftWing = left;
+    views->RightWing = right;
+    views->Card = card;
+    views->Controls = {left, right};
+    auto failed = std::make_shared<bool>(false);
+    auto peekShown = std::make_shared<std::optional<bool>>();
+    auto follower = std::make_shared<MediaActivityParts::ArtFollower>();
+    views->Update = [this, &art, artHost, follower, left, right, &bars, glyph, line, failed,
+                     peekShown](const ClosedPill&) {
+        try {
+            follower->Show(art, service_);
+            const bool playing = service_.IsPlaying();
+            bars.SetTint(BarColor());
+            bars.SetPlaying(playing);
+            glyph->Glyph(playing ? Glyphs::Pause : Glyphs::Play);
+            right->SetAccessibleName(Strings::Get(playing ? "Pause" : "Play"));
+            const QString peek = MediaActivityLayout::QuickPeekText(service_.Track());
+            left->SetAccessibleName(peek);
+            const bool visible = PeekVisible();
+            if (visible)
+                line->SetText(peek);
+            if (*peekShown != visible) {
+                *peekShown = visible;
+                Visuals::FadeTo(*line, visible ? 1 : 0, visible ? 0.25 : 0.12);
+                Animator::Spring(*artHost, Animator::Property::Scale, visible ? PeekArtScale : 1,
+                                 SpringMotion::SmoothExtraBounce(0.15));
             }
-        };
-    }
+        } catch (const std::exception& error) {
+            if (!std::exchange(*failed, true))
+                Log::Info("media activity: update failed: {0}", error.what());
+        }
+    };
     return views;
 }
 
