@@ -1,14 +1,11 @@
 #include "VorleQuib.App/Features/Media/Spectrum/SpectrumService.h"
 #include "VorleQuib.App/Features/Media/SpectrumBars.h"
-#include "VorleQuib.Platform/Audio/Audio.h"
+#include "VorleQuib.App/Features/Media/Tone.h"
 #include "VorleQuib.Ui/Fixtures.h"
 
 #include "support/Support.h"
 
 #include <gtest/gtest.h>
-
-#include <cmath>
-#include <numbers>
 
 using namespace VorleQuib;
 
@@ -30,15 +27,8 @@ TEST(SpectrumBars, ShowAToneInTheThirdBarOnlyWhileWantedInTheTree)
         GTEST_SKIP() << "Wine records no loopback";
     }
 
-    // 700 Hz on the desktop's own output lies in the third band.
-    double phase = 0;
-    SoundPlayback tone(48000, [&](std::span<float> samples) {
-        for (std::size_t i = 0; i + 1 < samples.size(); i += 2) {
-            samples[i] = samples[i + 1] = float(0.5 * std::sin(phase));
-            phase = std::fmod(phase + 2 * std::numbers::pi * 700 / 48000, 2 * std::numbers::pi);
-        }
-    });
-    tone.Start();
+    // 700 Hz lies in the third band.
+    const auto tone = Testing::PlayTone(700);
     const auto tallest = [&] {
         int best = 0;
         for (int i = 1; i < 6; ++i)
@@ -50,5 +40,5 @@ TEST(SpectrumBars, ShowAToneInTheThirdBarOnlyWhileWantedInTheTree)
 
     room.Root->Remove(bars);
     EXPECT_FALSE(bars.IsClaiming()) << "out of the tree, it lets the spectrum go";
-    tone.Dispose();
+    tone->Dispose();
 }
