@@ -5,6 +5,7 @@
 #include "support/Journey.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
@@ -20,7 +21,7 @@ public:
     explicit TonePlayer(const QString& title)
     {
         player_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        player_.start("mpv", {"--no-config", "--script=/etc/mpv/scripts/mpris.so", "--no-video",
+        player_.start("mpv", {"--no-config", "--script=/etc/mpv/scripts/mpris.so", "--ao=pulse", "--no-video",
                               "--really-quiet", "--force-media-title=" + title, "--loop-file=inf",
                               "av://lavfi:sine=frequency=700:sample_rate=48000"});
         EXPECT_TRUE(player_.waitForStarted());
@@ -114,6 +115,8 @@ TEST(Media, PeeksAtANewTrackAndPausesThePlayer)
     ASSERT_TRUE(journey.WaitForLog("media: now mpv|Seven Hundred||")) << journey.Log().join('\n').toStdString();
     // The quick peek shows the title under the row, and ends by itself.
     journey.Get("Seven Hundred");
+    // The card's meter follows the tone through the loopback capture.
+    EXPECT_TRUE(journey.WaitForLog("spectrum: capture started")) << journey.Log().join('\n').toStdString();
     SettledScreenshot(journey, "peek");
     EXPECT_TRUE(journey.WaitForLog("media activity: up"));
     EXPECT_TRUE(journey.WaitUntilGone("Seven Hundred", 10s));
@@ -182,8 +185,8 @@ TEST(Media, DraggingTheProgressBarSeeksThePlayer)
               0);
     QProcess player;
     player.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    player.start("mpv", {"--no-config", "--script=/etc/mpv/scripts/mpris.so", "--no-video", "--really-quiet",
-                         "--force-media-title=Long Tone", tone});
+    player.start("mpv", {"--no-config", "--script=/etc/mpv/scripts/mpris.so", "--ao=pulse", "--no-video",
+                         "--really-quiet", "--force-media-title=Long Tone", tone});
     ASSERT_TRUE(player.waitForStarted());
     const auto stop = qScopeGuard([&] {
         player.terminate();
@@ -221,4 +224,127 @@ TEST(Media, TheMusicSettingsWriteTheMediaWidgetsChoices)
         QFile file(journey.DataFolder() + "/settings.json");
         return file.open(QIODevice::ReadOnly) && file.readAll().contains(R"("showPlaybackProgress": true)");
     })) << journey.Log().join('\n').toStdString();
+}
+
+namespace {
+
+/// Opens the widget row with a click on the closed shape, coming from beside it.
+void OpenPanel(Journey& journey)
+{
+    EXPECT_TRUE(journey.WaitForLog("island loaded "));
+    const QImage start = journey.Screenshot("start");
+    journey.MoveTo({start.width() / 2 - 2, 4});
+    journey.Click(QPoint(start.width() / 2, 4));
+}
+
+/// A minute of tone with its own title and album, written by ffmpeg.
+QString ToneFile(const QTemporaryDir& home, const QString& title, const QString& album, int frequency)
+{
+    const QString file = home.filePath(title + ".ogg");
+    EXPECT_EQ(
+        QProcess::execute("ffmpeg", {"-loglevel", "error", "-f", "lavfi", "-i",
+                                     QString("sine=frequency=%1:sample_rate=8000:duration=60").arg(frequency),
+                                     "-metadata", "title=" + title, "-metadata", "album=" + album, file}),
+        0);
+    return file;
+}
+
+} // namespace
+
+TEST(Media, WithNothingPlayingTheWidgetOffersTheMusicApplicationAndVideos)
+{
+    if (Journey::UnderWine()) {
+        // No media sessions there, so the widget offers videos; the music application is not installed.
+        Journey journey;
+        OpenPanel(journey);
+        journey.Get("Open videos in the browser");
+        SettledScreenshot(journey, "no-media");
+        EXPECT_FALSE(journey.Find("Open Spotify"));
+        return;
+    }
+    // A stand-in for the music application on the search path notes that it was started.
+    QTemporaryDir programs;
+    const QString mark = programs.filePath("started");
+    QFile spotify(programs.filePath("spotify"));
+    ASSERT_TRUE(spotify.open(QIODevice::WriteOnly));
+    spotify.write(QString("#!/bin/sh\ntouch '%1'\n").arg(mark).toUtf8());
+    spotify.close();
+    spotify.setPermissions(spotify.permissions() | QFile::ExeOwner);
+    Journey journey({.Environment = {{"PATH", programs.path() + ":" + qEnvironmentVariable("PATH")}}});
+    OpenPanel(journey);
+    journey.Get("Open videos in the browser");
+    SettledScreenshot(journey, "no-media");
+    journey.Click("Open Spotify");
+    ASSERT_TRUE(journey.WaitFor([&] { return QFile::exists(mark); })) << journey.Log().join('\n').toStdString();
+}
+
+TEST(Media, TheWidgetsNextButtonMovesThePlayerToTheNextAlbum)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "Wine has no media sessions";
+    QTemporaryDir home;
+    const QString first = ToneFile(home, "First Song", "First Album", 500);
+    const QString second = ToneFile(home, "Second Song", "Second Album", 900);
+    QProcess player;
+    player.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    player.start("mpv", {"--no-config", "--script=/etc/mpv/scripts/mpris.so", "--ao=pulse", "--no-video",
+                         "--really-quiet", first, second});
+    ASSERT_TRUE(player.waitForStarted());
+    const auto stop = qScopeGuard([&] {
+        player.terminate();
+        player.waitForFinished(5000);
+    });
+    Journey journey;
+    ASSERT_TRUE(journey.WaitForLog("media: now mpv|First Song||First Album"))
+        << journey.Log().join('\n').toStdString();
+    OpenPanel(journey);
+    journey.Get("First Song");
+    journey.Screenshot("first-album");
+    journey.Click("Next track");
+    ASSERT_TRUE(journey.WaitForLog("media: now mpv|Second Song||Second Album"))
+        << journey.Log().join('\n').toStdString();
+    journey.Get("Second Song");
+    journey.Screenshot("second-album-turning");
+    SettledScreenshot(journey, "second-album");
+}
+
+TEST(Media, HoveringTheCapsuleGrowsAWorkingPlayerThatLeavesTenSecondsAfterAPause)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "Wine has no media sessions";
+    QTemporaryDir home;
+    const QString folder = home.filePath("VorleQuib");
+    QDir().mkpath(folder);
+    QFile settings(folder + "/settings.json");
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(
+        R"({"generalSettings": {"layoutStyle": "pill"}, "mediaLiveActivitySettings": {"showWhilePlaying": true}})");
+    settings.close();
+    TonePlayer player("Hover Tone");
+    Journey journey({.DataHome = home.path()});
+    ASSERT_TRUE(journey.WaitForLog("media: now mpv|Hover Tone||")) << journey.Log().join('\n').toStdString();
+    ASSERT_TRUE(journey.WaitForLog("media activity: up")) << journey.Log().join('\n').toStdString();
+    ASSERT_TRUE(journey.WaitFor([&] { return player.Status() == "Playing"; }));
+    const QImage start = journey.Screenshot("compact");
+
+    // Under the pointer the capsule grows into the player, whose pause button works.
+    journey.MoveTo({start.width() / 2, 12});
+    journey.Get("Hover Tone");
+    const AccessibleElement pause = journey.Get("Pause");
+    SettledScreenshot(journey, "player");
+    journey.Click(pause.Centre());
+    ASSERT_TRUE(journey.WaitFor([&] { return player.Status() == "Paused"; })) << player.Status().toStdString();
+    journey.Get("Play");
+    SettledScreenshot(journey, "player-paused");
+
+    // Paused and left alone, it goes after the ten seconds of inactivity.
+    journey.MoveTo({start.width() / 2, start.height() / 2});
+    const auto downs = [&] { return journey.Log().filter("media activity: down").size(); };
+    const qsizetype before = downs();
+    QElapsedTimer paused;
+    paused.start();
+    ASSERT_TRUE(journey.WaitFor([&] { return downs() > before; }, 30s))
+        << journey.Log().join('\n').toStdString();
+    EXPECT_GE(paused.elapsed(), 8000);
+    journey.Screenshot("gone");
 }

@@ -186,6 +186,8 @@ struct LrclibLookup : std::enable_shared_from_this<LrclibLookup> {
     ILyricsProvider::Done Finish;
     std::stop_source Stop;
     std::stop_source Request;
+    /// A stop ends the request in flight at once, rather than when the service answers or times out.
+    std::optional<std::stop_callback<std::function<void()>>> OnStop;
 
     void Get(const QUrl& url, std::function<void(std::optional<QByteArray>)> next)
     {
@@ -255,6 +257,13 @@ std::stop_source LrclibLyricsProvider::GetLyrics(QObject& owner, const LyricsQue
     lookup->Query = query;
     lookup->Finish = std::move(done);
     const std::stop_source stop = lookup->Stop;
+    lookup->OnStop.emplace(stop.get_token(), std::function<void()>([weak = std::weak_ptr(lookup)] {
+                               // The abort may drop the last hold on the lookup, and this callback with it.
+                               std::stop_source request;
+                               if (const auto alive = weak.lock())
+                                   request = alive->Request;
+                               request.request_stop();
+                           }));
     lookup->Run();
     return stop;
 }

@@ -2,13 +2,18 @@
 
 #include "VorleQuib.App/Features/LiveActivities/LiveActivityCenter.h"
 #include "VorleQuib.App/Features/LiveActivities/Visuals/ActivityVisuals.h"
+#include "VorleQuib.App/Features/Media/Controls/AlbumArtView.h"
+#include "VorleQuib.App/Features/Media/MediaActivityParts.h"
 #include "VorleQuib.App/Features/Media/MiniSpectrographView.h"
 #include "VorleQuib.App/Features/Media/Service/MediaService.h"
 #include "VorleQuib.App/Kit/Visuals.h"
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Basics/Numbers.h"
 #include "VorleQuib.Core/Basics/Strings.h"
+#include "VorleQuib.Core/Motion/AlbumFlip.h"
+#include "VorleQuib.Core/Overlay/IslandActivityLayout.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
+#include "VorleQuib.Ui/Animation/Animator.h"
 #include "VorleQuib.Ui/Controls/Image.h"
 #include "VorleQuib.Ui/Layout/Border.h"
 #include "VorleQuib.Ui/Layout/Grid.h"
@@ -24,55 +29,19 @@ const QString SettingsKey = QStringLiteral("mediaLiveActivitySettings");
 constexpr int PeekMs = 2500;
 constexpr double CutOutWing = 35;
 constexpr double PeekCard = 26;
-constexpr double CompactIslandWing = 22 + 23.9;
+constexpr double SmallArt = 22;
+constexpr double SmallMeterWidth = 23.9;
+constexpr double IslandPlayerHeight = 180;
+constexpr double IslandCardHeight = 99.75;
+/// Of the card's height, what the capsule's own row covers.
+constexpr double IslandRowShare = 17;
+/// The art grows a little while the quick peek shows.
+constexpr double PeekArtScale = 1.2;
 
 QString Bool(bool value)
 {
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }
-
-/// Counts the pointer in and out of an element once each, unloading included.
-void CountPointer(Element& element, std::function<void(int)> change)
-{
-    auto inside = std::make_shared<bool>(false);
-    element.PointerEntered.Add([inside, change](PointerArgs&) {
-        if (!std::exchange(*inside, true))
-            change(1);
-    });
-    const auto leave = [inside, change] {
-        if (std::exchange(*inside, false))
-            change(-1);
-    };
-    element.PointerExited.Add([leave](PointerArgs&) { leave(); });
-    element.PointerCanceled.Add([leave](PointerArgs&) { leave(); });
-    element.Unloaded.Add(leave);
-}
-
-/// The album art, cut to rounded corners; a faint music glyph stands in while there is none.
-struct ArtView {
-    Grid* Root = nullptr;
-    Image* Picture = nullptr;
-    FontIcon* Placeholder = nullptr;
-
-    static ArtView Make(double side, double radius)
-    {
-        ArtView art;
-        art.Root = new Grid();
-        art.Root->Size(side, side).HitTestVisible(false);
-        art.Root->Add<Border>().Background(Visuals::White(0.12)).CornerRadius(radius);
-        art.Placeholder = ActivityVisuals::Icon(Glyphs::MusicNote, side * 0.5, Visuals::White(0.6));
-        art.Root->Insert(*art.Placeholder);
-        art.Picture = &art.Root->Add<Image>().Stretch(Stretch::UniformToFill);
-        Visuals::ClipContinuous(*art.Root, radius);
-        return art;
-    }
-
-    void Show(const QImage& image) const
-    {
-        Picture->SetSource(image);
-        Placeholder->SetCollapsed(!image.isNull());
-    }
-};
 
 } // namespace
 
@@ -109,7 +78,25 @@ MediaLiveActivitySettings MediaActivityPresenter::Settings() const
 
 bool MediaActivityPresenter::PeekVisible() const
 {
-    return peeking_ && !MediaActivityLayout::QuickPeekText(service_.Track()).isEmpty();
+    const bool hovered =
+        hoverCount_ > 0 && LiveActivityCenter::Instance().Settings().LiveActivities().EnableQuickPeek;
+    return (peeking_ || hovered) && !MediaActivityLayout::QuickPeekText(service_.Track()).isEmpty();
+}
+
+bool MediaActivityPresenter::IslandFull() const
+{
+    return hoverCount_ > 0 && LiveActivityCenter::Instance().Settings().LiveActivities().EnableQuickPeek &&
+           !service_.Track().Title.trimmed().isEmpty();
+}
+
+bool MediaActivityPresenter::IslandCard() const
+{
+    return IslandFull() || (peeking_ && !service_.Track().Title.trimmed().isEmpty());
+}
+
+bool MediaActivityPresenter::CardStandsAlone() const
+{
+    return isIsland_ && IslandCard();
 }
 
 void MediaActivityPresenter::Sync()
@@ -219,95 +206,113 @@ QColor MediaActivityPresenter::BarColor() const
 
 ActivityFootprint MediaActivityPresenter::Footprint(const ClosedPill& pill)
 {
-    if (pill.Island)
-        return {.Wing = CompactIslandWing, .Below = 0};
+    isIsland_ = pill.Island;
+    if (pill.Island) {
+        if (IslandCard())
+            return {.Wing = IslandActivityLayout::ExpandedWing(pill.Width),
+                    .Below = (IslandFull() ? IslandPlayerHeight : IslandCardHeight) - IslandRowShare};
+        return {.Wing = IslandActivityLayout::CompactWing(SmallArt, SmallMeterWidth), .Below = 0};
+    }
     return {.Wing = CutOutWing, .Below = PeekVisible() ? PeekCard : 0};
 }
 
 std::unique_ptr<LiveActivityViews> MediaActivityPresenter::CreateViews(const ClosedPill& pill)
 {
-    auto views = std::make_unique<LiveActivityViews>();
     try {
-        const double side = MediaActivityLayout::CoverSide(pill.RowHeight);
-        const double radius = std::min(Settings().AlbumCornerRadius, side / 2);
-        const ArtView art = ArtView::Make(side, radius);
-        art.Root->Margin({6, 0, 0, 0}).Align(HorizontalAlignment::Left, VerticalAlignment::Center);
-
-        auto* left = new Grid();
-        left->Background(Visuals::Clear);
-        left->Insert(*art.Root);
-        CountPointer(*left, [this](int change) { AddHover(change); });
-        left->Tapped.Add([this](TapArgs& tap) {
-            if (!LiveActivityCenter::Instance().Settings().LiveActivities().Interactive)
-                return;
-            tap.Handled = true;
-            service_.OpenApp();
-        });
-
-        auto* right = new Grid();
-        right->Background(Visuals::Clear);
-        auto& bars = right->Add<MiniSpectrographView>(pill.RowHeight);
-        bars.Centered();
-        FontIcon* glyph = ActivityVisuals::Icon(Glyphs::Play, 12, Visuals::White(0.9));
-        glyph->SetOpacity(0);
-        right->Insert(*glyph);
-        Visuals::ShrinkOnPress(*right, QSizeF(CutOutWing, pill.RowHeight), 0.85);
-        CountPointer(*right, [this, &bars, glyph](int change) {
-            AddPoint(change);
-            const bool over = change > 0;
-            Visuals::FadeTo(bars, over ? 0.3 : 1, 0.25);
-            Visuals::FadeTo(*glyph, over ? 1 : 0, 0.25);
-        });
-        right->Tapped.Add([this](TapArgs& tap) {
-            if (!LiveActivityCenter::Instance().Settings().LiveActivities().Interactive)
-                return;
-            tap.Handled = true;
-            service_.TogglePlayPause();
-        });
-
-        auto* card = new Grid();
-        card->HitTestVisible(false);
-        TextBlock* line = ActivityVisuals::Text({}, 12, QFont::Medium, Visuals::White(0.5));
-        line->SetHorizontalAlignment(HorizontalAlignment::Center);
-        line->SetVerticalAlignment(VerticalAlignment::Top);
-        line->SetHeight(16);
-        line->SetMargin({10, 7, 10, 3});
-        line->SetOpacity(0);
-        card->Insert(*line);
-
-        views->LeftWing = left;
-        views->RightWing = right;
-        views->Card = card;
-        views->Controls = {left, right};
-        auto failed = std::make_shared<bool>(false);
-        auto peekShown = std::make_shared<std::optional<bool>>();
-        views->Update = [this, art, left, right, &bars, glyph, line, failed, peekShown](const ClosedPill&) {
-            try {
-                art.Show(service_.Artwork());
-                const bool playing = service_.IsPlaying();
-                bars.SetTint(BarColor());
-                bars.SetPlaying(playing);
-                glyph->Glyph(playing ? Glyphs::Pause : Glyphs::Play);
-                right->SetAccessibleName(Strings::Get(playing ? "Pause" : "Play"));
-                const QString peek = MediaActivityLayout::QuickPeekText(service_.Track());
-                left->SetAccessibleName(peek);
-                const bool visible = PeekVisible();
-                if (visible)
-                    line->SetText(peek);
-                if (*peekShown != visible) {
-                    *peekShown = visible;
-                    Visuals::FadeTo(*line, visible ? 1 : 0, visible ? 0.25 : 0.12);
-                }
-            } catch (const std::exception& error) {
-                if (!std::exchange(*failed, true))
-                    Log::Info("media activity: update failed: {0}", error.what());
-            }
-        };
+        auto views = pill.Island ? BuildIslandViews(pill) : BuildViews(pill);
         Log::Info("media activity: views for a {0}x{1} pill", pill.Width, pill.RowHeight);
+        return views;
     } catch (const std::exception& error) {
         Log::Info("media activity: views failed: {0}", error.what());
         return std::make_unique<LiveActivityViews>();
     }
+}
+
+std::unique_ptr<LiveActivityViews> MediaActivityPresenter::BuildViews(const ClosedPill& pill)
+{
+    auto views = std::make_unique<LiveActivityViews>();
+    const double side = MediaActivityLayout::CoverSide(pill.RowHeight);
+    const double radius = std::min(Settings().AlbumCornerRadius, side / 2);
+    auto* artHost = new Grid();
+    artHost->Size(side, side).Margin({6, 0, 0, 0}).Align(HorizontalAlignment::Left, VerticalAlignment::Center);
+    artHost->SetCenterPoint(QPointF(side / 2, side / 2));
+    auto& art = artHost->Add<AlbumArtView>(side, radius);
+    art.SetHitTestVisible(false);
+
+    auto* left = new Grid();
+    left->Background(Visuals::Clear);
+    left->Insert(*artHost);
+    MediaActivityParts::CountPointer(*left, [this](int change) { AddHover(change); });
+    left->Tapped.Add([this](TapArgs& tap) {
+        if (!LiveActivityCenter::Instance().Settings().LiveActivities().Interactive)
+            return;
+        tap.Handled = true;
+        service_.OpenApp();
+    });
+
+    auto* right = new Grid();
+    right->Background(Visuals::Clear);
+    auto& bars = right->Add<MiniSpectrographView>(pill.RowHeight);
+    bars.Centered();
+    FontIcon* glyph = ActivityVisuals::Icon(Glyphs::Play, 12, Visuals::White(0.9));
+    glyph->SetOpacity(0);
+    right->Insert(*glyph);
+    Visuals::ShrinkOnPress(*right, QSizeF(CutOutWing, pill.RowHeight), 0.85);
+    MediaActivityParts::CountPointer(*right, [this, &bars, glyph](int change) {
+        AddPoint(change);
+        const bool over = change > 0;
+        Visuals::FadeTo(bars, over ? 0.3 : 1, 0.25);
+        Visuals::FadeTo(*glyph, over ? 1 : 0, 0.25);
+    });
+    right->Tapped.Add([this](TapArgs& tap) {
+        if (!LiveActivityCenter::Instance().Settings().LiveActivities().Interactive)
+            return;
+        tap.Handled = true;
+        service_.TogglePlayPause();
+    });
+
+    auto* card = new Grid();
+    card->HitTestVisible(false);
+    TextBlock* line = ActivityVisuals::Text({}, 12, QFont::Medium, Visuals::White(0.5));
+    line->SetHorizontalAlignment(HorizontalAlignment::Center);
+    line->SetVerticalAlignment(VerticalAlignment::Top);
+    line->SetHeight(16);
+    line->SetMargin({10, 7, 10, 3});
+    line->SetOpacity(0);
+    card->Insert(*line);
+
+    views->LeftWing = left;
+    views->RightWing = right;
+    views->Card = card;
+    views->Controls = {left, right};
+    auto failed = std::make_shared<bool>(false);
+    auto peekShown = std::make_shared<std::optional<bool>>();
+    auto follower = std::make_shared<MediaActivityParts::ArtFollower>();
+    views->Update = [this, &art, artHost, follower, left, right, &bars, glyph, line, failed,
+                     peekShown](const ClosedPill&) {
+        try {
+            follower->Show(art, service_);
+            const bool playing = service_.IsPlaying();
+            bars.SetTint(BarColor());
+            bars.SetPlaying(playing);
+            glyph->Glyph(playing ? Glyphs::Pause : Glyphs::Play);
+            right->SetAccessibleName(Strings::Get(playing ? "Pause" : "Play"));
+            const QString peek = MediaActivityLayout::QuickPeekText(service_.Track());
+            left->SetAccessibleName(peek);
+            const bool visible = PeekVisible();
+            if (visible)
+                line->SetText(peek);
+            if (*peekShown != visible) {
+                *peekShown = visible;
+                Visuals::FadeTo(*line, visible ? 1 : 0, visible ? 0.25 : 0.12);
+                Animator::Spring(*artHost, Animator::Property::Scale, visible ? PeekArtScale : 1,
+                                 SpringMotion::SmoothExtraBounce(0.15));
+            }
+        } catch (const std::exception& error) {
+            if (!std::exchange(*failed, true))
+                Log::Info("media activity: update failed: {0}", error.what());
+        }
+    };
     return views;
 }
 
@@ -319,9 +324,11 @@ bool MediaActivityPresenter::HasCompactView() const
 std::unique_ptr<LiveActivityCompactView> MediaActivityPresenter::CreateCompactView(double size)
 {
     auto compact = std::make_unique<LiveActivityCompactView>();
-    const ArtView art = ArtView::Make(size, size * 0.24);
-    compact->View = art.Root;
-    compact->Refresh = [this, art] { art.Show(service_.Artwork()); };
+    auto* art = new AlbumArtView(size, size * 0.24);
+    art->SetHitTestVisible(false);
+    compact->View = art;
+    auto follower = std::make_shared<MediaActivityParts::ArtFollower>();
+    compact->Refresh = [this, art, follower] { follower->Show(*art, service_); };
     compact->Refresh();
     return compact;
 }

@@ -29,15 +29,22 @@ public:
 
     ActivityFootprint Footprint(const ClosedPill& pill) override;
     std::unique_ptr<LiveActivityViews> CreateViews(const ClosedPill& pill) override;
+    bool CardStandsAlone() const override;
     bool HasCompactView() const override;
     std::unique_ptr<LiveActivityCompactView> CreateCompactView(double size) override;
 
     bool PeekVisible() const;
+    /// The island's card shows: the pointer rests on it, or a quick peek runs.
+    bool IslandCard() const;
+    /// The island has grown into the player under the pointer.
+    bool IslandFull() const;
     /// The wing spectrograph's tint: the artwork's colour, lightened, or near-white.
     QColor BarColor() const;
 
 private:
     MediaLiveActivitySettings Settings() const;
+    std::unique_ptr<LiveActivityViews> BuildViews(const ClosedPill& pill);
+    std::unique_ptr<LiveActivityViews> BuildIslandViews(const ClosedPill& pill);
     void OnPeekTick();
     void LogState(const char* stage);
     void AddHover(int change);
@@ -51,6 +58,7 @@ private:
     QString lastTrackId_ = QStringLiteral("\n");
     int hoverCount_ = 0;
     int pointCount_ = 0;
+    bool isIsland_ = false;
     bool peeking_ = false;
     bool synced_ = false;
     bool peekPending_ = false;

@@ -1,5 +1,6 @@
 #include "VorleQuib.App/Features/Media/MediaFeature.h"
 
+#include "VorleQuib.App/Features/Media/LyricsService.h"
 #include "VorleQuib.App/Features/Media/MediaActivityPresenter.h"
 #include "VorleQuib.App/Features/Media/MediaPlayerWidget.h"
 #include "VorleQuib.App/Features/Media/MusicPane.h"
@@ -7,6 +8,7 @@
 #include "VorleQuib.App/Host/FeatureHost.h"
 #include "VorleQuib.App/Host/FeatureRegistry.h"
 #include "VorleQuib.Core/Media/MediaDefaults.h"
+#include "VorleQuib.Core/Net/ServiceAddresses.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 
 namespace VorleQuib {
@@ -19,6 +21,7 @@ const QString WidgetSettingsKey = QStringLiteral("mediaWidgetSettings");
 void MediaFeature::Register(FeatureHost& host)
 {
     SettingsStore& store = host.Settings;
+    ServiceAddresses().AddDefault(LyricsService::ServiceName, QUrl(QStringLiteral("https://lrclib.net")));
     host.Widgets.insert_or_assign(QuibWidgetId::Media,
                                   WidgetDefinition{.Create = [](const WidgetContext&) -> Element* {
                                       return new MediaPlayerWidget(MediaService::Instance());

@@ -1,55 +1,33 @@
 #include "VorleQuib.App/Features/Media/MediaPlayerWidget.h"
 
+#include "VorleQuib.App/Features/Media/Controls/AlbumArtView.h"
+#include "VorleQuib.App/Features/Media/Controls/CrossfadeText.h"
+#include "VorleQuib.App/Features/Media/Controls/MediaMotion.h"
+#include "VorleQuib.App/Features/Media/Controls/PlayPauseButton.h"
+#include "VorleQuib.App/Features/Media/Controls/RoundButton.h"
 #include "VorleQuib.App/Features/Media/MediaProgressBar.h"
-
+#include "VorleQuib.App/Features/Media/NoMediaAppsView.h"
 #include "VorleQuib.App/Features/Media/Service/MediaService.h"
 #include "VorleQuib.App/Kit/Visuals.h"
 #include "VorleQuib.App/Kit/WidgetParts.h"
-#include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Basics/Strings.h"
-#include "VorleQuib.Ui/Controls/Image.h"
-#include "VorleQuib.Ui/Layout/Border.h"
+#include "VorleQuib.Core/Motion/AlbumFlip.h"
 #include "VorleQuib.Ui/Layout/StackPanel.h"
-#include "VorleQuib.Ui/Text/FontIcon.h"
-#include "VorleQuib.Ui/Text/Glyphs.h"
 #include "VorleQuib.Ui/Text/TextBlock.h"
-
-#include <QDesktopServices>
-#include <QUrl>
 
 namespace VorleQuib {
 namespace {
 
 constexpr double ArtSide = 101;
-const char* const VideoHomePage = "https://www.youtube.com/";
 
-/// A round glyph button that shrinks while pressed and sends its command on a tap.
-Grid& GlyphButton(Panel& parent, char32_t glyph, double size, const QString& name, std::function<void()> action,
-                  FontIcon** icon = nullptr)
+/// One centred line of the title or the subtitle.
+std::function<Pinned<TextBlock>()> Line(double size, QFont::Weight weight, double opacity)
 {
-    auto& button = parent.Add<Grid>().Size(34, 34).Background(Visuals::Clear);
-    button.SetVerticalAlignment(VerticalAlignment::Center);
-    button.SetAccessibleName(name);
-    const auto glyphIcon = WidgetParts::Icon(glyph, size, Visuals::White(0.92));
-    glyphIcon->SetHorizontalAlignment(HorizontalAlignment::Center);
-    if (icon)
-        *icon = glyphIcon.Get();
-    button.Insert(*glyphIcon);
-    Visuals::ShrinkOnPress(button, QSizeF(34, 34), 0.85);
-    button.Tapped.Add([action = std::move(action)](TapArgs& tap) {
-        tap.Handled = true;
-        action();
-    });
-    return button;
-}
-
-/// One centred line, put into `parent`.
-TextBlock* Line(Panel& parent, double size, QFont::Weight weight, double opacity, const QString& text = {})
-{
-    const auto line = WidgetParts::Text(text, size, Visuals::White(opacity), false, weight);
-    line->SetTextAlignment(TextAlignment::Center);
-    parent.Insert(*line);
-    return line.Get();
+    return [=] {
+        auto line = WidgetParts::Text({}, size, Visuals::White(opacity), false, weight);
+        line->SetTextAlignment(TextAlignment::Center);
+        return line;
+    };
 }
 
 } // namespace
@@ -57,7 +35,7 @@ TextBlock* Line(Panel& parent, double size, QFont::Weight weight, double opacity
 MediaPlayerWidget::MediaPlayerWidget(MediaService& service) : service_(service)
 {
     BuildPlayer();
-    BuildNoMedia();
+    noMedia_ = &Add<NoMediaAppsView>();
     player_->SetOpacity(0);
     noMedia_->SetOpacity(0);
 }
@@ -68,13 +46,8 @@ void MediaPlayerWidget::BuildPlayer()
 
     auto& artHost = player_->Add<Grid>().Size(ArtSide, ArtSide).Background(Visuals::Clear);
     artHost.SetVerticalAlignment(VerticalAlignment::Center);
-    artHost.Add<Border>().Background(Visuals::White(0.1)).CornerRadius(22);
-    const auto placeholder = WidgetParts::Icon(Glyphs::MusicNote, 36, Visuals::White(0.5));
-    placeholder->SetHorizontalAlignment(HorizontalAlignment::Center);
-    artHost.Insert(*placeholder);
-    artPlaceholder_ = placeholder.Get();
-    art_ = &artHost.Add<Image>().Stretch(Stretch::UniformToFill);
-    Visuals::ClipContinuous(artHost, 22);
+    art_ = &artHost.Add<AlbumArtView>(ArtSide, 22);
+    art_->SetHitTestVisible(false);
     Visuals::ShrinkOnPress(artHost, QSizeF(ArtSide, ArtSide), 0.85);
     artHost.Tapped.Add([this](TapArgs& tap) {
         tap.Handled = true;
@@ -84,39 +57,22 @@ void MediaPlayerWidget::BuildPlayer()
     auto& info = player_->Add<StackPanel>(Orientation::Vertical).Spacing(8).Column(1);
     info.SetVerticalAlignment(VerticalAlignment::Center);
     auto& texts = info.Add<StackPanel>(Orientation::Vertical).Spacing(1).HitTestVisible(false);
-    title_ = Line(texts, 14, QFont::DemiBold, 1);
-    subtitle_ = Line(texts, 12, QFont::Medium, 0.55);
-    progress_ = &info.Add<MediaProgressBar>(service_, true);
-    progress_->SetCollapsed(true);
+    title_ = &texts.Add<CrossfadeText>(Line(14, QFont::DemiBold, 1));
+    subtitle_ = &texts.Add<CrossfadeText>(Line(12, QFont::Medium, 0.55));
 
     auto& buttons = info.Add<StackPanel>(Orientation::Horizontal).Spacing(12).Height(34);
     buttons.SetHorizontalAlignment(HorizontalAlignment::Center);
-    previous_ = &GlyphButton(buttons, Glyphs::Previous, 15, Strings::Get("MediaPrevious"),
-                             [this] { service_.SkipPrevious(); });
-    playButton_ = &GlyphButton(
-        buttons, Glyphs::Play, 20, Strings::Get("Play"), [this] { service_.TogglePlayPause(); }, &playGlyph_);
-    next_ = &GlyphButton(buttons, Glyphs::Next, 15, Strings::Get("MediaNext"), [this] { service_.SkipNext(); });
-    dismiss_ =
-        &GlyphButton(buttons, Glyphs::Cancel, 13, Strings::Get("MediaDismiss"), [this] { service_.Dismiss(); });
-}
+    previous_ = &buttons.Add<TrackButton>(false, [this] { service_.SkipPrevious(); });
+    previous_->SetAccessibleName(Strings::Get("MediaPrevious"));
+    playPause_ = &buttons.Add<PlayPauseButton>([this] { service_.TogglePlayPause(); });
+    playPause_->SetVerticalAlignment(VerticalAlignment::Center);
+    next_ = &buttons.Add<TrackButton>(true, [this] { service_.SkipNext(); });
+    next_->SetAccessibleName(Strings::Get("MediaNext"));
+    dismiss_ = &buttons.Add<DismissButton>([this] { service_.Dismiss(); });
+    dismiss_->SetAccessibleName(Strings::Get("MediaDismiss"));
 
-void MediaPlayerWidget::BuildNoMedia()
-{
-    auto& stack = Add<StackPanel>(Orientation::Vertical).Spacing(6);
-    stack.SetHorizontalAlignment(HorizontalAlignment::Center);
-    stack.SetVerticalAlignment(VerticalAlignment::Center);
-    Line(stack, 11, QFont::Medium, 0.75, Strings::Get("NoAppRunning"));
-    Line(stack, 13, QFont::DemiBold, 1, Strings::Get("WannaOpenOne"));
-    auto& tiles = stack.Add<StackPanel>(Orientation::Horizontal).Spacing(8);
-    tiles.SetHorizontalAlignment(HorizontalAlignment::Center);
-    tiles.SetMargin({0, 2, 0, 0});
-    auto& video = GlyphButton(tiles, Glyphs::Play, 18, Strings::Get("MediaOpenVideos"), [] {
-        if (!QDesktopServices::openUrl(QUrl(QString::fromLatin1(VideoHomePage))))
-            Log::Info("media: cannot open {0}: no program opens web pages", QString::fromLatin1(VideoHomePage));
-    });
-    video.SetWidth(38);
-    video.SetHeight(38);
-    noMedia_ = &stack;
+    progress_ = &info.Add<MediaProgressBar>(service_, true);
+    progress_->SetCollapsed(true);
 }
 
 void MediaPlayerWidget::OnLoaded()
@@ -137,17 +93,18 @@ void MediaPlayerWidget::OnUnloaded()
 
 void MediaPlayerWidget::Update()
 {
-    const MediaTrack& track = service_.Track();
+    const MediaTrack track = service_.Track();
     ShowPlayer(!track.IsEmpty());
-    if (track.IsEmpty())
+    if (track.IsEmpty()) {
+        lastTrack_ = track;
         return;
-    title_->SetText(track.Title);
-    subtitle_->SetText(track.Subtitle());
+    }
+    const bool had = !lastTrack_.IsEmpty();
+    const bool changed = had && track.Key() != lastTrack_.Key();
+    title_->Set(track.Title, changed);
+    subtitle_->Set(track.Subtitle(), changed);
     subtitle_->SetCollapsed(track.Subtitle().trimmed().isEmpty());
-    // The expanded layout adds the position in the track.
-    progress_->SetCollapsed(!service_.Settings().ShowPlaybackProgress);
-    art_->SetSource(service_.Artwork());
-    artPlaceholder_->SetCollapsed(!service_.Artwork().isNull());
+    art_->Show(service_.Artwork(), had && AlbumFlip::ShouldFlip(lastTrack_.Album, track.Album));
 
     // A web page offers play/pause and dismissal; an application the whole row.
     const bool browser = MediaTrack::IsBrowserAppId(track.AppId);
@@ -156,8 +113,10 @@ void MediaPlayerWidget::Update()
     dismiss_->SetCollapsed(!browser);
     previous_->SetOpacity(service_.CanGoPrevious() ? 1 : 0.35);
     next_->SetOpacity(service_.CanGoNext() ? 1 : 0.35);
-    playGlyph_->Glyph(service_.IsPlaying() ? Glyphs::Pause : Glyphs::Play);
-    playButton_->SetAccessibleName(Strings::Get(service_.IsPlaying() ? "Pause" : "Play"));
+    playPause_->SetPlaying(service_.IsPlaying());
+    // The expanded layout adds the position in the track.
+    progress_->SetCollapsed(!service_.Settings().ShowPlaybackProgress);
+    lastTrack_ = track;
 }
 
 void MediaPlayerWidget::ShowPlayer(bool show)
@@ -174,8 +133,7 @@ void MediaPlayerWidget::ShowPlayer(bool show)
         incoming->SetOpacity(1);
         return;
     }
-    Visuals::FadeTo(*outgoing, 0, 0.18);
-    Visuals::FadeTo(*incoming, 1, 0.25);
+    MediaMotion::ScaleSwap(outgoing, *incoming, QPointF(ActualWidth() / 2, ActualHeight() / 2));
 }
 
 } // namespace VorleQuib

@@ -5,11 +5,13 @@
 
 namespace VorleQuib {
 
-class FontIcon;
-class Image;
+class AlbumArtView;
+class CrossfadeText;
+class DismissButton;
 class MediaProgressBar;
 class MediaService;
-class TextBlock;
+class PlayPauseButton;
+class TrackButton;
 
 /// The panel's media widget: the followed track's artwork, title and subtitle with the transport buttons, or,
 /// while nothing is followed, an offer to open something to play.
@@ -25,22 +27,20 @@ protected:
 
 private:
     void BuildPlayer();
-    void BuildNoMedia();
     void ShowPlayer(bool show);
 
     MediaService& service_;
     Grid* player_ = nullptr;
     Element* noMedia_ = nullptr;
-    Image* art_ = nullptr;
-    FontIcon* artPlaceholder_ = nullptr;
-    TextBlock* title_ = nullptr;
-    TextBlock* subtitle_ = nullptr;
-    Element* previous_ = nullptr;
-    Element* next_ = nullptr;
-    Element* dismiss_ = nullptr;
-    FontIcon* playGlyph_ = nullptr;
-    Element* playButton_ = nullptr;
+    AlbumArtView* art_ = nullptr;
+    CrossfadeText* title_ = nullptr;
+    CrossfadeText* subtitle_ = nullptr;
+    TrackButton* previous_ = nullptr;
+    TrackButton* next_ = nullptr;
+    DismissButton* dismiss_ = nullptr;
+    PlayPauseButton* playPause_ = nullptr;
     MediaProgressBar* progress_ = nullptr;
+    MediaTrack lastTrack_ = MediaTrack::Empty;
     std::optional<bool> showingPlayer_;
     std::vector<QMetaObject::Connection> subscriptions_;
 };

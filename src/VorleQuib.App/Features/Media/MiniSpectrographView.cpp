@@ -1,6 +1,7 @@
 #include "VorleQuib.App/Features/Media/MiniSpectrographView.h"
 
 #include "VorleQuib.App/Features/Media/Spectrum/SpectrumService.h"
+#include "VorleQuib.Core/Diagnostics/FrameAudit.h"
 #include "VorleQuib.Ui/Layout/Border.h"
 
 #include <algorithm>
@@ -75,6 +76,7 @@ void MiniSpectrographView::Sync()
 
 void MiniSpectrographView::Frame()
 {
+    const auto audit = FrameAudit::Time("media bars");
     const double elapsed =
         sinceFrame_.isValid() ? std::clamp(sinceFrame_.nsecsElapsed() / 1e9, 0.0, 0.1) : 1.0 / 60;
     sinceFrame_.restart();

@@ -287,10 +287,12 @@ void MediaService::Reselect()
     Log::Info("media: following {0} (sessions: {1})", chosen ? chosen->Id : QStringLiteral("nothing"),
               listed.join(QStringLiteral(", ")));
     followed_ = chosen;
-    if (followed_)
+    if (followed_) {
         Refresh();
-    else
+    } else {
+        artworkLoad_.request_stop();
         Publish(MediaTrack::Empty, {}, std::nullopt);
+    }
 }
 
 void MediaService::Refresh()
@@ -298,6 +300,7 @@ void MediaService::Refresh()
     if (!followed_)
         return;
     const int generation = ++refreshGeneration_;
+    artworkLoad_.request_stop();
     const EntryPtr entry = followed_;
     entry->Session->ReadProperties([this, generation, entry](std::optional<MediaProperties> properties,
                                                              QString error) {
@@ -333,7 +336,7 @@ void MediaService::Refresh()
                 Publish(track, {}, std::nullopt);
                 return;
             }
-            RunInBackground(
+            artworkLoad_ = RunInBackground(
                 *this,
                 [thumbnail = properties->Thumbnail](std::stop_token stop) {
                     return DecodeArtwork(thumbnail(stop));

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 namespace VorleQuib {
 
@@ -118,6 +119,8 @@ private:
     std::int64_t optimisticUntil_ = 0;
     double timelineStart_ = 0;
     int refreshGeneration_ = 0;
+    /// The artwork on its way; a newer refresh stops it, so that a slow download frees its pool thread.
+    std::stop_source artworkLoad_;
     bool musicAppsOnly_ = false;
     bool isPlaying_ = false;
     bool canGoPrevious_ = false;

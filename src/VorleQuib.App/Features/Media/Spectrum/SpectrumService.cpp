@@ -2,6 +2,7 @@
 
 #include "VorleQuib.Core/Basics/Background.h"
 #include "VorleQuib.Core/Basics/Log.h"
+#include "VorleQuib.Core/Diagnostics/WorkAudit.h"
 #include "VorleQuib.Platform/Audio/Audio.h"
 
 #include <QPointer>
@@ -144,6 +145,7 @@ void SpectrumService::DisposeLater(std::shared_ptr<LoopbackCapture> capture)
 
 void SpectrumService::PublishFrame()
 {
+    const auto audit = WorkAudit::Time("spectrum");
     const std::int64_t frames = samples_->AppendedFrames();
     staleCount_ = frames == lastFrames_ ? staleCount_ + 1 : 0;
     lastFrames_ = frames;

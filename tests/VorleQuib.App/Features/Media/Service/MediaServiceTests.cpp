@@ -145,3 +145,27 @@ TEST(MediaService, ASecondPlayerIsFollowedAndTheFirstOneReturnsWhenItQuits)
     EXPECT_TRUE(log.Contains("media: cannot open mpv: cannot open mpv here"))
         << log.Lines().join('\n').toStdString();
 }
+
+TEST(MediaService, ANewTrackStopsTheArtworkDownloadOfTheOldOne)
+{
+    Fixture media;
+    auto player = std::make_shared<FakeSession>("mpv");
+    std::atomic<bool> started = false;
+    std::atomic<bool> stopped = false;
+    player->Properties = {"Slow", "", "", [&](std::stop_token stop) {
+                              started = true;
+                              for (int i = 0; i < 2000 && !stop.stop_requested(); ++i)
+                                  std::this_thread::sleep_for(5ms);
+                              stopped = stop.stop_requested();
+                              return QByteArray();
+                          }};
+    media.manager->Set({player});
+    player->Play("Slow");
+    ASSERT_TRUE(WaitUntil([&] { return started.load(); }));
+
+    player->Properties = {"Quick", "", "", [](std::stop_token) { return Png(); }};
+    player->Play("Quick");
+    ASSERT_TRUE(WaitUntil([&] { return stopped.load(); })) << "the superseded download kept its thread";
+    ASSERT_TRUE(WaitUntil([&] { return !media.service.Artwork().isNull(); }));
+    EXPECT_EQ(media.service.Track().Title, "Quick");
+}

@@ -1,5 +1,5 @@
 #include "VorleQuib.App/Features/Media/Spectrum/SpectrumService.h"
-#include "VorleQuib.Platform/Audio/Audio.h"
+#include "VorleQuib.App/Features/Media/Tone.h"
 
 #include "support/Support.h"
 
@@ -13,14 +13,7 @@ using namespace VorleQuib;
 TEST(SpectrumService, HearsATonePlayedToTheSpeakersInItsBandAndStopsWhenNoViewWantsIt)
 {
     // 700 Hz, on the desktop's own output, for the loopback to hear.
-    double phase = 0;
-    SoundPlayback tone(48000, [&](std::span<float> samples) {
-        for (std::size_t i = 0; i + 1 < samples.size(); i += 2) {
-            samples[i] = samples[i + 1] = float(0.5 * std::sin(phase));
-            phase = std::fmod(phase + 2 * std::numbers::pi * 700 / 48000, 2 * std::numbers::pi);
-        }
-    });
-    tone.Start();
+    const auto tone = Testing::PlayTone(700);
 
     const LogCapture log;
     SpectrumService spectrum;
@@ -31,7 +24,7 @@ TEST(SpectrumService, HearsATonePlayedToTheSpeakersInItsBandAndStopsWhenNoViewWa
         spectrum.Update(&owner, true);
         EXPECT_EQ(log.Count("spectrum: cannot start loopback: "), 1) << log.Lines().join('\n');
         EXPECT_FALSE(spectrum.IsCapturing());
-        tone.Dispose();
+        tone->Dispose();
         GTEST_SKIP() << "Wine records no loopback";
     }
     ASSERT_FALSE(spectrum.Unavailable()) << log.Lines().join('\n');
@@ -48,5 +41,5 @@ TEST(SpectrumService, HearsATonePlayedToTheSpeakersInItsBandAndStopsWhenNoViewWa
     EXPECT_TRUE(spectrum.IsCapturing());
     ASSERT_TRUE(WaitUntil([&] { return !spectrum.IsCapturing(); }));
     ASSERT_TRUE(WaitUntil([&] { return spectrum.Levels()[2] < 0.002; }));
-    tone.Dispose();
+    tone->Dispose();
 }

@@ -1,0 +1,42 @@
+#include "VorleQuib.Platform/MediaSessions/MusicApps.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <windows.h>
+
+#include <knownfolders.h>
+#include <shlobj.h>
+
+namespace VorleQuib {
+namespace {
+
+QString RoamingFolder()
+{
+    PWSTR path = nullptr;
+    QString folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &path)))
+        folder = QString::fromWCharArray(path);
+    CoTaskMemFree(path);
+    return folder;
+}
+
+QString SpotifyPath()
+{
+    const QString roaming = RoamingFolder();
+    if (roaming.isEmpty())
+        return {};
+    return QDir::toNativeSeparators(roaming + QStringLiteral("/Spotify/Spotify.exe"));
+}
+
+} // namespace
+
+std::optional<QString> MusicApps::SpotifyProgram()
+{
+    static const QString program = SpotifyPath();
+    if (program.isEmpty() || !QFileInfo(program).isFile())
+        return std::nullopt;
+    return program;
+}
+
+} // namespace VorleQuib
