@@ -11,10 +11,18 @@ namespace VorleQuib::Testing {
 
 class NetworkManagerStandIn {
 public:
-    explicit NetworkManagerStandIn(bool wirelessOn = true)
+    /// NetworkManager offers its wireless switch without a Wi-Fi adapter too; `adapter` adds one.
+    explicit NetworkManagerStandIn(bool wirelessOn = true, bool adapter = true)
         : service_(Service, "networkmanager",
                    wirelessOn ? R"({"WirelessEnabled": true})" : R"({"WirelessEnabled": false})")
     {
+        if (adapter) {
+            QDBusMessage add =
+                QDBusMessage::createMethodCall(Service, "/org/freedesktop", "org.freedesktop.DBus.Mock", "AddWiFiDevice");
+            add << "wlan0" << "wlan0" << 100;
+            if (QDBusConnection::systemBus().call(add).type() == QDBusMessage::ErrorMessage)
+                ADD_FAILURE() << "the stand-in took no Wi-Fi adapter";
+        }
     }
 
     bool WirelessEnabled() const
