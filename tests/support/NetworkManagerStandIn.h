@@ -16,13 +16,20 @@ public:
         : service_(Service, "networkmanager",
                    wirelessOn ? R"({"WirelessEnabled": true})" : R"({"WirelessEnabled": false})")
     {
-        if (adapter) {
-            QDBusMessage add =
-                QDBusMessage::createMethodCall(Service, "/org/freedesktop", "org.freedesktop.DBus.Mock", "AddWiFiDevice");
-            add << "wlan0" << "wlan0" << 100;
-            if (QDBusConnection::systemBus().call(add).type() == QDBusMessage::ErrorMessage)
-                ADD_FAILURE() << "the stand-in took no Wi-Fi adapter";
-        }
+        if (adapter)
+            Mock("AddWiFiDevice", {"wlan0", "wlan0", 100});
+    }
+
+    /// Calls one of the stand-in's own methods; its first answer.
+    QVariant Mock(const QString& method, const QVariantList& arguments)
+    {
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(Service, "/org/freedesktop", "org.freedesktop.DBus.Mock", method);
+        call.setArguments(arguments);
+        const QDBusMessage reply = QDBusConnection::systemBus().call(call);
+        if (reply.type() == QDBusMessage::ErrorMessage)
+            ADD_FAILURE() << method.toStdString() << ": " << reply.errorMessage().toStdString();
+        return reply.arguments().value(0);
     }
 
     bool WirelessEnabled() const

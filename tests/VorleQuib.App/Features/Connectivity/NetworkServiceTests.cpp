@@ -96,6 +96,7 @@ TEST(NetworkService, CountsActivationsAndNamesConnections)
     } cases[] = {
         {{.ProfileName = "Home", .IsWifi = true, .Ssid = "Cafe"}, "Cafe", 3},
         {{.ProfileName = "Home", .IsWifi = true, .SignalBars = 1}, "Home", 1},
+        {{.ProfileName = "Home", .IsWifi = true, .Ssid = ""}, "Home", 3},
         {{.ProfileName = "  ", .IsWifi = false}, "Ethernet", 0},
         {{.ProfileName = "Office LAN", .IsWifi = false, .SignalBars = 5}, "Office LAN", 5},
     };
