@@ -105,7 +105,7 @@ TEST(TerminalShell, ExpandsQuotesAndAbbreviatesByTheRules)
     const auto environment = system.Environment();
     const struct {
         QString in, out;
-    } expansions[] = {{"~", "C:\\Users\\Ann"}, {"~/x", "C:\\Users\\Ann/x"},
+    } expansions[] = {{"~", "C:\\Users\\Ann"}, {"~/x", "C:\\Users\\Ann/x"}, {"~\\%B%", "C:\\Users\\Ann\\bee"},
                       {"%A%B%", "%Abee"},      {"%%", "%%"},
                       {"a%E%b", "ab"},         {"%B", "%B"}};
     for (const auto& [in, out] : expansions)
