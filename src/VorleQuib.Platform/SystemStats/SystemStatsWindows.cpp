@@ -47,7 +47,7 @@ QString PdhMessage(PDH_STATUS status)
 /// answer the same next time; anything else loses only this measurement.
 [[noreturn]] void ThrowCounterFailure(PDH_STATUS status)
 {
-    switch (status) {
+    switch (DWORD(status)) {
     case PDH_CSTATUS_NO_OBJECT:
     case PDH_CSTATUS_NO_COUNTER:
     case PDH_CSTATUS_NO_COUNTERNAME:
