@@ -1,7 +1,9 @@
 #include "VorleQuib.App/Features/Connectivity/NetworkService.h"
 #include "VorleQuib.App/Features/Connectivity/NetworkWidget.h"
 #include "support/SignalCount.h"
+#include "VorleQuib.App/Features/Connectivity/NetworkWidget.h"
 #include "support/Support.h"
+#include "support/VorleHostStandIn.h"
 
 using namespace VorleQuib;
 
@@ -137,4 +139,15 @@ TEST(NetworkStatus, PingsLoopbackAndFailsSoftOnBadHosts)
     EXPECT_LT(*loopback, 1500);
     EXPECT_THROW(NetworkStatus::Ping("", Milliseconds(100)), PingError);
     EXPECT_THROW(NetworkStatus::Ping("no such host.invalid", Milliseconds(100)), PingError);
+}
+
+TEST(NetworkWidget, GivesItsActivationBackWhenDroppedWhileShown)
+{
+    CountingSources sources;
+    NetworkService service(sources.Make());
+    Testing::WidgetStage stage;
+    stage.Add<NetworkWidget>(service).OnVisibleChanged(true);
+    EXPECT_TRUE(service.IsRunning());
+    stage.Shown.Root->Clear();
+    EXPECT_TRUE(WaitUntil([&] { return !service.IsRunning(); }));
 }

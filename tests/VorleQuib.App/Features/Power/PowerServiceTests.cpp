@@ -5,6 +5,7 @@
 #include "VorleQuib.Core/Basics/Background.h"
 #include "VorleQuib.Core/Basics/Enums.h"
 #include "support/Support.h"
+#include "support/VorleHostStandIn.h"
 
 #include <atomic>
 #include <future>
@@ -219,4 +220,15 @@ TEST(PowerWidget, NamesStatesAndDevices)
     EXPECT_EQ(PowerWidget::TimeText({0.5, true, false}), "");
     EXPECT_EQ(PowerWidget::DeviceGlyph(PowerDeviceKind::Mouse), 0xE962);
     EXPECT_EQ(PowerWidget::DeviceGlyph(PowerDeviceKind(42)), 0xE702);
+}
+
+TEST(PowerWidget, GivesItsActivationBackWhenDroppedWhileShown)
+{
+    Machine machine;
+    PowerService service(machine.Sources());
+    Testing::WidgetStage stage;
+    stage.Add<PowerWidget>(service).OnVisibleChanged(true);
+    EXPECT_EQ(service.Activations(), 1);
+    stage.Shown.Root->Clear();
+    EXPECT_TRUE(WaitUntil([&] { return service.Activations() == 0; }));
 }

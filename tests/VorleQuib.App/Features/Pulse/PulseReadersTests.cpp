@@ -1,6 +1,8 @@
 #include "VorleQuib.App/Features/Pulse/PulseReaders.h"
 #include "VorleQuib.App/Features/Pulse/PulseSampler.h"
+#include "VorleQuib.App/Features/Pulse/PulseWidget.h"
 #include "support/Support.h"
+#include "support/VorleHostStandIn.h"
 
 using namespace VorleQuib;
 
@@ -146,4 +148,16 @@ TEST(PulseSampler, MeasuresWhileActivatedAndCountsActivations)
     EXPECT_EQ(sampler.Activations(), 0);
     const int seen = updates;
     EXPECT_FALSE(WaitUntil([&] { return updates > seen; }, 2.5s)) << "measured while hidden";
+}
+
+TEST(PulseWidget, GivesItsActivationBackWhenDroppedWhileShown)
+{
+    // The panel reports a widget hidden before it lets it go, but a rebuilt row may drop one while shown.
+    PulseSampler sampler(std::make_shared<PulseReaders>(std::make_unique<FakeCounters>()));
+    Testing::WidgetStage stage;
+    stage.Add<PulseWidget>(sampler).OnVisibleChanged(true);
+    EXPECT_EQ(sampler.Activations(), 1);
+    stage.Shown.Root->Clear();
+    EXPECT_TRUE(WaitUntil([&] { return sampler.Activations() == 0; }));
+    EXPECT_FALSE(sampler.IsRunning());
 }
