@@ -309,8 +309,9 @@ TEST(Statistics, FiguresAgreeWithTopFreeAndDf)
         Journey journey(Options(data.Home()));
         const AccessibleElement widget = OpenPanel(journey, "Pulse");
         std::vector<int> figures;
-        ASSERT_TRUE(journey.WaitFor([&] { return (figures = Figures(journey, widget.Bounds, "^(\\d+)%$")).size() == 2; }))
-            << LogOf(journey);
+        ASSERT_TRUE(journey.WaitFor([&] {
+            return (figures = Figures(journey, widget.Bounds, "^(\\d+)%$")).size() == 2;
+        })) << LogOf(journey);
         journey.Screenshot("processor-and-memory");
         const double top = TopBusy(), free = FreeUsed();
         EXPECT_NEAR(figures[0], top, 15) << "the processor against top";
@@ -320,8 +321,9 @@ TEST(Statistics, FiguresAgreeWithTopFreeAndDf)
     Journey journey(Options(data.Home()));
     const AccessibleElement widget = OpenPanel(journey, "Pulse");
     std::vector<int> figures;
-    ASSERT_TRUE(journey.WaitFor([&] { return (figures = Figures(journey, widget.Bounds, "^(\\d+)%$")).size() == 2; }))
-        << LogOf(journey);
+    ASSERT_TRUE(journey.WaitFor([&] {
+        return (figures = Figures(journey, widget.Bounds, "^(\\d+)%$")).size() == 2;
+    })) << LogOf(journey);
     journey.Screenshot("disk");
     // df rounds its share up, the widget to the nearest.
     EXPECT_NEAR(figures[0], DfUsed(), 1) << "the system drive against df";

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "VorleQuib.App/Host/ViewContexts.h"
 #include "VorleQuib.App/Overlay/IVorleHost.h"
 #include "VorleQuib.Core/Overlay/VorleController.h"
-#include "VorleQuib.App/Host/ViewContexts.h"
 #include "VorleQuib.Core/Settings/GeneralSettings.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Ui/Fixtures.h"
@@ -46,8 +46,8 @@ struct WidgetStage {
     template <class Widget, class... Services>
     Widget& Add(Services&... services)
     {
-        auto& widget =
-            Shown.Root->Add<Widget>(WidgetContext{*Settings, Host, 200, 100, 12, ArrayPosition::Single}, services...);
+        auto& widget = Shown.Root->Add<Widget>(
+            WidgetContext{*Settings, Host, 200, 100, 12, ArrayPosition::Single}, services...);
         Shown.Layout();
         return widget;
     }

@@ -29,8 +29,8 @@ bool Names(QStringView text, QStringView type)
     for (QStringView line : text.split(u'\n')) {
         line = line.trimmed();
         if (line.startsWith(u'[')) {
-            associating = line == u"[Default Applications]" || line == u"[Added Associations]" ||
-                          line == u"[MIME Cache]";
+            associating =
+                line == u"[Default Applications]" || line == u"[Added Associations]" || line == u"[MIME Cache]";
             continue;
         }
         const qsizetype equals = line.indexOf(u'=');

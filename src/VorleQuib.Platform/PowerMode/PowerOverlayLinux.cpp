@@ -46,8 +46,8 @@ std::uint32_t PowerOverlay::SetActive(const Guid& scheme)
     const QStringView profile = scheme == Efficiency    ? PowerProfiles::PowerSaver
                                 : scheme == Performance ? PowerProfiles::Performance
                                                         : PowerProfiles::Balanced;
-    const QDBusMessage reply =
-        bus.call(PowerProfiles::WriteActiveProfile(service, profile.toString()), QDBus::Block, PowerProfiles::CallTimeoutMs);
+    const QDBusMessage reply = bus.call(PowerProfiles::WriteActiveProfile(service, profile.toString()),
+                                        QDBus::Block, PowerProfiles::CallTimeoutMs);
     return reply.type() == QDBusMessage::ErrorMessage ? 1 : 0;
 }
 

@@ -171,8 +171,8 @@ private:
         auto remaining = std::make_shared<int>(int(devices.size()));
         auto found = std::make_shared<bool>(false);
         for (const QDBusObjectPath& device : devices) {
-            QDBusMessage get =
-                QDBusMessage::createMethodCall(NetworkManager, device.path(), Properties, QStringLiteral("Get"));
+            QDBusMessage get = QDBusMessage::createMethodCall(NetworkManager, device.path(), Properties,
+                                                              QStringLiteral("Get"));
             get << QStringLiteral("org.freedesktop.NetworkManager.Device") << QStringLiteral("DeviceType");
             auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(get), &owner);
             QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &owner,

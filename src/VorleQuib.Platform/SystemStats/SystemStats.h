@@ -96,8 +96,8 @@ public:
     /// Nothing when the call fails.
     virtual std::optional<PowerStatusBytes> Power() = 0;
 
-    /// Nothing: the first read of a counter, or no 3D engine listed. Throws CounterUnavailable, or another Error
-    /// when only this read failed.
+    /// Nothing: the first read of a counter, or no 3D engine listed. Throws CounterUnavailable, or another
+    /// Error when only this read failed.
     virtual std::optional<std::vector<GpuEngineRow>> GpuEngines() = 0;
     /// The processor's rated clock, in MHz; nothing when the system does not say.
     virtual std::optional<double> BaseMhz() = 0;

@@ -55,10 +55,8 @@ QString PdhMessage(PDH_STATUS status)
     case PDH_CANNOT_CONNECT_MACHINE:
     case PDH_CANNOT_READ_NAME_STRINGS:
     case PDH_ACCESS_DENIED:
-    case PDH_NOT_IMPLEMENTED:
-        throw CounterUnavailable(PdhMessage(status));
-    default:
-        throw Error(PdhMessage(status));
+    case PDH_NOT_IMPLEMENTED: throw CounterUnavailable(PdhMessage(status));
+    default: throw Error(PdhMessage(status));
     }
 }
 

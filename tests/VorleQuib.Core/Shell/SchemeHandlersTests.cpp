@@ -39,15 +39,16 @@ TEST(SchemeHandlers, ReadsTheTypesThatAProgramOpens)
 
 TEST(SchemeHandlers, ReadsTheUsersListsBeforeTheSystems)
 {
-    const QStringList files = SchemeHandlers::Files(
-        {.ConfigHome = "/h/.config", .ConfigDirs = {"/etc/xdg"}, .DataHome = "/h/.local/share",
-         .DataDirs = {"/usr/share"}, .Desktops = {"GNOME"}});
-    EXPECT_EQ(files, QStringList({"/h/.config/gnome-mimeapps.list", "/h/.config/mimeapps.list",
-                                  "/etc/xdg/gnome-mimeapps.list", "/etc/xdg/mimeapps.list",
-                                  "/h/.local/share/applications/gnome-mimeapps.list",
-                                  "/h/.local/share/applications/mimeapps.list",
-                                  "/usr/share/applications/gnome-mimeapps.list",
-                                  "/usr/share/applications/mimeapps.list",
-                                  "/h/.local/share/applications/mimeinfo.cache",
-                                  "/usr/share/applications/mimeinfo.cache"}));
+    const QStringList files = SchemeHandlers::Files({.ConfigHome = "/h/.config",
+                                                     .ConfigDirs = {"/etc/xdg"},
+                                                     .DataHome = "/h/.local/share",
+                                                     .DataDirs = {"/usr/share"},
+                                                     .Desktops = {"GNOME"}});
+    EXPECT_EQ(files,
+              QStringList(
+                  {"/h/.config/gnome-mimeapps.list", "/h/.config/mimeapps.list", "/etc/xdg/gnome-mimeapps.list",
+                   "/etc/xdg/mimeapps.list", "/h/.local/share/applications/gnome-mimeapps.list",
+                   "/h/.local/share/applications/mimeapps.list", "/usr/share/applications/gnome-mimeapps.list",
+                   "/usr/share/applications/mimeapps.list", "/h/.local/share/applications/mimeinfo.cache",
+                   "/usr/share/applications/mimeinfo.cache"}));
 }

@@ -40,6 +40,7 @@ TEST(RadiosLinux, CountsTheWirelessSwitchOnlyWithAWiFiAdapter)
     const auto found = RadiosNow(*radios, owner);
     ASSERT_TRUE(found);
     ASSERT_TRUE(HasWiFi(*found));
-    const auto wifi = *std::ranges::find_if(*found, [](const auto& radio) { return radio->Kind() == RadioKind::WiFi; });
+    const auto wifi =
+        *std::ranges::find_if(*found, [](const auto& radio) { return radio->Kind() == RadioKind::WiFi; });
     EXPECT_EQ(wifi->State(), RadioState::Off);
 }

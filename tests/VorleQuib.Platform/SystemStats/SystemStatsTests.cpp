@@ -70,12 +70,8 @@ TEST(InterfaceIsUp, CountsAnUnknownStateThatIsSwitchedOnWithALink)
         const char* carrier;
         bool up;
     } cases[] = {
-        {"up", "0x1003", "1", true},
-        {"unknown", "0x1091", "1", true},
-        {"unknown", "0x1090", "1", false},
-        {"unknown", "0x1091", "", false},
-        {"unknown", "", "1", false},
-        {"down", "0x1003", "0", false},
+        {"up", "0x1003", "1", true},       {"unknown", "0x1091", "1", true}, {"unknown", "0x1090", "1", false},
+        {"unknown", "0x1091", "", false},  {"unknown", "", "1", false},      {"down", "0x1003", "0", false},
         {"dormant", "0x1003", "1", false},
     };
     for (const auto& c : cases)

@@ -146,7 +146,8 @@ void PowerService::RefreshMode(std::optional<PowerMode> wanted)
                 modesMissing_ = true;
                 Log::Info("power: power modes unavailable: {0}", *answer.Missing);
             }
-            // A refresh's answer that comes once the last widget has gone is not shown, as no refresh runs then.
+            // A refresh's answer that comes once the last widget has gone is not shown, as no refresh runs
+            // then.
             if (request != modeRequest_ || (!wanted && activations_ == 0))
                 return;
             mode_ = !modesMissing_ && answer.Scheme ? std::optional(PowerModes::FromOverlay(*answer.Scheme))

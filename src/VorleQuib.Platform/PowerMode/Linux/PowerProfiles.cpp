@@ -24,13 +24,14 @@ std::optional<Service> Registered(QDBusConnection& bus)
 {
     // The bus answers at once or not at all: a short wait, not the bus's default of 25 s.
     const auto ask = [&bus](const QString& method, const QVariantList& arguments) {
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-            QStringLiteral("org.freedesktop.DBus"), method);
+        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                           QStringLiteral("/org/freedesktop/DBus"),
+                                                           QStringLiteral("org.freedesktop.DBus"), method);
         call.setArguments(arguments);
         const QDBusMessage reply = bus.call(call, QDBus::Block, CallTimeoutMs);
-        return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() ? reply.arguments().first()
-                                                                                          : QVariant();
+        return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+                   ? reply.arguments().first()
+                   : QVariant();
     };
     const QStringList activatable = ask(QStringLiteral("ListActivatableNames"), {}).toStringList();
     for (const Service& service : Services()) {

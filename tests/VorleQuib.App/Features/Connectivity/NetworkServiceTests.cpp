@@ -1,7 +1,6 @@
 #include "VorleQuib.App/Features/Connectivity/NetworkService.h"
 #include "VorleQuib.App/Features/Connectivity/NetworkWidget.h"
 #include "support/SignalCount.h"
-#include "VorleQuib.App/Features/Connectivity/NetworkWidget.h"
 #include "support/Support.h"
 #include "support/VorleHostStandIn.h"
 

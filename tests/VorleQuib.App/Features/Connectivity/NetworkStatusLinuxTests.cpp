@@ -13,7 +13,8 @@ TEST(NetworkStatusLinux, ReadsTheConnectionThatHoldsTheDefaultRoute)
                               .Mock("AddAccessPoint", {device, "cafe", "Cafe", "00:11:22:33:44:55", 2u, 2437u,
                                                        54000u, QVariant::fromValue(uchar(82)), 0u})
                               .toString();
-    const QString settings = network.Mock("AddWiFiConnection", {device, "CafeProfile", "Cafe", "wpa-psk"}).toString();
+    const QString settings =
+        network.Mock("AddWiFiConnection", {device, "CafeProfile", "Cafe", "wpa-psk"}).toString();
     const QString active =
         network.Mock("AddActiveConnection", {QStringList{device}, settings, point, "cafe", 2u}).toString();
     const std::optional<InternetProfile> connected = NetworkStatus::InternetConnection();
@@ -24,7 +25,8 @@ TEST(NetworkStatusLinux, ReadsTheConnectionThatHoldsTheDefaultRoute)
 
     QDBusMessage set = QDBusMessage::createMethodCall("org.freedesktop.NetworkManager", active,
                                                       "org.freedesktop.DBus.Properties", "Set");
-    set << "org.freedesktop.NetworkManager.Connection.Active" << "Default" << QVariant::fromValue(QDBusVariant(false));
+    set << "org.freedesktop.NetworkManager.Connection.Active"
+        << "Default" << QVariant::fromValue(QDBusVariant(false));
     ASSERT_NE(QDBusConnection::systemBus().call(set).type(), QDBusMessage::ErrorMessage);
     EXPECT_FALSE(NetworkStatus::InternetConnection()) << "a connection without the default route";
 }

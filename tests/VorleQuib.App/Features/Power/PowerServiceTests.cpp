@@ -1,9 +1,9 @@
 #include "VorleQuib.App/Features/Power/PowerService.h"
 #include "VorleQuib.App/Features/Power/PowerWidget.h"
-#include "VorleQuib.Platform/Bluetooth/BluetoothDevices.h"
-#include "VorleQuib.Platform/PowerMode/PowerOverlay.h"
 #include "VorleQuib.Core/Basics/Background.h"
 #include "VorleQuib.Core/Basics/Enums.h"
+#include "VorleQuib.Platform/Bluetooth/BluetoothDevices.h"
+#include "VorleQuib.Platform/PowerMode/PowerOverlay.h"
 #include "support/Support.h"
 #include "support/VorleHostStandIn.h"
 
