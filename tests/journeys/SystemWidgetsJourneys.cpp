@@ -304,29 +304,26 @@ TEST(Statistics, FiguresAgreeWithTopFreeAndDf)
                         "Windows readers with the system's own calls";
     // The processor busy throughout, so that the two samplings, a moment apart, see the same load.
     const BusyPrograms busy(std::max(1, QThread::idealThreadCount()));
-    {
-        const SeededData data(R"("pulseWidgetSettings": {"leftCard": "cpu", "rightCard": "ram"})");
+    // The two cards' figures with the metrics chosen for them, once both show; and a picture.
+    const auto cards = [](const QString& left, const QString& right, const auto& compare) {
+        const SeededData data(
+            QString(R"("pulseWidgetSettings": {"leftCard": "%1", "rightCard": "%2"})").arg(left, right));
         Journey journey(Options(data.Home()));
         const AccessibleElement widget = OpenPanel(journey, "Pulse");
         std::vector<int> figures;
         ASSERT_TRUE(journey.WaitFor([&] {
             return (figures = Figures(journey, widget.Bounds, "^(\\d+)%$")).size() == 2;
         })) << LogOf(journey);
-        journey.Screenshot("processor-and-memory");
-        const double top = TopBusy(), free = FreeUsed();
-        EXPECT_NEAR(figures[0], top, 15) << "the processor against top";
-        EXPECT_NEAR(figures[1], free, 3) << "the memory against free";
-    }
-    const SeededData data(R"("pulseWidgetSettings": {"leftCard": "disk", "rightCard": "ram"})");
-    Journey journey(Options(data.Home()));
-    const AccessibleElement widget = OpenPanel(journey, "Pulse");
-    std::vector<int> figures;
-    ASSERT_TRUE(journey.WaitFor([&] {
-        return (figures = Figures(journey, widget.Bounds, "^(\\d+)%$")).size() == 2;
-    })) << LogOf(journey);
-    journey.Screenshot("disk");
+        journey.Screenshot(left + "-and-" + right);
+        compare(figures[0], figures[1]);
+    };
+    cards("cpu", "ram", [](int processor, int memory) {
+        EXPECT_NEAR(processor, TopBusy(), 15) << "the processor against top";
+        EXPECT_NEAR(memory, FreeUsed(), 3) << "the memory against free";
+    });
     // df rounds its share up, the widget to the nearest.
-    EXPECT_NEAR(figures[0], DfUsed(), 1) << "the system drive against df";
+    cards("disk", "ram",
+          [](int disk, int) { EXPECT_NEAR(disk, DfUsed(), 1) << "the system drive against df"; });
 }
 
 namespace {
