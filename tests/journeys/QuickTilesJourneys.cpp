@@ -103,6 +103,26 @@ TEST(QuickTiles, FollowTheWirelessSwitchAndOpenSettingsWhereNoRadioIs)
     EXPECT_TRUE(IsDark(bluetooth)) << bluetooth.name().toStdString();
 }
 
+TEST(QuickTiles, AWirelessSwitchWithoutAnAdapterOpensTheWiFiSettings)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "Wine has no radio class: the tiles read off there (the journey above)";
+    // NetworkManager offers its switch on a computer without Wi-Fi too: it moves nothing, so the tap is
+    // refused and the desktop's Wi-Fi page opens instead.
+    QTemporaryDir home, bin;
+    Testing::NetworkManagerStandIn network(true, false);
+    const QString opened = bin.filePath("settings-pages");
+    Script(bin.filePath("gnome-control-center"), "echo \"$@\" >> '" + opened + "'");
+    Journey journey({.Arguments = {"--open"},
+                     .Environment = {{"PATH", bin.path() + ":" + qEnvironmentVariable("PATH")}},
+                     .DataHome = Seeded(home, QuickSettings)});
+    ASSERT_TRUE(journey.Find("Wi-Fi")) << LogOf(journey);
+    EXPECT_TRUE(IsDark(Fill(journey, "Wi-Fi", "wifi-none")));
+    journey.Click("Wi-Fi");
+    EXPECT_TRUE(journey.WaitFor([&] { return Read(opened) == "wifi"; })) << Read(opened).toStdString();
+    EXPECT_TRUE(network.WirelessEnabled()) << "the switch was moved";
+}
+
 TEST(QuickTiles, ALaunchTileAddedInTheOptionsRunsInItsOwnFolder)
 {
     QTemporaryDir home, tools;

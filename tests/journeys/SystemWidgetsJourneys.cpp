@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 
 using namespace VorleQuib;
@@ -127,6 +128,46 @@ int Count(const Journey& journey, const QString& line)
     return int(journey.Log().filter(line).size());
 }
 
+/// The highest row inside `area` that holds a pixel near `colour`: where a chart drawn in it reaches.
+std::optional<int> TopOfColour(const QImage& screen, const QRect& area, const QColor& colour)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel(screen.pixel(x, y));
+            if (std::abs(pixel.red() - colour.red()) < 40 && std::abs(pixel.green() - colour.green()) < 40 &&
+                std::abs(pixel.blue() - colour.blue()) < 40)
+                return y;
+        }
+    return std::nullopt;
+}
+
+/// A settings document written by the program itself, as text.
+QString SettingsText(const QString& dataFolder)
+{
+    QFile file(dataFolder + "/settings.json");
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+/// Scrolls the settings page until the element lies well inside its window, or the page ends, and clicks it.
+void ScrollAndClick(Journey& journey, const QString& name)
+{
+    QRect bounds = journey.Get(name).Bounds;
+    for (int turn = 0; turn < 20 && bounds.bottom() > 860; ++turn) {
+        journey.Scroll({1100, 600}, 3);
+        const QRect before = bounds;
+        journey.WaitFor([&] { return (bounds = journey.Get(name).Bounds) != before; }, 1s);
+        if (bounds == before)
+            break;
+    }
+    journey.Click(bounds.center());
+}
+
+/// The widget panel's page of the settings window, where widgets are added and their options chosen.
+JourneyOptions PanelSettings(const QString& dataHome)
+{
+    return {.Arguments = {"--settings:Quib"}, .DataHome = dataHome};
+}
+
 } // namespace
 
 TEST(Statistics, FollowABusyProgramWhileShownAndStopWithThePanel)
@@ -148,7 +189,20 @@ TEST(Statistics, FollowABusyProgramWhileShownAndStopWithThePanel)
         },
         15s))
         << "the processor's figure did not climb";
-    journey.Screenshot("busy");
+    // The processor's card is the left half; its chart fills the card below the figures, and its newest
+    // values reach up near the chart's top.
+    const QRect chart(widget.Bounds.left(), widget.Bounds.top() + widget.Bounds.height() * 2 / 5,
+                      widget.Bounds.width() / 2, widget.Bounds.height() * 3 / 5 - 4);
+    const QColor processorColour(0x87, 0xE3, 0xA3);
+    std::optional<int> reached;
+    EXPECT_TRUE(journey.WaitFor(
+        [&] {
+            reached = TopOfColour(journey.Screenshot("busy"), chart, processorColour);
+            return reached && *reached < chart.top() + chart.height() / 3;
+        },
+        15s))
+        << "the chart did not climb: it reaches " << (reached ? *reached - chart.top() : -1) << " of "
+        << chart.height();
 
     // A panel opened without the foreground under Wine is not closed by a click elsewhere.
     if (Journey::UnderWine())
@@ -160,9 +214,19 @@ TEST(Statistics, FollowABusyProgramWhileShownAndStopWithThePanel)
     EXPECT_EQ(Count(journey, "pulse: sampling every"), starts) << "sampling went on while hidden";
 }
 
-TEST(Statistics, DetailedStyleIsWiderListsTheBusyProgramAndStays)
+TEST(Statistics, DetailedStyleChosenInTheSettingsIsWiderListsTheBusyProgramAndStays)
 {
-    const SeededData data(R"("pulseWidgetSettings": {"style": "detailed"})");
+    const SeededData data("");
+    {
+        // Chosen as a person does: the widget's options in the panel's settings page.
+        Journey settings(PanelSettings(data.Home()));
+        ScrollAndClick(settings, "QuibChipPulse");
+        ScrollAndClick(settings, "Detailed");
+        EXPECT_TRUE(settings.WaitFor([&] {
+            return SettingsText(settings.DataFolder()).contains(QRegularExpression(R"("style":\s*"detailed")"));
+        })) << SettingsText(settings.DataFolder()).toStdString();
+        settings.Screenshot("chosen");
+    }
     if (Journey::UnderWine()) {
         Journey journey(Options(data.Home()));
         OpenPanel(journey, "Pulse");
@@ -178,30 +242,88 @@ TEST(Statistics, DetailedStyleIsWiderListsTheBusyProgramAndStays)
     }
     // One on each processor, so that the program outweighs whatever else the machine runs.
     const BusyPrograms busy(std::max(1, QThread::idealThreadCount()));
+    // The start after the choice shows the style: the program kept it.
     Journey journey(Options(data.Home()));
     const AccessibleElement widget = OpenPanel(journey, "Pulse");
     EXPECT_NEAR(widget.Bounds.width() / cardsWidth, 1.5, 0.08) << "from 200 to 300 wide, less the paddings";
-    if (!Journey::UnderWine()) {
-        // The programs of a Wine prefix are all that its process list holds.
-        EXPECT_TRUE(
-            journey.WaitFor([&] { return !Figures(journey, widget.Bounds, "^Yes (\\d+)%$").empty(); }, 10s))
-            << "the busy program is not among the chips";
-        EXPECT_TRUE(journey.WaitFor(
-            [&] {
-                const std::vector<int> chips = Figures(journey, widget.Bounds, "^\\S+ (\\d+)%$");
-                const std::vector<int> yes = Figures(journey, widget.Bounds, "^Yes (\\d+)%$");
-                return !chips.empty() && !yes.empty() && chips.front() == yes.front();
-            },
-            10s))
-            << "the busy program is not the first chip";
-        journey.Screenshot("detailed");
-    } else {
-        journey.Screenshot("detailed");
-    }
-    journey.End();
+    EXPECT_TRUE(journey.WaitFor([&] { return !Figures(journey, widget.Bounds, "^Yes (\\d+)%$").empty(); }, 10s))
+        << "the busy program is not among the chips";
+    EXPECT_TRUE(journey.WaitFor(
+        [&] {
+            const std::vector<int> chips = Figures(journey, widget.Bounds, "^\\S+ (\\d+)%$");
+            const std::vector<int> yes = Figures(journey, widget.Bounds, "^Yes (\\d+)%$");
+            return !chips.empty() && !yes.empty() && chips.front() == yes.front();
+        },
+        10s))
+        << "the busy program is not the first chip";
+    journey.Screenshot("detailed");
+}
 
-    Journey again(Options(data.Home()));
-    EXPECT_NEAR(OpenPanel(again, "Pulse").Bounds.width(), widget.Bounds.width(), 2) << "the style was lost";
+namespace {
+
+/// What a command printed.
+QString Output(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+/// The processors' busy share that top reports over half a second, in percent.
+double TopBusy()
+{
+    // The first of top's reports counts from the machine's start; the second covers the interval.
+    const QStringList lines = Output("top", {"-b", "-n", "2", "-d", "0.5"}).split('\n').filter("%Cpu(s):");
+    static const QRegularExpression idle(R"(([\d.]+)\s*id)");
+    const QRegularExpressionMatch match = idle.match(lines.value(lines.size() - 1));
+    return match.hasMatch() ? 100 - match.captured(1).toDouble() : -1;
+}
+
+/// The memory in use as free reports it (all but what is available), in percent.
+double FreeUsed()
+{
+    const QStringList memory =
+        Output("free", {"-b"}).split('\n').filter(QRegularExpression("^Mem:")).value(0).simplified().split(' ');
+    const double total = memory.value(1).toDouble(), available = memory.value(6).toDouble();
+    return total > 0 ? (total - available) / total * 100 : -1;
+}
+
+/// The system drive's use as df reports it, in percent.
+double DfUsed()
+{
+    return Output("df", {"--output=pcent", "/"}).split('\n').value(1).remove('%').trimmed().toDouble();
+}
+
+} // namespace
+
+TEST(Statistics, FiguresAgreeWithTopFreeAndDf)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "top, free and df read this machine's Linux; under Wine the counters tests compare the "
+                        "Windows readers with the system's own calls";
+    // The processor busy throughout, so that the two samplings, a moment apart, see the same load.
+    const BusyPrograms busy(std::max(1, QThread::idealThreadCount()));
+    // The two cards' figures with the metrics chosen for them, once both show; and a picture.
+    const auto cards = [](const QString& left, const QString& right, const auto& compare) {
+        const SeededData data(
+            QString(R"("pulseWidgetSettings": {"leftCard": "%1", "rightCard": "%2"})").arg(left, right));
+        Journey journey(Options(data.Home()));
+        const AccessibleElement widget = OpenPanel(journey, "Pulse");
+        std::vector<int> figures;
+        ASSERT_TRUE(journey.WaitFor([&] {
+            return (figures = Figures(journey, widget.Bounds, "^(\\d+)%$")).size() == 2;
+        })) << LogOf(journey);
+        journey.Screenshot(left + "-and-" + right);
+        compare(figures[0], figures[1]);
+    };
+    cards("cpu", "ram", [](int processor, int memory) {
+        EXPECT_NEAR(processor, TopBusy(), 15) << "the processor against top";
+        EXPECT_NEAR(memory, FreeUsed(), 3) << "the memory against free";
+    });
+    // df rounds its share up, the widget to the nearest.
+    cards("disk", "ram",
+          [](int disk, int) { EXPECT_NEAR(disk, DfUsed(), 1) << "the system drive against df"; });
 }
 
 namespace {
@@ -218,8 +340,18 @@ QString AskSystemBus(const QStringList& arguments)
 
 TEST(Network, ShowsSpeedsPingAndAddressAndReadsOfflineInRed)
 {
-    const SeededData data(R"("quibSettings": {"enabledWidgets": ["network", "power"]},
+    const SeededData data(R"("quibSettings": {"enabledWidgets": ["power"]},
                              "networkWidgetSettings": {"pingHost": "127.0.0.1"})");
+    {
+        // Added as a person adds it: from the panel's settings page.
+        Journey settings(PanelSettings(data.Home()));
+        ScrollAndClick(settings, "QuibAddNetwork");
+        EXPECT_TRUE(settings.WaitFor([&] {
+            return SettingsText(settings.DataFolder())
+                .contains(QRegularExpression(R"("enabledWidgets":\s*\[\s*"power",\s*"network")"));
+        })) << SettingsText(settings.DataFolder()).toStdString();
+        settings.Screenshot("added");
+    }
     {
         Journey journey(Options(data.Home()));
         const AccessibleElement widget = OpenPanel(journey, "Network");
@@ -299,7 +431,19 @@ TEST(Power, ShowsALowBatteryAHeadsetAndSwitchesTheMode)
     bluetooth.SetBattery(headset, 64);
 
     const SeededData data(R"("quibSettings": {"enabledWidgets": ["power"]})");
-    Journey journey(Options(data.Home()));
+    // A settings program of the test's own, which notes every page it is asked for.
+    QTemporaryDir bin;
+    const QString opened = bin.filePath("settings-pages");
+    {
+        QFile program(bin.filePath("gnome-control-center"));
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+        program.write(("#!/bin/sh\necho \"$@\" >> '" + opened + "'\n").toUtf8());
+        program.close();
+        program.setPermissions(program.permissions() | QFile::ExeOwner);
+    }
+    JourneyOptions options = Options(data.Home());
+    options.Environment = {{"PATH", bin.path() + ":" + qEnvironmentVariable("PATH")}};
+    Journey journey(options);
     const AccessibleElement widget = OpenPanel(journey, "Power");
     const auto shows = [&](const QString& text) {
         return journey.WaitFor([&] {
@@ -313,7 +457,11 @@ TEST(Power, ShowsALowBatteryAHeadsetAndSwitchesTheMode)
     EXPECT_TRUE(shows("1 h 35 min left"));
     EXPECT_TRUE(shows("Aria Headset")) << LogOf(journey);
     EXPECT_TRUE(shows("64%"));
-    journey.Screenshot("battery-and-headset");
+    const QImage screen = journey.Screenshot("battery-and-headset");
+    // Below a fifth on battery the glyph beside the figure turns orange.
+    const QRect level = journey.Get("19%").Bounds;
+    const QRect glyph(widget.Bounds.left(), level.top(), level.left() - widget.Bounds.left(), level.height());
+    EXPECT_TRUE(TopOfColour(screen, glyph, QColor(255, 179, 92))) << "the battery glyph is not orange";
 
     journey.Click("Performance");
     EXPECT_TRUE(journey.WaitFor([] {
@@ -323,5 +471,7 @@ TEST(Power, ShowsALowBatteryAHeadsetAndSwitchesTheMode)
             .contains("performance");
     })) << "the system's mode did not change";
     journey.Screenshot("performance");
-    EXPECT_TRUE(journey.Log().filter("power: cannot open").isEmpty()) << "a settings page was opened";
+    // A settings page would have been asked of the settings program by now.
+    journey.WaitFor([&] { return QFile::exists(opened); }, 2s);
+    EXPECT_FALSE(QFile::exists(opened)) << "a settings page was opened";
 }

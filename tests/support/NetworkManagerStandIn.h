@@ -11,10 +11,25 @@ namespace VorleQuib::Testing {
 
 class NetworkManagerStandIn {
 public:
-    explicit NetworkManagerStandIn(bool wirelessOn = true)
+    /// NetworkManager offers its wireless switch without a Wi-Fi adapter too; `adapter` adds one.
+    explicit NetworkManagerStandIn(bool wirelessOn = true, bool adapter = true)
         : service_(Service, "networkmanager",
                    wirelessOn ? R"({"WirelessEnabled": true})" : R"({"WirelessEnabled": false})")
     {
+        if (adapter)
+            Mock("AddWiFiDevice", {"wlan0", "wlan0", 100});
+    }
+
+    /// Calls one of the stand-in's own methods; its first answer.
+    QVariant Mock(const QString& method, const QVariantList& arguments)
+    {
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(Service, "/org/freedesktop", "org.freedesktop.DBus.Mock", method);
+        call.setArguments(arguments);
+        const QDBusMessage reply = QDBusConnection::systemBus().call(call);
+        if (reply.type() == QDBusMessage::ErrorMessage)
+            ADD_FAILURE() << method.toStdString() << ": " << reply.errorMessage().toStdString();
+        return reply.arguments().value(0);
     }
 
     bool WirelessEnabled() const

@@ -27,8 +27,12 @@ void PulseChart::Set(std::span<const double> values)
             points.emplace_back(float(width_ - double(n - 1) * step + double(i) * step),
                                 float(height_ - values[std::size_t(i)] * height_));
         }
-        if (n == 1)
+        // One value is a dot drawn by the line's round caps. The path drops a segment that ends where it began,
+        // which would draw nothing, so the dot's segment is a hair long.
+        if (n == 1) {
             points.emplace_back(float(width_), points.front().y());
+            points.front().rx() -= 0.01;
+        }
         line.moveTo(points.front());
         for (std::size_t i = 1; i < points.size(); ++i)
             line.lineTo(points[i]);

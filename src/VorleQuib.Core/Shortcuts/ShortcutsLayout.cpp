@@ -16,7 +16,8 @@ ShortcutsLayout ShortcutsLayout::Compute(GridSize size, int buttonWidth, int til
     layout.LeadingInset = outerLeading ? 0 : inset;
     layout.TrailingInset = outerTrailing ? 0 : inset;
     layout.Columns = std::max(1, size.Width.Value / std::max(1, buttonWidth));
-    layout.TileHeight = (GridPoint::CellSize * size.Height.Value - Gap) / 2;
+    // A hand-edited height below one cell would give tiles of no height and rows without end.
+    layout.TileHeight = (GridPoint::CellSize * std::max(1, size.Height.Value) - Gap) / 2;
     layout.TileWidth = (GridPoint::CellSize * size.Width.Value - layout.LeadingInset - layout.TrailingInset -
                         Gap * (layout.Columns - 1)) /
                        layout.Columns;

@@ -63,12 +63,20 @@ QString Join(const QStringList& parts, ShellSystem system)
     return all.join(system == ShellSystem::Windows ? u'\\' : u'/');
 }
 
+static QString ExpandVariables(const QString& text, const TerminalShellEnvironment& environment);
+
 QString Expand(const QString& text, const TerminalShellEnvironment& environment)
 {
     if (text == u"~")
         return environment.Home;
+    // The variables after the home folder are expanded too; the home folder itself is taken as it is.
     if (text.startsWith(u"~\\") || text.startsWith(u"~/"))
-        return TrimSeparators(environment.Home) + text.mid(1);
+        return TrimSeparators(environment.Home) + ExpandVariables(text.mid(1), environment);
+    return ExpandVariables(text, environment);
+}
+
+static QString ExpandVariables(const QString& text, const TerminalShellEnvironment& environment)
+{
     QString result = text;
     qsizetype start = result.indexOf(u'%');
     while (start >= 0) {

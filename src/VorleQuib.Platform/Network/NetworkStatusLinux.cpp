@@ -97,9 +97,13 @@ std::optional<InternetProfile> NetworkStatus::InternetConnection()
             connections.value<QDBusArgument>() >> list;
         else
             list = connections.value<QList<QDBusObjectPath>>();
+        // Without a default route none of them reaches the internet.
         for (const QDBusObjectPath& candidate : list) {
-            if (path.isEmpty() || Property(bus, candidate.path(), active, "Default").toBool())
+            if (Property(bus, candidate.path(), active, "Default").toBool() ||
+                Property(bus, candidate.path(), active, "Default6").toBool()) {
                 path = candidate.path();
+                break;
+            }
         }
     }
     if (path.isEmpty() || path == "/")

@@ -17,7 +17,8 @@ public:
 };
 
 /// The system's power mode as Windows' overlay schemes name it; on Linux the power-profile service's three
-/// profiles stand for the three schemes. Blocks briefly; UI thread.
+/// profiles stand for the three schemes. Each call may wait on the system for a few seconds: call them on
+/// the pool, one at a time.
 namespace PowerOverlay {
 /// Nothing when the system answers with an error. Throws PowerModesMissing.
 std::optional<Guid> Effective();

@@ -30,7 +30,7 @@ std::optional<Guid> PowerOverlay::Effective()
 {
     QDBusConnection bus = QDBusConnection::systemBus();
     const QDBusReply<QDBusVariant> reply =
-        bus.call(PowerProfiles::ReadActiveProfile(Find(bus)), QDBus::Block, 2000);
+        bus.call(PowerProfiles::ReadActiveProfile(Find(bus)), QDBus::Block, PowerProfiles::CallTimeoutMs);
     if (!reply.isValid())
         return std::nullopt;
     const QString profile = reply.value().variant().toString();
@@ -46,8 +46,8 @@ std::uint32_t PowerOverlay::SetActive(const Guid& scheme)
     const QStringView profile = scheme == Efficiency    ? PowerProfiles::PowerSaver
                                 : scheme == Performance ? PowerProfiles::Performance
                                                         : PowerProfiles::Balanced;
-    const QDBusMessage reply =
-        bus.call(PowerProfiles::WriteActiveProfile(service, profile.toString()), QDBus::Block, 2000);
+    const QDBusMessage reply = bus.call(PowerProfiles::WriteActiveProfile(service, profile.toString()),
+                                        QDBus::Block, PowerProfiles::CallTimeoutMs);
     return reply.type() == QDBusMessage::ErrorMessage ? 1 : 0;
 }
 

@@ -23,6 +23,7 @@ const QString NetworkManager = QStringLiteral("org.freedesktop.NetworkManager");
 const QString NetworkManagerPath = QStringLiteral("/org/freedesktop/NetworkManager");
 const QString BlueZ = QStringLiteral("org.bluez");
 const QString Adapter = QStringLiteral("org.bluez.Adapter1");
+constexpr unsigned WiFiDeviceType = 2;
 
 using InterfaceMap = QMap<QString, QVariantMap>;
 using ManagedObjects = QMap<QDBusObjectPath, InterfaceMap>;
@@ -128,13 +129,18 @@ public:
             BlueZ, QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.ObjectManager"),
             QStringLiteral("GetManagedObjects")));
         auto answered = std::make_shared<int>(0);
+        QPointer<QObject> guard(&owner);
         for (const QDBusPendingCall& call : {network, adapters}) {
             auto* watcher = new QDBusPendingCallWatcher(call, &owner);
             QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &owner,
-                             [watcher, answered, network, adapters, done] {
+                             [watcher, answered, network, adapters, done, bus, guard]() mutable {
                                  watcher->deleteLater();
-                                 if (++*answered == 2)
-                                     done(Collect(network, adapters));
+                                 if (++*answered < 2 || !guard)
+                                     return;
+                                 FindWirelessDevice(*guard, bus, network,
+                                                    [network, adapters, done](bool wireless) {
+                                                        done(Collect(network, wireless, adapters));
+                                                    });
                              });
         }
     }
@@ -150,12 +156,43 @@ private:
         QMetaObject::invokeMethod(&owner, std::move(action), Qt::QueuedConnection);
     }
 
-    static std::vector<std::shared_ptr<Radio>> Collect(const QDBusPendingCall& network,
+    /// NetworkManager offers its wireless switch on every computer: it is a radio only where one of its
+    /// devices is a Wi-Fi adapter.
+    static void FindWirelessDevice(QObject& owner, QDBusConnection bus, const QDBusPendingCall& network,
+                                   std::function<void(bool)> done)
+    {
+        const QDBusPendingReply<QVariantMap> manager = network;
+        const QList<QDBusObjectPath> devices =
+            manager.isError() || !manager.value().contains(QStringLiteral("WirelessEnabled"))
+                ? QList<QDBusObjectPath>()
+                : qdbus_cast<QList<QDBusObjectPath>>(manager.value().value(QStringLiteral("Devices")));
+        if (devices.isEmpty())
+            return done(false);
+        auto remaining = std::make_shared<int>(int(devices.size()));
+        auto found = std::make_shared<bool>(false);
+        for (const QDBusObjectPath& device : devices) {
+            QDBusMessage get = QDBusMessage::createMethodCall(NetworkManager, device.path(), Properties,
+                                                              QStringLiteral("Get"));
+            get << QStringLiteral("org.freedesktop.NetworkManager.Device") << QStringLiteral("DeviceType");
+            auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(get), &owner);
+            QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &owner,
+                             [watcher, remaining, found, done] {
+                                 watcher->deleteLater();
+                                 const QDBusPendingReply<QDBusVariant> type = *watcher;
+                                 if (!type.isError() && type.value().variant().toUInt() == WiFiDeviceType)
+                                     *found = true;
+                                 if (--*remaining == 0)
+                                     done(*found);
+                             });
+        }
+    }
+
+    static std::vector<std::shared_ptr<Radio>> Collect(const QDBusPendingCall& network, bool hasWiFi,
                                                        const QDBusPendingCall& adapters)
     {
         std::vector<std::shared_ptr<Radio>> radios;
         const QDBusPendingReply<QVariantMap> wireless = network;
-        if (!wireless.isError() && wireless.value().contains(QStringLiteral("WirelessEnabled")))
+        if (hasWiFi)
             radios.push_back(
                 std::make_shared<PropertyRadio>(RadioKind::WiFi, NetworkManager, NetworkManagerPath,
                                                 NetworkManager, QStringLiteral("WirelessEnabled"),

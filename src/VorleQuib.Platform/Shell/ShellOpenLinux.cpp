@@ -1,7 +1,11 @@
 #include "VorleQuib.Platform/Shell/ShellOpen.h"
 
+#include "VorleQuib.Core/Shell/SchemeHandlers.h"
 #include "VorleQuib.Core/Shell/SettingsPages.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -41,17 +45,43 @@ QString FindProgram(const QString& name)
     return QStandardPaths::findExecutable(name);
 }
 
-/// xdg-open starts even for a scheme that nothing handles, and fails only later; ask first.
+/// xdg-open starts even for a scheme that nothing handles, and fails only later; ask the desktop's association
+/// files first, which are read at once where asking xdg-mime would wait for a program.
 bool HasHandler(const QString& scheme)
 {
     if (scheme == u"http" || scheme == u"https" || scheme == u"file")
         return true;
-    QProcess query;
-    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
-                                             QStringLiteral("x-scheme-handler/") + scheme});
-    if (!query.waitForFinished(3000))
-        return false;
-    return !query.readAllStandardOutput().trimmed().isEmpty();
+    const auto list = [](const char* name, const QString& fallback) {
+        const QString value = qEnvironmentVariable(name);
+        return (value.isEmpty() ? fallback : value).split(u':', Qt::SkipEmptyParts);
+    };
+    const QString home = QDir::homePath();
+    const auto single = [&](const char* name, const QString& fallback) {
+        const QString value = qEnvironmentVariable(name);
+        return value.isEmpty() ? home + fallback : value;
+    };
+    const SchemeHandlers::Folders folders{
+        .ConfigHome = single("XDG_CONFIG_HOME", "/.config"),
+        .ConfigDirs = list("XDG_CONFIG_DIRS", QStringLiteral("/etc/xdg")),
+        .DataHome = single("XDG_DATA_HOME", "/.local/share"),
+        .DataDirs = list("XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share")),
+        .Desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts),
+    };
+    const QString type = QStringLiteral("x-scheme-handler/") + scheme;
+    const auto read = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    for (const QString& path : SchemeHandlers::Files(folders))
+        if (SchemeHandlers::Names(read(path), type))
+            return true;
+    for (const QString& folder : SchemeHandlers::ApplicationFolders(folders)) {
+        QDirIterator entries(folder, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
+        while (entries.hasNext())
+            if (SchemeHandlers::Handles(read(entries.next()), type))
+                return true;
+    }
+    return false;
 }
 
 std::optional<QString> OpenWithHandler(const QString& target)

@@ -96,7 +96,8 @@ public:
     /// Nothing when the call fails.
     virtual std::optional<PowerStatusBytes> Power() = 0;
 
-    /// Nothing: the first read of a counter, or no 3D engine listed. Throws CounterUnavailable.
+    /// Nothing: the first read of a counter, or no 3D engine listed. Throws CounterUnavailable, or another
+    /// Error when only this read failed.
     virtual std::optional<std::vector<GpuEngineRow>> GpuEngines() = 0;
     /// The processor's rated clock, in MHz; nothing when the system does not say.
     virtual std::optional<double> BaseMhz() = 0;
@@ -136,5 +137,10 @@ namespace VorleQuib {
 /// bytes as their first 8 (little-endian), 4 to 7 bytes as their first 4, unsigned; anything else nothing.
 /// `type` is the registry's: 3 bytes, 4 a 32-bit integer, 11 a 64-bit one.
 std::optional<std::int64_t> RegistryNumber(std::uint32_t type, std::span<const std::byte> data);
+
+/// Whether a Linux network interface is up, from its "operstate", "flags" and "carrier" files (the texts as
+/// they read, empty where a file cannot be read). Drivers that track no state (some PPP, cellular and tethering
+/// ones) say "unknown": such an interface is up while it is switched on and has a link.
+bool InterfaceIsUp(QStringView operstate, QStringView flags, QStringView carrier);
 
 } // namespace VorleQuib

@@ -227,6 +227,10 @@ public:
         const std::vector<double> clocks = CurrentClocks();
         if (!base || clocks.empty())
             throw CounterUnavailable("the kernel tells no processor clock");
+        // The kernel tells the clock at once, but every back end gives none at the first read, as counters
+        // that need two samples do.
+        if (std::exchange(firstPerformance_, false))
+            return 0;
         double sum = 0;
         for (const double clock : clocks)
             sum += clock;
@@ -329,6 +333,7 @@ private:
         std::int64_t Written = 0;
     };
     Stopwatch clock_;
+    bool firstPerformance_ = true;
     std::optional<DiskSample> lastDisk_;
     bool firstEngines_ = true;
 };
@@ -366,7 +371,8 @@ std::vector<NetworkAdapterRow> NetworkAdapters::List()
         NetworkAdapterRow row;
         row.Id = name;
         row.Name = name;
-        row.IsUp = ReadText(folder + "/operstate") == "up";
+        row.IsUp = InterfaceIsUp(ReadText(folder + "/operstate"), ReadText(folder + "/flags"),
+                                 ReadText(folder + "/carrier"));
         row.IsSoftware = ReadNumber(folder + "/type").value_or(0) == LoopbackType ||
                          QFileInfo(folder).canonicalFilePath().startsWith("/sys/devices/virtual/");
         row.Received = ReadNumber(folder + "/statistics/rx_bytes").value_or(0);

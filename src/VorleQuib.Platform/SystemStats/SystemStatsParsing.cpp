@@ -67,4 +67,16 @@ std::optional<std::int64_t> RegistryNumber(std::uint32_t type, std::span<const s
     return std::nullopt;
 }
 
+bool InterfaceIsUp(QStringView operstate, QStringView flags, QStringView carrier)
+{
+    if (operstate == u"up")
+        return true;
+    if (operstate != u"unknown")
+        return false;
+    constexpr unsigned SwitchedOn = 0x1;
+    bool ok = false;
+    const unsigned value = flags.trimmed().toString().toUInt(&ok, 0);
+    return ok && (value & SwitchedOn) != 0 && carrier.trimmed() == u"1";
+}
+
 } // namespace VorleQuib

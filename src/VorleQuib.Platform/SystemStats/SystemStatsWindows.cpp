@@ -43,6 +43,23 @@ QString PdhMessage(PDH_STATUS status)
     return QStringLiteral("performance counters answered 0x%1").arg(quint32(status), 8, 16, QChar(u'0'));
 }
 
+/// A missing category or counter, a refusal, a counter service that fails or a system without counters will
+/// answer the same next time; anything else loses only this measurement.
+[[noreturn]] void ThrowCounterFailure(PDH_STATUS status)
+{
+    switch (DWORD(status)) {
+    case PDH_CSTATUS_NO_OBJECT:
+    case PDH_CSTATUS_NO_COUNTER:
+    case PDH_CSTATUS_NO_COUNTERNAME:
+    case PDH_CSTATUS_NO_MACHINE:
+    case PDH_CANNOT_CONNECT_MACHINE:
+    case PDH_CANNOT_READ_NAME_STRINGS:
+    case PDH_ACCESS_DENIED:
+    case PDH_NOT_IMPLEMENTED: throw CounterUnavailable(PdhMessage(status));
+    default: throw Error(PdhMessage(status));
+    }
+}
+
 /// One query with its counters, opened once and collected at each read; values are computed by PDH from the
 /// previous and the current raw sample, so the first read gives none.
 class CounterQuery {
@@ -70,7 +87,7 @@ public:
     {
         const DWORD status = PdhCollectQueryData(query_);
         if (status != ERROR_SUCCESS)
-            throw CounterUnavailable(PdhMessage(status));
+            ThrowCounterFailure(status);
         return std::exchange(collected_, true);
     }
 
@@ -83,7 +100,7 @@ public:
         if (status == PDH_INVALID_DATA || status == PDH_CALC_NEGATIVE_DENOMINATOR)
             return 0;
         if (status != ERROR_SUCCESS)
-            throw CounterUnavailable(PdhMessage(status));
+            ThrowCounterFailure(status);
         return value.doubleValue;
     }
 
@@ -97,7 +114,7 @@ public:
         if (status == PDH_INVALID_DATA || status == PDH_CSTATUS_INVALID_DATA)
             return {};
         if (status != PDH_MORE_DATA && status != ERROR_SUCCESS)
-            throw CounterUnavailable(PdhMessage(status));
+            ThrowCounterFailure(status);
         std::vector<std::byte> buffer(std::max<DWORD>(size, sizeof(PDH_FMT_COUNTERVALUE_ITEM_W)));
         auto* items = reinterpret_cast<PDH_FMT_COUNTERVALUE_ITEM_W*>(buffer.data());
         status = PdhGetFormattedCounterArrayW(counters_[std::size_t(index)], format | PDH_FMT_NOCAP100, &size,
@@ -105,7 +122,7 @@ public:
         if (status == PDH_INVALID_DATA || status == PDH_CSTATUS_INVALID_DATA)
             return {};
         if (status != ERROR_SUCCESS)
-            throw CounterUnavailable(PdhMessage(status));
+            ThrowCounterFailure(status);
         std::vector<std::pair<QString, Item>> values;
         for (DWORD i = 0; i < count; ++i) {
             if (items[i].FmtValue.CStatus != PDH_CSTATUS_VALID_DATA &&

@@ -4,6 +4,11 @@
 
 namespace VorleQuib::Glyphs {
 
+inline constexpr char16_t WeatherSun = 0x2600;
+inline constexpr char16_t WeatherCloud = 0x2601;
+inline constexpr char16_t WeatherPartlyCloudy = 0x26C5;
+inline constexpr char16_t WeatherThunderstorm = 0x26C8;
+inline constexpr char16_t WeatherSnowflake = 0x2744;
 inline constexpr char16_t Wifi = 0xE701;
 inline constexpr char16_t Bluetooth = 0xE702;
 inline constexpr char16_t Brightness = 0xE706;
@@ -167,5 +172,10 @@ inline constexpr char16_t HardDrive = 0xEDA2;
 inline constexpr char16_t PenWorkspace = 0xEDC6;
 inline constexpr char16_t GridView = 0xF0E2;
 inline constexpr char16_t PlaySolid = 0xF5B0;
+inline constexpr char32_t WeatherMoon = 0x1F319;
+inline constexpr char32_t WeatherShowers = 0x1F326;
+inline constexpr char32_t WeatherRain = 0x1F327;
+inline constexpr char32_t WeatherSnow = 0x1F328;
+inline constexpr char32_t WeatherFog = 0x1F32B;
 
 } // namespace VorleQuib::Glyphs

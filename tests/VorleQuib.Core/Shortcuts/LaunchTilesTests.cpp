@@ -183,6 +183,12 @@ TEST(ShortcutsLayout, FitsTilesIntoTheWidget)
     EXPECT_EQ(first.TrailingInset, 12);
     EXPECT_EQ(first.VisibleRows, 2);
     EXPECT_EQ(ShortcutsLayout::Compute({{6}, {2}}, 0, 1, RowPosition::Middle, std::nan(""), 12).VisibleRows, 1);
+    for (const int height : {0, -3}) {
+        const ShortcutsLayout flat =
+            ShortcutsLayout::Compute({{6}, {height}}, 2, 8, RowPosition::Single, 100, 12);
+        EXPECT_EQ(flat.TileHeight, 21) << height;
+        EXPECT_EQ(flat.VisibleRows, 3) << height;
+    }
 
     // The bottom corners that follow the panel's outer corners.
     EXPECT_EQ(single.RoundedCorner(2, 0, RowPosition::Single), RowPosition::First);

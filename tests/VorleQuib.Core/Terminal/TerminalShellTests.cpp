@@ -105,9 +105,13 @@ TEST(TerminalShell, ExpandsQuotesAndAbbreviatesByTheRules)
     const auto environment = system.Environment();
     const struct {
         QString in, out;
-    } expansions[] = {{"~", "C:\\Users\\Ann"}, {"~/x", "C:\\Users\\Ann/x"},
-                      {"%A%B%", "%Abee"},      {"%%", "%%"},
-                      {"a%E%b", "ab"},         {"%B", "%B"}};
+    } expansions[] = {{"~", "C:\\Users\\Ann"},
+                      {"~/x", "C:\\Users\\Ann/x"},
+                      {"~\\%B%", "C:\\Users\\Ann\\bee"},
+                      {"%A%B%", "%Abee"},
+                      {"%%", "%%"},
+                      {"a%E%b", "ab"},
+                      {"%B", "%B"}};
     for (const auto& [in, out] : expansions)
         EXPECT_EQ(Expand(in, environment), out) << in.toStdString();
 

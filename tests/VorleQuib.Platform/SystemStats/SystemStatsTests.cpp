@@ -62,6 +62,34 @@ TEST(RegistryNumber, ReadsEachKindOfValue)
     EXPECT_EQ(RegistryNumber(1, bytes({1, 2, 3, 4})), std::nullopt);
 }
 
+TEST(InterfaceIsUp, CountsAnUnknownStateThatIsSwitchedOnWithALink)
+{
+    const struct {
+        const char* operstate;
+        const char* flags;
+        const char* carrier;
+        bool up;
+    } cases[] = {
+        {"up", "0x1003", "1", true},       {"unknown", "0x1091", "1", true}, {"unknown", "0x1090", "1", false},
+        {"unknown", "0x1091", "", false},  {"unknown", "", "1", false},      {"down", "0x1003", "0", false},
+        {"dormant", "0x1003", "1", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(InterfaceIsUp(QString(c.operstate), QString(c.flags), QString(c.carrier)), c.up)
+            << c.operstate << " " << c.flags << " " << c.carrier;
+}
+
+TEST(SystemCounters, TellsNoProcessorClockAtTheFirstRead)
+{
+    const auto counters = SystemCounters::Create();
+    try {
+        EXPECT_EQ(counters->ProcessorPerformance(), 0);
+        EXPECT_GT(counters->ProcessorPerformance(), 0);
+    } catch (const CounterUnavailable& error) {
+        GTEST_SKIP() << "no processor clock here: " << error.what();
+    }
+}
+
 TEST(SystemCounters, ReadThisMachine)
 {
     const auto counters = SystemCounters::Create();

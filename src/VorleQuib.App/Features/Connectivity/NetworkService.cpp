@@ -147,7 +147,8 @@ NetworkConnection NetworkService::Describe(const InternetProfile& profile, std::
     NetworkConnection connection;
     connection.IsWifi = profile.IsWifi;
     if (profile.IsWifi)
-        connection.Name = profile.Ssid.value_or(profile.ProfileName);
+        // A hidden network or a driver may give an empty SSID: the profile's name is the one the user knows.
+        connection.Name = profile.Ssid && !profile.Ssid->isEmpty() ? *profile.Ssid : profile.ProfileName;
     else
         connection.Name =
             profile.ProfileName.trimmed().isEmpty() ? Strings::Get("NetworkEthernet") : profile.ProfileName;

@@ -61,8 +61,8 @@ void PowerService::Refresh()
     if (activations_ == 0)
         return;
     battery_ = ReadBattery();
-    mode_ = ReadMode();
     emit Updated();
+    RefreshMode(std::nullopt);
     const QDateTime now = sources_.Now();
     if (!lastDeviceRead_.isValid() || lastDeviceRead_.secsTo(now) >= DeviceInterval.count() ||
         now < lastDeviceRead_)
@@ -98,30 +98,62 @@ std::optional<SystemBattery> PowerService::ReadBattery()
     }
 }
 
-std::optional<PowerMode> PowerService::ReadMode()
-{
-    if (modesMissing_)
-        return std::nullopt;
-    try {
-        const std::optional<Guid> scheme = sources_.EffectiveScheme();
-        return scheme ? std::optional(PowerModes::FromOverlay(*scheme)) : std::nullopt;
-    } catch (const PowerModesMissing& error) {
-        modesMissing_ = true;
-        Log::Info("power: power modes unavailable: {0}", error.what());
-        return std::nullopt;
-    }
-}
-
 void PowerService::SetMode(PowerMode mode)
 {
-    try {
-        if (const std::uint32_t code = sources_.SetScheme(PowerModes::Overlay(mode)))
-            Log::Info("power: cannot set mode {0}: error {1}", NameOf(mode), code);
-    } catch (const PowerModesMissing&) {
-        modesMissing_ = true;
-    }
-    mode_ = ReadMode();
-    emit Updated();
+    RefreshMode(mode);
+}
+
+// The system's answers can take seconds (a bus call on Linux), so they are asked for on the pool. Only the
+// answer to the latest request is shown: a read that a tap overtook would show the mode before it.
+void PowerService::RefreshMode(std::optional<PowerMode> wanted)
+{
+    if (!wanted && modesMissing_)
+        return;
+    const std::uint64_t request = ++modeRequest_;
+    struct Answer {
+        std::uint32_t SetCode = 0;
+        bool SetMissing = false;
+        std::optional<Guid> Scheme;
+        std::optional<QString> Missing;
+    };
+    const bool read = !modesMissing_;
+    RunInBackground(
+        *this,
+        [set = sources_.SetScheme, effective = sources_.EffectiveScheme, wanted, read] {
+            Answer answer;
+            if (wanted) {
+                try {
+                    answer.SetCode = set(PowerModes::Overlay(*wanted));
+                } catch (const PowerModesMissing&) {
+                    answer.SetMissing = true;
+                }
+            }
+            if (read && !answer.SetMissing) {
+                try {
+                    answer.Scheme = effective();
+                } catch (const PowerModesMissing& error) {
+                    answer.Missing = QString::fromUtf8(error.what());
+                }
+            }
+            return answer;
+        },
+        [this, wanted, request](Answer answer) {
+            if (wanted && answer.SetCode != 0)
+                Log::Info("power: cannot set mode {0}: error {1}", NameOf(*wanted), answer.SetCode);
+            if (answer.SetMissing)
+                modesMissing_ = true;
+            if (answer.Missing && !modesMissing_) {
+                modesMissing_ = true;
+                Log::Info("power: power modes unavailable: {0}", *answer.Missing);
+            }
+            // A refresh's answer that comes once the last widget has gone is not shown, as no refresh runs
+            // then.
+            if (request != modeRequest_ || (!wanted && activations_ == 0))
+                return;
+            mode_ = !modesMissing_ && answer.Scheme ? std::optional(PowerModes::FromOverlay(*answer.Scheme))
+                                                    : std::nullopt;
+            emit Updated();
+        });
 }
 
 void PowerService::RefreshDevices()

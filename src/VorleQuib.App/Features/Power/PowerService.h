@@ -17,7 +17,7 @@ namespace VorleQuib {
 
 class BluetoothDevices;
 
-/// What the service asks of the system; replaced in tests.
+/// What the service asks of the system; replaced in tests. The power-mode functions run on the pool.
 struct PowerSources {
     std::function<std::unique_ptr<BatteryMonitor>()> Battery;
     std::function<std::unique_ptr<BluetoothDevices>()> Devices;
@@ -45,7 +45,7 @@ public:
 
     void Activate();
     void Deactivate();
-    /// Asks the system for the mode, then shows what it applied.
+    /// Asks the system for the mode, then shows what it applied; Updated follows once the system answered.
     void SetMode(PowerMode mode);
 
     const std::optional<SystemBattery>& Battery() const { return battery_; }
@@ -63,7 +63,8 @@ signals:
 private:
     void Refresh();
     std::optional<SystemBattery> ReadBattery();
-    std::optional<PowerMode> ReadMode();
+    /// Sets the wanted mode first, if any, then reads the effective one; both on the pool.
+    void RefreshMode(std::optional<PowerMode> wanted);
     void RefreshDevices();
 
     PowerSources sources_;
@@ -75,6 +76,7 @@ private:
     std::vector<PowerDevice> devices_;
     std::optional<PowerMode> mode_;
     int activations_ = 0;
+    std::uint64_t modeRequest_ = 0;
     bool devicesBusy_ = false;
     bool modesMissing_ = false;
     QDateTime lastDeviceRead_;

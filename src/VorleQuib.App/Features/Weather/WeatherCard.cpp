@@ -6,6 +6,7 @@
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Ui/Controls/ProgressRing.h"
 #include "VorleQuib.Ui/Text/FontIcon.h"
+#include "VorleQuib.Ui/Text/Fonts.h"
 #include "VorleQuib.Ui/Text/Glyphs.h"
 #include "VorleQuib.Ui/Text/TextBlock.h"
 
@@ -16,7 +17,9 @@ namespace VorleQuib {
 namespace {
 
 constexpr double Radius = 22;
-const QString EmojiFamily = QStringLiteral("Segoe UI Emoji");
+// The system's emoji face, the desktop's, and where neither is installed (Wine's prefix has none) the shipped
+// icons, which hold the same symbols as one-colour glyphs at the same code points.
+const QString EmojiFamily = QStringLiteral("Segoe UI Emoji, Noto Color Emoji, ") + Fonts::ShippedIconFamily;
 
 QColor Rgb(std::uint32_t rgb)
 {
@@ -41,25 +44,29 @@ WeatherCard::WeatherCard(double width, double height, const WeatherWidgetSetting
 
 QString WeatherCard::Emoji(const QString& symbol)
 {
-    static const std::pair<const char*, const char32_t*> table[] = {
-        {"sun.max.fill", U"\u2600\uFE0F"},
-        {"moon.stars.fill", U"\U0001F319"},
-        {"cloud.sun.fill", U"\u26C5"},
-        {"cloud.fog.fill", U"\U0001F32B\uFE0F"},
-        {"cloud.drizzle.fill", U"\U0001F326\uFE0F"},
-        {"cloud.rain.fill", U"\U0001F327\uFE0F"},
-        {"cloud.moon.rain.fill", U"\U0001F327\uFE0F"},
-        {"cloud.heavyrain.fill", U"\U0001F327\uFE0F"},
-        {"cloud.sleet.fill", U"\U0001F328\uFE0F"},
-        {"cloud.snow.fill", U"\U0001F328\uFE0F"},
-        {"snowflake", U"\u2744\uFE0F"},
-        {"cloud.bolt.rain.fill", U"\u26C8\uFE0F"},
+    // The emoji font's symbols, each with the sign that asks for its coloured form.
+    static const std::pair<const char*, char32_t> table[] = {
+        {"sun.max.fill", Glyphs::WeatherSun},
+        {"moon.stars.fill", Glyphs::WeatherMoon},
+        {"cloud.sun.fill", Glyphs::WeatherPartlyCloudy},
+        {"cloud.fog.fill", Glyphs::WeatherFog},
+        {"cloud.drizzle.fill", Glyphs::WeatherShowers},
+        {"cloud.rain.fill", Glyphs::WeatherRain},
+        {"cloud.moon.rain.fill", Glyphs::WeatherRain},
+        {"cloud.heavyrain.fill", Glyphs::WeatherRain},
+        {"cloud.sleet.fill", Glyphs::WeatherSnow},
+        {"cloud.snow.fill", Glyphs::WeatherSnow},
+        {"snowflake", Glyphs::WeatherSnowflake},
+        {"cloud.bolt.rain.fill", Glyphs::WeatherThunderstorm},
     };
-    for (const auto& [name, emoji] : table) {
+    char32_t code = Glyphs::WeatherCloud;
+    for (const auto& [name, glyph] : table) {
         if (symbol == QLatin1String(name))
-            return QString::fromUcs4(emoji);
+            code = glyph;
     }
-    return QString::fromUcs4(U"\u2601\uFE0F");
+    // The sun behind a cloud is an emoji of its own and takes no sign.
+    const char32_t text[] = {code, 0xFE0F};
+    return QString::fromUcs4(text, code == Glyphs::WeatherPartlyCloudy || code == Glyphs::WeatherMoon ? 1 : 2);
 }
 
 void WeatherCard::Show(std::shared_ptr<const WeatherSnapshot> snapshot, WeatherStatus status,

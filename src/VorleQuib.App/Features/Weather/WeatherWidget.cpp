@@ -56,7 +56,16 @@ WeatherWidget::WeatherWidget(const WidgetContext& context)
         menu->Closed.Add(*menu, [menu] { menu->deleteLater(); });
         vorle_.ShowMenu(*menu, *this, args.PositionIn(*this));
     });
-    OnUnloaded([this] { OnVisibleChanged(false); });
+    // Taken out of the tree (re-parented, or dropped while shown) the tile lets the store rest; put back, it
+    // takes it up again if the panel still shows it.
+    OnLoaded([this] { Follow(); });
+    OnUnloaded([this] { Follow(); });
+}
+
+WeatherWidget::~WeatherWidget()
+{
+    visible_ = false;
+    Follow();
 }
 
 void WeatherWidget::OnVisibleChanged(bool visible)
@@ -64,7 +73,16 @@ void WeatherWidget::OnVisibleChanged(bool visible)
     if (visible == visible_)
         return;
     visible_ = visible;
-    if (visible) {
+    Follow();
+}
+
+void WeatherWidget::Follow()
+{
+    const bool active = visible_ && IsLoaded();
+    if (active == active_)
+        return;
+    active_ = active;
+    if (active) {
         QObject::connect(&store_, &WeatherStore::Changed, this, [this] { Update(); });
         store_.Activate(settings_);
         Update();

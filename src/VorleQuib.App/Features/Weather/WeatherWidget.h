@@ -15,6 +15,7 @@ class WeatherStore;
 class WeatherWidget : public Grid, public IVorleVisibility {
 public:
     explicit WeatherWidget(const WidgetContext& context);
+    ~WeatherWidget() override;
 
     void OnVisibleChanged(bool visible) override;
 
@@ -24,6 +25,8 @@ public:
 
 private:
     void Update();
+    /// Holds the store active while the panel shows the tile and the tile is in a live tree.
+    void Follow();
 
     WeatherStore& store_;
     SettingsStore& settings_;
@@ -31,6 +34,7 @@ private:
     WeatherWidgetSettings widgetSettings_;
     WeatherCard* card_;
     bool visible_ = false;
+    bool active_ = false;
 };
 
 } // namespace VorleQuib

@@ -1,6 +1,5 @@
 #include "VorleQuib.Platform/PowerMode/Linux/PowerProfiles.h"
 
-#include <QDBusConnectionInterface>
 #include <QDBusVariant>
 
 namespace VorleQuib::PowerProfiles {
@@ -23,12 +22,20 @@ const std::array<Service, 2>& Services()
 
 std::optional<Service> Registered(QDBusConnection& bus)
 {
-    QDBusConnectionInterface* names = bus.interface();
-    if (!names)
-        return std::nullopt;
+    // The bus answers at once or not at all: a short wait, not the bus's default of 25 s.
+    const auto ask = [&bus](const QString& method, const QVariantList& arguments) {
+        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                           QStringLiteral("/org/freedesktop/DBus"),
+                                                           QStringLiteral("org.freedesktop.DBus"), method);
+        call.setArguments(arguments);
+        const QDBusMessage reply = bus.call(call, QDBus::Block, CallTimeoutMs);
+        return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+                   ? reply.arguments().first()
+                   : QVariant();
+    };
+    const QStringList activatable = ask(QStringLiteral("ListActivatableNames"), {}).toStringList();
     for (const Service& service : Services()) {
-        if (names->isServiceRegistered(service.Name).value() ||
-            names->activatableServiceNames().value().contains(service.Name))
+        if (ask(QStringLiteral("NameHasOwner"), {service.Name}).toBool() || activatable.contains(service.Name))
             return service;
     }
     return std::nullopt;

@@ -24,7 +24,11 @@ inline constexpr QStringView Balanced = u"balanced";
 inline constexpr QStringView Performance = u"performance";
 inline constexpr QStringView ActiveProfile = u"ActiveProfile";
 
-/// The first of the names that is running or can be started on the bus.
+/// How long a blocking call to the bus may wait.
+inline constexpr int CallTimeoutMs = 2000;
+
+/// The first of the names that is running or can be started on the bus. Blocks up to a few call time-outs:
+/// call it off the UI thread.
 std::optional<Service> Registered(QDBusConnection& bus);
 
 QDBusMessage ReadActiveProfile(const Service& service);

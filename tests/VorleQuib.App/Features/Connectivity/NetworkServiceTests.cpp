@@ -2,6 +2,7 @@
 #include "VorleQuib.App/Features/Connectivity/NetworkWidget.h"
 #include "support/SignalCount.h"
 #include "support/Support.h"
+#include "support/VorleHostStandIn.h"
 
 using namespace VorleQuib;
 
@@ -96,6 +97,7 @@ TEST(NetworkService, CountsActivationsAndNamesConnections)
     } cases[] = {
         {{.ProfileName = "Home", .IsWifi = true, .Ssid = "Cafe"}, "Cafe", 3},
         {{.ProfileName = "Home", .IsWifi = true, .SignalBars = 1}, "Home", 1},
+        {{.ProfileName = "Home", .IsWifi = true, .Ssid = ""}, "Home", 3},
         {{.ProfileName = "  ", .IsWifi = false}, "Ethernet", 0},
         {{.ProfileName = "Office LAN", .IsWifi = false, .SignalBars = 5}, "Office LAN", 5},
     };
@@ -136,4 +138,15 @@ TEST(NetworkStatus, PingsLoopbackAndFailsSoftOnBadHosts)
     EXPECT_LT(*loopback, 1500);
     EXPECT_THROW(NetworkStatus::Ping("", Milliseconds(100)), PingError);
     EXPECT_THROW(NetworkStatus::Ping("no such host.invalid", Milliseconds(100)), PingError);
+}
+
+TEST(NetworkWidget, GivesItsActivationBackWhenDroppedWhileShown)
+{
+    CountingSources sources;
+    NetworkService service(sources.Make());
+    Testing::WidgetStage stage;
+    stage.Add<NetworkWidget>(service).OnVisibleChanged(true);
+    EXPECT_TRUE(service.IsRunning());
+    stage.Shown.Root->Clear();
+    EXPECT_TRUE(WaitUntil([&] { return !service.IsRunning(); }));
 }

@@ -1,8 +1,14 @@
 #include "VorleQuib.App/Features/Power/PowerService.h"
 #include "VorleQuib.App/Features/Power/PowerWidget.h"
+#include "VorleQuib.Core/Basics/Background.h"
+#include "VorleQuib.Core/Basics/Enums.h"
 #include "VorleQuib.Platform/Bluetooth/BluetoothDevices.h"
 #include "VorleQuib.Platform/PowerMode/PowerOverlay.h"
 #include "support/Support.h"
+#include "support/VorleHostStandIn.h"
+
+#include <atomic>
+#include <future>
 
 using namespace VorleQuib;
 
@@ -114,7 +120,7 @@ TEST(PowerService, RefreshesWhileActiveAndReadsDevicesOnceAMinute)
     int updates = 0;
     QObject::connect(&service, &PowerService::Updated, [&] { ++updates; });
     service.Activate();
-    EXPECT_EQ(service.Mode(), PowerMode::Balanced);
+    EXPECT_TRUE(WaitUntil([&] { return service.Mode() == PowerMode::Balanced; }));
     ASSERT_EQ(service.Devices().size(), 1u);
     EXPECT_EQ(service.Devices().front().Kind, PowerDeviceKind::Headphones);
     EXPECT_EQ(machine.Devices->Reads, 1);
@@ -144,24 +150,62 @@ TEST(PowerService, SetsModesAndStopsAskingWhereThereAreNone)
     Machine machine;
     PowerService service(machine.Sources());
     service.Activate();
+    ASSERT_TRUE(WaitUntil([&] { return service.Mode().has_value(); }));
     const LogCapture log;
+    int updates = 0;
+    QObject::connect(&service, &PowerService::Updated, [&] { ++updates; });
+    const auto setAndWait = [&](PowerMode mode) {
+        const int before = updates;
+        service.SetMode(mode);
+        EXPECT_TRUE(WaitUntil([&] { return updates > before; })) << NameOf(mode).toStdString();
+    };
     machine.Scheme = PowerModes::Overlay(PowerMode::BestPerformance);
-    service.SetMode(PowerMode::BestPerformance);
+    setAndWait(PowerMode::BestPerformance);
     EXPECT_EQ(service.Mode(), PowerMode::BestPerformance);
-    service.SetMode(PowerMode::Balanced);
+    setAndWait(PowerMode::Balanced);
     ASSERT_EQ(machine.Sent.size(), 2u);
     EXPECT_TRUE(machine.Sent[1].isNull()) << "balanced is the all-zero scheme";
 
     machine.SetResult = 5;
-    service.SetMode(PowerMode::BestEfficiency);
+    setAndWait(PowerMode::BestEfficiency);
     EXPECT_EQ(log.Count("power: cannot set mode BestEfficiency: error 5"), 1);
     EXPECT_EQ(service.Mode(), PowerMode::BestPerformance) << "shows what the system applied";
 
     machine.Missing = true;
-    service.SetMode(PowerMode::Balanced);
+    setAndWait(PowerMode::Balanced);
     EXPECT_FALSE(service.Mode());
-    service.SetMode(PowerMode::Balanced);
+    setAndWait(PowerMode::Balanced);
     EXPECT_EQ(log.Count("power: power modes unavailable"), 0) << "a missing setter marks it without a line";
+    service.Deactivate();
+}
+
+TEST(PowerService, AsksForTheModeOffTheUiThreadAndShowsTheLatestAnswer)
+{
+    // The power-profile daemon can take seconds to answer: the widget must not wait for it.
+    Machine machine;
+    PowerSources sources = machine.Sources();
+    auto release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+    auto slowReads = std::make_shared<std::atomic<int>>(1);
+    sources.EffectiveScheme = [&machine, released, slowReads]() -> std::optional<Guid> {
+        if (slowReads->fetch_sub(1) > 0)
+            released.wait_for(std::chrono::seconds(10));
+        return machine.Scheme;
+    };
+    PowerService service(std::move(sources));
+    service.Activate();
+    EXPECT_FALSE(service.Mode()) << "the activation waited for the system";
+
+    // A tap overtakes the slow read: its answer, older than the tap, is not shown when it comes.
+    machine.Scheme = PowerModes::Overlay(PowerMode::BestPerformance);
+    service.SetMode(PowerMode::BestPerformance);
+    ASSERT_TRUE(WaitUntil([&] { return service.Mode() == PowerMode::BestPerformance; }));
+    machine.Scheme = Guid();
+    const std::int64_t finished = Background::CompletedCount();
+    release->set_value();
+    ASSERT_TRUE(WaitUntil([&] { return Background::CompletedCount() > finished; }));
+    EXPECT_FALSE(WaitUntil([&] { return service.Mode() != PowerMode::BestPerformance; }, 0.3s))
+        << "an overtaken answer was shown";
     service.Deactivate();
 }
 
@@ -176,4 +220,15 @@ TEST(PowerWidget, NamesStatesAndDevices)
     EXPECT_EQ(PowerWidget::TimeText({0.5, true, false}), "");
     EXPECT_EQ(PowerWidget::DeviceGlyph(PowerDeviceKind::Mouse), 0xE962);
     EXPECT_EQ(PowerWidget::DeviceGlyph(PowerDeviceKind(42)), 0xE702);
+}
+
+TEST(PowerWidget, GivesItsActivationBackWhenDroppedWhileShown)
+{
+    Machine machine;
+    PowerService service(machine.Sources());
+    Testing::WidgetStage stage;
+    stage.Add<PowerWidget>(service).OnVisibleChanged(true);
+    EXPECT_EQ(service.Activations(), 1);
+    stage.Shown.Root->Clear();
+    EXPECT_TRUE(WaitUntil([&] { return service.Activations() == 0; }));
 }

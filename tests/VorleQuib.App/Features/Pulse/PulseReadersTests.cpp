@@ -1,6 +1,9 @@
 #include "VorleQuib.App/Features/Pulse/PulseReaders.h"
 #include "VorleQuib.App/Features/Pulse/PulseSampler.h"
+#include "VorleQuib.App/Features/Pulse/PulseWidget.h"
+#include "VorleQuib.App/Kit/PulseChart.h"
 #include "support/Support.h"
+#include "support/VorleHostStandIn.h"
 
 using namespace VorleQuib;
 
@@ -146,4 +149,45 @@ TEST(PulseSampler, MeasuresWhileActivatedAndCountsActivations)
     EXPECT_EQ(sampler.Activations(), 0);
     const int seen = updates;
     EXPECT_FALSE(WaitUntil([&] { return updates > seen; }, 2.5s)) << "measured while hidden";
+}
+
+TEST(PulseWidget, GivesItsActivationBackWhenDroppedWhileShown)
+{
+    // The panel reports a widget hidden before it lets it go, but a rebuilt row may drop one while shown.
+    PulseSampler sampler(std::make_shared<PulseReaders>(std::make_unique<FakeCounters>()));
+    Testing::WidgetStage stage;
+    stage.Add<PulseWidget>(sampler).OnVisibleChanged(true);
+    EXPECT_EQ(sampler.Activations(), 1);
+    stage.Shown.Root->Clear();
+    EXPECT_TRUE(WaitUntil([&] { return sampler.Activations() == 0; }));
+    EXPECT_FALSE(sampler.IsRunning());
+}
+
+TEST(PulseChart, PutsTheNewestValueOnTheRightEdge)
+{
+    PulseChart chart(78, 20, Qt::green, true, 1.6);
+    chart.Set({});
+    EXPECT_TRUE(chart.Line().isEmpty());
+    EXPECT_TRUE(chart.Area().isEmpty());
+
+    // One value is a dot on the right edge, at its height.
+    const std::vector<double> one{0.25};
+    chart.Set(one);
+    ASSERT_EQ(chart.Line().elementCount(), 2);
+    EXPECT_NEAR(chart.Line().elementAt(0).x, 78, 0.02);
+    EXPECT_DOUBLE_EQ(chart.Line().elementAt(1).x, 78);
+    EXPECT_DOUBLE_EQ(chart.Line().elementAt(0).y, 15);
+
+    // A full history spans the width; 1 touches the top edge and 0 the bottom.
+    std::vector<double> full(PulseChart::Points, 0.5);
+    full.front() = 1;
+    full.back() = 0;
+    chart.Set(full);
+    const QPainterPath& line = chart.Line();
+    ASSERT_EQ(line.elementCount(), PulseChart::Points);
+    EXPECT_NEAR(line.elementAt(0).x, 0, 1e-4);
+    EXPECT_NEAR(line.elementAt(0).y, 0, 1e-4);
+    EXPECT_NEAR(line.elementAt(PulseChart::Points - 1).x, 78, 1e-4);
+    EXPECT_NEAR(line.elementAt(PulseChart::Points - 1).y, 20, 1e-4);
+    EXPECT_NEAR(chart.Area().boundingRect().width(), 78, 1e-4);
 }

@@ -1,4 +1,5 @@
 #include "VorleQuib.App/Features/Weather/WeatherStore.h"
+#include "VorleQuib.App/Features/Weather/WeatherWidget.h"
 #include "VorleQuib.Core/Json/Json.h"
 #include "VorleQuib.Core/Net/ServiceAddresses.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
@@ -6,6 +7,7 @@
 #include "support/LoopbackServer.h"
 #include "support/SignalCount.h"
 #include "support/Support.h"
+#include "support/VorleHostStandIn.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -295,4 +297,27 @@ TEST(WeatherStore, SearchesPlacesOnce)
     fixture.Store->SearchPlaces(
         "Ber", [](std::vector<WeatherPlace>) {}, [&](const QString& message) { failure = message; });
     ASSERT_TRUE(WaitUntil([&] { return !failure.isEmpty(); }));
+}
+
+TEST(WeatherWidget, HoldsTheStoreWhileShownInALiveTreeAcrossAMove)
+{
+    // Without the user's consent the automatic place asks for nothing, so the store only runs its timer.
+    Testing::WidgetStage stage;
+    WeatherStore& store = WeatherStore::Instance();
+    WeatherWidget& widget = stage.Add<WeatherWidget>();
+    widget.OnVisibleChanged(true);
+    EXPECT_TRUE(store.IsTimerRunning());
+
+    // Moved to another parent while shown: it rests the store while out and takes it up again once back.
+    auto& other = stage.Shown.Root->Add<Grid>();
+    stage.Shown.Root->Remove(widget);
+    EXPECT_FALSE(store.IsTimerRunning());
+    other.Insert(widget);
+    EXPECT_TRUE(store.IsTimerRunning()) << "the moved tile stays inactive";
+
+    widget.OnVisibleChanged(false);
+    EXPECT_FALSE(store.IsTimerRunning());
+    widget.OnVisibleChanged(true);
+    stage.Shown.Root->Clear();
+    EXPECT_FALSE(store.IsTimerRunning()) << "a tile dropped while shown kept the store running";
 }

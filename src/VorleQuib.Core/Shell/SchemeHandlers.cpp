@@ -1,0 +1,75 @@
+#include "VorleQuib.Core/Shell/SchemeHandlers.h"
+
+namespace VorleQuib::SchemeHandlers {
+
+QStringList Files(const Folders& folders)
+{
+    QStringList files;
+    const auto lists = [&](const QString& folder) {
+        if (folder.isEmpty())
+            return;
+        for (const QString& desktop : folders.Desktops)
+            files << folder + "/" + desktop.toLower() + "-mimeapps.list";
+        files << folder + "/mimeapps.list";
+    };
+    lists(folders.ConfigHome);
+    for (const QString& folder : folders.ConfigDirs)
+        lists(folder);
+    lists(folders.DataHome.isEmpty() ? QString() : folders.DataHome + "/applications");
+    for (const QString& folder : folders.DataDirs)
+        lists(folder.isEmpty() ? QString() : folder + "/applications");
+    for (const QString& folder : ApplicationFolders(folders))
+        files << folder + "/mimeinfo.cache";
+    return files;
+}
+
+bool Names(QStringView text, QStringView type)
+{
+    bool associating = false;
+    for (QStringView line : text.split(u'\n')) {
+        line = line.trimmed();
+        if (line.startsWith(u'[')) {
+            associating =
+                line == u"[Default Applications]" || line == u"[Added Associations]" || line == u"[MIME Cache]";
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (!associating || equals < 0 || line.left(equals).trimmed() != type)
+            continue;
+        for (QStringView entry : line.mid(equals + 1).split(u';'))
+            if (!entry.trimmed().isEmpty())
+                return true;
+    }
+    return false;
+}
+
+bool Handles(QStringView desktopEntry, QStringView type)
+{
+    bool entry = false;
+    for (QStringView line : desktopEntry.split(u'\n')) {
+        line = line.trimmed();
+        if (line.startsWith(u'[')) {
+            entry = line == u"[Desktop Entry]";
+            continue;
+        }
+        if (entry && line.startsWith(u"MimeType=")) {
+            for (QStringView listed : line.mid(9).split(u';'))
+                if (listed.trimmed() == type)
+                    return true;
+        }
+    }
+    return false;
+}
+
+QStringList ApplicationFolders(const Folders& folders)
+{
+    QStringList found;
+    if (!folders.DataHome.isEmpty())
+        found << folders.DataHome + "/applications";
+    for (const QString& folder : folders.DataDirs)
+        if (!folder.isEmpty())
+            found << folder + "/applications";
+    return found;
+}
+
+} // namespace VorleQuib::SchemeHandlers

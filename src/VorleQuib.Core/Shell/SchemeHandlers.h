@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+/// Whether the Linux desktop has a program for links of a scheme, read from the desktop's association files as
+/// its own opener reads them, without starting a program.
+namespace VorleQuib::SchemeHandlers {
+
+/// Where the desktop keeps what it knows of the user's and the system's associations.
+struct Folders {
+    QString ConfigHome;
+    QStringList ConfigDirs;
+    QString DataHome;
+    QStringList DataDirs;
+    /// The desktops of the session, as XDG_CURRENT_DESKTOP names them.
+    QStringList Desktops;
+};
+
+/// The association files (mimeapps.list, the desktops' own lists, and the caches of the installed programs'
+/// types) in the order the desktop reads them.
+QStringList Files(const Folders& folders);
+
+/// Whether one such file names a program for the type, in a section that associates it.
+bool Names(QStringView text, QStringView type);
+
+/// Whether a program's desktop entry lists the type among those it opens: the caches may be missing or stale.
+bool Handles(QStringView desktopEntry, QStringView type);
+
+/// The folders that hold the programs' desktop entries, the user's first.
+QStringList ApplicationFolders(const Folders& folders);
+
+} // namespace VorleQuib::SchemeHandlers

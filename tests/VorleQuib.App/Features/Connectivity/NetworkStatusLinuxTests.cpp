@@ -1,0 +1,32 @@
+#include "VorleQuib.Platform/Network/NetworkStatus.h"
+#include "support/NetworkManagerStandIn.h"
+
+using namespace VorleQuib;
+
+TEST(NetworkStatusLinux, ReadsTheConnectionThatHoldsTheDefaultRoute)
+{
+    // The stand-in, like older versions of NetworkManager, has no primary connection: the active connection
+    // with the default route is the internet connection, and one without it is not.
+    Testing::NetworkManagerStandIn network;
+    const QString device = "/org/freedesktop/NetworkManager/Devices/wlan0";
+    const QString point = network
+                              .Mock("AddAccessPoint", {device, "cafe", "Cafe", "00:11:22:33:44:55", 2u, 2437u,
+                                                       54000u, QVariant::fromValue(uchar(82)), 0u})
+                              .toString();
+    const QString settings =
+        network.Mock("AddWiFiConnection", {device, "CafeProfile", "Cafe", "wpa-psk"}).toString();
+    const QString active =
+        network.Mock("AddActiveConnection", {QStringList{device}, settings, point, "cafe", 2u}).toString();
+    const std::optional<InternetProfile> connected = NetworkStatus::InternetConnection();
+    ASSERT_TRUE(connected);
+    EXPECT_TRUE(connected->IsWifi);
+    EXPECT_EQ(connected->Ssid, "Cafe");
+    EXPECT_EQ(connected->SignalBars, 4);
+
+    QDBusMessage set = QDBusMessage::createMethodCall("org.freedesktop.NetworkManager", active,
+                                                      "org.freedesktop.DBus.Properties", "Set");
+    set << "org.freedesktop.NetworkManager.Connection.Active"
+        << "Default" << QVariant::fromValue(QDBusVariant(false));
+    ASSERT_NE(QDBusConnection::systemBus().call(set).type(), QDBusMessage::ErrorMessage);
+    EXPECT_FALSE(NetworkStatus::InternetConnection()) << "a connection without the default route";
+}

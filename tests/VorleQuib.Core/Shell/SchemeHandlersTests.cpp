@@ -1,0 +1,54 @@
+#include "VorleQuib.Core/Shell/SchemeHandlers.h"
+
+#include <gtest/gtest.h>
+
+using namespace VorleQuib;
+
+TEST(SchemeHandlers, FindsAProgramOnlyInTheSectionsThatAssociate)
+{
+    const struct {
+        const char* text;
+        bool names;
+    } cases[] = {
+        {"[Default Applications]\nx-scheme-handler/mailto=mail.desktop\n", true},
+        {"[Added Associations]\nx-scheme-handler/mailto = mail.desktop;other.desktop;\n", true},
+        {"[MIME Cache]\ntext/plain=edit.desktop;\nx-scheme-handler/mailto=mail.desktop;\n", true},
+        {"[Removed Associations]\nx-scheme-handler/mailto=mail.desktop\n", false},
+        {"[Default Applications]\nx-scheme-handler/mailto=\n", false},
+        {"[Default Applications]\nx-scheme-handler/mailtox=mail.desktop\n", false},
+        {"x-scheme-handler/mailto=mail.desktop\n", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SchemeHandlers::Names(QString(c.text), u"x-scheme-handler/mailto"), c.names) << c.text;
+}
+
+TEST(SchemeHandlers, ReadsTheTypesThatAProgramOpens)
+{
+    const struct {
+        const char* entry;
+        bool handles;
+    } cases[] = {
+        {"[Desktop Entry]\nName=Mail\nMimeType=text/plain;x-scheme-handler/mailto;\n", true},
+        {"[Desktop Entry]\nMimeType=x-scheme-handler/mailto\n", true},
+        {"[Desktop Entry]\nMimeType=x-scheme-handler/mailtox;\n", false},
+        {"[Desktop Action New]\nMimeType=x-scheme-handler/mailto;\n", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SchemeHandlers::Handles(QString(c.entry), u"x-scheme-handler/mailto"), c.handles) << c.entry;
+}
+
+TEST(SchemeHandlers, ReadsTheUsersListsBeforeTheSystems)
+{
+    const QStringList files = SchemeHandlers::Files({.ConfigHome = "/h/.config",
+                                                     .ConfigDirs = {"/etc/xdg"},
+                                                     .DataHome = "/h/.local/share",
+                                                     .DataDirs = {"/usr/share"},
+                                                     .Desktops = {"GNOME"}});
+    EXPECT_EQ(files,
+              QStringList(
+                  {"/h/.config/gnome-mimeapps.list", "/h/.config/mimeapps.list", "/etc/xdg/gnome-mimeapps.list",
+                   "/etc/xdg/mimeapps.list", "/h/.local/share/applications/gnome-mimeapps.list",
+                   "/h/.local/share/applications/mimeapps.list", "/usr/share/applications/gnome-mimeapps.list",
+                   "/usr/share/applications/mimeapps.list", "/h/.local/share/applications/mimeinfo.cache",
+                   "/usr/share/applications/mimeinfo.cache"}));
+}
