@@ -279,21 +279,21 @@ void Paste()
 
 void Share(std::uintptr_t window, const QStringList& paths, const std::optional<QString>& text)
 {
+    TrayShell::ShareContent content;
+    content.Text = text;
+    content.NothingText = Strings::Get("TrayShareNothing");
+    if (text) {
+        content.Title = Strings::Get("TrayShare");
+    } else {
+        content.Paths = StorageItems(paths);
+        content.Title = paths.size() == 1 ? QFileInfo(paths.front()).fileName()
+                                          : Strings::Format("TrayShareTitle", paths.size());
+    }
+    const auto failed = [](const QString& message) { Log::Info("tray: share failed: {0}", message); };
     try {
-        QStringList items;
-        QString title;
-        if (text) {
-            title = Strings::Get("TrayShare");
-        } else {
-            items = StorageItems(paths);
-            if (items.isEmpty())
-                throw ShellError(Strings::Get("TrayShareNothing"));
-            title = paths.size() == 1 ? QFileInfo(paths.front()).fileName()
-                                      : Strings::Format("TrayShareTitle", paths.size());
-        }
-        TrayShell::Share(window, items, text, title);
+        TrayShell::Share(window, content, failed);
     } catch (const std::exception& error) {
-        Log::Info("tray: share failed: {0}", error.what());
+        failed(QString::fromUtf8(error.what()));
     }
 }
 
