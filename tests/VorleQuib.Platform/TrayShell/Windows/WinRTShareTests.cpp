@@ -69,11 +69,17 @@ public:
             return Results::NoInterface;
         struct Iterable : Inspectable {
             virtual Hresult First(Inspectable** iterator) = 0;
+
+        protected:
+            ~Iterable() = default;
         };
         struct Iterator : Inspectable {
             virtual Hresult get_Current(StorageItem** item) = 0;
             virtual Hresult get_HasCurrent(std::uint8_t* has) = 0;
             virtual Hresult MoveNext(std::uint8_t* has) = 0;
+
+        protected:
+            ~Iterator() = default;
         };
         ComPtr<Inspectable> iterator;
         static_cast<Iterable*>(iterable.Get())->First(iterator.Put());
@@ -188,8 +194,25 @@ private:
     ComPtr<Unknown> handler_;
 };
 
-class FakeInterop final : public Object<DataTransferManagerInterop> {
+/// A classic interface: IUnknown only.
+class FakeInterop final : public DataTransferManagerInterop {
 public:
+    Hresult QueryInterface(const Guid& iid, void** object) override
+    {
+        if (iid != DataTransferManagerInterop::Iid && iid != Unknown::Iid)
+            return *object = nullptr, Results::NoInterface;
+        *object = this;
+        AddRef();
+        return Results::Ok;
+    }
+    std::uint32_t AddRef() override { return ++references_; }
+    std::uint32_t Release() override
+    {
+        const std::uint32_t left = --references_;
+        if (left == 0)
+            delete this;
+        return left;
+    }
     Hresult GetForWindow(void* window, const Guid& iid, void** manager) override
     {
         if (iid != DataTransferManager::Iid)
@@ -208,6 +231,10 @@ public:
     void* Window = nullptr;
     void* ShownFor = nullptr;
     Hresult Shown = Results::Ok;
+
+private:
+    virtual ~FakeInterop() = default;
+    std::atomic<std::uint32_t> references_ = 1;
 };
 
 /// Hands out files and folders, completing on threads of their own.
@@ -243,7 +270,7 @@ struct Sheet {
 
     void Show(ShareContent content)
     {
-        ShareRuntime runtime{.Interop = Interop,
+        ShareRuntime runtime{.Interop = ComPtr<DataTransferManagerInterop>::Share(Interop.Get()),
                              .Files = ComPtr<StorageFileStatics>::Share(Storage.Get()),
                              .Folders = ComPtr<StorageFolderStatics>::Share(Storage.Get())};
         ShowShareSheet(runtime, reinterpret_cast<void*>(0x1234), std::move(content),
