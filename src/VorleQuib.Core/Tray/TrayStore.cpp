@@ -293,14 +293,53 @@ std::vector<TrayEntry> TrayStore::FinishExport(const QStringList& paths, ExportO
     return Remove(leaving).Changed;
 }
 
+namespace {
+
+using Availability = std::vector<std::pair<Guid, bool>>;
+
+/// Whether each entry's path exists; any thread.
+Availability CheckAvailability(const std::vector<std::pair<Guid, QString>>& paths)
+{
+    Availability seen;
+    for (const auto& [id, path] : paths)
+        seen.emplace_back(id, !path.isEmpty() && QFileInfo::exists(path));
+    return seen;
+}
+
+} // namespace
+
+std::vector<std::pair<Guid, QString>> TrayStore::EntryPaths() const
+{
+    std::vector<std::pair<Guid, QString>> paths;
+    for (const TrayEntry& entry : entries_)
+        paths.emplace_back(entry.Id, entry.Path);
+    return paths;
+}
+
 bool TrayStore::RefreshAvailability(std::optional<Instant> now)
 {
-    const Instant time = now.value_or(now_());
+    return ApplyAvailability(CheckAvailability(EntryPaths()), now.value_or(now_()));
+}
+
+void TrayStore::RefreshAvailabilityInBackground()
+{
+    // A folder on a network or a drive that went away can take seconds to answer.
+    RunInBackground(
+        *this, [paths = EntryPaths()] { return CheckAvailability(paths); },
+        [this](const Availability& seen) { ApplyAvailability(seen, now_()); });
+}
+
+bool TrayStore::ApplyAvailability(const std::vector<std::pair<Guid, bool>>& seen, Instant time)
+{
     std::erase_if(exported_, [&](const auto& record) { return time - record.second > ExportWindow; });
     std::vector<Guid> leaving;
     bool changed = false;
-    for (TrayEntry& entry : entries_) {
-        const bool available = Exists(entry.Path);
+    for (const auto& [id, available] : seen) {
+        // An entry that left meanwhile is not looked at.
+        const auto found = std::ranges::find(entries_, id, &TrayEntry::Id);
+        if (found == entries_.end())
+            continue;
+        TrayEntry& entry = *found;
         if (!available && exported_.contains(ExportKey(entry.Path))) {
             leaving.push_back(entry.Id);
         } else if (available != entry.IsAvailable) {

@@ -64,6 +64,8 @@ public:
     /// Checks that every entry's path still exists; a missing one that was dragged out within ExportWindow
     /// leaves the tray. True when anything changed.
     bool RefreshAvailability(std::optional<Instant> now = {});
+    /// RefreshAvailability with the paths looked at on the pool, for the UI thread.
+    void RefreshAvailabilityInBackground();
     /// The distinct parent folders of the entries, in order.
     QStringList WatchedFolders() const;
 
@@ -102,6 +104,8 @@ private:
     };
 
     AddPlan PlanAdd(const QStringList& paths) const;
+    std::vector<std::pair<Guid, QString>> EntryPaths() const;
+    bool ApplyAvailability(const std::vector<std::pair<Guid, bool>>& seen, Instant time);
     TrayChangeResult Append(const AddPlan& plan);
     void StartNextAdd();
 

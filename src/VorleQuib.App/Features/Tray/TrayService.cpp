@@ -49,7 +49,7 @@ void QueueRefresh()
     // A burst of file events in one turn costs one refresh.
     Post(*state.Owner, [] {
         Current().RefreshQueued = false;
-        Store().RefreshAvailability();
+        Store().RefreshAvailabilityInBackground();
     });
 }
 
@@ -65,7 +65,8 @@ void RebuildWatchers()
     const QStringList folders = Store().WatchedFolders();
     const bool same = folders.size() == state.WatchedPaths.size() &&
                       std::ranges::all_of(state.WatchedPaths, [&](const QString& path) {
-                          return folders.contains(path, Qt::CaseInsensitive);
+                          // As the store tells folders apart: on Linux "Photos" and "photos" are two.
+                          return folders.contains(path, PathRules::ThisSystem().Case());
                       });
     if (same && state.Watchers.size() == std::size_t(folders.size()))
         return;
