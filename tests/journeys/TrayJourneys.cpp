@@ -17,10 +17,26 @@ using namespace VorleQuib;
 
 namespace {
 
-/// The path as the program under test names it: Wine sees the Linux root as drive Z.
+/// The Wine prefix's drive C, where the Windows build keeps its data and temporary files.
+QString WineDriveC()
+{
+    return qEnvironmentVariable("WINEPREFIX") + "/drive_c";
+}
+
+/// The path as the program under test names it: Wine sees its prefix as drive C and the Linux root as drive Z.
 QString Native(const QString& path)
 {
-    return Journey::UnderWine() ? "Z:" + path : path;
+    if (!Journey::UnderWine())
+        return path;
+    return path.startsWith(WineDriveC() + "/") ? "C:" + path.mid(WineDriveC().size()) : "Z:" + path;
+}
+
+/// The program's temporary folder, as this process reaches it.
+QString AppTempFolder()
+{
+    return Journey::UnderWine()
+               ? WineDriveC() + "/users/" + qEnvironmentVariable("USER") + "/AppData/Local/Temp"
+               : QDir::tempPath();
 }
 
 QString Picture(const QString& path, QColor colour)
@@ -162,15 +178,7 @@ struct TrayDesk {
     int LeftOf(const QString& name) { return App->Get(name).Bounds.left(); }
 };
 
-/// Under Wine 8 a drag from another program over the overlay neither showed the drop area nor dropped (seen:
-/// the overlay drew nothing and the other program's drag ended without an effect), so the journeys run on
-/// Linux.
-bool SkippedUnderWine()
-{
-    return Journey::UnderWine();
-}
-
-/// Files in the desktop's trash, by name.
+/// Files in the desktop's trash, by name: Wine's recycle bin puts them there too.
 QStringList Trashed(const QString& dataHome)
 {
     return QDir(dataHome + "/Trash/files")
@@ -181,8 +189,6 @@ QStringList Trashed(const QString& dataHome)
 
 TEST(Tray, DroppedFilesShowWithThumbnailsAndStayAfterARestart)
 {
-    if (SkippedUnderWine())
-        GTEST_SKIP() << "drags between programs do not reach the overlay under Wine 8";
     QTemporaryDir own(QDir::homePath() + "/own-XXXXXX");
     const QStringList files = {Picture(own.filePath("sunset.png"), QColor(230, 120, 40)),
                                Text(own.filePath("Report 100%.txt"), "quarterly"),
@@ -195,16 +201,18 @@ TEST(Tray, DroppedFilesShowWithThumbnailsAndStayAfterARestart)
         for (const char* name : {"sunset.png", "Report 100%.txt", "blue.png"})
             EXPECT_TRUE(desk.App->Find(name)) << name;
         EXPECT_TRUE(desk.App->WaitForLog("drop area: drop target on"));
-        // The pictures' own colours show in their tiles, above the names, where the file glyph was.
+        // The pictures' own colours show in their tiles, above the names, where the file glyph was. Wine's
+        // shell makes no thumbnails (it has no shell item for them), so there the glyph stays.
         const auto thumbnail = [&](const char* name) {
             const QRect label = desk.App->Get(name).Bounds;
             return QRect(label.left(), label.top() - 50, label.width(), 50);
         };
-        ASSERT_TRUE(desk.App->WaitFor([&] {
+        ASSERT_TRUE(Journey::UnderWine() || desk.App->WaitFor([&] {
             const QImage screen = desk.App->Screenshot("tray-with-thumbnails");
             return PixelsLike(screen, thumbnail("sunset.png"), QColor(230, 120, 40)) > 200 &&
                    PixelsLike(screen, thumbnail("blue.png"), QColor(40, 90, 220)) > 200;
         })) << "thumbnails";
+        desk.App->Screenshot("tray-with-thumbnails");
         EXPECT_LT(PixelsLike(desk.App->Screenshot("tray-with-thumbnails"), thumbnail("sunset.png"),
                              QColor(40, 90, 220)),
                   20)
@@ -236,8 +244,6 @@ TEST(Tray, DroppedFilesShowWithThumbnailsAndStayAfterARestart)
 
 TEST(Tray, TilesDragOutIntoAnotherProgramAndMissingFilesShow)
 {
-    if (SkippedUnderWine())
-        GTEST_SKIP() << "drags between programs do not reach the overlay under Wine 8";
     QTemporaryDir own(QDir::homePath() + "/own-XXXXXX");
     const QStringList files = {Text(own.filePath("a.txt"), "a"), Text(own.filePath("b.txt"), "b"),
                                Text(own.filePath("c.txt"), "c"), Text(own.filePath("d.txt"), "d")};
@@ -245,7 +251,9 @@ TEST(Tray, TilesDragOutIntoAnotherProgramAndMissingFilesShow)
     desk.DropOnTray("drop");
     ASSERT_TRUE(desk.App->Find("c.txt"));
 
-    EXPECT_LT(desk.DragOut("a.txt", "dragging-one"), 50) << "one tile has no count badge";
+    // Wine shows no drag image, so the badge is looked for on Linux.
+    const bool dragImages = !Journey::UnderWine();
+    EXPECT_TRUE(desk.DragOut("a.txt", "dragging-one") < 50 || !dragImages) << "one tile has no count badge";
     EXPECT_TRUE(desk.Arrived("a.txt")) << "one tile alone";
     // A file deleted outside turns its tile unavailable at once, and it recovers when it comes back.
     QFile::rename(files[2], files[2] + ".away");
@@ -259,7 +267,8 @@ TEST(Tray, TilesDragOutIntoAnotherProgramAndMissingFilesShow)
     desk.App->Click(desk.Tile("d.txt").Centre());
     desk.App->Click(desk.Tile("c.txt").Centre());
     desk.App->ReleaseKeys("ctrl");
-    EXPECT_GT(desk.DragOut("b.txt", "dragging-two"), 200) << "the drag image of two tiles shows \"+1\"";
+    EXPECT_TRUE(desk.DragOut("b.txt", "dragging-two") > 200 || !dragImages)
+        << "the drag image of two tiles shows \"+1\"";
     desk.App->WaitFor([] { return false; }, 2s);
     for (const QString& line : desk.App->Log().filter(QRegularExpression("tray|drop|stage|drag")))
         std::cout << "app: " << line.toStdString() << std::endl;
@@ -285,12 +294,11 @@ TEST(Tray, TilesDragOutIntoAnotherProgramAndMissingFilesShow)
 
 TEST(Tray, PastedAndTemporaryFilesLiveInTheTrayAndGoToTheTrash)
 {
-    if (SkippedUnderWine())
-        GTEST_SKIP() << "drags between programs do not reach the overlay under Wine 8";
     QTemporaryDir own(QDir::homePath() + "/own-XXXXXX");
     const QString document = Text(own.filePath("Notes 'draft' 50%.txt"), "my notes");
     // A file in the temporary folder, as a program that saves an attachment there leaves it.
-    QTemporaryDir temporary(QDir::tempPath() + "/attachment-XXXXXX");
+    QDir().mkpath(AppTempFolder());
+    QTemporaryDir temporary(AppTempFolder() + "/attachment-XXXXXX");
     const QString attachment = Text(temporary.filePath("invoice.txt"), "invoice");
     auto first = std::make_unique<TrayDesk>(QString(), QStringList{document, attachment});
     TrayDesk& desk = *first;
@@ -302,7 +310,10 @@ TEST(Tray, PastedAndTemporaryFilesLiveInTheTrayAndGoToTheTrash)
 
     // Another program copies a picture; Ctrl+V in the shelf pastes it as a file of the tray's own.
     QProcess clipboard;
-    clipboard.start(Journey::TestProgram("ClipboardStage"));
+    if (Journey::UnderWine())
+        clipboard.start("wine", {Journey::TestProgram("ClipboardStage")});
+    else
+        clipboard.start(Journey::TestProgram("ClipboardStage"));
     ASSERT_TRUE(clipboard.waitForStarted(10000));
     clipboard.write("image 64 48\n");
     ASSERT_TRUE(desk.App->WaitFor([&] { return clipboard.readAll().contains("copied"); }));
@@ -310,7 +321,7 @@ TEST(Tray, PastedAndTemporaryFilesLiveInTheTrayAndGoToTheTrash)
     desk.App->Keys("ctrl+v");
     ASSERT_TRUE(desk.App->Find("Pasted Image.png")) << "the pasted picture's tile";
     EXPECT_TRUE(QFile::exists(storedFiles + "/Pasted Image.png"));
-    EXPECT_TRUE(QDir(QDir::tempPath() + "/VorleQuibTemp").isEmpty()) << "nothing is left in the staging folder";
+    EXPECT_TRUE(QDir(AppTempFolder() + "/VorleQuibTemp").isEmpty()) << "nothing is left in the staging folder";
 
     // Renaming the pasted tile changes its label, not the file.
     desk.App->Click(desk.Tile("Pasted Image.png").Centre());

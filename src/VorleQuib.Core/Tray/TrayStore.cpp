@@ -155,7 +155,9 @@ TrayChangeResult TrayStore::Append(const AddPlan& plan)
             continue;
         }
         const QString path = FileNaming::Standardize(item.Path, rules_);
-        const auto same = [&](const TrayEntry& entry) { return FileNaming::SamePath(entry.Path, path, rules_); };
+        const auto same = [&](const TrayEntry& entry) {
+            return FileNaming::SamePath(entry.Path, path, rules_);
+        };
         if (std::ranges::any_of(entries_, same) || std::ranges::any_of(result.Changed, same))
             continue;
         TrayEntry entry;

@@ -40,7 +40,8 @@ struct ShareContent {
 /// Offers the content to the system's share sheet for the window (an e-mail with the files attached where the
 /// desktop has no share sheet). Throws ShellError when it cannot be offered at all; `failed` hears later, on
 /// the UI thread, of a failure once the sheet (or the mail program) has taken over. UI thread.
-void Share(std::uintptr_t window, const ShareContent& content, std::function<void(const QString& message)> failed);
+void Share(std::uintptr_t window, const ShareContent& content,
+           std::function<void(const QString& message)> failed);
 
 /// The shell's picture of a file or folder at most `size` pixels wide and high, or nothing when it has none.
 /// Blocks: call it off the UI thread. Throws ShellError.

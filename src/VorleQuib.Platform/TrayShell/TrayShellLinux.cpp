@@ -69,22 +69,22 @@ void Share(std::uintptr_t, const ShareContent& content, std::function<void(const
     auto* process = new QProcess;
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->setStandardOutputFile(QProcess::nullDevice());
-    QObject::connect(process, &QProcess::errorOccurred, process, [process, failed](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
-            return;
-        if (failed)
-            failed(QStringLiteral("xdg-email could not be started: ") + process->errorString());
-        process->deleteLater();
-    });
-    QObject::connect(process, &QProcess::finished, process,
-                     [process, failed](int code, QProcess::ExitStatus status) {
-                         if ((status != QProcess::NormalExit || code != 0) && failed)
-                             failed(status == QProcess::NormalExit
-                                        ? QStringLiteral("xdg-email ended with %1: no mail program took it")
-                                              .arg(code)
-                                        : QStringLiteral("xdg-email crashed"));
-                         process->deleteLater();
-                     });
+    QObject::connect(
+        process, &QProcess::errorOccurred, process, [process, failed](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart)
+                return;
+            if (failed)
+                failed(QStringLiteral("xdg-email could not be started: ") + process->errorString());
+            process->deleteLater();
+        });
+    QObject::connect(
+        process, &QProcess::finished, process, [process, failed](int code, QProcess::ExitStatus status) {
+            if ((status != QProcess::NormalExit || code != 0) && failed)
+                failed(status == QProcess::NormalExit
+                           ? QStringLiteral("xdg-email ended with %1: no mail program took it").arg(code)
+                           : QStringLiteral("xdg-email crashed"));
+            process->deleteLater();
+        });
     process->start(QStringLiteral("xdg-email"), arguments);
 }
 

@@ -101,14 +101,16 @@ void Recycle(const QString& path)
         throw ShellError(QDir::toNativeSeparators(path) + ": cancelled");
 }
 
-void Share(std::uintptr_t window, const ShareContent& content, std::function<void(const QString& message)> failed)
+void Share(std::uintptr_t window, const ShareContent& content,
+           std::function<void(const QString& message)> failed)
 {
     using namespace WinRT;
     WinRT::Initialise();
     Share::ShareRuntime runtime;
     runtime.Interop = GetFactory<Share::DataTransferManagerInterop>(
         QString::fromUtf16(Share::DataTransferManagerClass), &runtime.Error);
-    runtime.Files = GetFactory<Share::StorageFileStatics>(QString::fromUtf16(Share::StorageFileStatics::ClassName));
+    runtime.Files =
+        GetFactory<Share::StorageFileStatics>(QString::fromUtf16(Share::StorageFileStatics::ClassName));
     runtime.Folders =
         GetFactory<Share::StorageFolderStatics>(QString::fromUtf16(Share::StorageFolderStatics::ClassName));
     Share::ShowShareSheet(runtime, reinterpret_cast<void*>(window),

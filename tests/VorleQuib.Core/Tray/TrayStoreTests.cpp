@@ -137,7 +137,6 @@ TEST(TrayStore, LeavesTheSourceAndNoPartialCopyWhenACopyFails)
     EXPECT_TRUE(store->Entries().empty());
     EXPECT_FALSE(QFileInfo::exists(tray.Folder.Path("data/TrayFiles/folder")));
     EXPECT_EQ(tray.Folder.Read("temp/folder/kept.txt"), "kept");
-
 }
 
 TEST(TrayStore, LooksAtThePathsOnThePoolAndAppliesWhatItSaw)

@@ -49,8 +49,8 @@ TEST(TrayShellLinux, HandsTheMailProgramEveryNameAsItIs)
     const QStringList paths{"/home/u/Report \"final\", 100% 🎉.pdf", "/home/u/it's.txt"};
     TrayShell::Share(0, {.Paths = paths, .Title = "2 files"}, [&](const QString& m) { failures << m; });
     ASSERT_TRUE(WaitUntil([&] { return mail.Arguments().has_value(); }));
-    EXPECT_EQ(*mail.Arguments(), (QStringList{"--utf8", "--subject", "2 files", "--attach", paths[0], "--attach",
-                                              paths[1]}));
+    EXPECT_EQ(*mail.Arguments(),
+              (QStringList{"--utf8", "--subject", "2 files", "--attach", paths[0], "--attach", paths[1]}));
     RunPendingEvents();
     EXPECT_TRUE(failures.isEmpty());
 }
@@ -66,7 +66,8 @@ TEST(TrayShellLinux, SendsTextAsTheBodyAndReportsAMailProgramThatTookNothing)
     {
         const StandInMail mail(3);
         QStringList failures;
-        TrayShell::Share(0, {.Paths = {"/tmp/a.txt"}, .Title = "a.txt"}, [&](const QString& m) { failures << m; });
+        TrayShell::Share(0, {.Paths = {"/tmp/a.txt"}, .Title = "a.txt"},
+                         [&](const QString& m) { failures << m; });
         ASSERT_TRUE(WaitUntil([&] { return !failures.isEmpty(); }));
         EXPECT_TRUE(failures[0].contains("3")) << failures[0];
     }

@@ -53,7 +53,7 @@ Element* WidthCard(SettingsStore& store, const DropAreaSettings& settings)
 
 Element* VideoCard(SettingsStore& store, const DropAreaSettings& settings)
 {
-    const auto row = [&store](const char* title, const char* info, bool on, bool DropAreaSettings::* field) {
+    const auto row = [&store](const char* title, const char* info, bool on, bool DropAreaSettings::*field) {
         return SettingsUI::SwitchRow(Strings::Get(title), Strings::Get(info), on, [&store, field](bool value) {
             UpdateDropArea(store, [&](DropAreaSettings& area) { area.*field = value; });
         });
@@ -77,7 +77,7 @@ PopupButton* QualityChoice(SettingsStore& store, const DropAreaSettings& setting
     QStringList labels;
     for (const QuibVideoDownloadQuality quality : qualities)
         labels << (quality == QuibVideoDownloadQuality::Automatic ? Strings::Get("VideoQualityAutomatic")
-                                                                   : QuibVideoDownloadQualities::Title(quality));
+                                                                  : QuibVideoDownloadQualities::Title(quality));
     auto* choice = new PopupButton(labels, int(settings.QuibVideoDownloadQuality));
     choice->OnSelectionChanged([&store](int index) {
         UpdateDropArea(store, [index](DropAreaSettings& area) {
@@ -115,13 +115,11 @@ Element* SaveFolderRow(SettingsStore& store, const DropAreaSettings& settings)
     auto* buttons = new StackPanel(Orientation::Horizontal);
     buttons->Spacing(8);
     buttons->Insert(*folder);
-    buttons->Insert(*SettingsUI::Button(Strings::Get("VideoChoose"), SettingsUI::ButtonKind::Secondary,
-                                        [shown, write] {
-                                            if (shown)
-                                                PickFolder(*shown, [write](const QString& path) {
-                                                    write(QDir::fromNativeSeparators(path));
-                                                });
-                                        }));
+    buttons->Insert(
+        *SettingsUI::Button(Strings::Get("VideoChoose"), SettingsUI::ButtonKind::Secondary, [shown, write] {
+            if (shown)
+                PickFolder(*shown, [write](const QString& path) { write(QDir::fromNativeSeparators(path)); });
+        }));
     // Blank rather than today's Downloads path, so that a later move of that folder is followed.
     buttons->Insert(*SettingsUI::Button(Strings::Get("VideoReset"), SettingsUI::ButtonKind::Secondary,
                                         [write] { write(QString()); }));

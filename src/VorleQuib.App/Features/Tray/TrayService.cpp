@@ -300,7 +300,8 @@ void Paste()
         if (paths.isEmpty() && content && content->hasImage()) {
             // Decoding and encoding a large picture takes long: the pool does it.
             RunInBackground(
-                Store(), [image = ReadClipboardImage(*content), folder] { return WritePastedImage(image, folder); },
+                Store(),
+                [image = ReadClipboardImage(*content), folder] { return WritePastedImage(image, folder); },
                 [folder](const QString& file) { AddPasted({file}, folder); },
                 [folder](const std::exception& error) {
                     Log::Info("tray: paste failed: {0}", error.what());

@@ -22,8 +22,9 @@ QByteArray DataTransferManager::Signature()
 
 const Guid& DataTransferManager::DataRequestedHandlerIid()
 {
-    static const Guid iid = WinRT::Signature::GenericIid(
-        GenericIids::TypedEventHandler, {DataTransferManager::Signature(), DataRequestedEventArgs::Signature()});
+    static const Guid iid =
+        WinRT::Signature::GenericIid(GenericIids::TypedEventHandler,
+                                     {DataTransferManager::Signature(), DataRequestedEventArgs::Signature()});
     return iid;
 }
 

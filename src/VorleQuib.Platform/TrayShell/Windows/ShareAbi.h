@@ -144,6 +144,7 @@ protected:
 };
 
 /// The class whose factory answers for DataTransferManagerInterop.
-inline constexpr const char16_t* DataTransferManagerClass = u"Windows.ApplicationModel.DataTransfer.DataTransferManager";
+inline constexpr const char16_t* DataTransferManagerClass =
+    u"Windows.ApplicationModel.DataTransfer.DataTransferManager";
 
 } // namespace VorleQuib::WinRT::Share

@@ -3,6 +3,7 @@
 #include "VorleQuib.Core/Basics/Background.h"
 #include "VorleQuib.Platform/TrayShell/TrayShell.h"
 #include "VorleQuib.Platform/WinRT/Delegate.h"
+#include "VorleQuib.Platform/WinRT/OwnObject.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,63 +36,11 @@ protected:
 
 using Items = std::shared_ptr<const std::vector<ComPtr<StorageItem>>>;
 
-/// An object of ours that the system reads from any thread: it answers for its iid, IInspectable, IUnknown and
-/// IAgileObject and deletes itself with its last reference.
-template <class Layout>
-class OwnObject : public Layout {
-public:
-    explicit OwnObject(const Guid& iid) : iid_(iid) {}
-    OwnObject(const OwnObject&) = delete;
-    OwnObject& operator=(const OwnObject&) = delete;
-
-    Hresult QueryInterface(const Guid& iid, void** object) override
-    {
-        if (!object)
-            return Results::Pointer;
-        if (iid != iid_ && iid != Inspectable::Iid && iid != Unknown::Iid && iid != AgileObjectIid) {
-            *object = nullptr;
-            return Results::NoInterface;
-        }
-        *object = static_cast<Layout*>(this);
-        AddRef();
-        return Results::Ok;
-    }
-    std::uint32_t AddRef() override { return ++references_; }
-    std::uint32_t Release() override
-    {
-        const std::uint32_t left = --references_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-    Hresult GetIids(std::uint32_t* count, Guid** iids) override
-    {
-        *count = 0;
-        *iids = nullptr;
-        return Results::Ok;
-    }
-    Hresult GetRuntimeClassName(void** name) override
-    {
-        *name = nullptr;
-        return Results::Ok;
-    }
-    Hresult GetTrustLevel(std::int32_t* level) override
-    {
-        *level = 0;
-        return Results::Ok;
-    }
-
-protected:
-    virtual ~OwnObject() = default;
-
-private:
-    const Guid iid_;
-    std::atomic<std::uint32_t> references_ = 1;
-};
-
 class StorageItemIterator final : public OwnObject<ItemIterator> {
 public:
-    explicit StorageItemIterator(Items items) : OwnObject(StorageItem::IteratorIid()), items_(std::move(items)) {}
+    explicit StorageItemIterator(Items items) : OwnObject(StorageItem::IteratorIid()), items_(std::move(items))
+    {
+    }
 
     Hresult get_Current(StorageItem** item) override
     {
@@ -181,7 +130,8 @@ class ShareSession final : public QObject {
 public:
     ShareSession(const ShareRuntime& runtime, ComPtr<DataTransferManager> manager, ShareContent content,
                  std::function<void(const QString&)> failed)
-        : runtime_(runtime), manager_(std::move(manager)), content_(std::move(content)), failed_(std::move(failed))
+        : runtime_(runtime), manager_(std::move(manager)), content_(std::move(content)),
+          failed_(std::move(failed))
     {
     }
 

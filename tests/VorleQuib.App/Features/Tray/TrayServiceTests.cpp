@@ -42,9 +42,8 @@ protected:
     static void Paste(LogCapture& log, std::size_t count)
     {
         TrayService::Paste();
-        EXPECT_TRUE(WaitUntil([&] {
-            return TrayService::Store().Entries().size() == count || log.Contains("tray: paste");
-        }));
+        EXPECT_TRUE(WaitUntil(
+            [&] { return TrayService::Store().Entries().size() == count || log.Contains("tray: paste"); }));
     }
 
     static QStringList StagingFolders()

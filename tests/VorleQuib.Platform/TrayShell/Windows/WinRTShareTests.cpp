@@ -23,7 +23,10 @@ namespace {
 class FakeProperties final : public Object<DataPackagePropertySet> {
 public:
     Hresult get_Title(HStringHandle* title) override { return *title = nullptr, Results::Ok; }
-    Hresult put_Title(HStringHandle title) override { return Title = HString::View(title).toString(), Results::Ok; }
+    Hresult put_Title(HStringHandle title) override
+    {
+        return Title = HString::View(title).toString(), Results::Ok;
+    }
 
     QString Title;
 };
@@ -307,7 +310,8 @@ TEST(WinRTShare, HandsTheExistingFilesAndFoldersToTheSheetInOrderOnce)
     const QString last = Touch(dir.filePath("b.txt"));
 
     Sheet sheet;
-    sheet.Show({.Paths = {first, dir.filePath("gone.txt"), folder, last}, .Title = "3 items", .NothingText = "-"});
+    sheet.Show(
+        {.Paths = {first, dir.filePath("gone.txt"), folder, last}, .Title = "3 items", .NothingText = "-"});
     EXPECT_EQ(sheet.Interop->Window, reinterpret_cast<void*>(0x1234));
     EXPECT_EQ(sheet.Interop->ShownFor, reinterpret_cast<void*>(0x1234));
 
