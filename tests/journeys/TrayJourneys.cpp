@@ -303,6 +303,19 @@ TEST(Tray, PastedAndTemporaryFilesLiveInTheTrayAndGoToTheTrash)
     QDir().mkpath(AppTempFolder());
     QTemporaryDir temporary(AppTempFolder() + "/attachment-XXXXXX");
     const QString attachment = Text(temporary.filePath("invoice.txt"), "invoice");
+    // Another program has copied a picture (before the panel opens, so that its window does not close it).
+    QProcess clipboard;
+    if (Journey::UnderWine())
+        clipboard.start("wine", {Journey::TestProgram("ClipboardStage")});
+    else
+        clipboard.start(Journey::TestProgram("ClipboardStage"));
+    ASSERT_TRUE(clipboard.waitForStarted(10000));
+    clipboard.write("image 64 48\n");
+    QByteArray answer;
+    for (int wait = 0; wait < 100 && !answer.contains("copied"); ++wait)
+        if (clipboard.waitForReadyRead(100))
+            answer += clipboard.readAll();
+    ASSERT_TRUE(answer.contains("copied"));
     auto first = std::make_unique<TrayDesk>(QString(), QStringList{document, attachment});
     TrayDesk& desk = *first;
     desk.DropOnTray("drop-document-and-attachment");
@@ -313,15 +326,7 @@ TEST(Tray, PastedAndTemporaryFilesLiveInTheTrayAndGoToTheTrash)
 
     if (Journey::UnderWine())
         GTEST_SKIP() << "under Wine 8 a picture copied by a second program did not reach the tray on Ctrl+V";
-    // Another program copies a picture; Ctrl+V in the shelf pastes it as a file of the tray's own.
-    QProcess clipboard;
-    if (Journey::UnderWine())
-        clipboard.start("wine", {Journey::TestProgram("ClipboardStage")});
-    else
-        clipboard.start(Journey::TestProgram("ClipboardStage"));
-    ASSERT_TRUE(clipboard.waitForStarted(10000));
-    clipboard.write("image 64 48\n");
-    ASSERT_TRUE(desk.App->WaitFor([&] { return clipboard.readAll().contains("copied"); }));
+    // Ctrl+V in the shelf pastes the picture as a file of the tray's own.
     desk.App->Click(desk.Tile("invoice.txt").Centre());
     desk.App->Keys("ctrl+v");
     ASSERT_TRUE(desk.App->Find("Pasted Image.png")) << "the pasted picture's tile";
