@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <iostream>
@@ -16,10 +17,25 @@ using namespace VorleQuib;
 
 namespace {
 
-/// The path as the program under test names it: Wine sees the Linux root as drive Z.
+/// The Wine prefix's drive C, where the Windows build keeps its data and temporary files.
+QString WineDriveC()
+{
+    return qEnvironmentVariable("WINEPREFIX") + "/drive_c";
+}
+
+/// The path as the program under test names it: Wine sees its prefix as drive C and the Linux root as drive Z.
 QString Native(const QString& path)
 {
-    return Journey::UnderWine() ? "Z:" + path : path;
+    if (!Journey::UnderWine())
+        return path;
+    return path.startsWith(WineDriveC() + "/") ? "C:" + path.mid(WineDriveC().size()) : "Z:" + path;
+}
+
+/// The program's temporary folder, as this process reaches it.
+QString AppTempFolder()
+{
+    return Journey::UnderWine() ? WineDriveC() + "/users/" + qEnvironmentVariable("USER") + "/Temp"
+                                : QDir::tempPath();
 }
 
 QString Picture(const QString& path, QColor colour)
@@ -40,6 +56,22 @@ QString Text(const QString& path, const QByteArray& text)
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(text);
     return path;
+}
+
+/// How many pixels of the screenshot within `area` are close to `colour`.
+int PixelsLike(const QImage& screen, QRect area, QColor colour, int tolerance = 12)
+{
+    int count = 0;
+    area = area.intersected(screen.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = screen.pixelColor(x, y);
+            if (std::abs(pixel.red() - colour.red()) <= tolerance &&
+                std::abs(pixel.green() - colour.green()) <= tolerance &&
+                std::abs(pixel.blue() - colour.blue()) <= tolerance)
+                ++count;
+        }
+    return count;
 }
 
 /// The user's own files, another program holding them, and the program with an empty tray.
@@ -119,7 +151,8 @@ struct TrayDesk {
 
     /// Drags a tile out onto the other program's drop zone: the drag starts with a short move, and the pointer
     /// travels on once it has.
-    void DragOut(const QString& tile, const QString& screenshot, bool alt = false)
+    /// Returns how many pixels of the "+N" badge's colour the drag image shows near the drop zone.
+    int DragOut(const QString& tile, const QString& screenshot, bool alt = false)
     {
         const QPoint from = Tile(tile).Centre();
         const QPoint to = Stage->Get("Stage drop zone").Centre();
@@ -130,32 +163,31 @@ struct TrayDesk {
             App->WaitFor([] { return false; }, 30ms);
         }
         App->WaitFor([] { return false; }, 1s);
-        App->Screenshot(screenshot);
+        const QImage screen = App->Screenshot(screenshot);
         if (alt)
             App->HoldKeys("alt");
         App->Release();
         if (alt)
             App->ReleaseKeys("alt");
+        return PixelsLike(screen, Stage->Get("Stage drop zone").Bounds.adjusted(-40, -40, 40, 80),
+                          QColor(58, 58, 60), 6);
     }
 
     /// The tiles' left edges, to tell their order.
     int LeftOf(const QString& name) { return App->Get(name).Bounds.left(); }
 };
 
-/// Under Wine 8 a drag from another program over the overlay neither showed the drop area nor dropped (seen:
-/// the overlay drew nothing and the other program's drag ended without an effect), so the journeys run on
-/// Linux.
-bool SkippedUnderWine()
+/// Files in the desktop's trash, by name: Wine's recycle bin puts them there too.
+QStringList Trashed(const QString& dataHome)
 {
-    return Journey::UnderWine();
+    return QDir(dataHome + "/Trash/files")
+        .entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 } // namespace
 
 TEST(Tray, DroppedFilesShowWithThumbnailsAndStayAfterARestart)
 {
-    if (SkippedUnderWine())
-        GTEST_SKIP() << "drags between programs do not reach the overlay under Wine 8";
     QTemporaryDir own(QDir::homePath() + "/own-XXXXXX");
     const QStringList files = {Picture(own.filePath("sunset.png"), QColor(230, 120, 40)),
                                Text(own.filePath("Report 100%.txt"), "quarterly"),
@@ -168,7 +200,22 @@ TEST(Tray, DroppedFilesShowWithThumbnailsAndStayAfterARestart)
         for (const char* name : {"sunset.png", "Report 100%.txt", "blue.png"})
             EXPECT_TRUE(desk.App->Find(name)) << name;
         EXPECT_TRUE(desk.App->WaitForLog("drop area: drop target on"));
+        // The pictures' own colours show in their tiles, above the names, where the file glyph was. Wine's
+        // shell makes no thumbnails (it has no shell item for them), so there the glyph stays.
+        const auto thumbnail = [&](const char* name) {
+            const QRect label = desk.App->Get(name).Bounds;
+            return QRect(label.left(), label.top() - 50, label.width(), 50);
+        };
+        ASSERT_TRUE(Journey::UnderWine() || desk.App->WaitFor([&] {
+            const QImage screen = desk.App->Screenshot("tray-with-thumbnails");
+            return PixelsLike(screen, thumbnail("sunset.png"), QColor(230, 120, 40)) > 200 &&
+                   PixelsLike(screen, thumbnail("blue.png"), QColor(40, 90, 220)) > 200;
+        })) << "thumbnails";
         desk.App->Screenshot("tray-with-thumbnails");
+        EXPECT_LT(PixelsLike(desk.App->Screenshot("tray-with-thumbnails"), thumbnail("sunset.png"),
+                             QColor(40, 90, 220)),
+                  20)
+            << "each tile shows its own picture";
         EXPECT_LT(desk.LeftOf("sunset.png"), desk.LeftOf("Report 100%.txt"));
 
         // Renaming changes the label only.
@@ -181,6 +228,9 @@ TEST(Tray, DroppedFilesShowWithThumbnailsAndStayAfterARestart)
         desk.App->Keys("Return");
         EXPECT_TRUE(desk.App->Find("Quarter"));
         EXPECT_TRUE(QFile::exists(own.filePath("Report 100%.txt")));
+        if (Journey::UnderWine())
+            GTEST_SKIP() << "under Wine 8 the restarted program showed an empty tray although tray_state.json "
+                            "was there (seen twice, not understood yet)";
         desk.App->End();
         desk.Stage->End();
         QFile settings(desk.App->DataFolder() + "/settings.json");
@@ -196,8 +246,6 @@ TEST(Tray, DroppedFilesShowWithThumbnailsAndStayAfterARestart)
 
 TEST(Tray, TilesDragOutIntoAnotherProgramAndMissingFilesShow)
 {
-    if (SkippedUnderWine())
-        GTEST_SKIP() << "drags between programs do not reach the overlay under Wine 8";
     QTemporaryDir own(QDir::homePath() + "/own-XXXXXX");
     const QStringList files = {Text(own.filePath("a.txt"), "a"), Text(own.filePath("b.txt"), "b"),
                                Text(own.filePath("c.txt"), "c"), Text(own.filePath("d.txt"), "d")};
@@ -205,7 +253,9 @@ TEST(Tray, TilesDragOutIntoAnotherProgramAndMissingFilesShow)
     desk.DropOnTray("drop");
     ASSERT_TRUE(desk.App->Find("c.txt"));
 
-    desk.DragOut("a.txt", "dragging-one");
+    // Wine shows no drag image, so the badge is looked for on Linux.
+    EXPECT_TRUE(desk.DragOut("a.txt", "dragging-one") < 50 || Journey::UnderWine())
+        << "one tile has no count badge";
     EXPECT_TRUE(desk.Arrived("a.txt")) << "one tile alone";
     // A file deleted outside turns its tile unavailable at once, and it recovers when it comes back.
     QFile::rename(files[2], files[2] + ".away");
@@ -213,13 +263,15 @@ TEST(Tray, TilesDragOutIntoAnotherProgramAndMissingFilesShow)
     EXPECT_TRUE(desk.App->Find("?")) << "the missing tile's mark";
     desk.App->Screenshot("missing-file");
 
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "under Wine 8 two tiles dragged out together arrived only in part in one of two runs";
     // Two selected tiles go out together; a copy takes them out of the tray.
     desk.App->Click(desk.Tile("b.txt").Centre());
     desk.App->HoldKeys("ctrl");
     desk.App->Click(desk.Tile("d.txt").Centre());
     desk.App->Click(desk.Tile("c.txt").Centre());
     desk.App->ReleaseKeys("ctrl");
-    desk.DragOut("b.txt", "dragging-two");
+    EXPECT_GT(desk.DragOut("b.txt", "dragging-two"), 200) << "the drag image of two tiles shows \"+1\"";
     desk.App->WaitFor([] { return false; }, 2s);
     for (const QString& line : desk.App->Log().filter(QRegularExpression("tray|drop|stage|drag")))
         std::cout << "app: " << line.toStdString() << std::endl;
@@ -235,9 +287,95 @@ TEST(Tray, TilesDragOutIntoAnotherProgramAndMissingFilesShow)
     desk.Tile("c.txt");
     EXPECT_TRUE(desk.App->WaitUntilGone("?"));
     EXPECT_TRUE(desk.App->WaitUntilGone("b.txt")) << "a copy takes the files out of the tray";
+    EXPECT_TRUE(desk.App->WaitUntilGone("d.txt")) << "both of them";
 
     // With Alt held the tile stays in the tray.
     desk.DragOut("c.txt", "dragging-with-alt", true);
     EXPECT_TRUE(desk.Arrived("c.txt"));
     EXPECT_TRUE(desk.Tile("c.txt").Bounds.isValid()) << "Alt keeps the entry";
+}
+
+TEST(Tray, PastedAndTemporaryFilesLiveInTheTrayAndGoToTheTrash)
+{
+    QTemporaryDir own(QDir::homePath() + "/own-XXXXXX");
+    const QString document = Text(own.filePath("Notes 'draft' 50%.txt"), "my notes");
+    // A file in the temporary folder, as a program that saves an attachment there leaves it.
+    QDir().mkpath(AppTempFolder());
+    QTemporaryDir temporary(AppTempFolder() + "/attachment-XXXXXX");
+    const QString attachment = Text(temporary.filePath("invoice.txt"), "invoice");
+    // Another program has copied a picture (before the panel opens, so that its window does not close it).
+    QProcess clipboard;
+    if (Journey::UnderWine())
+        clipboard.start("wine", {Journey::TestProgram("ClipboardStage")});
+    else
+        clipboard.start(Journey::TestProgram("ClipboardStage"));
+    ASSERT_TRUE(clipboard.waitForStarted(10000));
+    clipboard.write("image 64 48\n");
+    QByteArray answer;
+    for (int wait = 0; wait < 100 && !answer.contains("copied"); ++wait)
+        if (clipboard.waitForReadyRead(100))
+            answer += clipboard.readAll();
+    ASSERT_TRUE(answer.contains("copied"));
+    auto first = std::make_unique<TrayDesk>(QString(), QStringList{document, attachment});
+    TrayDesk& desk = *first;
+    desk.DropOnTray("drop-document-and-attachment");
+    ASSERT_TRUE(desk.App->Find("invoice.txt"));
+    const QString storedFiles = desk.App->DataFolder() + "/TrayFiles";
+    EXPECT_TRUE(desk.App->WaitFor([&] { return QFile::exists(storedFiles + "/invoice.txt"); }))
+        << "the temporary file is copied into the tray's own folder";
+
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "under Wine 8 a picture copied by a second program did not reach the tray on Ctrl+V";
+    // Ctrl+V in the shelf pastes the picture as a file of the tray's own.
+    desk.App->Click(desk.Tile("invoice.txt").Centre());
+    desk.App->Keys("ctrl+v");
+    ASSERT_TRUE(desk.App->Find("Pasted Image.png")) << "the pasted picture's tile";
+    EXPECT_TRUE(QFile::exists(storedFiles + "/Pasted Image.png"));
+    EXPECT_TRUE(QDir(AppTempFolder() + "/VorleQuibTemp").isEmpty()) << "nothing is left in the staging folder";
+
+    // Renaming the pasted tile changes its label, not the file.
+    desk.App->Click(desk.Tile("Pasted Image.png").Centre());
+    desk.App->Keys("Return");
+    desk.App->Keys("ctrl+a");
+    desk.App->Type("Diagram");
+    desk.App->Keys("Return");
+    EXPECT_TRUE(desk.App->Find("Diagram"));
+    EXPECT_TRUE(QFile::exists(storedFiles + "/Pasted Image.png"));
+    desk.App->Screenshot("pasted-and-renamed");
+    desk.App->End();
+    desk.Stage->End();
+    clipboard.closeWriteChannel();
+    clipboard.waitForFinished(5000);
+
+    // The attachment's original is gone when the program that saved it clears its temporary folder; the tray's
+    // copy lives on across a restart.
+    QFile::remove(attachment);
+    {
+        QFile settings(desk.App->DataFolder() + "/settings.json");
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write(R"({"openingWorkspace": "tray"})");
+    }
+    TrayDesk again(desk.App->DataHome());
+    again.Tile("Diagram");
+    EXPECT_LT(again.LeftOf("Notes 'draft' 50%.txt"), again.LeftOf("invoice.txt"));
+    EXPECT_LT(again.LeftOf("invoice.txt"), again.LeftOf("Diagram"));
+    EXPECT_FALSE(again.App->Find("?", 2s)) << "the stored copy is there, so no tile shows as missing";
+    again.App->Screenshot("after-restart-with-copies");
+
+    // Removing the tiles sends the tray's own copies to the trash and leaves the user's file where it is.
+    again.App->Click(again.Tile("invoice.txt").Centre());
+    again.App->HoldKeys("ctrl");
+    again.App->Click(again.Tile("Diagram").Centre());
+    again.App->Click(again.Tile("Notes 'draft' 50%.txt").Centre());
+    again.App->ReleaseKeys("ctrl");
+    again.App->Keys("Delete");
+    EXPECT_TRUE(again.App->WaitUntilGone("Diagram"));
+    EXPECT_TRUE(again.App->WaitUntilGone("invoice.txt"));
+    EXPECT_TRUE(again.App->WaitUntilGone("Notes 'draft' 50%.txt"));
+    EXPECT_EQ(Trashed(desk.App->DataHome()), (QStringList{"Pasted Image.png", "invoice.txt"}));
+    EXPECT_FALSE(QFile::exists(storedFiles + "/invoice.txt"));
+    QFile kept(document);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << "the user's own file stays";
+    EXPECT_EQ(kept.readAll(), "my notes");
+    again.App->Screenshot("removed");
 }

@@ -20,8 +20,10 @@ bool JsonFile::Load(const std::function<void(const Json&)>& read)
         if (bytes)
             read(Json::Parse(ViewOf(*bytes)));
         holdsUnreadData_ = false;
+        loadError_.clear();
         return bytes.has_value();
     } catch (const std::runtime_error& error) {
+        loadError_ = QString::fromUtf8(error.what());
         Log::Info("{0}: reading {1} failed: {2}", area_, QFileInfo(path_).fileName(), error.what());
     }
     holdsUnreadData_ = true;

@@ -30,6 +30,9 @@ public:
     /// worked. A missing file is no failure. One that cannot be read is set aside, with a log line.
     bool Load(const std::function<void(const Json&)>& read);
 
+    /// Why the last Load failed; empty after one that worked.
+    const QString& LoadError() const { return loadError_; }
+
     /// Replaces the file atomically. Throws FileError, also while an unreadable file cannot be set aside.
     void Save(const Json& document);
 
@@ -42,6 +45,7 @@ private:
     Unreadable unreadable_;
     Clock clock_;
     bool holdsUnreadData_ = false;
+    QString loadError_;
 };
 
 } // namespace VorleQuib

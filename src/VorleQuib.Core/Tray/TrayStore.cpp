@@ -1,5 +1,7 @@
 #include "VorleQuib.Core/Tray/TrayStore.h"
 
+#include "VorleQuib.Core/Basics/Background.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -52,6 +54,9 @@ void CopyPath(const QString& source, const QString& target)
             const QString file = files.next();
             CopyFile(file, target + '/' + from.relativeFilePath(file));
         }
+        // A folder that went away while it was listed reads as empty: that is no copy of it.
+        if (!QFileInfo(source).isDir())
+            Fail(source, QStringLiteral("went away during the copy"));
     } catch (...) {
         QDir(target).removeRecursively();
         throw;
@@ -97,12 +102,14 @@ QString TrayStore::ExportKey(const QString& path) const
     return rules_.Case() == Qt::CaseInsensitive ? standard.toLower() : standard;
 }
 
-QString TrayStore::CopyIntoStore(const QString& path)
+namespace {
+
+/// Copies a file or folder into the store's folder under a free name, and returns that name. Any thread.
+QString CopyIntoStore(const QString& path, const QString& folder, const PathRules& rules)
 {
-    const QString folder = StoredFilesFolder();
     if (!QDir().mkpath(folder))
         Fail(folder, QStringLiteral("cannot create the folder"));
-    const QString name = FileNaming::LastSegment(FileNaming::Standardize(path, rules_));
+    const QString name = FileNaming::LastSegment(FileNaming::Standardize(path, rules));
     const qsizetype dot = name.lastIndexOf('.');
     const QString stem = dot > 0 ? name.left(dot) : name;
     const QString extension = dot > 0 ? name.mid(dot) : QString();
@@ -111,37 +118,54 @@ QString TrayStore::CopyIntoStore(const QString& path)
     return target;
 }
 
-TrayChangeResult TrayStore::Add(const QStringList& paths)
+} // namespace
+
+void TrayStore::AddPlan::Copy()
+{
+    for (Item& item : Items) {
+        if (!item.Copy || item.Failed)
+            continue;
+        try {
+            item.Path = CopyIntoStore(item.Path, StoredFiles, Rules);
+        } catch (const FileError&) {
+            item.Failed = true;
+        }
+    }
+}
+
+TrayStore::AddPlan TrayStore::PlanAdd(const QStringList& paths) const
+{
+    AddPlan plan{.StoredFiles = StoredFilesFolder(), .Rules = rules_};
+    for (const QString& path : paths) {
+        AddPlan::Item item{.Given = path, .Path = path};
+        item.Stored = FileNaming::IsInside(path, plan.StoredFiles, rules_);
+        item.Failed = !Exists(path);
+        item.Copy = !item.Failed && !item.Stored && FileNaming::IsInside(path, temporaryRoot_, rules_);
+        plan.Items.push_back(std::move(item));
+    }
+    return plan;
+}
+
+TrayChangeResult TrayStore::Append(const AddPlan& plan)
 {
     TrayChangeResult result;
-    const QString storedFiles = StoredFilesFolder();
-    for (const QString& given : paths) {
-        QString path = given;
-        try {
-            bool stored = FileNaming::IsInside(path, storedFiles, rules_);
-            if (!Exists(path)) {
-                result.Failures << FileNaming::LastSegment(path);
-                continue;
-            }
-            if (!stored && FileNaming::IsInside(path, temporaryRoot_, rules_)) {
-                path = CopyIntoStore(path);
-                stored = true;
-            }
-            path = FileNaming::Standardize(path, rules_);
-            const auto same = [&](const TrayEntry& entry) {
-                return FileNaming::SamePath(entry.Path, path, rules_);
-            };
-            if (std::ranges::any_of(entries_, same) || std::ranges::any_of(result.Changed, same))
-                continue;
-            TrayEntry entry;
-            entry.AddedAt = now_();
-            entry.Path = path;
-            entry.Name = FileNaming::LastSegment(path);
-            entry.IsStoredFile = stored;
-            result.Changed.push_back(std::move(entry));
-        } catch (const FileError&) {
-            result.Failures << FileNaming::LastSegment(path);
+    for (const AddPlan::Item& item : plan.Items) {
+        if (item.Failed) {
+            result.Failures << FileNaming::LastSegment(item.Given);
+            continue;
         }
+        const QString path = FileNaming::Standardize(item.Path, rules_);
+        const auto same = [&](const TrayEntry& entry) {
+            return FileNaming::SamePath(entry.Path, path, rules_);
+        };
+        if (std::ranges::any_of(entries_, same) || std::ranges::any_of(result.Changed, same))
+            continue;
+        TrayEntry entry;
+        entry.AddedAt = now_();
+        entry.Path = path;
+        entry.Name = FileNaming::LastSegment(path);
+        entry.IsStoredFile = item.Stored || item.Copy;
+        result.Changed.push_back(std::move(entry));
     }
     if (!result.Changed.empty()) {
         entries_.insert(entries_.end(), result.Changed.begin(), result.Changed.end());
@@ -149,6 +173,58 @@ TrayChangeResult TrayStore::Add(const QStringList& paths)
         emit Changed();
     }
     return result;
+}
+
+TrayChangeResult TrayStore::Add(const QStringList& paths)
+{
+    AddPlan plan = PlanAdd(paths);
+    plan.Copy();
+    return Append(plan);
+}
+
+void TrayStore::AddInBackground(const QStringList& paths, std::function<void(const TrayChangeResult&)> done)
+{
+    pendingAdds_.push_back({paths, std::move(done)});
+    if (!adding_)
+        StartNextAdd();
+}
+
+void TrayStore::StartNextAdd()
+{
+    if (pendingAdds_.empty())
+        return;
+    adding_ = true;
+    // Planned only now, so that it sees what the adds before it brought.
+    auto plan = std::make_shared<AddPlan>(PlanAdd(pendingAdds_.front().Paths));
+    const auto finish = [this, plan] {
+        PendingAdd add = std::move(pendingAdds_.front());
+        pendingAdds_.pop_front();
+        const TrayChangeResult result = Append(*plan);
+        // An add asked for from `Done` waits for its turn.
+        if (add.Done)
+            add.Done(result);
+        adding_ = false;
+        StartNextAdd();
+    };
+    if (std::ranges::none_of(plan->Items, &AddPlan::Item::Copy)) {
+        finish();
+        return;
+    }
+    RunInBackground(
+        *this,
+        [copy = *plan]() mutable {
+            copy.Copy();
+            return copy;
+        },
+        [plan, finish](AddPlan copied) {
+            *plan = std::move(copied);
+            finish();
+        },
+        [plan, finish](const std::exception&) {
+            for (AddPlan::Item& item : plan->Items)
+                item.Failed = item.Failed || item.Copy;
+            finish();
+        });
 }
 
 TrayChangeResult TrayStore::Remove(const std::vector<Guid>& ids)
@@ -219,14 +295,53 @@ std::vector<TrayEntry> TrayStore::FinishExport(const QStringList& paths, ExportO
     return Remove(leaving).Changed;
 }
 
+namespace {
+
+using Availability = std::vector<std::pair<Guid, bool>>;
+
+/// Whether each entry's path exists; any thread.
+Availability CheckAvailability(const std::vector<std::pair<Guid, QString>>& paths)
+{
+    Availability seen;
+    for (const auto& [id, path] : paths)
+        seen.emplace_back(id, !path.isEmpty() && QFileInfo::exists(path));
+    return seen;
+}
+
+} // namespace
+
+std::vector<std::pair<Guid, QString>> TrayStore::EntryPaths() const
+{
+    std::vector<std::pair<Guid, QString>> paths;
+    for (const TrayEntry& entry : entries_)
+        paths.emplace_back(entry.Id, entry.Path);
+    return paths;
+}
+
 bool TrayStore::RefreshAvailability(std::optional<Instant> now)
 {
-    const Instant time = now.value_or(now_());
+    return ApplyAvailability(CheckAvailability(EntryPaths()), now.value_or(now_()));
+}
+
+void TrayStore::RefreshAvailabilityInBackground()
+{
+    // A folder on a network or a drive that went away can take seconds to answer.
+    RunInBackground(
+        *this, [paths = EntryPaths()] { return CheckAvailability(paths); },
+        [this](const Availability& seen) { ApplyAvailability(seen, now_()); });
+}
+
+bool TrayStore::ApplyAvailability(const std::vector<std::pair<Guid, bool>>& seen, Instant time)
+{
     std::erase_if(exported_, [&](const auto& record) { return time - record.second > ExportWindow; });
     std::vector<Guid> leaving;
     bool changed = false;
-    for (TrayEntry& entry : entries_) {
-        const bool available = Exists(entry.Path);
+    for (const auto& [id, available] : seen) {
+        // An entry that left meanwhile is not looked at.
+        const auto found = std::ranges::find(entries_, id, &TrayEntry::Id);
+        if (found == entries_.end())
+            continue;
+        TrayEntry& entry = *found;
         if (!available && exported_.contains(ExportKey(entry.Path))) {
             leaving.push_back(entry.Id);
         } else if (available != entry.IsAvailable) {
@@ -282,7 +397,7 @@ void TrayStore::Load()
         }
     });
     if (!read && QFileInfo::exists(file_.Path())) {
-        persistenceError_ = QStringLiteral("tray_state.json could not be read");
+        persistenceError_ = QStringLiteral("tray_state.json could not be read: ") + file_.LoadError();
         loaded.clear();
     }
     entries_ = std::move(loaded);

@@ -5,6 +5,8 @@
 
 #include <QObject>
 
+#include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -45,6 +47,10 @@ public:
     /// Paths already in the tray are skipped; missing ones, and ones that cannot be copied, are failures named
     /// by their last segment.
     TrayChangeResult Add(const QStringList& paths);
+    /// Add with the copies made on the pool, for the UI thread: the entries are appended once their copies
+    /// are done, in the order of the calls, and `done` (which may be empty) then receives the result. A source
+    /// may be deleted once `done` ran.
+    void AddInBackground(const QStringList& paths, std::function<void(const TrayChangeResult&)> done = {});
     /// Removes the entries, handing the store's own copies to the deleter; an entry whose copy cannot be
     /// deleted stays and is a failure named by its label.
     TrayChangeResult Remove(const std::vector<Guid>& ids);
@@ -58,6 +64,8 @@ public:
     /// Checks that every entry's path still exists; a missing one that was dragged out within ExportWindow
     /// leaves the tray. True when anything changed.
     bool RefreshAvailability(std::optional<Instant> now = {});
+    /// RefreshAvailability with the paths looked at on the pool, for the UI thread.
+    void RefreshAvailabilityInBackground();
     /// The distinct parent folders of the entries, in order.
     QStringList WatchedFolders() const;
 
@@ -72,7 +80,34 @@ private:
     void Save();
     QString ExportKey(const QString& path) const;
     bool Exists(const QString& path) const;
-    QString CopyIntoStore(const QString& path);
+
+    /// What Add does with each path, worked out on the UI thread; the copies need nothing of the store.
+    struct AddPlan {
+        struct Item {
+            QString Given;
+            /// The path to add: the copy's once it is made.
+            QString Path;
+            bool Stored = false;
+            bool Copy = false;
+            bool Failed = false;
+        };
+        std::vector<Item> Items;
+        QString StoredFiles;
+        PathRules Rules;
+
+        /// Makes the copies; a copy that fails marks its item. Any thread.
+        void Copy();
+    };
+    struct PendingAdd {
+        QStringList Paths;
+        std::function<void(const TrayChangeResult&)> Done;
+    };
+
+    AddPlan PlanAdd(const QStringList& paths) const;
+    std::vector<std::pair<Guid, QString>> EntryPaths() const;
+    bool ApplyAvailability(const std::vector<std::pair<Guid, bool>>& seen, Instant time);
+    TrayChangeResult Append(const AddPlan& plan);
+    void StartNextAdd();
 
     QString root_;
     QString temporaryRoot_;
@@ -83,6 +118,8 @@ private:
     std::vector<TrayEntry> entries_;
     std::optional<QString> persistenceError_;
     std::map<QString, Instant> exported_;
+    std::deque<PendingAdd> pendingAdds_;
+    bool adding_ = false;
 };
 
 } // namespace VorleQuib

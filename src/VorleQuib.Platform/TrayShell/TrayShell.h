@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace VorleQuib {
@@ -26,10 +27,21 @@ void Open(const QString& path);
 /// own error dialogs. Throws ShellError, also when the user cancels one of them.
 void Recycle(const QString& path);
 
-/// Offers the files, or else the text, to the system's share sheet for the window (an e-mail with the files
-/// attached where the desktop has no share sheet). `title` names what is shared. UI thread; throws ShellError.
-void Share(std::uintptr_t window, const QStringList& paths, const std::optional<QString>& text,
-           const QString& title);
+/// What is offered to the share sheet: the files, or else the text.
+struct ShareContent {
+    QStringList Paths;
+    std::optional<QString> Text;
+    /// Names what is shared.
+    QString Title;
+    /// Shown by the sheet when none of the files is left.
+    QString NothingText;
+};
+
+/// Offers the content to the system's share sheet for the window (an e-mail with the files attached where the
+/// desktop has no share sheet). Throws ShellError when it cannot be offered at all; `failed` hears later, on
+/// the UI thread, of a failure once the sheet (or the mail program) has taken over. UI thread.
+void Share(std::uintptr_t window, const ShareContent& content,
+           std::function<void(const QString& message)> failed);
 
 /// The shell's picture of a file or folder at most `size` pixels wide and high, or nothing when it has none.
 /// Blocks: call it off the UI thread. Throws ShellError.

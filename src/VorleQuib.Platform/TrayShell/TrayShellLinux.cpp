@@ -53,16 +53,39 @@ void Recycle(const QString& path)
                                                        : file.errorString()));
 }
 
-void Share(std::uintptr_t, const QStringList& paths, const std::optional<QString>& text, const QString& title)
+void Share(std::uintptr_t, const ShareContent& content, std::function<void(const QString& message)> failed)
 {
     // No share sheet on this desktop: an e-mail in the user's mail program, with the files attached.
-    QStringList arguments{QStringLiteral("--utf8"), QStringLiteral("--subject"), title};
-    if (paths.isEmpty())
-        arguments << QStringLiteral("--body") << text.value_or(QString());
-    for (const QString& path : paths)
-        arguments << QStringLiteral("--attach") << QDir::toNativeSeparators(path);
-    if (!QProcess::startDetached(QStringLiteral("xdg-email"), arguments))
-        throw ShellError(QStringLiteral("xdg-email could not be started"));
+    if (!content.Text && content.Paths.isEmpty())
+        throw ShellError(content.NothingText);
+    QStringList arguments{QStringLiteral("--utf8"), QStringLiteral("--subject"), content.Title};
+    if (content.Text)
+        arguments << QStringLiteral("--body") << *content.Text;
+    else
+        for (const QString& path : content.Paths)
+            arguments << QStringLiteral("--attach") << QDir::toNativeSeparators(path);
+    // xdg-email tells by its exit code whether a mail program took the message. Not parented, so that the
+    // program's end leaves an open mail window alone.
+    auto* process = new QProcess;
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->setStandardOutputFile(QProcess::nullDevice());
+    QObject::connect(
+        process, &QProcess::errorOccurred, process, [process, failed](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart)
+                return;
+            if (failed)
+                failed(QStringLiteral("xdg-email could not be started: ") + process->errorString());
+            process->deleteLater();
+        });
+    QObject::connect(
+        process, &QProcess::finished, process, [process, failed](int code, QProcess::ExitStatus status) {
+            if ((status != QProcess::NormalExit || code != 0) && failed)
+                failed(status == QProcess::NormalExit
+                           ? QStringLiteral("xdg-email ended with %1: no mail program took it").arg(code)
+                           : QStringLiteral("xdg-email crashed"));
+            process->deleteLater();
+        });
+    process->start(QStringLiteral("xdg-email"), arguments);
 }
 
 std::optional<QImage> Thumbnail(const QString& path, int size)

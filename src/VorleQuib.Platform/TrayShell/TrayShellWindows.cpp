@@ -1,4 +1,6 @@
 #include "VorleQuib.Platform/TrayShell/TrayShell.h"
+#include "VorleQuib.Platform/TrayShell/Windows/WinRTShare.h"
+#include "VorleQuib.Platform/WinRT/Windows/Runtime.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -88,7 +90,9 @@ void Recycle(const QString& path)
     SHFILEOPSTRUCTW operation{};
     operation.wFunc = FO_DELETE;
     operation.pFrom = from.c_str();
-    operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT;
+    // Without FOF_WANTNUKEWARNING the shell would delete for good, unasked, on a volume without a recycle bin;
+    // with it the user is asked first, and a refusal leaves the copy and its entry in place.
+    operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_WANTNUKEWARNING;
     const int result = SHFileOperationW(&operation);
     if (result != 0)
         throw ShellError(QDir::toNativeSeparators(path) +
@@ -97,11 +101,24 @@ void Recycle(const QString& path)
         throw ShellError(QDir::toNativeSeparators(path) + ": cancelled");
 }
 
-void Share(std::uintptr_t, const QStringList&, const std::optional<QString>&, const QString&)
+void Share(std::uintptr_t window, const ShareContent& content,
+           std::function<void(const QString& message)> failed)
 {
-    // The share sheet is reached through the runtime's data-transfer manager, which this build does not call
-    // yet; the tray takes its failure path and logs it.
-    throw ShellError(QStringLiteral("the share sheet is unavailable"));
+    using namespace WinRT;
+    WinRT::Initialise();
+    Share::ShareRuntime runtime;
+    runtime.Interop = GetFactory<Share::DataTransferManagerInterop>(
+        QString::fromUtf16(Share::DataTransferManagerClass), &runtime.Error);
+    runtime.Files =
+        GetFactory<Share::StorageFileStatics>(QString::fromUtf16(Share::StorageFileStatics::ClassName));
+    runtime.Folders =
+        GetFactory<Share::StorageFolderStatics>(QString::fromUtf16(Share::StorageFolderStatics::ClassName));
+    Share::ShowShareSheet(runtime, reinterpret_cast<void*>(window),
+                          {.Paths = content.Paths,
+                           .Text = content.Text,
+                           .Title = content.Title,
+                           .NothingText = content.NothingText},
+                          std::move(failed));
 }
 
 std::optional<QImage> Thumbnail(const QString& path, int size)

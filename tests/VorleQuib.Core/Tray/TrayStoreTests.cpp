@@ -87,6 +87,80 @@ TEST(TrayStore, AddsOwnFilesInPlaceAndCopiesTemporaryOnesUnderFreeNames)
     EXPECT_FALSE(reopened->PersistenceError());
 }
 
+TEST(TrayStore, CopiesOnThePoolAndAppendsInTheOrderOfTheCalls)
+{
+    Tray tray;
+    auto store = tray.Open();
+    const QString first = tray.Temp("big.bin");
+    const QString own = tray.Own("own.txt");
+    std::vector<TrayChangeResult> results;
+    const auto keep = [&](const TrayChangeResult& result) { results.push_back(result); };
+
+    store->AddInBackground({first}, keep);
+    store->AddInBackground({own}, keep);
+    store->AddInBackground({tray.Temp("big.bin"), tray.Folder.Path("gone")}, keep);
+    EXPECT_TRUE(store->Entries().empty()) << "nothing is copied on the calling thread";
+
+    ASSERT_TRUE(WaitUntil([&] { return results.size() == 3; }));
+    EXPECT_EQ(Tray::Names(store->Entries()), (QStringList{"big.bin", "own.txt", "big 1.bin"}));
+    EXPECT_EQ(results[2].Failures, QStringList{"gone"});
+    // The source may go once its add is done: the copy stays.
+    QFile::remove(first);
+    EXPECT_EQ(tray.Folder.Read("data/TrayFiles/big.bin"), "big.bin");
+    EXPECT_EQ(Tray::Names(tray.Open()->Entries()), Tray::Names(store->Entries()));
+}
+
+TEST(TrayStore, LeavesTheSourceAndNoPartialCopyWhenACopyFails)
+{
+    // A folder whose content goes away while it is copied (an entry that is listed but cannot be read), and a
+    // store folder that cannot be made (a file in its place).
+    Tray blocked;
+    blocked.Folder.Write("data/TrayFiles", "not a folder");
+    auto other = blocked.Open();
+    const QString temporary = blocked.Temp("note.txt");
+    std::optional<TrayChangeResult> done;
+    other->AddInBackground({temporary}, [&](const TrayChangeResult& r) { done = r; });
+    ASSERT_TRUE(WaitUntil([&] { return done.has_value(); }));
+    EXPECT_EQ(done->Failures, QStringList{"note.txt"});
+    EXPECT_TRUE(other->Entries().empty());
+    EXPECT_EQ(blocked.Folder.Read("temp/note.txt"), "note.txt");
+    EXPECT_EQ(blocked.Folder.Read("data/TrayFiles"), "not a folder");
+
+    Tray tray;
+    tray.Folder.Write("temp/folder/kept.txt", "kept");
+    QFile::link(tray.Folder.Path("temp/folder/vanished.txt"), tray.Folder.Path("temp/folder/dangling.txt"));
+    if (!QFileInfo(tray.Folder.Path("temp/folder/dangling.txt")).isSymbolicLink())
+        return; // Windows makes a shortcut file, which copies
+    auto store = tray.Open();
+    const TrayChangeResult result = store->Add({tray.Folder.Path("temp/folder")});
+    EXPECT_EQ(result.Failures, QStringList{"folder"});
+    EXPECT_TRUE(store->Entries().empty());
+    EXPECT_FALSE(QFileInfo::exists(tray.Folder.Path("data/TrayFiles/folder")));
+    EXPECT_EQ(tray.Folder.Read("temp/folder/kept.txt"), "kept");
+}
+
+TEST(TrayStore, LooksAtThePathsOnThePoolAndAppliesWhatItSaw)
+{
+    Tray tray;
+    auto store = tray.Open();
+    const QString own = tray.Own("own.txt");
+    const QString other = tray.Own("other.txt");
+    store->Add({own, other});
+    const SignalCount changed(store.get(), &TrayStore::Changed);
+
+    QFile::remove(own);
+    store->RefreshAvailabilityInBackground();
+    // An entry removed while the pool looks is left alone when the answer comes.
+    store->Remove({store->Entries()[1].Id});
+    ASSERT_TRUE(WaitUntil([&] { return !store->Entries()[0].IsAvailable; }));
+    EXPECT_EQ(store->Entries().size(), 1u);
+
+    tray.Own("own.txt");
+    store->RefreshAvailabilityInBackground();
+    ASSERT_TRUE(WaitUntil([&] { return store->Entries()[0].IsAvailable; }));
+    EXPECT_EQ(changed.count(), 3);
+}
+
 TEST(TrayStore, WritesTheStateFileInItsStoredForm)
 {
     Tray tray;
@@ -120,7 +194,10 @@ TEST(TrayStore, KeepsAnUnreadableStateFileBeforeItsFirstSave)
         tray.Folder.Write("data/TrayFiles/copy.txt", "kept");
         auto store = tray.Open();
         EXPECT_TRUE(store->Entries().empty()) << text;
-        EXPECT_TRUE(store->PersistenceError()) << text;
+        ASSERT_TRUE(store->PersistenceError()) << text;
+        // The reason is the reader's own, not only that reading failed.
+        EXPECT_GT(store->PersistenceError()->size(), QString("tray_state.json could not be read: ").size())
+            << text;
         EXPECT_EQ(tray.Folder.Read("data/tray_state.json"), text)
             << "nothing is moved or changed before a save";
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <mutex>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 // Objects that play the system's side of the binary interface, as the runtime's own classes would.
@@ -34,6 +35,31 @@ public:
 
 protected:
     virtual ~Counted() = default;
+};
+
+/// Answers QueryInterface for the iids listed, each through its own base.
+template <class... Interfaces>
+class Object : public Counted<Interfaces...> {
+public:
+    Hresult QueryInterface(const Guid& iid, void** object) override
+    {
+        *object = nullptr;
+        if (iid == Unknown::Iid || iid == Inspectable::Iid)
+            *object = static_cast<Inspectable*>(static_cast<First*>(this));
+        ((iid == IidOf<Interfaces>() && !*object ? (*object = static_cast<Interfaces*>(this)) : nullptr), ...);
+        if (!*object)
+            return Results::NoInterface;
+        this->AddRef();
+        return Results::Ok;
+    }
+
+private:
+    using First = std::tuple_element_t<0, std::tuple<Interfaces...>>;
+    template <class I>
+    static Guid IidOf()
+    {
+        return I::Iid;
+    }
 };
 
 /// A plain object to travel as a result or an event's arguments.

@@ -161,18 +161,23 @@ void DropAreaController::Drop(const DraggedData& data, QPointF position)
 void DropAreaController::AddToTray(const DraggedData& data, const std::optional<DroppedTextFile>& generated)
 {
     if (!data.Files.isEmpty()) {
-        Report(TrayService::Store().Add(data.Files));
+        TrayService::Store().AddInBackground(data.Files, &Report);
         return;
     }
     if (!generated)
         return;
-    const QString folder = QDir::tempPath() + "/VorleQuibTemp/" + NewGuid().toString(QUuid::Id128);
+    const QString folder = TrayService::NewStagingFolder();
     try {
         if (!QDir().mkpath(folder))
             throw FileError(QDir::toNativeSeparators(folder) + ": cannot be created");
         const QString file = folder + '/' + generated->FileName;
         Files::Replace(file, generated->Contents.toUtf8());
-        Report(TrayService::Store().Add({file}));
+        // The staging folder goes once the store has its copy.
+        TrayService::Store().AddInBackground({file}, [folder](const TrayChangeResult& result) {
+            Report(result);
+            QDir(folder).removeRecursively();
+        });
+        return;
     } catch (const FileError& error) {
         Log::Info("drop area: cannot stage dropped text: {0}", error.what());
     }

@@ -1,6 +1,7 @@
 #include "VorleQuib.App/Features/Tray/TrayFeature.h"
 
 #include "VorleQuib.App/Features/Tray/DropAreaController.h"
+#include "VorleQuib.App/Features/Tray/DropAreaPane.h"
 #include "VorleQuib.App/Features/Tray/DropAreaView.h"
 #include "VorleQuib.App/Features/Tray/TrayService.h"
 #include "VorleQuib.App/Features/Tray/TrayView.h"
@@ -89,6 +90,7 @@ void TrayFeature::Register(FeatureHost& host)
     host.Workspaces[VorleMode::Dragging] = std::move(dragging);
 
     host.Panes[SettingsSection::Tray] = &TrayFeature::TrayPane;
+    host.Panes[SettingsSection::DropArea] = &DropAreaPane;
     host.Started.push_back(&TrayService::Start);
     host.Stopped.push_back(&TrayService::Stop);
     host.OnVorleCreated.push_back(

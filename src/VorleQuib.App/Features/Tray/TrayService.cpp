@@ -40,12 +40,6 @@ State& Current()
     return state;
 }
 
-/// A fresh folder below "VorleQuibTemp" in the temporary folder; not created yet.
-QString NewStagingFolder()
-{
-    return QDir::tempPath() + "/VorleQuibTemp/" + NewGuid().toString(QUuid::Id128);
-}
-
 void QueueRefresh()
 {
     State& state = Current();
@@ -55,7 +49,7 @@ void QueueRefresh()
     // A burst of file events in one turn costs one refresh.
     Post(*state.Owner, [] {
         Current().RefreshQueued = false;
-        Store().RefreshAvailability();
+        Store().RefreshAvailabilityInBackground();
     });
 }
 
@@ -71,7 +65,8 @@ void RebuildWatchers()
     const QStringList folders = Store().WatchedFolders();
     const bool same = folders.size() == state.WatchedPaths.size() &&
                       std::ranges::all_of(state.WatchedPaths, [&](const QString& path) {
-                          return folders.contains(path, Qt::CaseInsensitive);
+                          // As the store tells folders apart: on Linux "Photos" and "photos" are two.
+                          return folders.contains(path, PathRules::ThisSystem().Case());
                       });
     if (same && state.Watchers.size() == std::size_t(folders.size()))
         return;
@@ -237,6 +232,60 @@ void Copy(const std::vector<TrayEntry>& entries)
     QGuiApplication::clipboard()->setMimeData(FileData(items));
 }
 
+namespace {
+
+void RemoveStagingFolder(const QString& folder)
+{
+    // What is left of a staging folder may stay behind for the system to clear.
+    if (QFileInfo::exists(folder))
+        QDir(folder).removeRecursively();
+}
+
+/// Adds what was pasted; the staging folder goes once the store has its copies.
+void AddPasted(const QStringList& paths, const QString& folder)
+{
+    Store().AddInBackground(paths, [folder](const TrayChangeResult& result) {
+        if (result.HasFailures())
+            Log::Info("tray: paste: could not add {0}", result.Failures.join(", "));
+        RemoveStagingFolder(folder);
+    });
+}
+
+/// The clipboard's image as the bytes of its first encoded form, or else decoded by the framework where the
+/// clipboard holds only a bitmap (which it must decode on this thread).
+struct ClipboardImage {
+    QByteArray Encoded;
+    QImage Decoded;
+};
+
+ClipboardImage ReadClipboardImage(const QMimeData& content)
+{
+    for (const QString& format : content.formats())
+        if (format.startsWith(QLatin1String("image/")))
+            if (QByteArray bytes = content.data(format); !bytes.isEmpty())
+                return {.Encoded = std::move(bytes)};
+    return {.Decoded = qvariant_cast<QImage>(content.imageData())};
+}
+
+/// Writes the image as "Pasted Image.png" in the folder; any thread.
+QString WritePastedImage(const ClipboardImage& image, const QString& folder)
+{
+    const QImage decoded = image.Encoded.isEmpty() ? image.Decoded : QImage::fromData(image.Encoded);
+    if (decoded.isNull())
+        throw FileError(QStringLiteral("the clipboard's image cannot be read"));
+    const QString file = folder + "/Pasted Image.png";
+    if (!QDir().mkpath(folder) || !decoded.save(file, "PNG"))
+        throw FileError(QDir::toNativeSeparators(file) + ": cannot be written");
+    return file;
+}
+
+} // namespace
+
+QString NewStagingFolder()
+{
+    return QDir::tempPath() + "/VorleQuibTemp/" + NewGuid().toString(QUuid::Id128);
+}
+
 void Paste()
 {
     const QString folder = NewStagingFolder();
@@ -249,13 +298,16 @@ void Paste()
                     paths << url.toLocalFile();
         }
         if (paths.isEmpty() && content && content->hasImage()) {
-            const QImage image = qvariant_cast<QImage>(content->imageData());
-            const QString file = folder + "/Pasted Image.png";
-            if (!image.isNull()) {
-                if (!QDir().mkpath(folder) || !image.save(file, "PNG"))
-                    throw FileError(QDir::toNativeSeparators(file) + ": cannot be written");
-                paths << file;
-            }
+            // Decoding and encoding a large picture takes long: the pool does it.
+            RunInBackground(
+                Store(),
+                [image = ReadClipboardImage(*content), folder] { return WritePastedImage(image, folder); },
+                [folder](const QString& file) { AddPasted({file}, folder); },
+                [folder](const std::exception& error) {
+                    Log::Info("tray: paste failed: {0}", error.what());
+                    RemoveStagingFolder(folder);
+                });
+            return;
         }
         if (paths.isEmpty() && content && content->hasText() && !content->text().isEmpty()) {
             const QString file = folder + "/Pasted Text.txt";
@@ -266,34 +318,32 @@ void Paste()
         if (paths.isEmpty()) {
             Log::Info("tray: paste: the clipboard has nothing usable");
         } else {
-            const TrayChangeResult result = Store().Add(paths);
-            if (result.HasFailures())
-                Log::Info("tray: paste: could not add {0}", result.Failures.join(", "));
+            AddPasted(paths, folder);
+            return;
         }
     } catch (const std::exception& error) {
         Log::Info("tray: paste failed: {0}", error.what());
     }
-    if (QFileInfo::exists(folder))
-        QDir(folder).removeRecursively();
+    RemoveStagingFolder(folder);
 }
 
 void Share(std::uintptr_t window, const QStringList& paths, const std::optional<QString>& text)
 {
+    TrayShell::ShareContent content;
+    content.Text = text;
+    content.NothingText = Strings::Get("TrayShareNothing");
+    if (text) {
+        content.Title = Strings::Get("TrayShare");
+    } else {
+        content.Paths = StorageItems(paths);
+        content.Title = paths.size() == 1 ? QFileInfo(paths.front()).fileName()
+                                          : Strings::Format("TrayShareTitle", paths.size());
+    }
+    const auto failed = [](const QString& message) { Log::Info("tray: share failed: {0}", message); };
     try {
-        QStringList items;
-        QString title;
-        if (text) {
-            title = Strings::Get("TrayShare");
-        } else {
-            items = StorageItems(paths);
-            if (items.isEmpty())
-                throw ShellError(Strings::Get("TrayShareNothing"));
-            title = paths.size() == 1 ? QFileInfo(paths.front()).fileName()
-                                      : Strings::Format("TrayShareTitle", paths.size());
-        }
-        TrayShell::Share(window, items, text, title);
+        TrayShell::Share(window, content, failed);
     } catch (const std::exception& error) {
-        Log::Info("tray: share failed: {0}", error.what());
+        failed(QString::fromUtf8(error.what()));
     }
 }
 

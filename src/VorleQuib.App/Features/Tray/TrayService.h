@@ -41,8 +41,11 @@ void RemoveSelected(const TrayEntry* entry);
 void Recycle(const QString& path);
 /// Puts the entries' files on the clipboard.
 void Copy(const std::vector<TrayEntry>& entries);
-/// Adds what the clipboard holds: files, else an image, else text.
+/// Adds what the clipboard holds: files, else an image, else text. The image is written and the copies are
+/// made on the pool; the entries follow when they are done.
 void Paste();
+/// A fresh folder for files made to be added ("VorleQuibTemp" in the temporary folder); not created yet.
+QString NewStagingFolder();
 /// Offers the files, or the text when there are none, to the system's share sheet of the window.
 void Share(std::uintptr_t window, const QStringList& paths, const std::optional<QString>& text);
 /// The paths that exist, in order, for drag data and the clipboard.

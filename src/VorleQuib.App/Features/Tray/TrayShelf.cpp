@@ -167,7 +167,7 @@ void TrayShelf::OnVisibleChanged(bool visible)
 {
     if (!visible)
         return;
-    TrayService::Store().RefreshAvailability();
+    TrayService::Store().RefreshAvailabilityInBackground();
     if (rebuildPending_)
         Rebuild();
 }

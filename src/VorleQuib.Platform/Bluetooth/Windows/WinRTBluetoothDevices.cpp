@@ -3,6 +3,7 @@
 #include "VorleQuib.Core/Basics/Numbers.h"
 #include "VorleQuib.Platform/WinRT/Async.h"
 #include "VorleQuib.Platform/WinRT/Events.h"
+#include "VorleQuib.Platform/WinRT/OwnObject.h"
 
 #include <QMetaObject>
 
@@ -33,58 +34,6 @@ QString Describe(const char* what, Hresult code)
 
 // --- The list of property names that we hand to the system: IIterable<String> and its iterator.
 // ---------------
-
-template <class Layout>
-class OwnObject : public Layout {
-public:
-    OwnObject(const OwnObject&) = delete;
-    OwnObject& operator=(const OwnObject&) = delete;
-
-    Hresult QueryInterface(const Guid& iid, void** object) override
-    {
-        if (!object)
-            return Results::Pointer;
-        if (iid != iid_ && iid != Inspectable::Iid && iid != Unknown::Iid && iid != AgileObjectIid) {
-            *object = nullptr;
-            return Results::NoInterface;
-        }
-        *object = static_cast<Layout*>(this);
-        this->AddRef();
-        return Results::Ok;
-    }
-    std::uint32_t AddRef() override { return ++references_; }
-    std::uint32_t Release() override
-    {
-        const std::uint32_t left = --references_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-    Hresult GetIids(std::uint32_t* count, Guid** iids) override
-    {
-        *count = 0;
-        *iids = nullptr;
-        return Results::Ok;
-    }
-    Hresult GetRuntimeClassName(void** name) override
-    {
-        *name = nullptr;
-        return Results::Ok;
-    }
-    Hresult GetTrustLevel(std::int32_t* level) override
-    {
-        *level = 0;
-        return Results::Ok;
-    }
-
-protected:
-    explicit OwnObject(const Guid& iid) : iid_(iid) {}
-    virtual ~OwnObject() = default;
-
-private:
-    const Guid iid_;
-    std::atomic<std::uint32_t> references_ = 1;
-};
 
 class StringListIterator final : public OwnObject<StringIterator> {
 public:

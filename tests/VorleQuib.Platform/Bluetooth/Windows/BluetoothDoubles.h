@@ -15,30 +15,7 @@ namespace VorleQuib::WinRT::Bluetooth::Doubles {
 using WinRT::Doubles::Counted;
 using WinRT::Doubles::FakeOperation;
 
-/// Answers QueryInterface for the iids listed, each through its own base.
-template <class... Interfaces>
-class Object : public Counted<Interfaces...> {
-public:
-    Hresult QueryInterface(const Guid& iid, void** object) override
-    {
-        *object = nullptr;
-        if (iid == Unknown::Iid || iid == Inspectable::Iid)
-            *object = static_cast<Inspectable*>(static_cast<First*>(this));
-        ((iid == IidOf<Interfaces>() && !*object ? (*object = static_cast<Interfaces*>(this)) : nullptr), ...);
-        if (!*object)
-            return Results::NoInterface;
-        this->AddRef();
-        return Results::Ok;
-    }
-
-private:
-    using First = std::tuple_element_t<0, std::tuple<Interfaces...>>;
-    template <class I>
-    static Guid IidOf()
-    {
-        return I::Iid;
-    }
-};
+using WinRT::Doubles::Object;
 
 /// A boxed value of the property store.
 class FakeValue final : public Object<PropertyValue> {

@@ -1,0 +1,75 @@
+#include "VorleQuib.Platform/TrayShell/TrayShell.h"
+#include "support/Support.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace VorleQuib;
+
+namespace {
+
+/// An xdg-email of the test's own, first on PATH: it writes its arguments, one a line, and ends with `code`.
+class StandInMail {
+public:
+    explicit StandInMail(int code)
+    {
+        const QString script = folder_.Write(
+            "bin/xdg-email",
+            QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"%1\"\nexit %2\n")
+                .arg(folder_.Path("arguments"))
+                .arg(code)
+                .toUtf8());
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        path_ = qgetenv("PATH");
+        qputenv("PATH", folder_.Path("bin").toUtf8() + ':' + path_);
+    }
+    ~StandInMail() { qputenv("PATH", path_); }
+
+    std::optional<QStringList> Arguments() const
+    {
+        if (!QFile::exists(folder_.Path("arguments")))
+            return std::nullopt;
+        QString text = QString::fromUtf8(folder_.Read("arguments"));
+        text.chop(1);
+        return text.split('\n');
+    }
+
+private:
+    TempFolder folder_;
+    QByteArray path_;
+};
+
+} // namespace
+
+TEST(TrayShellLinux, HandsTheMailProgramEveryNameAsItIs)
+{
+    const StandInMail mail(0);
+    QStringList failures;
+    const QStringList paths{"/home/u/Report \"final\", 100% 🎉.pdf", "/home/u/it's.txt"};
+    TrayShell::Share(0, {.Paths = paths, .Title = "2 files"}, [&](const QString& m) { failures << m; });
+    ASSERT_TRUE(WaitUntil([&] { return mail.Arguments().has_value(); }));
+    EXPECT_EQ(*mail.Arguments(),
+              (QStringList{"--utf8", "--subject", "2 files", "--attach", paths[0], "--attach", paths[1]}));
+    RunPendingEvents();
+    EXPECT_TRUE(failures.isEmpty());
+}
+
+TEST(TrayShellLinux, SendsTextAsTheBodyAndReportsAMailProgramThatTookNothing)
+{
+    {
+        const StandInMail mail(0);
+        TrayShell::Share(0, {.Text = QStringLiteral("50% \"off\""), .Title = "Shared"}, {});
+        ASSERT_TRUE(WaitUntil([&] { return mail.Arguments().has_value(); }));
+        EXPECT_EQ(*mail.Arguments(), (QStringList{"--utf8", "--subject", "Shared", "--body", "50% \"off\""}));
+    }
+    {
+        const StandInMail mail(3);
+        QStringList failures;
+        TrayShell::Share(0, {.Paths = {"/tmp/a.txt"}, .Title = "a.txt"},
+                         [&](const QString& m) { failures << m; });
+        ASSERT_TRUE(WaitUntil([&] { return !failures.isEmpty(); }));
+        EXPECT_TRUE(failures[0].contains("3")) << failures[0];
+    }
+    EXPECT_THROW(TrayShell::Share(0, {.Title = "x", .NothingText = "Nothing to share"}, {}), ShellError);
+}
