@@ -44,7 +44,7 @@ std::pair<QString, QColor> Caption(AgentKind kind, const AgentSession& session)
         return {session.StatusLine(), Orange};
     if (session.Phase == AgentPhase::Done)
         return {AgentText::Localize("Done"), Green};
-    return {Strings::Get("AIUsageIdle"), QColor(255, 255, 255, 102)};
+    return {Strings::Get("AgentsIdle"), QColor(255, 255, 255, 102)};
 }
 
 } // namespace
