@@ -57,10 +57,14 @@ public:
 
     ActivityFootprint Footprint(const ClosedPill& pill) override;
     std::unique_ptr<LiveActivityViews> CreateViews(const ClosedPill& pill) override;
+    std::unique_ptr<LiveActivityViews> CreateViews(const ClosedPill& pill, IVorleHost& host) override;
     LiveActivityContext Describe(const LiveActivityContext& context) override;
     bool CardStandsAlone() const override;
     bool HasCompactView() const override;
     std::unique_ptr<LiveActivityCompactView> CreateCompactView(double size) override;
+
+private:
+    std::unique_ptr<LiveActivityViews> CreateViews(const ClosedPill& pill, IVorleHost* host);
 };
 
 } // namespace VorleQuib

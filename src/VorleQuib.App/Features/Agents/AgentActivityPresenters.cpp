@@ -6,6 +6,7 @@
 #include "VorleQuib.App/Kit/Visuals.h"
 #include "VorleQuib.App/Overlay/IVorleHost.h"
 #include "VorleQuib.Core/Agents/AgentSessionStore.h"
+#include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Core/Overlay/IslandActivityLayout.h"
 #include "VorleQuib.Core/Overlay/VorleController.h"
@@ -46,6 +47,11 @@ AgentKind LeadKind(const AgentSessionStore& store)
 }
 
 } // namespace
+
+/// What the alert card needs across: its padding, the tile, a readable title and two buttons.
+constexpr double CardWidth = 420;
+/// Clear of the closed shape's round ends.
+constexpr double CardInset = 30;
 
 namespace AgentActivityLayout {
 
@@ -230,8 +236,10 @@ std::unique_ptr<LiveActivityViews> AgentWorkingPresenter::CreateViews(const Clos
 ActivityFootprint AgentAlertPresenter::Footprint(const ClosedPill& pill)
 {
     AgentSessionStore* store = AgentsService::Store();
+    // The card holds the tile, two lines and up to two buttons: on a narrow closed shape its wings grow until
+    // the buttons fit rather than being cut off.
     if (store && store->CurrentAlert() && !store->AlertCollapsed())
-        return {128, 66};
+        return {std::max(128.0, (CardWidth - pill.Width) / 2), 66};
     return {AgentActivityLayout::CompactWing(pill), 0};
 }
 
@@ -293,6 +301,16 @@ void Decide(AgentPermissionDecision decision)
 
 std::unique_ptr<LiveActivityViews> AgentAlertPresenter::CreateViews(const ClosedPill& pill)
 {
+    return CreateViews(pill, nullptr);
+}
+
+std::unique_ptr<LiveActivityViews> AgentAlertPresenter::CreateViews(const ClosedPill& pill, IVorleHost& host)
+{
+    return CreateViews(pill, &host);
+}
+
+std::unique_ptr<LiveActivityViews> AgentAlertPresenter::CreateViews(const ClosedPill& pill, IVorleHost* host)
+{
     auto views = std::make_unique<LiveActivityViews>();
     auto memory = std::make_shared<AlertMemory>();
 
@@ -304,20 +322,28 @@ std::unique_ptr<LiveActivityViews> AgentAlertPresenter::CreateViews(const Closed
     symbol.SetMargin(AgentActivityLayout::Trailing(pill));
     right->Insert(symbol);
 
+    // The layer sizes the card to its slot, so the room at its ends lies inside it.
     auto* card = new Grid();
-    card->Columns({Auto, Star, Auto}).ColumnSpacing(12).Margin({18, 0, 18, 0});
     card->SetBackground(Visuals::Clear);
-    auto& tile = card->Add<Grid>().Size(38, 38).VAlign(VerticalAlignment::Center);
-    auto& texts = card->Add<StackPanel>(Orientation::Vertical).Spacing(2).Column(1).VAlign(VerticalAlignment::Center);
+    auto& row = card->Add<Grid>().Columns({Auto, Star, Auto}).ColumnSpacing(12).Margin({CardInset, 0, CardInset, 0});
+    auto& tile = row.Add<Grid>().Size(38, 38).VAlign(VerticalAlignment::Center);
+    auto& texts = row.Add<StackPanel>(Orientation::Vertical).Spacing(2).Column(1).VAlign(VerticalAlignment::Center);
     TextBlock& title = texts.Insert(*Text({}, 14.5, QFont::DemiBold, Visuals::White(1), 1));
     TextBlock& detail = texts.Insert(*Text({}, 12, QFont::Medium, Visuals::White(0.6), 1));
-    auto& buttons = card->Add<StackPanel>(Orientation::Horizontal).Spacing(6).Column(2).VAlign(VerticalAlignment::Center);
+    auto& buttons = row.Add<StackPanel>(Orientation::Horizontal).Spacing(6).Column(2).VAlign(VerticalAlignment::Center);
     Border& deny = buttons.Insert(*CardButton(Strings::Get("AgentsDeny"), [] { Decide(AgentPermissionDecision::Deny); }));
     Border& allow = buttons.Insert(*CardButton(Strings::Get("AgentsAllow"), [memory] {
         if (NowMilliseconds() - memory->ShownAt >= AllowGuardMilliseconds)
             Decide(AgentPermissionDecision::Allow);
     }));
-    Border& open = buttons.Insert(*CardButton(Strings::Get("AgentsOpen"), {}));
+    // Open does what a tap on the activity does; it acts itself so that the tap cannot be lost to the card.
+    const auto openAlert = [](IVorleHost& window) {
+        AgentSessionStore* store = AgentsService::Store();
+        const bool has = store && store->CurrentAlert();
+        AgentActivityLayout::Open(window, has ? std::optional<QString>(store->CurrentAlert()->SessionId) : std::nullopt);
+    };
+    Border& open = buttons.Insert(*CardButton(
+        Strings::Get("AgentsOpen"), host ? std::function<void()>([host, openAlert] { openAlert(*host); }) : nullptr));
     auto& done = buttons.Add<Grid>().Size(32, 32);
     done.Add<Ellipse>().Stroke(BrushOf(Green, 1), 2.4);
     done.Insert(*Icon(Glyphs::CheckMark, 14, BrushOf(Green, 1))).HAlign(HorizontalAlignment::Center);
@@ -326,11 +352,7 @@ std::unique_ptr<LiveActivityViews> AgentAlertPresenter::CreateViews(const Closed
     views->RightWing = right;
     views->Card = card;
     views->Controls = {&deny, &allow, &open};
-    views->Open = [](IVorleHost& host) {
-        AgentSessionStore* store = AgentsService::Store();
-        const bool has = store && store->CurrentAlert();
-        AgentActivityLayout::Open(host, has ? std::optional<QString>(store->CurrentAlert()->SessionId) : std::nullopt);
-    };
+    views->Open = openAlert;
     views->Update = [=, &leftContent, &symbol, &tile, &title, &detail, &deny, &allow, &open, &done](const ClosedPill&) {
         AgentSessionStore* store = AgentsService::Store();
         if (!store || !store->CurrentAlert())

@@ -1,0 +1,203 @@
+// The coding agents as a user meets them: an agent connected from the settings window over a configuration that
+// holds hooks of its own, and the installed relay run as the agent runs it, with prompts, tools, a permission
+// request and a question that the pill and the workspace answer. Only the throw-away home and made-up sessions
+// are used.
+
+#include "support/Journey.h"
+
+#include "VorleQuib.Core/Json/Json.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+using namespace VorleQuib;
+
+namespace {
+
+const QByteArray ForeignSettings = R"({
+  "theme": "dark",
+  "hooks": {
+    "PreToolUse": [
+      {"matcher": "Bash", "hooks": [{"type": "command", "command": "/usr/local/bin/audit-tool --strict"}]}
+    ]
+  },
+  "model": "opus"
+}
+)";
+
+QString ClaudeFolder()
+{
+    return qEnvironmentVariable("CLAUDE_CONFIG_DIR");
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+std::string LogOf(const Journey& journey)
+{
+    return journey.Log().join('\n').toStdString();
+}
+
+/// The relay that the program installed, started as the agent starts it, with the event on its input.
+class Relay {
+public:
+    Relay(const Journey& journey, const QString& event)
+    {
+        process_.setProgram(journey.DataFolder() + "/bin/Calvetra");
+        process_.setArguments({"claude"});
+        process_.start();
+        process_.write(event.toUtf8());
+        process_.closeWriteChannel();
+    }
+    ~Relay()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(2000);
+        }
+    }
+
+    bool Running() const { return process_.state() == QProcess::Running; }
+    /// What it printed once it ended; throws when it has not ended in time.
+    QByteArray Output(int milliseconds = 20000)
+    {
+        if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(milliseconds))
+            throw std::runtime_error("the relay is still waiting");
+        EXPECT_EQ(process_.exitCode(), 0);
+        return process_.readAllStandardOutput();
+    }
+
+private:
+    QProcess process_;
+};
+
+QString Event(const QString& name, const QString& rest = {})
+{
+    return QStringLiteral(R"({"hook_event_name":"%1","session_id":"journey-1","cwd":"%2"%3})")
+        .arg(name, QDir::homePath() + "/shop", rest.isEmpty() ? QString() : "," + rest);
+}
+
+/// Clicks an element, coming from just beside it, as a hand does.
+void ClickOn(Journey& journey, const AccessibleElement& element)
+{
+    journey.MoveTo(element.Centre() + QPoint(-3, 0));
+    journey.Click(element.Centre());
+}
+
+/// Connects Claude from its row of the settings window.
+void Connect(Journey& journey)
+{
+    journey.Click("Connect Claude Code");
+    if (!journey.WaitFor([&] { return ReadFile(ClaudeFolder() + "/settings.json").contains("VorleQuib/bin/Calvetra"); }))
+        throw std::runtime_error("Claude was not connected: " + LogOf(journey));
+}
+
+} // namespace
+
+TEST(Agents, ConnectsClaudeBesideItsOwnHooksAndDisconnectsLeavingThemInOrder)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "the relay is started as a program of this system";
+    WriteFile(ClaudeFolder() + "/settings.json", ForeignSettings);
+    Journey journey({.Arguments = {"--settings:Agents"}});
+    journey.Get("Connect Claude Code");
+    journey.Screenshot("pane-before");
+    Connect(journey);
+    const QByteArray connected = ReadFile(ClaudeFolder() + "/settings.json");
+    EXPECT_EQ(connected.count("VorleQuib/bin/Calvetra"), 8) << connected.toStdString();
+    EXPECT_TRUE(connected.contains("/usr/local/bin/audit-tool --strict"));
+    EXPECT_LT(connected.indexOf("\"theme\""), connected.indexOf("\"model\""));
+    const QStringList backups = QDir(ClaudeFolder()).entryList({"settings.json.*"}, QDir::Files);
+    ASSERT_EQ(backups.size(), 1) << backups.join(", ").toStdString();
+    EXPECT_EQ(ReadFile(ClaudeFolder() + "/" + backups.front()), ForeignSettings);
+    journey.Get("Disconnect Claude Code");
+    journey.Screenshot("pane-connected");
+
+    journey.Click("Disconnect Claude Code");
+    ASSERT_TRUE(journey.WaitFor([&] { return !ReadFile(ClaudeFolder() + "/settings.json").contains("Calvetra"); }));
+    const Json after = Json::Parse(ReadFile(ClaudeFolder() + "/settings.json").toStdString());
+    const Json before = Json::Parse(ForeignSettings.toStdString());
+    EXPECT_EQ(after.Write(), before.Write());
+    journey.Get("Connect Claude Code");
+}
+
+TEST(Agents, FollowsATurnFromTheRelayAndAnswersARequestAndAQuestion)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "the relay is started as a program of this system";
+    WriteFile(ClaudeFolder() + "/settings.json", "{}\n");
+    WriteFile(QDir::homePath() + "/shop/transcript.jsonl",
+              R"({"type":"assistant","message":{"role":"assistant","content":[{"type":"text","text":"The shop builds again."}]}})"
+              "\n");
+    Journey journey({.Arguments = {"--settings:Agents"}});
+    Connect(journey);
+    const QString transcript = QStringLiteral(R"("transcript_path":"%1")").arg(QDir::homePath() + "/shop/transcript.jsonl");
+
+    // A prompt and a running tool: the working activity spins in the pill.
+    EXPECT_EQ(Relay(journey, Event("UserPromptSubmit", R"("prompt":"Fix the build",)" + transcript)).Output(), "");
+    EXPECT_EQ(Relay(journey, Event("PreToolUse", R"("tool_name":"Bash","tool_use_id":"t1","tool_input":{"command":"make all"})"))
+                  .Output(),
+              "");
+    journey.Get("Agents working");
+    journey.Screenshot("working");
+    EXPECT_EQ(Relay(journey, Event("PostToolUse", R"("tool_name":"Bash","tool_use_id":"t1","tool_response":{"stdout":"ok"})"))
+                  .Output(),
+              "");
+
+    // The turn ends: a card shows the transcript's last line for a few seconds.
+    EXPECT_EQ(Relay(journey, Event("Stop", transcript)).Output(), "");
+    const auto finished = journey.Find("The shop builds again.", 10s);
+    journey.Screenshot("finished");
+    EXPECT_TRUE(finished) << LogOf(journey);
+    EXPECT_TRUE(journey.WaitUntilGone("The shop builds again.", 10s));
+    EXPECT_TRUE(journey.WaitFor([&] {
+        return ReadFile(journey.DataFolder() + "/settings.json").contains(R"("hooksVerified")");
+    }));
+
+    // A permission request blocks the relay until Allow, which needs the card shown for half a second.
+    Relay request(journey, Event("PermissionRequest",
+                                 R"("tool_name":"Bash","tool_input":{"command":"rm -rf build","description":"Clean the build"})"));
+    const AccessibleElement allow = journey.Get("Allow");
+    journey.Screenshot("permission-shown");
+    ClickOn(journey, allow);
+    journey.Screenshot("permission");
+    EXPECT_TRUE(request.Running()) << LogOf(journey);
+    journey.WaitFor([] { return false; }, 0.6s);
+    ClickOn(journey, allow);
+    if (!journey.WaitFor([&] { return !request.Running(); }))
+        FAIL() << "the relay still waits: " << LogOf(journey);
+    const QByteArray decision = request.Output();
+    EXPECT_TRUE(decision.contains(R"("behavior":"allow")")) << decision.toStdString();
+
+    // A question is answered from the workspace that its card opens.
+    Relay question(journey, Event("PermissionRequest", R"("tool_name":"AskUserQuestion","tool_input":{"questions":[{"question":"Which branch?","header":"Branch","options":[{"label":"main","description":"The trunk"},{"label":"release"}]}]})"));
+    const AccessibleElement open = journey.Get("Open");
+    // A hand reaches the button once the card has grown in.
+    journey.WaitFor([] { return false; }, 1.5s);
+    journey.Screenshot("question-shown");
+    ClickOn(journey, open);
+    const auto found = journey.Find("release");
+    if (!found) {
+        journey.Screenshot("no-option");
+        FAIL() << "the workspace shows no option: " << LogOf(journey);
+    }
+    const AccessibleElement option = *found;
+    journey.Screenshot("question");
+    ClickOn(journey, option);
+    const QByteArray answer = question.Output();
+    EXPECT_TRUE(answer.contains("updatedInput")) << answer.toStdString();
+    EXPECT_TRUE(answer.contains(R"("release")")) << answer.toStdString();
+    journey.Screenshot("answered");
+}
