@@ -100,7 +100,8 @@ void ClickOn(Journey& journey, const AccessibleElement& element)
 void Connect(Journey& journey)
 {
     journey.Click("Connect Claude Code");
-    if (!journey.WaitFor([&] { return ReadFile(ClaudeFolder() + "/settings.json").contains("VorleQuib/bin/Calvetra"); }))
+    if (!journey.WaitFor(
+            [&] { return ReadFile(ClaudeFolder() + "/settings.json").contains("VorleQuib/bin/Calvetra"); }))
         throw std::runtime_error("Claude was not connected: " + LogOf(journey));
 }
 
@@ -126,7 +127,8 @@ TEST(Agents, ConnectsClaudeBesideItsOwnHooksAndDisconnectsLeavingThemInOrder)
     journey.Screenshot("pane-connected");
 
     journey.Click("Disconnect Claude Code");
-    ASSERT_TRUE(journey.WaitFor([&] { return !ReadFile(ClaudeFolder() + "/settings.json").contains("Calvetra"); }));
+    ASSERT_TRUE(
+        journey.WaitFor([&] { return !ReadFile(ClaudeFolder() + "/settings.json").contains("Calvetra"); }));
     const Json after = Json::Parse(ReadFile(ClaudeFolder() + "/settings.json").toStdString());
     const Json before = Json::Parse(ForeignSettings.toStdString());
     EXPECT_EQ(after.Write(), before.Write());
@@ -138,21 +140,27 @@ TEST(Agents, FollowsATurnFromTheRelayAndAnswersARequestAndAQuestion)
     if (Journey::UnderWine())
         GTEST_SKIP() << "the relay is started as a program of this system";
     WriteFile(ClaudeFolder() + "/settings.json", "{}\n");
-    WriteFile(QDir::homePath() + "/shop/transcript.jsonl",
-              R"({"type":"assistant","message":{"role":"assistant","content":[{"type":"text","text":"The shop builds again."}]}})"
-              "\n");
+    WriteFile(
+        QDir::homePath() + "/shop/transcript.jsonl",
+        R"({"type":"assistant","message":{"role":"assistant","content":[{"type":"text","text":"The shop builds again."}]}})"
+        "\n");
     Journey journey({.Arguments = {"--settings:Agents"}});
     Connect(journey);
-    const QString transcript = QStringLiteral(R"("transcript_path":"%1")").arg(QDir::homePath() + "/shop/transcript.jsonl");
+    const QString transcript =
+        QStringLiteral(R"("transcript_path":"%1")").arg(QDir::homePath() + "/shop/transcript.jsonl");
 
     // A prompt and a running tool: the working activity spins in the pill.
-    EXPECT_EQ(Relay(journey, Event("UserPromptSubmit", R"("prompt":"Fix the build",)" + transcript)).Output(), "");
-    EXPECT_EQ(Relay(journey, Event("PreToolUse", R"("tool_name":"Bash","tool_use_id":"t1","tool_input":{"command":"make all"})"))
-                  .Output(),
+    EXPECT_EQ(Relay(journey, Event("UserPromptSubmit", R"("prompt":"Fix the build",)" + transcript)).Output(),
               "");
+    EXPECT_EQ(
+        Relay(journey, Event("PreToolUse",
+                             R"("tool_name":"Bash","tool_use_id":"t1","tool_input":{"command":"make all"})"))
+            .Output(),
+        "");
     journey.Get("Agents working");
     journey.Screenshot("working");
-    EXPECT_EQ(Relay(journey, Event("PostToolUse", R"("tool_name":"Bash","tool_use_id":"t1","tool_response":{"stdout":"ok"})"))
+    EXPECT_EQ(Relay(journey, Event("PostToolUse",
+                                   R"("tool_name":"Bash","tool_use_id":"t1","tool_response":{"stdout":"ok"})"))
                   .Output(),
               "");
 
@@ -162,13 +170,14 @@ TEST(Agents, FollowsATurnFromTheRelayAndAnswersARequestAndAQuestion)
     journey.Screenshot("finished");
     EXPECT_TRUE(finished) << LogOf(journey);
     EXPECT_TRUE(journey.WaitUntilGone("The shop builds again.", 10s));
-    EXPECT_TRUE(journey.WaitFor([&] {
-        return ReadFile(journey.DataFolder() + "/settings.json").contains(R"("hooksVerified")");
-    }));
+    EXPECT_TRUE(journey.WaitFor(
+        [&] { return ReadFile(journey.DataFolder() + "/settings.json").contains(R"("hooksVerified")"); }));
 
     // A permission request blocks the relay until Allow, which needs the card shown for half a second.
-    Relay request(journey, Event("PermissionRequest",
-                                 R"("tool_name":"Bash","tool_input":{"command":"rm -rf build","description":"Clean the build"})"));
+    Relay request(
+        journey,
+        Event("PermissionRequest",
+              R"("tool_name":"Bash","tool_input":{"command":"rm -rf build","description":"Clean the build"})"));
     const AccessibleElement allow = journey.Get("Allow");
     journey.Screenshot("permission-shown");
     ClickOn(journey, allow);
@@ -182,7 +191,11 @@ TEST(Agents, FollowsATurnFromTheRelayAndAnswersARequestAndAQuestion)
     EXPECT_TRUE(decision.contains(R"("behavior":"allow")")) << decision.toStdString();
 
     // A question is answered from the workspace that its card opens.
-    Relay question(journey, Event("PermissionRequest", R"("tool_name":"AskUserQuestion","tool_input":{"questions":[{"question":"Which branch?","header":"Branch","options":[{"label":"main","description":"The trunk"},{"label":"release"}]}]})"));
+    Relay question(
+        journey,
+        Event(
+            "PermissionRequest",
+            R"("tool_name":"AskUserQuestion","tool_input":{"questions":[{"question":"Which branch?","header":"Branch","options":[{"label":"main","description":"The trunk"},{"label":"release"}]}]})"));
     const AccessibleElement open = journey.Get("Open");
     // A hand reaches the button once the card has grown in.
     journey.WaitFor([] { return false; }, 1.5s);

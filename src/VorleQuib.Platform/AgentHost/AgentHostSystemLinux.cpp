@@ -80,7 +80,8 @@ public:
         const xcb_setup_t* setup = xcb_get_setup(connection_);
         const int count = setup->max_keycode - setup->min_keycode + 1;
         auto reply = Take(xcb_get_keyboard_mapping_reply(
-            connection_, xcb_get_keyboard_mapping(connection_, setup->min_keycode, std::uint8_t(count)), nullptr));
+            connection_, xcb_get_keyboard_mapping(connection_, setup->min_keycode, std::uint8_t(count)),
+            nullptr));
         std::vector<xcb_keycode_t> codes;
         if (!reply)
             return codes;
@@ -118,8 +119,9 @@ bool Press(std::initializer_list<std::pair<std::uint32_t, bool>> keys)
     }
     bool sent = true;
     for (const auto& [code, down] : codes) {
-        const auto cookie = xcb_test_fake_input_checked(display.Native(), down ? XCB_KEY_PRESS : XCB_KEY_RELEASE,
-                                                        code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        const auto cookie =
+            xcb_test_fake_input_checked(display.Native(), down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code,
+                                        XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         if (xcb_generic_error_t* error = xcb_request_check(display.Native(), cookie)) {
             std::free(error);
             sent = false;
@@ -202,7 +204,8 @@ bool IsSessionConsole(std::uintptr_t window, std::int64_t consoleWindow)
     for (int depth = 0; depth < 64 && current != XCB_WINDOW_NONE && current != display.Root(); ++depth) {
         if (current == window)
             return true;
-        auto tree = Take(xcb_query_tree_reply(display.Native(), xcb_query_tree(display.Native(), current), nullptr));
+        auto tree =
+            Take(xcb_query_tree_reply(display.Native(), xcb_query_tree(display.Native(), current), nullptr));
         if (!tree)
             return false;
         current = tree->parent;
@@ -227,7 +230,11 @@ bool ModifierHeld()
 
 bool SendPaste()
 {
-    return Press({{ControlL, true}, {ShiftL, true}, {LetterV, true}, {LetterV, false}, {ShiftL, false},
+    return Press({{ControlL, true},
+                  {ShiftL, true},
+                  {LetterV, true},
+                  {LetterV, false},
+                  {ShiftL, false},
                   {ControlL, false}});
 }
 

@@ -118,8 +118,8 @@ std::unique_ptr<LiveActivityCompactView> CompactView(LiveActivity activity)
         const bool showsAlert = activity == LiveActivity::AgentAlert && alert;
         const std::vector<AgentSession> active = store->ActiveSessions();
         const AgentKind lead = active.empty() ? AgentKind::Claude : active.front().Kind;
-        const QString key = showsAlert ? "alert:" + QString::number(int(alert->Kind))
-                                       : "working:" + AgentName(lead);
+        const QString key =
+            showsAlert ? "alert:" + QString::number(int(alert->Kind)) : "working:" + AgentName(lead);
         if (key == *lastKey)
             return;
         *lastKey = key;
@@ -175,8 +175,9 @@ Element* AgentWorkingPresenter::StackedMarks(const std::vector<AgentKind>& kinds
         cell.SetHorizontalAlignment(HorizontalAlignment::Left);
         cell.Add<Ellipse>().Fill(BrushOf(Black, 1)).Margin({-1.5, -1.5, -1.5, -1.5});
         cell.Add<Ellipse>().Fill(QColor(33, 33, 33)).Stroke(BrushOf(AgentVisuals::Tint(kind), 0.55), 1);
-        Element* mark = kind == AgentKind::Codex ? CodexMark(9.5, BrushOf(AgentVisuals::Tint(kind), 1))
-                                                 : PixelCrab(8.5 * 1.5, 8.5, BrushOf(AgentVisuals::Tint(kind), 1));
+        Element* mark = kind == AgentKind::Codex
+                            ? CodexMark(9.5, BrushOf(AgentVisuals::Tint(kind), 1))
+                            : PixelCrab(8.5 * 1.5, 8.5, BrushOf(AgentVisuals::Tint(kind), 1));
         mark->SetHorizontalAlignment(HorizontalAlignment::Center);
         mark->SetVerticalAlignment(VerticalAlignment::Center);
         cell.Insert(*mark);
@@ -197,7 +198,8 @@ std::unique_ptr<LiveActivityViews> AgentWorkingPresenter::CreateViews(const Clos
     views->Open = [](IVorleHost& host) {
         AgentSessionStore* store = AgentsService::Store();
         const std::vector<AgentSession> active = store ? store->ActiveSessions() : std::vector<AgentSession>();
-        AgentActivityLayout::Open(host, active.empty() ? std::nullopt : std::optional<QString>(active.front().Id));
+        AgentActivityLayout::Open(host,
+                                  active.empty() ? std::nullopt : std::optional<QString>(active.front().Id));
     };
     auto signature = std::make_shared<QString>();
     views->Update = [left, &leftContent, &rightContent, pill, signature](const ClosedPill&) {
@@ -224,7 +226,8 @@ std::unique_ptr<LiveActivityViews> AgentWorkingPresenter::CreateViews(const Clos
         Fill(leftContent, several ? StackedMarks(kinds) : Glyph(lead, 13));
         Fill(rightContent, Spinner(AgentVisuals::Tint(lead), 16, 2.2));
         if (active.size() >= 2) {
-            TextBlock* count = Text(QString::number(active.size()), 8.5, QFont::Bold, BrushOf(AgentVisuals::Tint(lead), 1), 1);
+            TextBlock* count =
+                Text(QString::number(active.size()), 8.5, QFont::Bold, BrushOf(AgentVisuals::Tint(lead), 1), 1);
             count->Family(QStringLiteral("Segoe UI Variable Display"));
             count->SetHorizontalAlignment(HorizontalAlignment::Center);
             rightContent.Insert(*count);
@@ -325,13 +328,17 @@ std::unique_ptr<LiveActivityViews> AgentAlertPresenter::CreateViews(const Closed
     // The layer sizes the card to its slot, so the room at its ends lies inside it.
     auto* card = new Grid();
     card->SetBackground(Visuals::Clear);
-    auto& row = card->Add<Grid>().Columns({Auto, Star, Auto}).ColumnSpacing(12).Margin({CardInset, 0, CardInset, 0});
+    auto& row =
+        card->Add<Grid>().Columns({Auto, Star, Auto}).ColumnSpacing(12).Margin({CardInset, 0, CardInset, 0});
     auto& tile = row.Add<Grid>().Size(38, 38).VAlign(VerticalAlignment::Center);
-    auto& texts = row.Add<StackPanel>(Orientation::Vertical).Spacing(2).Column(1).VAlign(VerticalAlignment::Center);
+    auto& texts =
+        row.Add<StackPanel>(Orientation::Vertical).Spacing(2).Column(1).VAlign(VerticalAlignment::Center);
     TextBlock& title = texts.Insert(*Text({}, 14.5, QFont::DemiBold, Visuals::White(1), 1));
     TextBlock& detail = texts.Insert(*Text({}, 12, QFont::Medium, Visuals::White(0.6), 1));
-    auto& buttons = row.Add<StackPanel>(Orientation::Horizontal).Spacing(6).Column(2).VAlign(VerticalAlignment::Center);
-    Border& deny = buttons.Insert(*CardButton(Strings::Get("AgentsDeny"), [] { Decide(AgentPermissionDecision::Deny); }));
+    auto& buttons =
+        row.Add<StackPanel>(Orientation::Horizontal).Spacing(6).Column(2).VAlign(VerticalAlignment::Center);
+    Border& deny =
+        buttons.Insert(*CardButton(Strings::Get("AgentsDeny"), [] { Decide(AgentPermissionDecision::Deny); }));
     Border& allow = buttons.Insert(*CardButton(Strings::Get("AgentsAllow"), [memory] {
         if (NowMilliseconds() - memory->ShownAt >= AllowGuardMilliseconds)
             Decide(AgentPermissionDecision::Allow);
@@ -340,10 +347,12 @@ std::unique_ptr<LiveActivityViews> AgentAlertPresenter::CreateViews(const Closed
     const auto openAlert = [](IVorleHost& window) {
         AgentSessionStore* store = AgentsService::Store();
         const bool has = store && store->CurrentAlert();
-        AgentActivityLayout::Open(window, has ? std::optional<QString>(store->CurrentAlert()->SessionId) : std::nullopt);
+        AgentActivityLayout::Open(window, has ? std::optional<QString>(store->CurrentAlert()->SessionId)
+                                              : std::nullopt);
     };
-    Border& open = buttons.Insert(*CardButton(
-        Strings::Get("AgentsOpen"), host ? std::function<void()>([host, openAlert] { openAlert(*host); }) : nullptr));
+    Border& open = buttons.Insert(
+        *CardButton(Strings::Get("AgentsOpen"),
+                    host ? std::function<void()>([host, openAlert] { openAlert(*host); }) : nullptr));
     auto& done = buttons.Add<Grid>().Size(32, 32);
     done.Add<Ellipse>().Stroke(BrushOf(Green, 1), 2.4);
     done.Insert(*Icon(Glyphs::CheckMark, 14, BrushOf(Green, 1))).HAlign(HorizontalAlignment::Center);
@@ -353,7 +362,8 @@ std::unique_ptr<LiveActivityViews> AgentAlertPresenter::CreateViews(const Closed
     views->Card = card;
     views->Controls = {&deny, &allow, &open};
     views->Open = openAlert;
-    views->Update = [=, &leftContent, &symbol, &tile, &title, &detail, &deny, &allow, &open, &done](const ClosedPill&) {
+    views->Update = [=, &leftContent, &symbol, &tile, &title, &detail, &deny, &allow, &open,
+                     &done](const ClosedPill&) {
         AgentSessionStore* store = AgentsService::Store();
         if (!store || !store->CurrentAlert())
             return;
@@ -377,12 +387,14 @@ std::unique_ptr<LiveActivityViews> AgentAlertPresenter::CreateViews(const Closed
         allow.SetBackground(BrushOf(brand, 1));
         open.SetBackground(BrushOf(brand, 1));
         Fill(leftContent, Glyph(alert.Agent, 13));
-        symbol.Glyph(AgentActivityLayout::Symbol(alert.Kind)).Foreground(BrushOf(AgentActivityLayout::Tint(alert.Kind), 1));
+        symbol.Glyph(AgentActivityLayout::Symbol(alert.Kind))
+            .Foreground(BrushOf(AgentActivityLayout::Tint(alert.Kind), 1));
         tile.Clear();
         tile.Insert(*Tile(alert.Agent, 38));
         auto& badge = tile.Add<Border>().Size(16, 16).CornerRadius(8).Background(BrushOf(Black, 1));
         badge.Align(HorizontalAlignment::Right, VerticalAlignment::Bottom).Margin({0, 0, -5, -5});
-        FontIcon* badgeIcon = Icon(AgentActivityLayout::Symbol(alert.Kind), 10, BrushOf(AgentActivityLayout::Tint(alert.Kind), 1));
+        FontIcon* badgeIcon = Icon(AgentActivityLayout::Symbol(alert.Kind), 10,
+                                   BrushOf(AgentActivityLayout::Tint(alert.Kind), 1));
         badgeIcon->SetHorizontalAlignment(HorizontalAlignment::Center);
         badge.SetChild(badgeIcon);
         title.SetText(alert.Title);

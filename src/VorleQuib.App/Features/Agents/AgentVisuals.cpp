@@ -39,7 +39,10 @@ private:
 
 class SpinnerElement final : public Animated {
 public:
-    SpinnerElement(QColor colour, double stroke) : Animated(ActivityVisuals::AnimationsEnabled()), colour_(colour), stroke_(stroke) {}
+    SpinnerElement(QColor colour, double stroke)
+        : Animated(ActivityVisuals::AnimationsEnabled()), colour_(colour), stroke_(stroke)
+    {
+    }
 
 protected:
     void Render(QPainter& painter, const QRectF& box) override
@@ -123,7 +126,8 @@ private:
 
 class RingElement final : public ElementOf<RingElement, Element> {
 public:
-    RingElement(double stroke, double fraction, QColor colour) : stroke_(stroke), fraction_(fraction), colour_(colour)
+    RingElement(double stroke, double fraction, QColor colour)
+        : stroke_(stroke), fraction_(fraction), colour_(colour)
     {
         SetHitTestVisible(false);
     }

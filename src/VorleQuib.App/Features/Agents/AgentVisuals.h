@@ -14,8 +14,8 @@
 #include <functional>
 #include <optional>
 
-/// The drawing kit of the agents' views and live activities: their colours and fonts, texts, glyphs, each agent's
-/// mark, a spinner, a pulsing dot and two buttons. Every call makes new elements. UI thread only.
+/// The drawing kit of the agents' views and live activities: their colours and fonts, texts, glyphs, each
+/// agent's mark, a spinner, a pulsing dot and two buttons. Every call makes new elements. UI thread only.
 namespace VorleQuib::AgentVisuals {
 
 inline const QColor Green{89, 230, 140};

@@ -58,8 +58,10 @@ void AgentsFeature::Register(FeatureHost& host)
         return std::nullopt;
     });
     host.Started.push_back([&settings = host.Settings] {
-        LiveActivityCenter::Instance().Register(LiveActivity::AgentWorking, std::make_unique<AgentWorkingPresenter>());
-        LiveActivityCenter::Instance().Register(LiveActivity::AgentAlert, std::make_unique<AgentAlertPresenter>());
+        LiveActivityCenter::Instance().Register(LiveActivity::AgentWorking,
+                                                std::make_unique<AgentWorkingPresenter>());
+        LiveActivityCenter::Instance().Register(LiveActivity::AgentAlert,
+                                                std::make_unique<AgentAlertPresenter>());
         AgentsService::Start(settings);
     });
     host.Stopped.push_back([] { AgentsService::Stop(); });

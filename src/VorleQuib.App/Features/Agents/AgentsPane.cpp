@@ -35,7 +35,8 @@ QString DescriptionOf(AgentKind kind, const AgentsSettings& settings, bool folde
 /// The rows of the agents and the note under them, rebuilt whenever the record changes while they show.
 class AgentRows {
 public:
-    AgentRows(SettingsStore& store, StackPanel& panel, TextBlock& status) : store_(store), panel_(panel), status_(status)
+    AgentRows(SettingsStore& store, StackPanel& panel, TextBlock& status)
+        : store_(store), panel_(panel), status_(status)
     {
     }
 
@@ -57,8 +58,10 @@ public:
                     status_.SetCollapsed(!error);
                     Build();
                 });
-            const QString name = kind == AgentKind::Codex ? QStringLiteral("Codex") : QStringLiteral("Claude Code");
-            button->SetAccessibleName(Strings::Get(connected ? "AgentsDisconnect" : "AgentsConnect") + " " + name);
+            const QString name =
+                kind == AgentKind::Codex ? QStringLiteral("Codex") : QStringLiteral("Claude Code");
+            button->SetAccessibleName(Strings::Get(connected ? "AgentsDisconnect" : "AgentsConnect") + " " +
+                                      name);
             if (!connected && !folderFound) {
                 button->SetOpacity(0.4);
                 button->SetHitTestVisible(false);
@@ -94,7 +97,8 @@ std::vector<Element*> AgentsFeature::Pane(const SettingsContext& context)
     TextBlock* lastWorkspace = Note(Strings::Get("AgentsLastWorkspace"));
     lastWorkspace->SetCollapsed(true);
     auto* enableColumn = new StackPanel(Orientation::Vertical);
-    enableColumn->Insert(*SettingsUI::Row(Strings::Get("AgentsEnable"), Strings::Get("AgentsEnableInfo"), enable));
+    enableColumn->Insert(
+        *SettingsUI::Row(Strings::Get("AgentsEnable"), Strings::Get("AgentsEnableInfo"), enable));
     enableColumn->Insert(*lastWorkspace);
     Element* agentsCard =
         SettingsUI::Card(Strings::Get("SectionAgents"), Strings::Get("AgentsCardInfo"), {enableColumn});
@@ -111,8 +115,8 @@ std::vector<Element*> AgentsFeature::Pane(const SettingsContext& context)
     auto* codingColumn = new StackPanel(Orientation::Vertical);
     codingColumn->Insert(*rowsPanel);
     codingColumn->Insert(*status);
-    Element* codingCard = SettingsUI::Card(Strings::Get("AgentsCodingAgents"), Strings::Get("AgentsCodingAgentsInfo"),
-                                           {codingColumn});
+    Element* codingCard = SettingsUI::Card(Strings::Get("AgentsCodingAgents"),
+                                           Strings::Get("AgentsCodingAgentsInfo"), {codingColumn});
     dependent.push_back(codingCard);
 
     const auto recordSwitch = [&store](const char* title, bool on, bool AgentsSettings::*field) {
@@ -127,16 +131,16 @@ std::vector<Element*> AgentsFeature::Pane(const SettingsContext& context)
     };
     const QString section = Strings::Get("SectionAgents");
     const bool opensOnAgents =
-        settings.Enabled && store.GetValue<QString>(OpeningKey, QString()).compare("agents", Qt::CaseInsensitive) == 0;
-    Grid* openOn = SettingsUI::SwitchRow(Strings::Format("AgentsOpenOn", section),
-                                         Strings::Format("AgentsOpenOnInfo", section), opensOnAgents,
-                                         [&store](bool on) {
-                                             store.SetValue(OpeningKey, on ? QStringLiteral("agents") : QString());
-                                         });
+        settings.Enabled &&
+        store.GetValue<QString>(OpeningKey, QString()).compare("agents", Qt::CaseInsensitive) == 0;
+    Grid* openOn = SettingsUI::SwitchRow(
+        Strings::Format("AgentsOpenOn", section), Strings::Format("AgentsOpenOnInfo", section), opensOnAgents,
+        [&store](bool on) { store.SetValue(OpeningKey, on ? QStringLiteral("agents") : QString()); });
     Element* overlayCard = SettingsUI::Card(
         Strings::Get("AgentsInTheVorle"), Strings::Get("AgentsInTheVorleInfo"),
         {recordSwitch("AgentsShowWorking", settings.ShowWorkingActivity, &AgentsSettings::ShowWorkingActivity),
-         recordSwitch("AgentsOpenWhileWorking", settings.OpenWhileWorking, &AgentsSettings::OpenWhileWorking), openOn,
+         recordSwitch("AgentsOpenWhileWorking", settings.OpenWhileWorking, &AgentsSettings::OpenWhileWorking),
+         openOn,
          recordSwitch("AgentsNeedsAttention", settings.NotifyAttention, &AgentsSettings::NotifyAttention),
          recordSwitch("AgentsTaskFinished", settings.NotifyFinished, &AgentsSettings::NotifyFinished),
          recordSwitch("AgentsPlaySound", settings.PlaysSound, &AgentsSettings::PlaysSound)});

@@ -99,8 +99,9 @@ AgentSessionStoreEnvironment Environment()
     environment.Settings = [] { return AgentsService::Settings(); };
     environment.MarkVerified = [](AgentKind kind) {
         if (SettingsStore* settings = Shared().Settings)
-            settings->Update<AgentsSettings>(AgentsSettings::Key,
-                                             [kind](const AgentsSettings& record) { return record.WithVerified(kind); });
+            settings->Update<AgentsSettings>(AgentsSettings::Key, [kind](const AgentsSettings& record) {
+                return record.WithVerified(kind);
+            });
     };
     environment.ReadTranscript = [](const QString& path, std::function<void(AgentTranscriptSnapshot)> done) {
         RunInBackground(
@@ -313,8 +314,8 @@ std::optional<QString> AgentsService::SetConnected(AgentKind kind, bool connecte
             const QString bundled = BundledHook();
             const bool hasBundled = QFileInfo::exists(bundled);
             if (!hasBundled && !QFileInfo::exists(paths.HookExecutable)) {
-                Log::Info("agents: connect {0} refused: no hook program at {1} or {2}", AgentName(kind), bundled,
-                          paths.HookExecutable);
+                Log::Info("agents: connect {0} refused: no hook program at {1} or {2}", AgentName(kind),
+                          bundled, paths.HookExecutable);
                 return Strings::Get("AgentsHookMissing");
             }
             if (hasBundled && !CalvetraInstaller::InstallHookExecutable(bundled, paths.HookExecutable))
@@ -325,7 +326,8 @@ std::optional<QString> AgentsService::SetConnected(AgentKind kind, bool connecte
         }
         state.Settings->Update<AgentsSettings>(
             AgentsSettings::Key, [&](const AgentsSettings& record) { return record.With(kind, connected); });
-        LogState((connected ? QStringLiteral("connected ") : QStringLiteral("disconnected ")) + AgentName(kind));
+        LogState((connected ? QStringLiteral("connected ") : QStringLiteral("disconnected ")) +
+                 AgentName(kind));
         return std::nullopt;
     } catch (const std::exception& error) {
         Log::Info("agents: {0} {1} failed: {2}", verb, AgentName(kind), Describe(error));
@@ -355,18 +357,19 @@ void AgentsService::Reply(const QString& text, const QString& sessionId,
         done({});
         return;
     }
-    AgentSessionLauncher::Reply(*Shared().Owner, trimmed, *session,
-                                [trimmed, sessionId, done](std::optional<AgentSessionLauncher::ReplyOutcome> outcome) {
-                                    // Without a clipboard the text is nowhere but in the reply box, which keeps it.
-                                    if (!outcome) {
-                                        done({.Attempted = false, .Outcome = AgentSessionLauncher::ReplyOutcome::Copied});
-                                        return;
-                                    }
-                                    if (*outcome != AgentSessionLauncher::ReplyOutcome::Copied)
-                                        if (AgentSessionStore* current = Store())
-                                            current->NoteReplySent(trimmed, sessionId);
-                                    done({.Attempted = true, .Outcome = *outcome});
-                                });
+    AgentSessionLauncher::Reply(
+        *Shared().Owner, trimmed, *session,
+        [trimmed, sessionId, done](std::optional<AgentSessionLauncher::ReplyOutcome> outcome) {
+            // Without a clipboard the text is nowhere but in the reply box, which keeps it.
+            if (!outcome) {
+                done({.Attempted = false, .Outcome = AgentSessionLauncher::ReplyOutcome::Copied});
+                return;
+            }
+            if (*outcome != AgentSessionLauncher::ReplyOutcome::Copied)
+                if (AgentSessionStore* current = Store())
+                    current->NoteReplySent(trimmed, sessionId);
+            done({.Attempted = true, .Outcome = *outcome});
+        });
 }
 
 void AgentsService::LogState(const QString& reason)
@@ -382,13 +385,14 @@ void AgentsService::LogState(const QString& reason)
                   QDir::toNativeSeparators(paths.HookExecutable) + ")");
         for (const AgentKind kind : {AgentKind::Claude, AgentKind::Codex}) {
             const QString folder = FolderOf(kind);
-            Log::Info("agents: " + AgentName(kind) + ": folder " +
-                      (QFileInfo(folder).isDir() ? QStringLiteral("found") : QStringLiteral("missing")) + " (" +
-                      QDir::toNativeSeparators(folder) + "), connected in settings " +
-                      Bool(Holds(settings.ConnectedAgents, kind)) + ", hooks in " +
-                      (kind == AgentKind::Claude ? QStringLiteral("settings.json") : QStringLiteral("hooks.json")) +
-                      " " + Bool(CalvetraInstaller::IsConnected(kind, paths)) + ", hooks reached the app before " +
-                      Bool(Holds(settings.HooksVerified, kind)));
+            Log::Info(
+                "agents: " + AgentName(kind) + ": folder " +
+                (QFileInfo(folder).isDir() ? QStringLiteral("found") : QStringLiteral("missing")) + " (" +
+                QDir::toNativeSeparators(folder) + "), connected in settings " +
+                Bool(Holds(settings.ConnectedAgents, kind)) + ", hooks in " +
+                (kind == AgentKind::Claude ? QStringLiteral("settings.json") : QStringLiteral("hooks.json")) +
+                " " + Bool(CalvetraInstaller::IsConnected(kind, paths)) + ", hooks reached the app before " +
+                Bool(Holds(settings.HooksVerified, kind)));
         }
         Log::Info("agents: Codex session files (followed without hooks) " +
                   (QFileInfo(SessionsFolder()).isDir() ? QStringLiteral("found") : QStringLiteral("missing")) +
@@ -422,9 +426,10 @@ void AgentsService::LogActivity(const AgentSessionStore& store)
     QStringList kinds;
     for (const AgentKind kind : store.WorkingKinds())
         kinds << AgentName(kind);
-    const QString text = "working " + Bool(store.IsWorkingActivityActive()) + " [" + kinds.join(',') + "], alert " +
-                         (store.CurrentAlert() ? AlertKindName(store.CurrentAlert()->Kind) : QStringLiteral("none")) +
-                         ", sessions " + QString::number(store.OrderedSessions().size());
+    const QString text =
+        "working " + Bool(store.IsWorkingActivityActive()) + " [" + kinds.join(',') + "], alert " +
+        (store.CurrentAlert() ? AlertKindName(store.CurrentAlert()->Kind) : QStringLiteral("none")) +
+        ", sessions " + QString::number(store.OrderedSessions().size());
     State& state = Shared();
     if (text == state.LastActivity)
         return;

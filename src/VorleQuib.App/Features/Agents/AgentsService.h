@@ -48,7 +48,8 @@ public:
     static std::optional<QString> SetConnected(AgentKind kind, bool connected);
     static void Open(const QString& sessionId);
     /// `done` runs on the UI thread.
-    static void Reply(const QString& text, const QString& sessionId, std::function<void(AgentReplyResult)> done);
+    static void Reply(const QString& text, const QString& sessionId,
+                      std::function<void(AgentReplyResult)> done);
 
     static void LogState(const QString& reason);
     static void LogHook(const ICalvetraConnection& connection);

@@ -194,7 +194,8 @@ void AgentsView::ShowSingle(bool single)
 void AgentsView::RenderHeader(AgentSessionStore& store, const std::optional<AgentSession>& selected)
 {
     const std::vector<AgentSession> ordered = store.OrderedSessions();
-    const std::vector<AgentSession> dots(ordered.begin(), ordered.begin() + std::min<std::ptrdiff_t>(5, ordered.size()));
+    const std::vector<AgentSession> dots(ordered.begin(),
+                                         ordered.begin() + std::min<std::ptrdiff_t>(5, ordered.size()));
     const bool showDots = page_ == Page::Progress && ordered.size() > 1;
     const bool attention = page_ != Page::Progress && !store.AttentionSessions().empty();
     QString key = (page_ == Page::Progress ? QStringLiteral("Progress") : QStringLiteral("Usage")) + '|' +
@@ -202,13 +203,15 @@ void AgentsView::RenderHeader(AgentSessionStore& store, const std::optional<Agen
                   (selected ? selected->Id : QString());
     if (showDots)
         for (const AgentSession& session : dots)
-            key += '|' + session.Id + AgentName(session.Kind) + QString::number(int(session.Phase)) + session.Title;
+            key += '|' + session.Id + AgentName(session.Kind) + QString::number(int(session.Phase)) +
+                   session.Title;
     if (!Changed(headerKey_, key))
         return;
     header_->Clear();
     header_->Columns({Star, Auto});
     const bool progress = page_ == Page::Progress;
-    auto& title = header_->Add<StackPanel>(Orientation::Horizontal).Spacing(8).VAlign(VerticalAlignment::Center);
+    auto& title =
+        header_->Add<StackPanel>(Orientation::Horizontal).Spacing(8).VAlign(VerticalAlignment::Center);
     title.Insert(*Icon(progress ? Glyphs::CheckList : Glyphs::SpeedHigh, 12, Visuals::White(0.55)));
     title.Insert(*Text(Strings::Get(progress ? "AgentsProgress" : "AgentsUsage"), 13, QFont::DemiBold,
                        Visuals::White(0.55), 1));
@@ -245,8 +248,9 @@ Element* AgentsView::SwitcherDot(const AgentSession& session, bool selected)
         mark->SetVerticalAlignment(VerticalAlignment::Top);
         dot->Insert(*mark);
     }
-    const QString tip = (session.Kind == AgentKind::Codex ? QStringLiteral("Codex") : QStringLiteral("Claude")) +
-                        QStringLiteral(" · ") + session.Title;
+    const QString tip =
+        (session.Kind == AgentKind::Codex ? QStringLiteral("Codex") : QStringLiteral("Claude")) +
+        QStringLiteral(" · ") + session.Title;
     dot->ToolTip(tip).AccessibleName(tip).Role(AccessibleRole::Button);
     return &AgentVisuals::OnTap(*dot, [this, id = session.Id] {
         selectedId_ = id;

@@ -20,10 +20,10 @@ class StackPanel;
 class TextBlock;
 class TextBox;
 
-/// The Agents workspace: a header with the page's title, a dot per session and the two page buttons, then either
-/// the selected session (its steps beside one card for what it does or waits for) or a page of its own (setting
-/// the agents up, or the sessions' usage). It draws from the session store and rebuilds a region only when what
-/// it shows there changed.
+/// The Agents workspace: a header with the page's title, a dot per session and the two page buttons, then
+/// either the selected session (its steps beside one card for what it does or waits for) or a page of its own
+/// (setting the agents up, or the sessions' usage). It draws from the session store and rebuilds a region only
+/// when what it shows there changed.
 class AgentsView : public ElementOf<AgentsView, Grid>, public IVorleVisibility {
 public:
     enum class Page { Progress, Usage };

@@ -72,8 +72,9 @@ std::vector<AgentsView::StepRow> AgentsView::Rows(const AgentSession& session)
     for (std::size_t i = first; i < session.Steps.size(); ++i) {
         const AgentStep& step = session.Steps[i];
         StepRow row{.Id = step.Id, .Title = step.Title, .Emphasized = step.State == AgentStepState::Running};
-        const bool awaiting = step.State == AgentStepState::Running && session.Phase == AgentPhase::NeedsPermission &&
-                              session.Permission && step.ToolName == session.Permission->ToolName;
+        const bool awaiting = step.State == AgentStepState::Running &&
+                              session.Phase == AgentPhase::NeedsPermission && session.Permission &&
+                              step.ToolName == session.Permission->ToolName;
         if (awaiting) {
             row.Glyph = Glyphs::Warning;
             row.Tint = Orange;
@@ -92,7 +93,8 @@ std::vector<AgentsView::StepRow> AgentsView::Rows(const AgentSession& session)
     const bool noSteps = rows.empty();
     const auto promptRow = [&] {
         if (noSteps && session.Prompt)
-            rows.push_back({"prompt", AgentSessionStore::FirstLine(*session.Prompt), Glyphs::Message, tint, false});
+            rows.push_back(
+                {"prompt", AgentSessionStore::FirstLine(*session.Prompt), Glyphs::Message, tint, false});
     };
     switch (session.Phase) {
     case AgentPhase::Thinking:
@@ -121,7 +123,8 @@ void AgentsView::RenderSteps(const AgentSession& session)
     const std::vector<StepRow> rows = Rows(session);
     QString key = session.Id + '|' + session.Title;
     for (const StepRow& row : rows)
-        key += '|' + row.Id + QString::number(std::uint32_t(row.Glyph)) + row.Title + row.Tint.name(QColor::HexArgb);
+        key += '|' + row.Id + QString::number(std::uint32_t(row.Glyph)) + row.Title +
+               row.Tint.name(QColor::HexArgb);
     if (!Changed(stepsKey_, key))
         return;
     const QColor tint = TintOf(session.Kind);
@@ -129,8 +132,9 @@ void AgentsView::RenderSteps(const AgentSession& session)
     outer->Spacing(9);
     auto& title = outer->Add<Grid>().Height(22).Columns({Auto, Auto, Auto, Star}).ColumnSpacing(8);
     title.Insert(*Glyph(session.Kind, 15));
-    title.Insert(*Text(session.Kind == AgentKind::Codex ? QStringLiteral("Codex") : QStringLiteral("Claude"), 15.5,
-                       QFont::Bold, Visuals::White(1), 1))
+    title
+        .Insert(*Text(session.Kind == AgentKind::Codex ? QStringLiteral("Codex") : QStringLiteral("Claude"),
+                      15.5, QFont::Bold, Visuals::White(1), 1))
         .Column(1);
     title.Add<Ellipse>().Size(6, 6).Fill(BrushOf(tint, 1)).Column(2).VAlign(VerticalAlignment::Center);
     title.Insert(*Text(session.Title, 12.5, QFont::DemiBold, BrushOf(tint, 1), 1))
@@ -179,8 +183,8 @@ void AgentsView::RenderCard(const AgentSession& session)
     } else if (session.Phase == AgentPhase::Working && step) {
         kind = "tool";
         const AgentStepDetail detail = step->Detail.value_or(AgentStepDetail());
-        text += step->Id + QString::number(int(step->State)) + step->Title + detail.Subject + Optional(detail.Added) +
-                '/' + Optional(detail.Removed) + '/' + Optional(detail.LineCount);
+        text += step->Id + QString::number(int(step->State)) + step->Title + detail.Subject +
+                Optional(detail.Added) + '/' + Optional(detail.Removed) + '/' + Optional(detail.LineCount);
     } else if (IsActive(session.Phase)) {
         kind = "thinking";
         text += session.LastMessage.value_or(session.Prompt.value_or(QString()));
@@ -222,8 +226,8 @@ Element* AgentsView::ThinkingCard(const std::optional<QString>& text)
 {
     auto* grid = new Grid();
     grid->MinHeight(42);
-    TextBlock* shown = Text(text ? AgentSessionStore::FirstParagraph(*text) : AgentText::Localize("Thinking…"), 11.5,
-                            QFont::Medium, Visuals::White(0.9), 4);
+    TextBlock* shown = Text(text ? AgentSessionStore::FirstParagraph(*text) : AgentText::Localize("Thinking…"),
+                            11.5, QFont::Medium, Visuals::White(0.9), 4);
     shown->TextAlign(TextAlignment::Center).HAlign(HorizontalAlignment::Center);
     grid->Insert(*shown);
     return grid;
@@ -233,8 +237,8 @@ Element* AgentsView::ToolCard(const AgentStep& step, const QColor& tint)
 {
     const AgentStepDetail detail = step.Detail.value_or(AgentStepDetail());
     QString subject = detail.Subject.isEmpty() ? step.Title : detail.Subject;
-    const bool file =
-        step.Kind == AgentStepKind::Read || step.Kind == AgentStepKind::Edit || step.Kind == AgentStepKind::Write;
+    const bool file = step.Kind == AgentStepKind::Read || step.Kind == AgentStepKind::Edit ||
+                      step.Kind == AgentStepKind::Write;
     if (file && !detail.Subject.isEmpty())
         subject = ShortPath(subject);
     auto* outer = new StackPanel(Orientation::Vertical);
@@ -244,9 +248,13 @@ Element* AgentsView::ToolCard(const AgentStep& step, const QColor& tint)
     header.Insert(*Text(subject, 12, QFont::Bold, BrushOf(tint, 1), 1)).Column(1).Family(MonoFont);
     if (detail.Added && detail.Removed) {
         auto& counts = header.Add<StackPanel>(Orientation::Horizontal).Spacing(6).Column(2);
-        counts.Insert(*Text("+" + QString::number(*detail.Added), 12, QFont::Bold, Brush(QColor(89, 217, 128)), 1))
+        counts
+            .Insert(
+                *Text("+" + QString::number(*detail.Added), 12, QFont::Bold, Brush(QColor(89, 217, 128)), 1))
             .Family(MonoFont);
-        counts.Insert(*Text(QChar(0x2212) + QString::number(*detail.Removed), 12, QFont::Bold, BrushOf(Red, 1), 1))
+        counts
+            .Insert(
+                *Text(QChar(0x2212) + QString::number(*detail.Removed), 12, QFont::Bold, BrushOf(Red, 1), 1))
             .Family(MonoFont);
     }
     auto& status = outer->Add<StackPanel>(Orientation::Horizontal).Spacing(6);
@@ -254,8 +262,9 @@ Element* AgentsView::ToolCard(const AgentStep& step, const QColor& tint)
         status.Insert(*Text(Strings::Get("AgentsLines"), 11, QFont::Medium, Visuals::White(0.55), 1));
         status.Insert(*Text(QLocale().toString(*detail.LineCount), 11, QFont::Medium, Visuals::White(1), 1));
     } else if (step.Kind == AgentStepKind::Edit || step.Kind == AgentStepKind::Write) {
-        status.Insert(*Text(Strings::Get(step.State == AgentStepState::Running ? "AgentsSaving" : "AgentsSaved"), 11,
-                            QFont::Medium, Visuals::White(0.6), 1));
+        status.Insert(
+            *Text(Strings::Get(step.State == AgentStepState::Running ? "AgentsSaving" : "AgentsSaved"), 11,
+                  QFont::Medium, Visuals::White(0.6), 1));
     } else {
         TextBlock* elapsed = Text(QString(), 11, QFont::Medium, Visuals::White(0.55), 1);
         if (step.Kind == AgentStepKind::Command)
@@ -313,18 +322,17 @@ Element* AgentsView::PermissionCard(const AgentSession& session, const AgentPerm
         buttons.Insert(*button).Column(int(columns.size()) - 1);
     };
     const QString id = session.Id;
-    add(CapsuleButton(Strings::Get("AgentsDeny"), std::nullopt, [store, id] {
-        store->Decide(AgentPermissionDecision::Deny, id);
-    }));
+    add(CapsuleButton(Strings::Get("AgentsDeny"), std::nullopt,
+                      [store, id] { store->Decide(AgentPermissionDecision::Deny, id); }));
     if (request.HasSuggestions) {
-        Border* always = CapsuleButton(Strings::Get("AgentsAlways"), std::nullopt,
-                                       [store, id] { store->Decide(AgentPermissionDecision::AllowAlways, id); });
+        Border* always = CapsuleButton(Strings::Get("AgentsAlways"), std::nullopt, [store, id] {
+            store->Decide(AgentPermissionDecision::AllowAlways, id);
+        });
         always->ToolTip(Strings::Get("AgentsAlwaysTip"));
         add(always);
     }
-    add(CapsuleButton(Strings::Get("AgentsAllow"), tint, [store, id] {
-        store->Decide(AgentPermissionDecision::Allow, id);
-    }));
+    add(CapsuleButton(Strings::Get("AgentsAllow"), tint,
+                      [store, id] { store->Decide(AgentPermissionDecision::Allow, id); }));
     return card;
 }
 
@@ -346,7 +354,9 @@ Element* AgentsView::QuestionCard(const AgentSession& session, const AgentPermis
         tile.SetChild(&row);
         tile.OnPointerEntered([&tile](PointerArgs&) { tile.SetBackground(Visuals::White(0.15)); });
         tile.OnPointerExited([&tile](PointerArgs&) { tile.SetBackground(Visuals::White(0.09)); });
-        tile.ToolTip(option.Description.value_or(option.Label)).AccessibleName(option.Label).Role(AccessibleRole::Button);
+        tile.ToolTip(option.Description.value_or(option.Label))
+            .AccessibleName(option.Label)
+            .Role(AccessibleRole::Button);
         AgentVisuals::OnTap(tile, [store, id, label = option.Label] { store->Answer(label, id); });
     }
     auto& viewer = card->Add<ScrollViewer>().MaxHeight(50).HorizontalScrolling(false);
@@ -410,9 +420,11 @@ Element* AgentsView::ReplyCard(const AgentSession& session)
     input.Insert(*sendButton_).Column(1);
     const QString id = session.Id;
     const QString app = session.Host.AppName.value_or(QString());
-    input.Insert(*RoundButton(Glyphs::OpenInNewWindow, 24, 11, Visuals::White(0.09), Visuals::White(1),
-                              app.isEmpty() ? Strings::Get("AgentsOpenSession") : Strings::Format("AgentsOpenIn", app),
-                              [id] { AgentsService::Open(id); }))
+    input
+        .Insert(*RoundButton(Glyphs::OpenInNewWindow, 24, 11, Visuals::White(0.09), Visuals::White(1),
+                             app.isEmpty() ? Strings::Get("AgentsOpenSession")
+                                           : Strings::Format("AgentsOpenIn", app),
+                             [id] { AgentsService::Open(id); }))
         .Column(2);
     UpdateSend();
     if (replyStatus_)
@@ -440,9 +452,8 @@ void AgentsView::Send()
                 return;
             if (self->cardSessionId_ == target)
                 self->replyBox_->SetText(QString());
-            self->replyStatus_ = Strings::Get(result.Outcome == AgentSessionLauncher::ReplyOutcome::Copied
-                                                  ? "AgentsCopied"
-                                                  : "AgentsPasted");
+            self->replyStatus_ = Strings::Get(
+                result.Outcome == AgentSessionLauncher::ReplyOutcome::Copied ? "AgentsCopied" : "AgentsPasted");
             self->Render();
         });
     } catch (const std::exception& error) {

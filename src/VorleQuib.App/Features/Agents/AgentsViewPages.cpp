@@ -61,8 +61,8 @@ void AgentsView::RenderSetup()
     const bool anyConnected = !settings.ConnectedAgents.empty();
     auto* stack = new StackPanel(Orientation::Vertical);
     stack->Spacing(9).VAlign(VerticalAlignment::Top);
-    stack->Insert(*Text(Strings::Get(anyConnected ? "AgentsNoAgentRunning" : "AgentsSetupTitle"), 14, QFont::Bold,
-                        Visuals::White(1), 1));
+    stack->Insert(*Text(Strings::Get(anyConnected ? "AgentsNoAgentRunning" : "AgentsSetupTitle"), 14,
+                        QFont::Bold, Visuals::White(1), 1));
     stack->Insert(*Text(Strings::Get(anyConnected ? "AgentsStartInfo" : "AgentsSetupInfo"), 11.5, QFont::Medium,
                         Visuals::White(0.6), 2));
     auto& tiles = stack->Add<Grid>().Columns({Star, Star}).ColumnSpacing(8);
@@ -82,13 +82,14 @@ Element* AgentsView::ConnectTile(AgentKind kind, const AgentsSettings& settings)
     auto* grid = new Grid();
     grid->Columns({Auto, Star, Auto}).ColumnSpacing(8);
     grid->Insert(*Tile(kind, 28));
-    auto& texts = grid->Add<StackPanel>(Orientation::Vertical).Spacing(1).Column(1).VAlign(VerticalAlignment::Center);
+    auto& texts =
+        grid->Add<StackPanel>(Orientation::Vertical).Spacing(1).Column(1).VAlign(VerticalAlignment::Center);
     texts.Insert(*Text(name, 12, QFont::DemiBold, Visuals::White(1), 1));
-    const QString status =
-        connected ? Strings::Get(kind == AgentKind::Codex && !Holds(settings.HooksVerified, kind)
-                                     ? "AgentsConnectedTrustCodex"
-                                     : "AgentsConnected")
-                  : Strings::Get(found ? "AgentsNotConnected" : "AgentsNotFound");
+    const QString status = connected
+                               ? Strings::Get(kind == AgentKind::Codex && !Holds(settings.HooksVerified, kind)
+                                                  ? "AgentsConnectedTrustCodex"
+                                                  : "AgentsConnected")
+                               : Strings::Get(found ? "AgentsNotConnected" : "AgentsNotFound");
     texts.Insert(*Text(status, 10, QFont::Medium, connected ? BrushOf(Green, 1) : Visuals::White(0.5), 1))
         .ToolTip(status);
     const QString label = Strings::Get(connected ? "AgentsDisconnect" : "AgentsConnect");
@@ -132,7 +133,9 @@ void AgentsView::RenderUsage(AgentSessionStore& store)
         empty.Insert(*Icon(Glyphs::Contact, 26, Visuals::White(0.45))).HAlign(HorizontalAlignment::Center);
         empty.Insert(*Text(Strings::Get("AgentsNoSupportedAgent"), 13, QFont::DemiBold, Visuals::White(1), 1))
             .HAlign(HorizontalAlignment::Center);
-        empty.Insert(*Text(Strings::Get("AgentsNoSupportedAgentInfo"), 11, QFont::Normal, Visuals::White(0.55), 3))
+        empty
+            .Insert(
+                *Text(Strings::Get("AgentsNoSupportedAgentInfo"), 11, QFont::Normal, Visuals::White(0.55), 3))
             .TextAlign(TextAlignment::Center)
             .MaxWidth(320)
             .HAlign(HorizontalAlignment::Center);
@@ -161,7 +164,8 @@ Element* AgentsView::UsageAvatar(AgentKind kind, const AgentSession& session)
     ring.Insert(*Tile(kind, 33));
     if (NeedsAttention(session.Phase) || IsActive(session.Phase)) {
         const bool waiting = NeedsAttention(session.Phase);
-        auto& badge = ring.Add<Border>().Size(waiting ? 17 : 18, waiting ? 17 : 18).CornerRadius(waiting ? 8.5 : 9);
+        auto& badge =
+            ring.Add<Border>().Size(waiting ? 17 : 18, waiting ? 17 : 18).CornerRadius(waiting ? 8.5 : 9);
         badge.Background(BrushOf(waiting ? Orange : Black, 1)).HitTestVisible(false);
         badge.Align(HorizontalAlignment::Right, VerticalAlignment::Top).Margin({0, -2, -2, 0});
         if (waiting) {
