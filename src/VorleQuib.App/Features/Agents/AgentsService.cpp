@@ -16,6 +16,7 @@
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Platform/AgentHost/AgentHostSystem.h"
 #include "VorleQuib.Platform/AgentPipe/AgentBridgeServer.h"
+#include "VorleQuib.Platform/SharedRead/SharedRead.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -232,6 +233,8 @@ void AgentsService::Start(SettingsStore& settings)
         return;
     state.Settings = &settings;
     state.Owner = std::make_unique<QObject>();
+    // Before any transcript or rollout file is read.
+    AgentFiles::SetOpener(&SharedRead::Open);
     AgentText::SetLocalize([](const QString& english) {
         return AgentText::FromCatalogue(english, [](const QString& key) { return Strings::Get(key); });
     });
