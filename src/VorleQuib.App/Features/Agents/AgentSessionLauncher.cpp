@@ -1,5 +1,6 @@
 #include "VorleQuib.App/Features/Agents/AgentSessionLauncher.h"
 
+#include "VorleQuib.Core/Agents/AgentReplyGate.h"
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Platform/AgentHost/AgentHostSystem.h"
 #include "VorleQuib.Platform/Clipboard/SystemClipboard.h"
@@ -29,16 +30,15 @@ SystemClipboard* Clipboard()
     return clipboard.get();
 }
 
-/// Whether the paste may still land where the user expects it: the console is in front, no key would turn it
-/// into another shortcut, the agent still runs (else the shell behind it would run the text) and the clipboard
-/// still holds the reply (else another program's text would be submitted).
 bool MayType(std::uintptr_t window, const AgentSession& session, const QString& text)
 {
-    if (Desktop::ForegroundWindow() != window || AgentHostSystem::ModifierHeld())
-        return false;
-    if (session.Host.AgentPid && !AgentHostSystem::IsAlive(*session.Host.AgentPid))
-        return false;
-    return QGuiApplication::clipboard()->text() == text;
+    AgentPasteMoment moment;
+    moment.ConsoleInFront = Desktop::ForegroundWindow() == window;
+    moment.ModifierHeld = AgentHostSystem::ModifierHeld();
+    if (session.Host.AgentPid)
+        moment.AgentAlive = AgentHostSystem::IsAlive(*session.Host.AgentPid);
+    moment.Clipboard = QGuiApplication::clipboard()->text();
+    return AgentReplyGate::MayPaste(moment, text);
 }
 
 } // namespace
