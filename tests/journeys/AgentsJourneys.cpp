@@ -214,3 +214,91 @@ TEST(Agents, FollowsATurnFromTheRelayAndAnswersARequestAndAQuestion)
     EXPECT_TRUE(answer.contains(R"("release")")) << answer.toStdString();
     journey.Screenshot("answered");
 }
+
+namespace {
+
+/// Output of a command of the desktop, trimmed.
+QString Output(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+TEST(Agents, RepliesIntoTheAgentsTerminalOpensItAndForgetsTheSessionWhenTheAgentEnds)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "the agent here runs in an X terminal";
+    WriteFile(ClaudeFolder() + "/settings.json", "{}\n");
+    Journey journey({.Arguments = {"--settings:Agents"}});
+    Connect(journey);
+
+    // A stand-in for the agent: a program named "claude" in a terminal, which calls the relay as the agent
+    // would and then records every line typed into its terminal.
+    const QString folder = QDir::homePath() + "/agent";
+    const QString received = folder + "/received.txt";
+    WriteFile(folder + "/claude",
+              QStringLiteral(
+                  "#!/bin/bash\n"
+                  "relay='%1'\n"
+                  "echo '{\"hook_event_name\":\"UserPromptSubmit\",\"session_id\":\"term-1\",\"cwd\":\"%2\","
+                  "\"prompt\":\"Tidy the docs\"}' | \"$relay\" claude\n"
+                  "echo '{\"hook_event_name\":\"Stop\",\"session_id\":\"term-1\",\"cwd\":\"%2\"}' | \"$relay\" "
+                  "claude\n"
+                  "while IFS= read -r line; do printf '%s\\n' \"$line\" >> '%3'; done\n")
+                  .arg(journey.DataFolder() + "/bin/Calvetra", folder, received)
+                  .toUtf8());
+    QFile::setPermissions(folder + "/claude", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcess terminal;
+    // The user's terminal pastes the clipboard with Control+Shift+V, as most terminals do.
+    terminal.start("xterm",
+                   {"-title", "agent terminal", "-xrm",
+                    "XTerm*VT100.translations: #override Ctrl Shift <Key>V: insert-selection(CLIPBOARD)", "-e",
+                    folder + "/claude"});
+    ASSERT_TRUE(terminal.waitForStarted());
+
+    // The finished session's card in the workspace: a reply typed there arrives in the terminal with Enter.
+    ASSERT_TRUE(journey.WaitFor([&] { return journey.Log().filter("agents: hook Claude Stop").size() > 0; }));
+    journey.Keys("ctrl+shift+4");
+    const AccessibleElement box = journey.Get("Reply to the agent");
+    journey.Screenshot("reply-card");
+    ClickOn(journey, box);
+    journey.Type("hello there");
+    journey.Keys("Return");
+    EXPECT_TRUE(journey.WaitFor([&] { return ReadFile(received).contains("hello there"); }))
+        << QDir(folder).entryList().join(",").toStdString() << " "
+        << ReadFile(folder + "/claude").toStdString();
+    journey.Screenshot("replied");
+
+    // The turn ends; a tap on its card opens the session, whose Open brings the minimised terminal forward.
+    const QString window = Output("xdotool", {"search", "--name", "agent terminal"}).split('\n').value(0);
+    ASSERT_FALSE(window.isEmpty());
+    Output("xdotool", {"windowminimize", window});
+    ASSERT_TRUE(journey.WaitFor([&] { return Output("xdotool", {"getactivewindow"}) != window; }));
+    EXPECT_EQ(
+        Relay(journey,
+              QStringLiteral(R"({"hook_event_name":"Stop","session_id":"term-1","cwd":"%1"})").arg(folder))
+            .Output(),
+        "");
+    // The finished card shows for a moment unless the panel is open on the session already.
+    std::optional<AccessibleElement> open = journey.Find("Open in XTerm", 3s);
+    if (!open) {
+        journey.Keys("ctrl+shift+4");
+        open = journey.Find("Open in XTerm");
+    }
+    journey.Screenshot("open-button");
+    ASSERT_TRUE(open) << LogOf(journey);
+    ClickOn(journey, *open);
+    EXPECT_TRUE(journey.WaitFor([&] { return Output("xdotool", {"getactivewindow"}) == window; }))
+        << LogOf(journey);
+    journey.Screenshot("opened");
+
+    // The agent ends: its session leaves within about a second.
+    terminal.kill();
+    terminal.waitForFinished(5000);
+    EXPECT_TRUE(journey.WaitFor([&] { return journey.Log().filter("sessions 0").size() > 0; }, 5s))
+        << LogOf(journey);
+}
