@@ -302,3 +302,22 @@ TEST(Agents, RepliesIntoTheAgentsTerminalOpensItAndForgetsTheSessionWhenTheAgent
     EXPECT_TRUE(journey.WaitFor([&] { return journey.Log().filter("sessions 0").size() > 0; }, 5s))
         << LogOf(journey);
 }
+
+TEST(Agents, OpensThePipeAndOffersToConnectAnAgentInItsWorkspace)
+{
+    Journey journey;
+    ASSERT_TRUE(journey.WaitForLog("agents: listening on pipe VorleQuib-agents-")) << LogOf(journey);
+    ASSERT_TRUE(journey.WaitForLog("island loaded ")) << LogOf(journey);
+    journey.MoveTo({960, 300});
+    journey.Keys("ctrl+shift+4");
+    // No session and no agent installed: the usage page, which has nothing to show yet.
+    const auto usage = journey.Find("No agent to show");
+    journey.Screenshot("usage");
+    ASSERT_TRUE(usage) << LogOf(journey);
+    ClickOn(journey, journey.Get("Progress"));
+    const auto setup = journey.Find("Connect a coding agent");
+    journey.Screenshot("setup");
+    ASSERT_TRUE(setup) << LogOf(journey);
+    // Without the agent's folder its tile cannot connect it.
+    journey.Get("Connect Codex");
+}
