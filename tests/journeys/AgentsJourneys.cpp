@@ -4,6 +4,8 @@
 // are used.
 
 #include "support/Journey.h"
+#include "support/PanelJourney.h"
+#include "support/SeededData.h"
 
 #include "VorleQuib.Core/Json/Json.h"
 
@@ -305,11 +307,12 @@ TEST(Agents, RepliesIntoTheAgentsTerminalOpensItAndForgetsTheSessionWhenTheAgent
 
 TEST(Agents, OpensThePipeAndOffersToConnectAnAgentInItsWorkspace)
 {
-    Journey journey;
+    // The user chose to open the panel on the agents; a click on the closed shape opens it.
+    const Testing::SeededData seeded(R"("openingWorkspace": "agents")");
+    Journey journey({.DataHome = seeded.Home()});
     ASSERT_TRUE(journey.WaitForLog("agents: listening on pipe VorleQuib-agents-")) << LogOf(journey);
     ASSERT_TRUE(journey.WaitForLog("island loaded ")) << LogOf(journey);
-    journey.MoveTo({960, 300});
-    journey.Keys("ctrl+shift+4");
+    Testing::OpenPanel(journey);
     // No session and no agent installed: the usage page, which has nothing to show yet.
     const auto usage = journey.Find("No agent to show");
     journey.Screenshot("usage");
