@@ -21,6 +21,22 @@ constexpr std::array<const char*, 7> CrabPixels = {
     "..########..", "..#.#..#.#..", "..#.#..#.#..",
 };
 
+/// A faint full circle with an arc over it in round caps, clockwise from `start` degrees past twelve o'clock.
+void DrawTrackAndArc(QPainter& painter, const QRectF& box, double stroke, const QColor& colour, double track,
+                     double start, double fraction)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF circle = box.adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2);
+    painter.setPen(QPen(ActivityVisuals::WithAlpha(colour, track), stroke));
+    painter.drawEllipse(circle);
+    if (fraction <= 0)
+        return;
+    QPen arc(colour, stroke);
+    arc.setCapStyle(Qt::RoundCap);
+    painter.setPen(arc);
+    painter.drawArc(circle, int(std::lround((90 - start) * 16)), int(std::lround(-fraction * 360 * 16)));
+}
+
 /// Draws itself from the shared spin clock while loaded, so that motion never touches layout.
 class Animated : public ElementOf<Animated, Element> {
 public:
@@ -47,16 +63,9 @@ public:
 protected:
     void Render(QPainter& painter, const QRectF& box) override
     {
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF circle = box.adjusted(stroke_ / 2, stroke_ / 2, -stroke_ / 2, -stroke_ / 2);
-        painter.setPen(QPen(ActivityVisuals::WithAlpha(colour_, 0.22), stroke_));
-        painter.drawEllipse(circle);
         // One turn in 1.1 s; the still arc starts at 80 degrees.
         const double turn = Animates() ? std::fmod(Time() / 1.1, 1.0) * 360.0 : 80.0;
-        QPen arc(colour_, stroke_);
-        arc.setCapStyle(Qt::RoundCap);
-        painter.setPen(arc);
-        painter.drawArc(circle, int(std::lround((90 - turn) * 16)), int(std::lround(-0.22 * 360 * 16)));
+        DrawTrackAndArc(painter, box, stroke_, colour_, 0.22, turn, 0.22);
     }
 
 private:
@@ -135,17 +144,8 @@ public:
 protected:
     void Render(QPainter& painter, const QRectF& box) override
     {
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF circle = box.adjusted(stroke_ / 2, stroke_ / 2, -stroke_ / 2, -stroke_ / 2);
-        painter.setPen(QPen(ActivityVisuals::WithAlpha(colour_, 0.2), stroke_));
-        painter.drawEllipse(circle);
         const double fraction = std::clamp(std::isfinite(fraction_) ? fraction_ : 0.0, 0.0, 1.0);
-        if (fraction <= 0)
-            return;
-        QPen arc(colour_, stroke_);
-        arc.setCapStyle(Qt::RoundCap);
-        painter.setPen(arc);
-        painter.drawArc(circle, 90 * 16, int(std::lround(-fraction * 360 * 16)));
+        DrawTrackAndArc(painter, box, stroke_, colour_, 0.2, 0, fraction);
     }
 
 private:
