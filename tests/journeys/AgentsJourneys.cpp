@@ -9,6 +9,7 @@
 
 #include "VorleQuib.Core/Json/Json.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -323,4 +324,40 @@ TEST(Agents, OpensThePipeAndOffersToConnectAnAgentInItsWorkspace)
     ASSERT_TRUE(setup) << LogOf(journey);
     // Without the agent's folder its tile cannot connect it.
     journey.Get("Connect Codex");
+}
+
+TEST(Agents, FollowsACodexTurnFromItsSessionFileWithoutHooks)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "Codex's folder is a folder of this system";
+    const Testing::SeededData seeded(R"("openingWorkspace": "agents")");
+    Journey journey({.DataHome = seeded.Home()});
+    ASSERT_TRUE(journey.WaitForLog("agents: listening on pipe ")) << LogOf(journey);
+
+    // Codex appends a turn to today's session file while the program runs; no hook is connected.
+    const QString day = QDateTime::currentDateTimeUtc().toString("yyyy/MM/dd");
+    const QString file = qEnvironmentVariable("CODEX_HOME") + "/sessions/" + day + "/rollout-journey.jsonl";
+    WriteFile(
+        file,
+        R"({"type":"session_meta","payload":{"id":"codex-journey","cwd":"/work/shop","originator":"codex_cli_rs"}})"
+        "\n"
+        R"({"type":"event_msg","payload":{"type":"task_started"}})"
+        "\n"
+        R"({"type":"event_msg","payload":{"type":"item_completed","item":{"type":"UserMessage","content":[{"text":"Run the tests"}]}}})"
+        "\n"
+        R"({"type":"event_msg","payload":{"type":"item_completed","item":{"type":"CommandExecution","id":"c1","command":["bash","-lc","make check"],"exit_code":0,"status":"Completed"}}})"
+        "\n");
+    ASSERT_TRUE(
+        journey.WaitFor([&] { return journey.Log().filter("agents: working True [Codex]").size() > 0; }, 5s))
+        << LogOf(journey);
+    Testing::OpenPanel(journey);
+    std::optional<AccessibleElement> step;
+    const bool shown = journey.WaitFor([&] {
+        for (const AccessibleElement& element : journey.Elements())
+            if (element.Name.contains("make check") && !element.Bounds.isEmpty())
+                step = element;
+        return step.has_value();
+    });
+    journey.Screenshot("codex-session");
+    EXPECT_TRUE(shown) << LogOf(journey);
 }
