@@ -314,11 +314,19 @@ TEST(Agents, OpensThePipeAndOffersToConnectAnAgentInItsWorkspace)
     ASSERT_TRUE(journey.WaitForLog("agents: listening on pipe VorleQuib-agents-")) << LogOf(journey);
     ASSERT_TRUE(journey.WaitForLog("island loaded ")) << LogOf(journey);
     Testing::OpenPanel(journey);
-    // No session and no agent installed: the usage page, which has nothing to show yet.
-    const auto usage = journey.Find("No agent to show");
-    journey.Screenshot("usage");
+    // Without a session the panel opens on the usage page, which has nothing to show yet, unless an installed
+    // agent waits to be connected (the desktop's home may hold one from an earlier journey): then on the setup.
+    const bool usage = journey.WaitFor([&] {
+        for (const AccessibleElement& element : journey.Elements())
+            if ((element.Name == "No agent to show" || element.Name == "Connect a coding agent") &&
+                !element.Bounds.isEmpty())
+                return true;
+        return false;
+    });
+    journey.Screenshot("opened");
     ASSERT_TRUE(usage) << LogOf(journey);
-    ClickOn(journey, journey.Get("Progress"));
+    if (journey.Find("No agent to show", 1s))
+        ClickOn(journey, journey.Get("Progress"));
     const auto setup = journey.Find("Connect a coding agent");
     journey.Screenshot("setup");
     ASSERT_TRUE(setup) << LogOf(journey);
