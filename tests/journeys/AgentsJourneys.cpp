@@ -325,9 +325,14 @@ TEST(Agents, OpensThePipeAndOffersToConnectAnAgentInItsWorkspace)
     });
     journey.Screenshot("opened");
     ASSERT_TRUE(usage) << LogOf(journey);
-    if (journey.Find("No agent to show", 1s))
-        ClickOn(journey, journey.Get("Progress"));
-    const auto setup = journey.Find("Connect a coding agent");
+    // Under Wine the panel's first click after it took the foreground can go astray, so the page button is
+    // clicked again while the page has not changed.
+    std::optional<AccessibleElement> setup;
+    for (int attempt = 0; attempt < 3 && !setup; ++attempt) {
+        if (journey.Find("No agent to show", 1s))
+            ClickOn(journey, journey.Get("Progress"));
+        setup = journey.Find("Connect a coding agent", 5s);
+    }
     journey.Screenshot("setup");
     ASSERT_TRUE(setup) << LogOf(journey);
     // Without the agent's folder its tile cannot connect it.
