@@ -73,6 +73,12 @@ public:
     }
 
     bool Running() const { return process_.state() == QProcess::Running; }
+    /// As when the agent is stopped while its call waits.
+    void Kill()
+    {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
     /// What it printed once it ended; throws when it has not ended in time.
     QByteArray Output(int milliseconds = 20000)
     {
@@ -373,4 +379,40 @@ TEST(Agents, FollowsACodexTurnFromItsSessionFileWithoutHooks)
     });
     journey.Screenshot("codex-session");
     EXPECT_TRUE(shown) << LogOf(journey);
+}
+
+TEST(Agents, ShowsTheOtherWaitingSessionWhenTheShownOnesRelayEnds)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "the relay is started as a program of this system";
+    WriteFile(ClaudeFolder() + "/settings.json", "{}\n");
+    Journey journey({.Arguments = {"--settings:Agents"}});
+    Connect(journey);
+    const auto request = [&](const char* session, const char* command) {
+        return std::make_unique<Relay>(
+            journey,
+            QStringLiteral(R"({"hook_event_name":"PermissionRequest","session_id":"%1","cwd":"/work/%1",)"
+                           R"("tool_name":"Bash","tool_input":{"command":"%2"}})")
+                .arg(session, command));
+    };
+    auto first = request("first", "make first");
+    ASSERT_TRUE(journey.WaitFor([&] { return journey.Log().filter("alert Permission").size() > 0; }));
+    auto second = request("second", "make second");
+    ASSERT_TRUE(journey.WaitFor(
+        [&] { return journey.Log().filter("agents: hook Claude PermissionRequest").size() == 2; }));
+    const auto shown = [&](const char* command) {
+        for (const AccessibleElement& element : journey.Elements())
+            if (element.Name.contains(command) && !element.Bounds.isEmpty())
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(journey.WaitFor([&] { return shown("make first") || shown("make second"); })) << LogOf(journey);
+    const bool firstShown = shown("make first");
+    journey.Screenshot("two-waiting");
+
+    // The agent of the request on the card is stopped: its relay ends, and the other request takes the card.
+    (firstShown ? first : second)->Kill();
+    EXPECT_TRUE(journey.WaitFor([&] { return shown(firstShown ? "make second" : "make first"); }, 5s))
+        << LogOf(journey);
+    journey.Screenshot("other-waiting");
 }

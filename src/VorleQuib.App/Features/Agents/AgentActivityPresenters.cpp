@@ -49,7 +49,7 @@ AgentKind LeadKind(const AgentSessionStore& store)
 } // namespace
 
 /// What the alert card needs across: its padding, the tile, a readable title and two buttons.
-constexpr double CardWidth = 420;
+constexpr double CardWidth = 460;
 /// Clear of the closed shape's round ends.
 constexpr double CardInset = 30;
 
