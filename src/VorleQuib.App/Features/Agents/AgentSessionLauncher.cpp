@@ -65,14 +65,19 @@ void Open(const AgentSession& session)
         Log::Info("agents: could not open {0}: {1}", session.Cwd, *error);
 }
 
+void WriteSystemClipboard(const QString& text)
+{
+    SystemClipboard* clipboard = Clipboard();
+    if (!clipboard)
+        throw ClipboardReadError(QStringLiteral("the system has no clipboard"));
+    clipboard->Write({.Text = text});
+}
+
 void Reply(QObject& owner, const QString& text, const AgentSession& session,
-           std::function<void(std::optional<ReplyOutcome>)> done)
+           std::function<void(std::optional<ReplyOutcome>)> done, const ClipboardWriter& write)
 {
     try {
-        SystemClipboard* clipboard = Clipboard();
-        if (!clipboard)
-            throw ClipboardReadError(QStringLiteral("the system has no clipboard"));
-        clipboard->Write({.Text = text});
+        write(text);
     } catch (const std::exception& error) {
         Log::Info("agents: clipboard unavailable: {0}", error.what());
         done(std::nullopt);

@@ -1,7 +1,9 @@
 #include "VorleQuib.App/Features/Agents/AgentActivityLayout.h"
+#include "VorleQuib.App/Features/Agents/AgentSessionLauncher.h"
 #include "VorleQuib.App/Features/Agents/AgentVisuals.h"
 #include "VorleQuib.App/Features/Agents/AgentsView.h"
 
+#include "VorleQuib.Platform/Clipboard/SystemClipboard.h"
 #include "VorleQuib.Ui/Text/Glyphs.h"
 
 #include <gtest/gtest.h>
@@ -117,4 +119,26 @@ TEST(AgentActivityLayout, GivesEachAlertKindItsLookAndTheWingsTheirRoom)
     EXPECT_FALSE(working.HasCompactView());
     AgentAlertPresenter alert;
     EXPECT_EQ(alert.Footprint(cutOut).Below, 0);
+}
+
+TEST(AgentSessionLauncher, TriesNothingWithoutAClipboardAndOnlyCopiesWithoutTheSessionsConsole)
+{
+    QObject owner;
+    std::vector<std::optional<AgentSessionLauncher::ReplyOutcome>> outcomes;
+    const auto done = [&](std::optional<AgentSessionLauncher::ReplyOutcome> outcome) {
+        outcomes.push_back(outcome);
+    };
+    AgentSession session;
+    session.Id = "s1";
+    // The reply box keeps a text that is nowhere else, so the caller must not count it as copied.
+    AgentSessionLauncher::Reply(owner, "make it so", session, done,
+                                [](const QString&) { throw ClipboardReadError("the clipboard is held"); });
+    // A session without a known host: the text waits on the clipboard for the user.
+    QString written;
+    AgentSessionLauncher::Reply(owner, "make it so", session, done,
+                                [&](const QString& text) { written = text; });
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_FALSE(outcomes[0]);
+    EXPECT_EQ(outcomes[1], AgentSessionLauncher::ReplyOutcome::Copied);
+    EXPECT_EQ(written, "make it so");
 }
