@@ -44,10 +44,13 @@ AgentSession* AgentSessionStore::Find(const QString& id)
 
 void AgentSessionStore::StartHostResolution(const ICalvetraConnection& connection, const QString& id)
 {
-    if (!environment_.ResolveHost || !connection.FromPipe() || connection.HookPid() <= 0)
+    // The relay has usually ended by the time anything could look for its parents, so only the chain that the
+    // call recorded on arrival can be resolved.
+    if (!environment_.ResolveHost || !connection.FromPipe() || connection.HookPid() <= 0 ||
+        connection.Ancestors().empty())
         return;
     if (resolvingHosts_.insert(id).second)
-        environment_.ResolveHost(id, connection.HookPid(), connection.ConsoleWindow(), connection.Agent());
+        environment_.ResolveHost(id, connection.Ancestors(), connection.ConsoleWindow(), connection.Agent());
 }
 
 AgentSession& AgentSessionStore::FindOrCreate(const ICalvetraConnection& connection, const QString& id,

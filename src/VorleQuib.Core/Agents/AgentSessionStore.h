@@ -25,8 +25,9 @@ struct AgentSessionStoreEnvironment {
         [](const QString& path, const std::function<void(AgentTranscriptSnapshot)>& done) {
             done(AgentTranscriptReader::Snapshot(path));
         };
-    /// Finds the application that hosts an agent and answers through SetHost; none: no resolution.
-    std::function<void(const QString& sessionId, std::int32_t hookPid, std::int64_t consoleWindow,
+    /// Finds the application that hosts an agent from the relay's parents as they were when its call arrived,
+    /// and answers through SetHost; none: no resolution.
+    std::function<void(const QString& sessionId, const AgentAncestry& ancestors, std::int64_t consoleWindow,
                        AgentKind kind)>
         ResolveHost;
     std::function<bool(std::int32_t processId)> IsAlive = [](std::int32_t) { return true; };

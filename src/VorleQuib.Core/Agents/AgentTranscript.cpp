@@ -7,9 +7,25 @@
 namespace VorleQuib {
 namespace AgentFiles {
 
+namespace {
+
+std::function<std::unique_ptr<QFile>(const QString&)>& Opener()
+{
+    static std::function<std::unique_ptr<QFile>(const QString&)> opener;
+    return opener;
+}
+
+} // namespace
+
+void SetOpener(std::function<std::unique_ptr<QFile>(const QString&)> opener)
+{
+    Opener() = std::move(opener);
+}
+
 std::unique_ptr<QFile> OpenShared(const QString& path)
 {
-    // Qt opens files shared for reading, writing and deleting on both systems.
+    if (const auto& opener = Opener())
+        return opener(path);
     auto file = std::make_unique<QFile>(path);
     if (path.isEmpty() || !file->open(QIODevice::ReadOnly))
         return nullptr;

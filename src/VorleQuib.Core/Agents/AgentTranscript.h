@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,8 @@ namespace AgentFiles {
 
 /// Open for reading while the writer may append, rename or remove it; nothing when it cannot be opened.
 std::unique_ptr<QFile> OpenShared(const QString& path);
+/// Where the system needs more than Qt's own files for that; set once, before anything reads.
+void SetOpener(std::function<std::unique_ptr<QFile>(const QString&)> opener);
 /// From the offset to the end, or until `maximum` bytes; in chunks of 64 KiB.
 std::string ReadFrom(QFile& file, std::int64_t offset, std::optional<std::int64_t> maximum = std::nullopt);
 

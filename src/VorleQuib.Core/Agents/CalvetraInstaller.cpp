@@ -12,8 +12,7 @@
 
 namespace VorleQuib {
 
-/// The relay's file name and the line break of this system's text files.
-QString RelayFileName();
+/// The line break of this system's text files.
 std::string_view ConfigNewLine();
 
 namespace {

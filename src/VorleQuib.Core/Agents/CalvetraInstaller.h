@@ -12,6 +12,9 @@
 
 namespace VorleQuib {
 
+/// The relay's file name on this system: "Calvetra.exe" on Windows.
+QString RelayFileName();
+
 /// Where the agents keep their configuration, and where the relay's stable copy lives.
 struct CalvetraPaths {
     QString ClaudeDirectory;

@@ -58,6 +58,9 @@ private:
 
 struct AgentBridgeServer::Shared {
     Callback OnConnection;
+    /// Held while a call is handed out; Dispose takes it to close the door, so that no callback runs after it.
+    std::mutex CallbackGate;
+    bool Disposed = false;
     std::shared_ptr<AgentPipe::CancelSignal> Cancel = AgentPipe::CancelSignal::Create();
     std::mutex Lock;
     std::condition_variable Ended;
@@ -133,7 +136,12 @@ void AgentBridgeServer::Start()
             if (outcome == AgentPipe::Listener::Outcome::Client) {
                 failures = 0;
                 std::thread([shared, stream = std::shared_ptr<AgentPipe::Stream>(std::move(client))] {
-                    Receive(stream, shared->OnConnection, shared->Cancel.get());
+                    const Callback handOut = [&shared](std::shared_ptr<ICalvetraConnection> call) {
+                        std::lock_guard gate(shared->CallbackGate);
+                        if (!shared->Disposed)
+                            shared->OnConnection(std::move(call));
+                    };
+                    Receive(stream, handOut, shared->Cancel.get());
                 }).detach();
                 continue;
             }
@@ -155,6 +163,12 @@ void AgentBridgeServer::Start()
 
 void AgentBridgeServer::Dispose()
 {
+    {
+        // A receive that is handing out a call finishes first; later ones find the door closed and release
+        // their call.
+        std::lock_guard gate(shared_->CallbackGate);
+        shared_->Disposed = true;
+    }
     if (!loop_.joinable())
         return;
     {

@@ -70,6 +70,48 @@ std::vector<BYTE> OwnUser()
     return user;
 }
 
+std::vector<BYTE> SidBytes(PSID sid)
+{
+    if (!sid || !IsValidSid(sid))
+        return {};
+    const BYTE* bytes = static_cast<const BYTE*>(sid);
+    return {bytes, bytes + GetLengthSid(sid)};
+}
+
+/// The user of the pipe's client, from the identity it connects with; empty when it cannot be read. A token
+/// of another process may be closed to us (an elevated one is), while the identity that the client hands the
+/// pipe is not.
+std::vector<BYTE> ClientUser(HANDLE pipe)
+{
+    if (!ImpersonateNamedPipeClient(pipe))
+        return {};
+    HANDLE token = nullptr;
+    std::vector<BYTE> sid;
+    if (OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token)) {
+        DWORD size = 0;
+        GetTokenInformation(token, ::TokenUser, nullptr, 0, &size);
+        std::vector<BYTE> buffer(size);
+        if (size && GetTokenInformation(token, ::TokenUser, buffer.data(), size, &size))
+            sid = SidBytes(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid);
+        CloseHandle(token);
+    }
+    RevertToSelf();
+    return sid;
+}
+
+/// The owner of the pipe object, which the program sets to its user when it makes the pipe, elevated or not.
+std::vector<BYTE> PipeOwner(HANDLE pipe)
+{
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetSecurityInfo(pipe, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                        &descriptor) != ERROR_SUCCESS)
+        return {};
+    std::vector<BYTE> sid = SidBytes(owner);
+    LocalFree(descriptor);
+    return sid;
+}
+
 /// Whether the process runs as this user; false when that cannot be told.
 bool SameUser(ULONG processId)
 {
@@ -247,7 +289,9 @@ public:
         LPWSTR text = nullptr;
         if (!ConvertSidToStringSidW(user.data(), &text))
             return;
-        const std::wstring sddl = L"D:P(A;;GA;;;" + std::wstring(text) + L")";
+        // Owned by the user, not by the administrators that an elevated copy would name, so that the relay can
+        // tell it is this user's.
+        const std::wstring sddl = L"O:" + std::wstring(text) + L"D:P(A;;GA;;;" + std::wstring(text) + L")";
         LocalFree(text);
         ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor_,
                                                              nullptr);
@@ -319,7 +363,9 @@ public:
                 return Outcome::Failed;
             }
             ULONG processId = 0;
-            if (!GetNamedPipeClientProcessId(pipe, &processId) || !SameUser(processId)) {
+            const bool sameUser = (GetNamedPipeClientProcessId(pipe, &processId) && SameUser(processId)) ||
+                                  (!OwnUser().empty() && ClientUser(pipe) == OwnUser());
+            if (!sameUser) {
                 DisconnectNamedPipe(pipe);
                 CloseHandle(pipe);
                 continue;
@@ -453,10 +499,12 @@ std::unique_ptr<Stream> Connect(const std::string& name, milliseconds limit)
     for (;;) {
         const HANDLE pipe =
             CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                        FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_ANONYMOUS, nullptr);
+                        FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr);
         if (pipe != INVALID_HANDLE_VALUE) {
             ULONG processId = 0;
-            if (!GetNamedPipeServerProcessId(pipe, &processId) || !SameUser(processId)) {
+            const bool sameUser = (GetNamedPipeServerProcessId(pipe, &processId) && SameUser(processId)) ||
+                                  (!OwnUser().empty() && PipeOwner(pipe) == OwnUser());
+            if (!sameUser) {
                 CloseHandle(pipe);
                 return nullptr;
             }

@@ -16,6 +16,7 @@ struct Fixture {
     std::vector<AgentKind> Verified;
     QStringList Followed;
     QStringList Resolving;
+    std::vector<AgentAncestry> Chains;
     std::set<std::int32_t> Dead;
     AgentSessionStore Store{Environment()};
     int Changes = 0;
@@ -32,8 +33,10 @@ struct Fixture {
         environment.Settings = [this] { return Settings; };
         environment.MarkVerified = [this](AgentKind kind) { Verified.push_back(kind); };
         environment.ReadTranscript = [this](const QString& path, auto done) { done(Transcripts[path]); };
-        environment.ResolveHost = [this](const QString& id, std::int32_t, std::int64_t, AgentKind) {
+        environment.ResolveHost = [this](const QString& id, const AgentAncestry& chain, std::int64_t,
+                                         AgentKind) {
             Resolving.push_back(id);
+            Chains.push_back(chain);
         };
         environment.IsAlive = [this](std::int32_t pid) { return !Dead.contains(pid); };
         environment.FollowRollout = [this](const QString& path) { Followed.push_back(path); };
@@ -45,6 +48,8 @@ struct Fixture {
                                          int pid = 100, bool pipe = true)
     {
         auto call = Call(event.toStdString(), agent, pid, pipe);
+        if (pipe && pid > 0)
+            call->Chain = {{pid, 50, "Calvetra"}, {50, 1, "claude"}};
         Store.Handle(call);
         return call;
     }
@@ -74,6 +79,8 @@ TEST(AgentSessionStore, FollowsATurnFromPromptThroughToolsToTheFinishedAlert)
     EXPECT_EQ(f.Session().Title, "Fix the build");
     EXPECT_EQ(f.Verified, std::vector{AgentKind::Claude});
     EXPECT_EQ(f.Resolving, QStringList{"s1"});
+    // The host is found from the parents recorded on arrival, not from a relay that has ended by then.
+    EXPECT_EQ(f.Chains, (std::vector<AgentAncestry>{{{100, 50, "Calvetra"}, {50, 1, "claude"}}}));
 
     f.Send(Hook("PreToolUse", BashTool));
     EXPECT_EQ(f.Session().Phase, AgentPhase::Working);

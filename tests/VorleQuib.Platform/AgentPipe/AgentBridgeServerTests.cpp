@@ -176,6 +176,22 @@ TEST(AgentBridgeServer, StopsAcceptingWhenDisposed)
     EXPECT_TRUE(WaitUntil([&] { return !AgentPipe::Connect(name, 100ms); }, 5s));
 }
 
+TEST(AgentBridgeServer, HandsOutNoCallOnceDisposed)
+{
+    // The callback's owner goes right after Dispose, so a receive still under way must not reach it.
+    Server server;
+    auto pipe = ConnectWhenListed(server.Name);
+    ASSERT_TRUE(pipe);
+    ASSERT_TRUE(WaitUntil([&] { return AgentPipe::Exists(server.Name); }, 5s));
+    server.Bridge.Dispose();
+    pipe->WriteAll(R"({"agent":"claude","event":{}})"
+                   "\n");
+    // Closed unanswered: the end of the stream, or a reset for the bytes that nobody read.
+    const std::optional<std::string> answer = ReadToEnd(*pipe);
+    EXPECT_TRUE(!answer || answer->empty());
+    EXPECT_FALSE(server.Received.Next(500ms));
+}
+
 TEST(AgentBridgeServer, BacksOffAfterFailuresUpToFiveSeconds)
 {
     const struct {

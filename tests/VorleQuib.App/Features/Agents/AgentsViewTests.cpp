@@ -1,0 +1,144 @@
+#include "VorleQuib.App/Features/Agents/AgentActivityLayout.h"
+#include "VorleQuib.App/Features/Agents/AgentSessionLauncher.h"
+#include "VorleQuib.App/Features/Agents/AgentVisuals.h"
+#include "VorleQuib.App/Features/Agents/AgentsView.h"
+
+#include "VorleQuib.Platform/Clipboard/SystemClipboard.h"
+#include "VorleQuib.Ui/Text/Glyphs.h"
+
+#include <gtest/gtest.h>
+
+using namespace VorleQuib;
+
+namespace {
+
+AgentStep Step(int n, AgentStepState state, const QString& tool = "Bash")
+{
+    AgentStep step;
+    step.Id = QString::number(n);
+    step.Title = "step " + QString::number(n);
+    step.ToolName = tool;
+    step.State = state;
+    return step;
+}
+
+QStringList Ids(const std::vector<AgentsView::StepRow>& rows)
+{
+    QStringList ids;
+    for (const auto& row : rows)
+        ids << row.Id;
+    return ids;
+}
+
+} // namespace
+
+TEST(AgentsView, ShowsTheLastTwelveStepsAndWhatTheSessionWaitsFor)
+{
+    AgentSession session;
+    session.Kind = AgentKind::Codex;
+    session.Phase = AgentPhase::Thinking;
+    for (int n = 1; n <= 20; ++n)
+        session.Steps.push_back(Step(n, AgentStepState::Done));
+    const auto rows = AgentsView::Rows(session);
+    ASSERT_EQ(rows.size(), 13u);
+    EXPECT_EQ(rows.front().Id, "9");
+    EXPECT_EQ(rows[11].Id, "20");
+    EXPECT_EQ(rows.back().Id, "thinking");
+    EXPECT_TRUE(rows.back().Emphasized);
+    EXPECT_EQ(rows.front().Tint, AgentVisuals::Tint(AgentKind::Codex));
+
+    // Without steps: the prompt's first line, cut at 120 characters, then how the turn ended.
+    const struct {
+        AgentPhase phase;
+        std::optional<QString> prompt;
+        QStringList ids;
+    } closing[] = {
+        {AgentPhase::Idle, std::nullopt, {"idle"}},
+        {AgentPhase::Done, QString(130, 'p'), {"prompt", "done"}},
+        {AgentPhase::NeedsInput, QStringLiteral("Ship it"), {"prompt", "done"}},
+        {AgentPhase::Working, QStringLiteral("Ship it"), {}},
+    };
+    for (const auto& [phase, prompt, ids] : closing) {
+        AgentSession bare;
+        bare.Phase = phase;
+        bare.Prompt = prompt;
+        const auto made = AgentsView::Rows(bare);
+        EXPECT_EQ(Ids(made), ids) << int(phase);
+        if (phase == AgentPhase::Done) {
+            EXPECT_EQ(made.front().Title, QString(119, 'p') + QChar(0x2026));
+            EXPECT_EQ(made.back().Tint, AgentVisuals::Green);
+        }
+    }
+}
+
+TEST(AgentsView, MarksTheStepThatWaitsForPermissionAndFailedSteps)
+{
+    AgentSession session;
+    session.Phase = AgentPhase::NeedsPermission;
+    auto request = std::make_shared<AgentPermissionRequest>();
+    request->ToolName = "Bash";
+    session.Permission = request;
+    session.Steps = {Step(1, AgentStepState::Failed, "Edit"), Step(2, AgentStepState::Running, "Read"),
+                     Step(3, AgentStepState::Running, "Bash")};
+    const auto rows = AgentsView::Rows(session);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].Glyph, char32_t(Glyphs::Cancel));
+    EXPECT_EQ(rows[0].Tint, AgentVisuals::Red);
+    EXPECT_EQ(rows[1].Glyph, char32_t(Glyphs::PlaySolid));
+    EXPECT_EQ(rows[2].Glyph, char32_t(Glyphs::Warning));
+    EXPECT_EQ(rows[2].Tint, AgentVisuals::Orange);
+}
+
+TEST(AgentsView, RebuildsARegionOnlyWhenItsKeyChanged)
+{
+    QString key;
+    EXPECT_TRUE(AgentsView::Changed(key, "a|1"));
+    EXPECT_FALSE(AgentsView::Changed(key, "a|1"));
+    EXPECT_TRUE(AgentsView::Changed(key, "a|2"));
+    EXPECT_EQ(key, "a|2");
+}
+
+TEST(AgentActivityLayout, GivesEachAlertKindItsLookAndTheWingsTheirRoom)
+{
+    EXPECT_EQ(AgentActivityLayout::Symbol(AgentAlertKind::Permission), char32_t(Glyphs::Warning));
+    EXPECT_EQ(AgentActivityLayout::Symbol(AgentAlertKind::Input), char32_t(Glyphs::Help));
+    EXPECT_EQ(AgentActivityLayout::Tint(AgentAlertKind::Finished), AgentVisuals::Green);
+    EXPECT_EQ(AgentActivityLayout::Tint(AgentAlertKind::Input), AgentVisuals::Orange);
+    const ClosedPill cutOut{.Width = 200};
+    EXPECT_EQ(AgentActivityLayout::CompactWing(cutOut), 35);
+    EXPECT_EQ(AgentActivityLayout::Leading(cutOut).Left, 0);
+    const ClosedPill island{.Width = 200, .Island = true};
+    const Thickness leading = AgentActivityLayout::Leading(island);
+    const Thickness trailing = AgentActivityLayout::Trailing(island);
+    EXPECT_DOUBLE_EQ(leading.Left, 7.18);
+    EXPECT_DOUBLE_EQ(trailing.Right, 7.18);
+    EXPECT_DOUBLE_EQ(leading.Right, trailing.Left);
+    // Before the service starts there is no store: the wings keep their width and there is no bubble.
+    AgentWorkingPresenter working;
+    EXPECT_EQ(working.Footprint(cutOut).Wing, 35);
+    EXPECT_FALSE(working.HasCompactView());
+    AgentAlertPresenter alert;
+    EXPECT_EQ(alert.Footprint(cutOut).Below, 0);
+}
+
+TEST(AgentSessionLauncher, TriesNothingWithoutAClipboardAndOnlyCopiesWithoutTheSessionsConsole)
+{
+    QObject owner;
+    std::vector<std::optional<AgentSessionLauncher::ReplyOutcome>> outcomes;
+    const auto done = [&](std::optional<AgentSessionLauncher::ReplyOutcome> outcome) {
+        outcomes.push_back(outcome);
+    };
+    AgentSession session;
+    session.Id = "s1";
+    // The reply box keeps a text that is nowhere else, so the caller must not count it as copied.
+    AgentSessionLauncher::Reply(owner, "make it so", session, done,
+                                [](const QString&) { throw ClipboardReadError("the clipboard is held"); });
+    // A session without a known host: the text waits on the clipboard for the user.
+    QString written;
+    AgentSessionLauncher::Reply(owner, "make it so", session, done,
+                                [&](const QString& text) { written = text; });
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_FALSE(outcomes[0]);
+    EXPECT_EQ(outcomes[1], AgentSessionLauncher::ReplyOutcome::Copied);
+    EXPECT_EQ(written, "make it so");
+}
