@@ -7,6 +7,9 @@
 
 #include <QFile>
 
+#include <atomic>
+#include <thread>
+
 using namespace VorleQuib;
 
 namespace {
@@ -128,6 +131,31 @@ struct Stage {
         return journey.WaitFor([&] { return Row() == row; });
     }
 
+    /// The rows the file came to hold, in order, from before `act` until it held `last` (none while it holds
+    /// no row of its own): a row that stands for less than the journey's usual look-ups is caught too.
+    QStringList RowsUntil(const QString& last, const std::function<void()>& act)
+    {
+        QStringList rows;
+        const auto note = [&] {
+            if (const QString row = Row(); !row.isEmpty() && (rows.isEmpty() || rows.back() != row))
+                rows.push_back(row);
+        };
+        note();
+        std::atomic<bool> done = false;
+        std::thread watcher([&] {
+            while (!done && (rows.isEmpty() || rows.back() != last)) {
+                note();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        act();
+        journey.WaitFor([&] { return Row() == last; });
+        done = true;
+        watcher.join();
+        note();
+        return rows;
+    }
+
     QString Log() const { return journey.Log().join('\n'); }
 
     Journey journey;
@@ -223,11 +251,9 @@ TEST(QuibJourneys, RemovingAllButMediaLeavesItsPlayer)
     stage.journey.MoveTo(stage.Settled("QuibEditorWidgetPulse").center());
     const QPoint pulse = stage.journey.Get("QuibEditorRemovePulse").Centre();
     const QPoint timer = stage.journey.Get("QuibEditorRemoveTimer").Centre();
-    stage.journey.Click(pulse);
-    stage.journey.Click(timer);
-    EXPECT_TRUE(stage.WaitForRow("media,pulse,todoList"))
-        << "the second tap did not come within the first one's fade: " << stage.Row().toStdString();
-    EXPECT_TRUE(stage.WaitForRow("media,todoList")) << stage.Row().toStdString();
+    const QStringList rows = stage.RowsUntil("media,todoList", [&] { stage.journey.ClickInTurn({pulse, timer}); });
+    EXPECT_EQ(rows, (QStringList{"media,pulse,todoList", "media,todoList"}))
+        << "the second tap did not come within the first one's fade, or a removal was lost";
     EXPECT_TRUE(stage.journey.WaitUntilGone("QuibEditorWidgetPulse"));
     EXPECT_TRUE(stage.journey.WaitUntilGone("QuibEditorWidgetTimer"));
     // And one more on its own.

@@ -338,6 +338,17 @@ void Journey::Click(QPoint point)
     Input({"click", "1"});
 }
 
+void Journey::ClickInTurn(const std::vector<QPoint>& points)
+{
+    // One run of the input tool for all of them: starting it for each click can take longer than a quick
+    // second click may.
+    QStringList arguments;
+    for (const QPoint point : points)
+        arguments << "mousemove" << "--sync" << QString::number(point.x()) << QString::number(point.y()) << "click"
+                  << "1";
+    Input(arguments);
+}
+
 void Journey::Drag(QPoint from, QPoint to, int steps)
 {
     PressAndMove(from, to, steps);

@@ -76,6 +76,8 @@ public:
     void MoveTo(QPoint point);
     void Click(QPoint point);
     void Click(const QString& name);
+    /// Clicks each point in turn, as quickly as a hand can.
+    void ClickInTurn(const std::vector<QPoint>& points);
     /// Presses the left button at `from`, moves to `to` in `steps` even moves, each waited for, and releases
     /// there, as a hand drags.
     void Drag(QPoint from, QPoint to, int steps = 12);
