@@ -10,6 +10,7 @@
 #include "VorleQuib.App/Features/Quib/QuibFeature.h"
 #include "VorleQuib.App/Features/Shortcuts/ShortcutsFeature.h"
 #include "VorleQuib.App/Features/Terminal/TerminalFeature.h"
+#include "VorleQuib.App/Features/Timers/TimerFeature.h"
 #include "VorleQuib.App/Features/Todos/TodosFeature.h"
 #include "VorleQuib.App/Features/Tray/TrayFeature.h"
 #include "VorleQuib.App/Features/Weather/WeatherFeature.h"
@@ -42,6 +43,7 @@ const std::vector<FeatureModule> Modules = {
     Row<PulseFeature>("PulseFeature"),
     Row<ShortcutsFeature>("ShortcutsFeature"),
     Row<TerminalFeature>("TerminalFeature"),
+    Row<TimerFeature>("TimerFeature"),
     Row<TodosFeature>("TodosFeature"),
     Row<TrayFeature>("TrayFeature"),
     Row<WeatherFeature>("WeatherFeature"),

@@ -1,0 +1,74 @@
+#include "VorleQuib.App/Features/Timers/TimerFeature.h"
+
+#include "VorleQuib.App/Features/Productivity/ProductivityServices.h"
+#include "VorleQuib.App/Features/Timers/TimerActivities.h"
+#include "VorleQuib.App/Features/Timers/TimerRoute.h"
+#include "VorleQuib.App/Host/FeatureHost.h"
+#include "VorleQuib.App/Settings/Kit/MacSwitch.h"
+#include "VorleQuib.App/Settings/Kit/PopupButton.h"
+#include "VorleQuib.App/Settings/Kit/SettingsUI.h"
+#include "VorleQuib.App/Settings/SettingsContext.h"
+#include "VorleQuib.App/Settings/SettingsTheme.h"
+#include "VorleQuib.Core/Basics/Enums.h"
+#include "VorleQuib.Core/Basics/Strings.h"
+#include "VorleQuib.Core/Settings/SettingsStore.h"
+#include "VorleQuib.Core/Timers/QuibTimersStore.h"
+#include "VorleQuib.Core/Timers/TimerWidgetSettings.h"
+#include "VorleQuib.Ui/Layout/StackPanel.h"
+#include "VorleQuib.Ui/Text/Glyphs.h"
+#include "VorleQuib.Ui/Text/TextBlock.h"
+
+namespace VorleQuib {
+
+void TimerFeature::Register(FeatureHost& host)
+{
+    ProductivityServices::Initialize(host.Settings);
+    host.WidgetPanes[QuibWidgetId::Timer] = &TimerFeature::BuildSettings;
+    TimerRoute::Register(host);
+    host.Started.push_back([] {
+        // Made first, so that a timer that ran out while the program was closed rings at once.
+        ProductivityServices::Timers();
+        TimerActivities::Start();
+    });
+    host.Stopped.push_back([] { ProductivityServices::Shutdown(); });
+}
+
+void TimerFeature::BuildSettings(const SettingsContext& context, const std::function<void(Element*)>& add)
+{
+    SettingsStore& store = context.Store;
+    const auto settings = store.Get<TimerWidgetSettings>(TimerWidgetSettings::Key);
+    const auto change = [&store](const std::function<void(TimerWidgetSettings&)>& edit) {
+        store.Update<TimerWidgetSettings>(TimerWidgetSettings::Key, [&](TimerWidgetSettings record) {
+            edit(record);
+            return record;
+        });
+    };
+
+    QStringList sounds;
+    for (TimerExpirySound sound : EnumValues<TimerExpirySound>())
+        sounds << Strings::Get("TimerSound") + NameOf(sound);
+    auto* controls = new StackPanel(Orientation::Horizontal);
+    controls->Spacing(8);
+    auto& popup = controls->Add<PopupButton>(sounds, int(settings.ExpirySound));
+    popup.OnSelectionChanged([change](int index) {
+        change([index](TimerWidgetSettings& s) { s.ExpirySound = TimerExpirySound(index); });
+    });
+    Border* preview = SettingsUI::Button(QString(QChar(Glyphs::Play)), SettingsUI::ButtonKind::Secondary, [&store] {
+        ProductivityServices::Timers().Alarm().Preview(
+            store.Get<TimerWidgetSettings>(TimerWidgetSettings::Key).ExpirySound);
+    });
+    if (auto* glyph = dynamic_cast<TextBlock*>(preview->Child())) {
+        glyph->SetFontFamily(SettingsTheme::IconFont);
+        glyph->SetFontSize(10);
+    }
+    const QString previewName = Strings::Get("TimerPreviewSound");
+    preview->AccessibleName(previewName).ToolTip(previewName);
+    controls->Insert(*preview);
+    add(SettingsUI::Row(Strings::Get("PomodoroChime"), Strings::Get("PomodoroChimeInfo"), controls));
+    add(SettingsUI::Row(Strings::Get("PomodoroPlayChime"), Strings::Get("PomodoroPlayChimeInfo"),
+                        &(new MacSwitch(settings.PlaySound))->OnToggled([change](bool on) {
+                            change([on](TimerWidgetSettings& s) { s.PlaySound = on; });
+                        })));
+}
+
+} // namespace VorleQuib
