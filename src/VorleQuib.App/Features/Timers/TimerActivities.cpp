@@ -109,10 +109,12 @@ std::unique_ptr<LiveActivityCompactView> TimerRunningPresenter::CreateCompactVie
 std::unique_ptr<LiveActivityViews> TimerRunningPresenter::CreateViews(const ClosedPill&)
 {
     auto views = std::make_unique<LiveActivityViews>();
+    // Clear rather than empty, so that a tap anywhere on the wings opens the route.
     auto* left = new Grid;
-    left->AccessibleName(Strings::Get("TimerOpen"));
+    left->Background(Visuals::Clear).AccessibleName(Strings::Get("TimerOpen"));
     auto& glyph = left->Add<TimerProgressGlyph>(20);
     auto* right = new Grid;
+    right->Background(Visuals::Clear);
     TextBlock* label = TimerActivities::Label({}, 12, OrangeBrush(), true);
     right->Insert(*label);
 
@@ -163,7 +165,7 @@ std::unique_ptr<LiveActivityViews> TimerExpiredPresenter::CreateViews(const Clos
             store_.Cancel(timer->Id);
     });
     auto* right = new Grid;
-    right->AccessibleName(Strings::Get("TimerOpenExpired"));
+    right->Background(Visuals::Clear).AccessibleName(Strings::Get("TimerOpenExpired"));
     TextBlock* label = TimerActivities::Label(Label(), 11, Visuals::White(0.85), false);
     right->Insert(*label);
     views->LeftWing = left;
