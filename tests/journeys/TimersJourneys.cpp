@@ -97,9 +97,10 @@ TEST(Timers, CountsDownInThePillThenRingsUntilStopped)
     EXPECT_TRUE(journey.WaitUntilGone("Open the timer", 5s)) << "the running activity gives way";
     if (!Journey::UnderWine()) {
         EXPECT_TRUE(journey.WaitFor([&] { return PlayingStreams() > before; }, 10s)) << LogOf(journey);
-        // Still ringing a while later: the sound loops.
+        // Still ringing a while later: the sound loops, as an alert.
         QThread::sleep(4);
         EXPECT_GT(PlayingStreams(), before);
+        EXPECT_TRUE(Pactl({"list", "sink-inputs"}).contains(R"(media.role = "event")"));
     }
 
     journey.Click("Stop the alarm");
