@@ -1,3 +1,4 @@
+#include "VorleQuib.Core/Timers/PomodoroRuler.h"
 #include "VorleQuib.Core/Timers/PomodoroTimer.h"
 #include "VorleQuib.Core/Timers/QuibTimersStore.h"
 #include "support/ManualScheduler.h"
@@ -155,4 +156,26 @@ TEST(PomodoroLayout, WritesItsClocks)
         EXPECT_EQ(PomodoroLayout::Clock(c.Seconds), c.Idle) << c.Seconds;
         EXPECT_EQ(PomodoroLayout::RunningClock(c.Seconds), c.Running) << c.Seconds;
     }
+}
+
+TEST(PomodoroRuler, DrawsTheMinutesAroundThePointer)
+{
+    const auto ticks = PomodoroRuler::Ticks(25, 90, 200);
+    ASSERT_FALSE(ticks.empty());
+    EXPECT_EQ(ticks.front().Minute, 16);
+    EXPECT_EQ(ticks.back().Minute, 34);
+    const auto centre = std::find_if(ticks.begin(), ticks.end(), [](const auto& t) { return t.IsCenter; });
+    EXPECT_EQ(centre->Minute, 25);
+    EXPECT_EQ(centre->X, 100);
+    EXPECT_GT((centre - 1)->Opacity, (centre + 1)->Opacity) << "shorter lengths are brighter";
+    EXPECT_EQ(std::count_if(ticks.begin(), ticks.end(), [](const auto& t) { return t.Label.has_value(); }), 3);
+    EXPECT_TRUE(PomodoroRuler::Ticks(25, 90, 0).empty());
+    EXPECT_EQ(PomodoroRuler::Ticks(1, 30, 200).front().Minute, 1);
+    // Beyond the break's end only while gliding down from a longer focus.
+    EXPECT_EQ(PomodoroRuler::Ticks(40, 30, 200).back().Minute, 49);
+    EXPECT_EQ(PomodoroRuler::Ticks(30, 30, 200).back().Minute, 30);
+
+    EXPECT_EQ(PomodoroRuler::Dragged(25, -33, 1, 90), 28);
+    EXPECT_EQ(PomodoroRuler::Dragged(25, -2000, 1, 30), 30);
+    EXPECT_EQ(PomodoroRuler::Nearest(10.5), 11);
 }

@@ -4,6 +4,7 @@
 #include "VorleQuib.App/Features/Productivity/TimerAlarmPlayer.h"
 #include "VorleQuib.Core/Basics/AppPaths.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
+#include "VorleQuib.Core/Timers/PomodoroTimer.h"
 #include "VorleQuib.Core/Timers/QuibTimersStore.h"
 #include "VorleQuib.Core/Timers/TimerWidgetSettings.h"
 #include "VorleQuib.Core/Todos/TodoStore.h"
@@ -22,6 +23,7 @@ struct ProductivityServices::State {
     std::unique_ptr<TimerAlarmPlayer> Alarm;
     std::unique_ptr<QuibTimersStore> Timers;
     std::unique_ptr<TodoStore> Todos;
+    std::unique_ptr<PomodoroTimer> Pomodoro;
     std::unique_ptr<QTimer> Watchdog;
 };
 
@@ -109,12 +111,35 @@ TodoStore& ProductivityServices::Todos()
     return *Shared().Todos;
 }
 
+VorleQuib::PomodoroSettings ProductivityServices::PomodoroSettings()
+{
+    return Settings().Get<VorleQuib::PomodoroSettings>(VorleQuib::PomodoroSettings::Key).Clamped();
+}
+
+PomodoroTimer& ProductivityServices::Pomodoro()
+{
+    State& state = Shared();
+    if (!state.Pomodoro) {
+        QuibTimersStore& timers = Timers();
+        state.Pomodoro = std::make_unique<PomodoroTimer>(
+            VorleQuib::Now, Scheduler(), [] { return PomodoroSettings(); },
+            [](const VorleQuib::PomodoroSettings& settings) {
+                Settings().Set(VorleQuib::PomodoroSettings::Key, settings);
+            },
+            [] { return TimerSettings(); }, [&timers](TimerExpirySound sound) { timers.PreviewSound(sound); });
+        QObject::connect(state.Pomodoro.get(), &PomodoroTimer::Changed, state.Pomodoro.get(), &UpdateWatchdog);
+    }
+    return *state.Pomodoro;
+}
+
 void ProductivityServices::UpdateWatchdog()
 {
     State& state = Shared();
     const bool needed =
-        state.Timers && std::any_of(state.Timers->Timers().begin(), state.Timers->Timers().end(),
-                                    [](const TimerEntry& timer) { return timer.State == TimerState::Running; });
+        (state.Timers &&
+         std::any_of(state.Timers->Timers().begin(), state.Timers->Timers().end(),
+                     [](const TimerEntry& timer) { return timer.State == TimerState::Running; })) ||
+        (state.Pomodoro && state.Pomodoro->HasDeadline());
     if (needed) {
         if (!state.Watchdog) {
             state.Watchdog = std::make_unique<QTimer>();
@@ -140,6 +165,8 @@ void ProductivityServices::WatchdogTick()
             return timer.State == TimerState::Running && timer.ExpiresAt && *timer.ExpiresAt <= now;
         }))
         state.Timers->ProcessDueTimers();
+    if (state.Pomodoro)
+        state.Pomodoro->CheckDeadline();
 }
 
 bool ProductivityServices::WatchdogRunning()
@@ -153,6 +180,8 @@ void ProductivityServices::OnSettingsKeyChanged(const QString& key)
         Shared().Alarm->Stop();
         Shared().Timers->RefreshAlarm();
     }
+    if ((key == TimerWidgetSettings::Key || key == VorleQuib::PomodoroSettings::Key) && Shared().Pomodoro)
+        Shared().Pomodoro->Refresh();
 }
 
 void ProductivityServices::Shutdown()

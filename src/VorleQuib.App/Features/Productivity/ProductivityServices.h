@@ -5,6 +5,8 @@
 namespace VorleQuib {
 
 class IScheduler;
+class PomodoroTimer;
+struct PomodoroSettings;
 class QuibTimersStore;
 class TimerAlarmPlayer;
 class SettingsStore;
@@ -33,6 +35,10 @@ public:
     static QuibTimersStore& Timers();
     /// Over the database and the timers.
     static TodoStore& Todos();
+    /// Made on first use, after the timers; idle in the focus phase.
+    static PomodoroTimer& Pomodoro();
+    /// "pomodoroSettings", within its ranges; read anew on each call.
+    static VorleQuib::PomodoroSettings PomodoroSettings();
     /// Stops the watchdog, silences the alarm and closes the database; run once as the program stops. The
     /// stores are not used afterwards.
     static void Shutdown();

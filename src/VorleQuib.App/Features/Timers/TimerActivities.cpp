@@ -3,6 +3,7 @@
 #include "VorleQuib.App/Features/LiveActivities/LiveActivityCenter.h"
 #include "VorleQuib.App/Features/LiveActivities/Visuals/ActivityVisuals.h"
 #include "VorleQuib.App/Features/Productivity/ProductivityServices.h"
+#include "VorleQuib.App/Features/Timers/PomodoroPresenter.h"
 #include "VorleQuib.App/Features/Timers/TimerRoute.h"
 #include "VorleQuib.App/Host/FeatureRegistry.h"
 #include "VorleQuib.App/Kit/Visuals.h"
@@ -11,6 +12,7 @@
 #include "VorleQuib.Core/Overlay/VorleController.h"
 #include "VorleQuib.Core/Overlay/VorleMode.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
+#include "VorleQuib.Core/Timers/PomodoroTimer.h"
 #include "VorleQuib.Core/Timers/QuibTimersStore.h"
 #include "VorleQuib.Core/Timers/TimerActivityLayout.h"
 #include "VorleQuib.Core/Timers/TimerDurationFormatter.h"
@@ -215,11 +217,15 @@ void TimerActivities::Start()
         return;
     started = true;
     QuibTimersStore& store = ProductivityServices::Timers();
+    PomodoroTimer& pomodoro = ProductivityServices::Pomodoro();
     LiveActivityCenter& center = LiveActivityCenter::Instance();
+    center.Register(LiveActivity::Pomodoro, std::make_unique<PomodoroPresenter>(pomodoro, store));
+    center.Invalidate();
     center.Register(LiveActivity::TimerRunning, std::make_unique<TimerRunningPresenter>(store));
     center.Invalidate();
     center.Register(LiveActivity::TimerExpired, std::make_unique<TimerExpiredPresenter>(store));
     center.Invalidate();
+    QObject::connect(&pomodoro, &PomodoroTimer::Changed, &pomodoro, &Sync);
     QObject::connect(&store, &QuibTimersStore::Changed, &store, &Sync);
     Sync();
 }
@@ -228,6 +234,10 @@ void TimerActivities::Sync()
 {
     QuibTimersStore& store = ProductivityServices::Timers();
     ActiveLiveActivities& active = LiveActivityCenter::Instance().Active();
+    if (ProductivityServices::Pomodoro().ShowsInVorle())
+        active.Show(LiveActivity::Pomodoro);
+    else
+        active.Hide(LiveActivity::Pomodoro);
     if (store.HasActiveTimer())
         active.Show(LiveActivity::TimerRunning);
     else
