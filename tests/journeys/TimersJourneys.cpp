@@ -190,3 +190,46 @@ TEST(Timers, FocusModeKeepsThePanelOnTheTimerUntilLeft)
     ASSERT_TRUE(journey.Find("Add a to-do")) << "the widgets return\n" << LogOf(journey);
     journey.Screenshot("widgets-back");
 }
+
+TEST(Timers, APomodoroSetOnTheRulerRingsInThePillAndHandsOverToTheBreak)
+{
+    Data data;
+    Journey journey({.DataHome = data.Home()});
+    OpenPanel(journey, "Length");
+    EXPECT_TRUE(journey.Find("Start the stopwatch"));
+    journey.Screenshot("idle");
+    // Ten minutes to one: the scale dragged nine minutes to the right.
+    const AccessibleElement ruler = journey.Get("Length");
+    journey.Drag(ruler.Centre(), ruler.Centre() + QPoint(99, 0), 18);
+    ASSERT_TRUE(journey.WaitFor([&] {
+        QFile file(journey.DataFolder() + "/settings.json");
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains(R"("focusMinutes": 1)");
+    })) << LogOf(journey);
+    journey.Screenshot("one-minute");
+    journey.Click("Start");
+    ASSERT_TRUE(journey.Find("Stop")) << LogOf(journey);
+    journey.Screenshot("running");
+    // Away from the panel, which closes: the pomodoro is in the pill.
+    journey.MoveTo({200, 700});
+    ASSERT_TRUE(journey.Find("Open the timer widget", 10s)) << LogOf(journey);
+    journey.Screenshot("in-the-pill");
+
+    ASSERT_TRUE(journey.Find("Start Break", 75s)) << LogOf(journey);
+    journey.Screenshot("hand-off");
+    const auto bluePixels = [&] {
+        const QImage pill = journey.Screenshot("break-running");
+        int blue = 0;
+        for (int x = pill.width() / 2 - 200; x < pill.width() / 2 + 200; ++x) {
+            for (int y = 0; y < 40; ++y) {
+                const QColor c = pill.pixelColor(x, y);
+                blue += c.blue() > 200 && c.red() < 80;
+            }
+        }
+        return blue;
+    };
+    // The chip's own text is blue too: the clock that replaces it has more of it, and the ring.
+    const int chip = bluePixels();
+    journey.Click("Start Break");
+    EXPECT_TRUE(journey.WaitFor([&] { return bluePixels() > chip + 20; }, 5s)) << "the break runs in blue";
+    EXPECT_TRUE(journey.Find("Open the timer widget"));
+}

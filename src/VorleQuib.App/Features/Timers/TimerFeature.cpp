@@ -1,6 +1,8 @@
 #include "VorleQuib.App/Features/Timers/TimerFeature.h"
 
 #include "VorleQuib.App/Features/Productivity/ProductivityServices.h"
+#include "VorleQuib.App/Features/Productivity/SettingsStepper.h"
+#include "VorleQuib.App/Features/Timers/PomodoroWidget.h"
 #include "VorleQuib.App/Features/Timers/TimerActivities.h"
 #include "VorleQuib.App/Features/Timers/TimerRoute.h"
 #include "VorleQuib.App/Host/FeatureHost.h"
@@ -12,6 +14,7 @@
 #include "VorleQuib.Core/Basics/Enums.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
+#include "VorleQuib.Core/Timers/PomodoroTimer.h"
 #include "VorleQuib.Core/Timers/QuibTimersStore.h"
 #include "VorleQuib.Core/Timers/TimerWidgetSettings.h"
 #include "VorleQuib.Ui/Layout/StackPanel.h"
@@ -23,6 +26,10 @@ namespace VorleQuib {
 void TimerFeature::Register(FeatureHost& host)
 {
     ProductivityServices::Initialize(host.Settings);
+    WidgetDefinition widget;
+    widget.Create = [](const WidgetContext& context) -> Element* { return new PomodoroWidget(context); };
+    widget.Width = [](const WidgetSizing&) { return 300.0; };
+    host.Widgets[QuibWidgetId::Timer] = std::move(widget);
     host.WidgetPanes[QuibWidgetId::Timer] = &TimerFeature::BuildSettings;
     TimerRoute::Register(host);
     host.Started.push_back([] {
@@ -43,6 +50,27 @@ void TimerFeature::BuildSettings(const SettingsContext& context, const std::func
             return record;
         });
     };
+    const PomodoroSettings pomodoro = store.Get<PomodoroSettings>(PomodoroSettings::Key).Clamped();
+    const auto changePomodoro = [&store](const std::function<void(PomodoroSettings&)>& edit) {
+        store.Update<PomodoroSettings>(PomodoroSettings::Key, [&](PomodoroSettings record) {
+            edit(record);
+            return record;
+        });
+    };
+    const auto minutes = [](int value) { return Strings::Format("PomodoroMinutes", value); };
+
+    add(SettingsUI::Row(Strings::Get("PomodoroFocus"), Strings::Get("PomodoroFocusInfo"),
+                        new SettingsStepper(pomodoro.FocusMinutes, 1, 90, 5, minutes, [changePomodoro](int value) {
+                            changePomodoro([value](PomodoroSettings& s) { s.FocusMinutes = value; });
+                        })));
+    add(SettingsUI::Row(Strings::Get("PomodoroBreak"), Strings::Get("PomodoroBreakInfo"),
+                        new SettingsStepper(pomodoro.BreakMinutes, 1, 30, 1, minutes, [changePomodoro](int value) {
+                            changePomodoro([value](PomodoroSettings& s) { s.BreakMinutes = value; });
+                        })));
+    add(SettingsUI::Row(Strings::Get("PomodoroShowInVorle"), Strings::Get("PomodoroShowInVorleInfo"),
+                        &(new MacSwitch(pomodoro.ShowInVorle))->OnToggled([changePomodoro](bool on) {
+                            changePomodoro([on](PomodoroSettings& s) { s.ShowInVorle = on; });
+                        })));
 
     QStringList sounds;
     for (TimerExpirySound sound : EnumValues<TimerExpirySound>())
@@ -68,6 +96,10 @@ void TimerFeature::BuildSettings(const SettingsContext& context, const std::func
     add(SettingsUI::Row(Strings::Get("PomodoroPlayChime"), Strings::Get("PomodoroPlayChimeInfo"),
                         &(new MacSwitch(settings.PlaySound))->OnToggled([change](bool on) {
                             change([on](TimerWidgetSettings& s) { s.PlaySound = on; });
+                        })));
+    add(SettingsUI::Row(Strings::Get("PomodoroRain"), Strings::Get("PomodoroRainInfo"),
+                        &(new MacSwitch(pomodoro.RainDuringBreaks))->OnToggled([changePomodoro](bool on) {
+                            changePomodoro([on](PomodoroSettings& s) { s.RainDuringBreaks = on; });
                         })));
 }
 
