@@ -173,8 +173,14 @@ TEST(Timers, FocusModeKeepsThePanelOnTheTimerUntilLeft)
     data.RunningTimer("Essay", 600, 900);
     Journey journey({.DataHome = data.Home()});
     ASSERT_TRUE(journey.Find("Open the timer")) << LogOf(journey);
-    journey.Click("Open the timer");
-    ASSERT_TRUE(journey.Find("Focus")) << LogOf(journey);
+    // Coming from below, as a hand does, so that the window sees the pointer arrive on the pill.
+    for (int attempt = 0; attempt < 3 && !journey.Find("Timer name", attempt == 0 ? 0s : 5s); ++attempt) {
+        const QPoint dial = journey.Get("Open the timer").Centre();
+        journey.MoveTo(dial + QPoint(0, 300));
+        journey.MoveTo(dial);
+        journey.Click(dial);
+    }
+    ASSERT_TRUE(journey.Find("Timer name")) << LogOf(journey);
     journey.Screenshot("route");
     journey.Click("Focus");
     ASSERT_TRUE(journey.Find("Continue")) << LogOf(journey);
@@ -216,20 +222,33 @@ TEST(Timers, APomodoroSetOnTheRulerRingsInThePillAndHandsOverToTheBreak)
 
     ASSERT_TRUE(journey.Find("Start Break", 75s)) << LogOf(journey);
     journey.Screenshot("hand-off");
-    const auto bluePixels = [&] {
+    // Pixels of the pill in blue and in orange.
+    const auto colours = [&] {
         const QImage pill = journey.Screenshot("break-running");
-        int blue = 0;
+        std::pair<int, int> counts;
         for (int x = pill.width() / 2 - 200; x < pill.width() / 2 + 200; ++x) {
             for (int y = 0; y < 40; ++y) {
                 const QColor c = pill.pixelColor(x, y);
-                blue += c.blue() > 200 && c.red() < 80;
+                counts.first += c.blue() > 200 && c.red() < 80;
+                counts.second += c.red() > 200 && c.green() > 110 && c.green() < 200 && c.blue() < 70;
             }
         }
-        return blue;
+        return counts;
     };
-    // The chip's own text is blue too: the clock that replaces it has more of it, and the ring.
-    const int chip = bluePixels();
+    EXPECT_GT(colours().second, 0) << "the focus phase's check is orange";
     journey.Click("Start Break");
-    EXPECT_TRUE(journey.WaitFor([&] { return bluePixels() > chip + 20; }, 5s)) << "the break runs in blue";
+    EXPECT_TRUE(journey.WaitFor([&] {
+        const auto [blue, orange] = colours();
+        return blue > 20 && orange == 0;
+    }, 5s)) << "the break runs in blue";
     EXPECT_TRUE(journey.Find("Open the timer widget"));
+    if (Journey::UnderWine())
+        return;
+    // Rain during the break, one stream of its own; a pause fades it out and closes it.
+    EXPECT_TRUE(journey.WaitFor([] { return PlayingStreams() > 0; }, 5s)) << LogOf(journey);
+    OpenPanel(journey, "Pause");
+    journey.Click("Pause");
+    ASSERT_TRUE(journey.Find("Resume")) << LogOf(journey);
+    journey.Screenshot("break-paused");
+    EXPECT_TRUE(journey.WaitFor([] { return PlayingStreams() == 0; }, 6s)) << "the rain closes after its fade";
 }

@@ -1,6 +1,7 @@
 #include "VorleQuib.Core/Timers/PomodoroRuler.h"
 #include "VorleQuib.Core/Timers/PomodoroTimer.h"
 #include "VorleQuib.Core/Timers/QuibTimersStore.h"
+#include "VorleQuib.Core/Timers/RainSynth.h"
 #include "support/ManualScheduler.h"
 #include "support/Support.h"
 
@@ -178,4 +179,33 @@ TEST(PomodoroRuler, DrawsTheMinutesAroundThePointer)
     EXPECT_EQ(PomodoroRuler::Dragged(25, -33, 1, 90), 28);
     EXPECT_EQ(PomodoroRuler::Dragged(25, -2000, 1, 30), 30);
     EXPECT_EQ(PomodoroRuler::Nearest(10.5), 11);
+}
+
+TEST(RainSynth, FadesInAndOutOverItsTimeAndRainsTheSameEachTime)
+{
+    RainSynth rain(1000);
+    std::vector<float> buffer(2 * 1400 + 1, 7.0f);
+    rain.TargetLevel = 1;
+    rain.Render(buffer);
+    EXPECT_FLOAT_EQ(rain.Level(), 1) << "full after 1.4 s";
+    EXPECT_EQ(buffer.back(), 7.0f) << "an odd last sample is left alone";
+    float loudest = 0;
+    for (std::size_t i = 0; i + 1 < buffer.size(); ++i)
+        loudest = std::max(loudest, std::abs(buffer[i]));
+    EXPECT_GT(loudest, 0.01f);
+    EXPECT_LT(loudest, 1.0f);
+
+    rain.TargetLevel = 0;
+    std::vector<float> half(1400);
+    rain.Render(half);
+    EXPECT_NEAR(rain.Level(), 0.5f, 0.01f);
+    rain.Render(half);
+    EXPECT_EQ(rain.Level(), 0) << "never past its target";
+
+    RainSynth again(1000);
+    again.TargetLevel = 1;
+    std::vector<float> first(2 * 1400 + 1, 7.0f);
+    again.Render(first);
+    EXPECT_EQ(first, buffer);
+    EXPECT_EQ(RainSynth::Channel(0).Noise.State, 0x12345678u);
 }

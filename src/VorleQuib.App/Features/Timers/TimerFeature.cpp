@@ -2,6 +2,7 @@
 
 #include "VorleQuib.App/Features/Productivity/ProductivityServices.h"
 #include "VorleQuib.App/Features/Productivity/SettingsStepper.h"
+#include "VorleQuib.App/Features/Timers/PomodoroAmbience.h"
 #include "VorleQuib.App/Features/Timers/PomodoroWidget.h"
 #include "VorleQuib.App/Features/Timers/TimerActivities.h"
 #include "VorleQuib.App/Features/Timers/TimerRoute.h"
@@ -36,7 +37,9 @@ void TimerFeature::Register(FeatureHost& host)
         // Made first, so that a timer that ran out while the program was closed rings at once.
         ProductivityServices::Timers();
         TimerActivities::Start();
+        PomodoroAmbience::Start();
     });
+    host.Stopped.push_back([] { PomodoroAmbience::Shutdown(); });
     host.Stopped.push_back([] { ProductivityServices::Shutdown(); });
 }
 
@@ -101,6 +104,7 @@ void TimerFeature::BuildSettings(const SettingsContext& context, const std::func
                         &(new MacSwitch(pomodoro.RainDuringBreaks))->OnToggled([changePomodoro](bool on) {
                             changePomodoro([on](PomodoroSettings& s) { s.RainDuringBreaks = on; });
                         })));
+
 }
 
 } // namespace VorleQuib
