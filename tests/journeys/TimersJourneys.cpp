@@ -38,17 +38,20 @@ public:
     void RunningTimer(const QString& label, int seconds, int total = 60) const
     {
         const QDateTime now = QDateTime::currentDateTimeUtc();
-        const auto stamp = [](const QDateTime& time) { return time.toString("yyyy-MM-ddTHH:mm:ss") + "+00:00"; };
+        const auto stamp = [](const QDateTime& time) {
+            return time.toString("yyyy-MM-ddTHH:mm:ss") + "+00:00";
+        };
         QFile file(Folder() + "/timers.json");
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QString(R"({"version":2,"entries":[{"id":"5d2c3b7a-1f00-4c0e-9a6b-0c1d2e3f4a5b","label":"%1",)"
-                           R"("totalSeconds":%2,"remainingSeconds":%2,"state":"running","startedAt":"%3",)"
-                           R"("expiresAt":"%4"}],"expiredTimerIDs":[]})")
-                       .arg(label)
-                       .arg(total)
-                       .arg(stamp(now))
-                       .arg(stamp(now.addSecs(seconds)))
-                       .toUtf8());
+        file.write(
+            QString(R"({"version":2,"entries":[{"id":"5d2c3b7a-1f00-4c0e-9a6b-0c1d2e3f4a5b","label":"%1",)"
+                    R"("totalSeconds":%2,"remainingSeconds":%2,"state":"running","startedAt":"%3",)"
+                    R"("expiresAt":"%4"}],"expiredTimerIDs":[]})")
+                .arg(label)
+                .arg(total)
+                .arg(stamp(now))
+                .arg(stamp(now.addSecs(seconds)))
+                .toUtf8());
     }
 
 private:
@@ -135,7 +138,8 @@ TEST(Timers, ATimerThatRanOutWhileClosedRingsAtTheNextStart)
 TEST(Timers, StartingAnotherToDosTimerPausesTheFirst)
 {
     if (Journey::UnderWine())
-        GTEST_SKIP() << "under Wine the panel closes when the to-do field takes the foreground (docs/platforms.md)";
+        GTEST_SKIP()
+            << "under Wine the panel closes when the to-do field takes the foreground (docs/platforms.md)";
     Data data;
     Journey journey({.DataHome = data.Home()});
     OpenPanel(journey, "Add a to-do");
@@ -237,10 +241,13 @@ TEST(Timers, APomodoroSetOnTheRulerRingsInThePillAndHandsOverToTheBreak)
     };
     EXPECT_GT(colours().second, 0) << "the focus phase's check is orange";
     journey.Click("Start Break");
-    EXPECT_TRUE(journey.WaitFor([&] {
-        const auto [blue, orange] = colours();
-        return blue > 20 && orange == 0;
-    }, 5s)) << "the break runs in blue";
+    EXPECT_TRUE(journey.WaitFor(
+        [&] {
+            const auto [blue, orange] = colours();
+            return blue > 20 && orange == 0;
+        },
+        5s))
+        << "the break runs in blue";
     EXPECT_TRUE(journey.Find("Open the timer widget"));
     if (Journey::UnderWine())
         return;

@@ -29,7 +29,8 @@ std::vector<Piece> Split(const QString& pattern)
             i = j;
         } else {
             qsizetype j = i;
-            while (j < pattern.size() && pattern[j] != u'\'' && !(pattern[j].isLetter() && pattern[j].unicode() < 128))
+            while (j < pattern.size() && pattern[j] != u'\'' &&
+                   !(pattern[j].isLetter() && pattern[j].unicode() < 128))
                 ++j;
             pieces.push_back({pattern.mid(i, j - i), false});
             i = j;

@@ -61,8 +61,8 @@ QString PomodoroLayout::RunningClock(double seconds)
     return QString::number(whole / 3600) + u':' + Two(whole % 3600 / 60) + u':' + Two(whole % 60);
 }
 
-PomodoroTimer::PomodoroTimer(VorleQuib::Clock clock, IScheduler& scheduler, SettingsReader read, SettingsWriter write,
-                             WidgetSettingsReader widgetSettings, Chime chime)
+PomodoroTimer::PomodoroTimer(VorleQuib::Clock clock, IScheduler& scheduler, SettingsReader read,
+                             SettingsWriter write, WidgetSettingsReader widgetSettings, Chime chime)
     : clock_(std::move(clock)), scheduler_(scheduler), read_(std::move(read)), write_(std::move(write)),
       widgetSettings_(widgetSettings ? std::move(widgetSettings) : [] { return TimerWidgetSettings{}; }),
       chime_(std::move(chime))

@@ -437,7 +437,8 @@ void QuibTimersStore::ScheduleNextDeadline()
     }
     std::optional<Instant> earliest;
     for (const TimerEntry& timer : timers_) {
-        if (timer.State == TimerState::Running && timer.ExpiresAt && (!earliest || *timer.ExpiresAt < *earliest))
+        if (timer.State == TimerState::Running && timer.ExpiresAt &&
+            (!earliest || *timer.ExpiresAt < *earliest))
             earliest = timer.ExpiresAt;
     }
     if (!earliest)

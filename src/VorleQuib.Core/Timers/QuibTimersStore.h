@@ -82,8 +82,9 @@ public:
 
     /// Loads what was stored and rings at once for a timer that ran out meanwhile. Without persistence the
     /// timers live in memory, without an alarm they are silent.
-    QuibTimersStore(Clock clock, IScheduler& scheduler, std::unique_ptr<IQuibTimersPersistence> persistence = {},
-                    ITimerAlarm* alarm = nullptr, Flag playSound = {}, SoundChoice expirySound = {});
+    QuibTimersStore(Clock clock, IScheduler& scheduler,
+                    std::unique_ptr<IQuibTimersPersistence> persistence = {}, ITimerAlarm* alarm = nullptr,
+                    Flag playSound = {}, SoundChoice expirySound = {});
     ~QuibTimersStore() override;
 
     /// In creation order.

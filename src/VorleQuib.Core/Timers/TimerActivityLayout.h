@@ -16,6 +16,7 @@ double PomodoroHandoffWing(double firstWidth, double secondWidth);
 /// "\"Label\" — ended", or `ended` alone for an empty label.
 QString ExpiredLabel(const QString& label, const QString& ended);
 /// Cut to fit 146 DIP as `measure` tells, with an ellipsis.
-QString ExpiredLabelText(const QString& label, const QString& ended, const std::function<double(const QString&)>& measure);
+QString ExpiredLabelText(const QString& label, const QString& ended,
+                         const std::function<double(const QString&)>& measure);
 
 } // namespace VorleQuib::TimerActivityLayout

@@ -111,7 +111,8 @@ enum class PlaybackCategory { Media, Alerts };
 class SoundPlayback {
 public:
     /// Throws AudioError ("no output device", or the failing call).
-    SoundPlayback(std::int32_t sampleRate, RenderHandler render, PlaybackCategory category = PlaybackCategory::Media);
+    SoundPlayback(std::int32_t sampleRate, RenderHandler render,
+                  PlaybackCategory category = PlaybackCategory::Media);
     ~SoundPlayback();
 
     /// Told of a failure that ended the playback; not of Dispose.

@@ -55,9 +55,11 @@ Prepared Prepare(IMMDevice* device, const std::byte* format, DWORD flags, const 
         throw AudioError(noClient);
     if (category == PlaybackCategory::Alerts) {
         // The category must be set before Initialize; a system without it plays the stream as any other.
-        static const IID audioClient2 = {0x726778cd, 0xf60a, 0x4eda, {0x82, 0xde, 0xe4, 0x76, 0x10, 0xcd, 0x78, 0xaa}};
+        static const IID audioClient2 = {
+            0x726778cd, 0xf60a, 0x4eda, {0x82, 0xde, 0xe4, 0x76, 0x10, 0xcd, 0x78, 0xaa}};
         IAudioClient2* client2 = nullptr;
-        if (SUCCEEDED(prepared.Client->QueryInterface(audioClient2, reinterpret_cast<void**>(&client2))) && client2) {
+        if (SUCCEEDED(prepared.Client->QueryInterface(audioClient2, reinterpret_cast<void**>(&client2))) &&
+            client2) {
             AudioClientProperties properties{};
             properties.cbSize = sizeof(properties);
             properties.eCategory = AudioCategory_Alerts;

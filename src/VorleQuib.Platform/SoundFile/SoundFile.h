@@ -29,8 +29,8 @@ DecodedSound DecodeSoundFile(const QString& path);
 /// stream soon after its end. Made, stopped and destroyed on the UI thread; destroying it stops the sound.
 class SoundFilePlayer {
 public:
-    /// Starts at once, on a stream of that category. Throws AudioError when the file cannot be read or no output
-    /// device plays it.
+    /// Starts at once, on a stream of that category. Throws AudioError when the file cannot be read or no
+    /// output device plays it.
     SoundFilePlayer(const QString& path, bool loop, PlaybackCategory category = PlaybackCategory::Media);
     ~SoundFilePlayer();
     SoundFilePlayer(const SoundFilePlayer&) = delete;

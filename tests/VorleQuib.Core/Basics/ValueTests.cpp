@@ -1,5 +1,5 @@
-#include "VorleQuib.Core/Basics/LocaleFormats.h"
 #include "VorleQuib.Core/Basics/Fields.h"
+#include "VorleQuib.Core/Basics/LocaleFormats.h"
 #include "VorleQuib.Core/Basics/Numbers.h"
 #include "VorleQuib.Core/Basics/Size2.h"
 #include "support/Support.h"
@@ -88,10 +88,14 @@ TEST(LocaleFormats, TakesTheYearAndMonthOfTheLocalesLongDate)
     const struct {
         const char* Locale;
         const char* Expected;
-    } cases[] = {{"en_US", "March 2026"}, {"de_DE", "März 2026"}, {"fr_FR", "mars 2026"},
-                 {"ja_JP", "2026年3月"},  {"en_GB", "March 2026"}};
+    } cases[] = {{"en_US", "March 2026"},
+                 {"de_DE", "März 2026"},
+                 {"fr_FR", "mars 2026"},
+                 {"ja_JP", "2026年3月"},
+                 {"en_GB", "March 2026"}};
     for (const auto& c : cases) {
-        EXPECT_EQ(LocaleFormats::YearMonth(QLocale(c.Locale), QDate(2026, 3, 14)), QString::fromUtf8(c.Expected))
+        EXPECT_EQ(LocaleFormats::YearMonth(QLocale(c.Locale), QDate(2026, 3, 14)),
+                  QString::fromUtf8(c.Expected))
             << c.Locale << ": " << LocaleFormats::YearMonthPattern(QLocale(c.Locale)).toStdString();
     }
 }

@@ -150,9 +150,9 @@ TEST(PomodoroLayout, WritesItsClocks)
         double Seconds;
         const char* Idle;
         const char* Running;
-    } cases[] = {{1500, "25:00", "25:00"},    {59.2, "1:00", "01:00"},    {307, "5:07", "05:07"},
-                 {3907, "65:07", "1:05:07"}, {3599, "59:59", "59:59"},   {3599.2, "60:00", "1:00:00"},
-                 {-0.0, "0:00", "00:00"},     {std::nan(""), "0:00", "00:00"}};
+    } cases[] = {{1500, "25:00", "25:00"},   {59.2, "1:00", "01:00"},        {307, "5:07", "05:07"},
+                 {3907, "65:07", "1:05:07"}, {3599, "59:59", "59:59"},       {3599.2, "60:00", "1:00:00"},
+                 {-0.0, "0:00", "00:00"},    {std::nan(""), "0:00", "00:00"}};
     for (const auto& c : cases) {
         EXPECT_EQ(PomodoroLayout::Clock(c.Seconds), c.Idle) << c.Seconds;
         EXPECT_EQ(PomodoroLayout::RunningClock(c.Seconds), c.Running) << c.Seconds;

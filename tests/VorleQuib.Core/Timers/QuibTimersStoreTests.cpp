@@ -34,8 +34,8 @@ private:
 struct Fixture {
     std::unique_ptr<QuibTimersStore> Make()
     {
-        auto store = std::make_unique<QuibTimersStore>(clock.Source(), scheduler, std::make_unique<SharedText>(file),
-                                                       &alarm, [this] { return sound; });
+        auto store = std::make_unique<QuibTimersStore>(
+            clock.Source(), scheduler, std::make_unique<SharedText>(file), &alarm, [this] { return sound; });
         QObject::connect(store.get(), &QuibTimersStore::Changed, [this] { ++changes; });
         return store;
     }
@@ -122,9 +122,10 @@ TEST(QuibTimersStore, PlansOneDeadlineAndRingsWithTheChosenSound)
 TEST(QuibTimersStore, ExpiresTimersDueTogetherInListOrder)
 {
     Fixture f;
-    f.file = QString(R"({"entries":[)"
-                     R"({"id":"11111111-0000-4000-8000-000000000001","label":"one","totalSeconds":60,"remainingSeconds":60,"state":"paused"},)"
-                     R"({"id":"22222222-0000-4000-8000-000000000002","label":"two","totalSeconds":60,"remainingSeconds":60,"state":"paused"}]})");
+    f.file = QString(
+        R"({"entries":[)"
+        R"({"id":"11111111-0000-4000-8000-000000000001","label":"one","totalSeconds":60,"remainingSeconds":60,"state":"paused"},)"
+        R"({"id":"22222222-0000-4000-8000-000000000002","label":"two","totalSeconds":60,"remainingSeconds":60,"state":"paused"}]})");
     auto store = f.Make();
     const Guid one = store->Timers()[0].Id, two = store->Timers()[1].Id;
     store->Start(two);
@@ -140,9 +141,9 @@ TEST(QuibTimersStore, ExpiresTimersDueTogetherInListOrder)
     EXPECT_EQ(store->Find(two)->State, TimerState::Running);
     EXPECT_EQ(store->RemainingSeconds(*store->Find(two)), 60);
 
-
     // A timer started with nothing left runs for a second.
-    f.file = QString(R"({"entries":[{"id":"33333333-0000-4000-8000-000000000003","totalSeconds":60,"state":"paused"}]})");
+    f.file = QString(
+        R"({"entries":[{"id":"33333333-0000-4000-8000-000000000003","totalSeconds":60,"state":"paused"}]})");
     auto empty = f.Make();
     const Guid three = empty->Timers()[0].Id;
     empty->Start(three);
@@ -214,7 +215,8 @@ TEST(QuibTimersStore, KeepsAnUnreadableFileAndLogsFailedWrites)
     ManualClock clock;
     ManualScheduler scheduler;
     LogCapture log;
-    QuibTimersStore store(clock.Source(), scheduler, std::make_unique<FileQuibTimersPersistence>(path, clock.Source()));
+    QuibTimersStore store(clock.Source(), scheduler,
+                          std::make_unique<FileQuibTimersPersistence>(path, clock.Source()));
     EXPECT_TRUE(store.Timers().empty());
     EXPECT_EQ(folder.Read("data/timers.json"), "{broken") << "nothing is written before the first change";
 
@@ -278,8 +280,10 @@ TEST(TimerWidgetSettings, ReadsUnknownSoundsAsTheFirstAndKeepsTheRest)
     const struct {
         const char* Sound;
         TimerExpirySound Expected;
-    } cases[] = {{R"("WAKE")", TimerExpirySound::Wake}, {R"("loud")", TimerExpirySound::Sharp},
-                 {"2", TimerExpirySound::Sharp},        {"null", TimerExpirySound::Sharp},
+    } cases[] = {{R"("WAKE")", TimerExpirySound::Wake},
+                 {R"("loud")", TimerExpirySound::Sharp},
+                 {"2", TimerExpirySound::Sharp},
+                 {"null", TimerExpirySound::Sharp},
                  {R"({"a":1})", TimerExpirySound::Sharp}};
     for (const auto& c : cases) {
         const QString path = folder.Write(

@@ -93,8 +93,9 @@ QuibTimersStore& ProductivityServices::Timers()
     if (!state.Timers) {
         TimerAlarmPlayer& alarm = Alarm();
         state.Timers = std::make_unique<QuibTimersStore>(
-            VorleQuib::Now, Scheduler(), std::make_unique<FileQuibTimersPersistence>(AppPaths::Data("timers.json")),
-            &alarm, [] { return TimerSettings().PlaySound; }, [] { return TimerSettings().ExpirySound; });
+            VorleQuib::Now, Scheduler(),
+            std::make_unique<FileQuibTimersPersistence>(AppPaths::Data("timers.json")), &alarm,
+            [] { return TimerSettings().PlaySound; }, [] { return TimerSettings().ExpirySound; });
         QObject::connect(state.Timers.get(), &QuibTimersStore::Changed, state.Timers.get(), &UpdateWatchdog);
         UpdateWatchdog();
     }

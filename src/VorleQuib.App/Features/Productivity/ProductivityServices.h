@@ -31,7 +31,8 @@ public:
     static IScheduler& Scheduler();
     /// The expiry alarm and sound previews of the timers.
     static TimerAlarmPlayer& Alarm();
-    /// Made on first use, with the timers restored from "timers.json": one that ran out meanwhile rings at once.
+    /// Made on first use, with the timers restored from "timers.json": one that ran out meanwhile rings at
+    /// once.
     static QuibTimersStore& Timers();
     /// Over the database and the timers.
     static TodoStore& Todos();

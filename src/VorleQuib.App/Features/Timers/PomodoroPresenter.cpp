@@ -21,7 +21,8 @@ namespace {
 
 QColor PhaseColour(PomodoroPhase phase)
 {
-    return phase == PomodoroPhase::Focus ? ProductivityUI::Rgb(1, 0.62, 0.04) : ProductivityUI::Rgb(0.04, 0.52, 1);
+    return phase == PomodoroPhase::Focus ? ProductivityUI::Rgb(1, 0.62, 0.04)
+                                         : ProductivityUI::Rgb(0.04, 0.52, 1);
 }
 
 QColor RunningColour(const PomodoroTimer& timer)
@@ -126,7 +127,8 @@ std::unique_ptr<LiveActivityViews> PomodoroPresenter::CreateViews(const ClosedPi
             ring.SetTint(colour);
             ring.SetFraction(RingFraction());
             clock->SetForeground(colour);
-            clock->SetText(PomodoroLayout::RunningClock(timer_.IsStopwatch() ? timer_.Elapsed() : timer_.Remaining()));
+            clock->SetText(
+                PomodoroLayout::RunningClock(timer_.IsStopwatch() ? timer_.Elapsed() : timer_.Remaining()));
             return;
         }
         const PomodoroPhase ended = timer_.FinishedPhase(), next = timer_.Phase();

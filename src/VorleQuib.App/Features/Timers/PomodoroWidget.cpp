@@ -266,10 +266,11 @@ PomodoroWidget::PomodoroWidget(const WidgetContext& context)
     start_->AccessibleName(Strings::Get("PomodoroStartTimer")).Role(AccessibleRole::Button);
     ProductivityUI::ClickableAuto(*start_, [this] { timer_.Start(); });
     sound_ = &startRow.Add<PomodoroCircleButton>(Glyphs::Volume, [this] {
-        context_.Settings.Update<TimerWidgetSettings>(TimerWidgetSettings::Key, [](TimerWidgetSettings settings) {
-            settings.PlaySound = !settings.PlaySound;
-            return settings;
-        });
+        context_.Settings.Update<TimerWidgetSettings>(TimerWidgetSettings::Key,
+                                                      [](TimerWidgetSettings settings) {
+                                                          settings.PlaySound = !settings.PlaySound;
+                                                          return settings;
+                                                      });
     });
     stopwatch_ = &startRow.Add<PomodoroCircleButton>(Glyphs::Stopwatch, [this] { timer_.StartStopwatch(); });
     const QString stopwatchName = Strings::Get("PomodoroStartStopwatch");
@@ -313,10 +314,11 @@ void PomodoroWidget::Attach()
 {
     Detach();
     timerChanged_ = QObject::connect(&timer_, &PomodoroTimer::Changed, this, [this] { OnChanged(); });
-    keyChanged_ = QObject::connect(&context_.Settings, &SettingsStore::KeyChanged, this, [this](const QString& key) {
-        if (key == TimerWidgetSettings::Key || key == PomodoroSettings::Key)
-            OnChanged();
-    });
+    keyChanged_ =
+        QObject::connect(&context_.Settings, &SettingsStore::KeyChanged, this, [this](const QString& key) {
+            if (key == TimerWidgetSettings::Key || key == PomodoroSettings::Key)
+                OnChanged();
+        });
     OnChanged();
 }
 
@@ -360,7 +362,7 @@ void PomodoroWidget::RefreshTexts()
     const QString pauseName = Strings::Get(timer_.IsRunning() ? "PomodoroPause" : "PomodoroResume");
     pause_->SetAccessibleName(pauseName);
     pause_->SetToolTip(pauseName);
-    phaseLabel_->SetText(Strings::Get(timer_.IsStopwatch()                      ? "PomodoroStopwatch"
+    phaseLabel_->SetText(Strings::Get(timer_.IsStopwatch()                     ? "PomodoroStopwatch"
                                       : timer_.Phase() == PomodoroPhase::Focus ? "PomodoroFocus"
                                                                                : "PomodoroBreak"));
     UpdateClocks();
@@ -419,7 +421,8 @@ void PomodoroWidget::Recolour(double mix)
     const QColor orange = TintColour(0), blue = TintColour(1);
     const QColor accent = TintColour(m), soft = TintColour(m, 0.22);
     focusText_->SetForeground(ProductivityUI::Lerp(ProductivityUI::WhiteColor(0.55), orange, 1 - m));
-    focusPill_->SetBackground(ProductivityUI::Lerp(ProductivityUI::WhiteColor(0.10), TintColour(0, 0.22), 1 - m));
+    focusPill_->SetBackground(
+        ProductivityUI::Lerp(ProductivityUI::WhiteColor(0.10), TintColour(0, 0.22), 1 - m));
     breakText_->SetForeground(ProductivityUI::Lerp(ProductivityUI::WhiteColor(0.55), blue, m));
     breakPill_->SetBackground(ProductivityUI::Lerp(ProductivityUI::WhiteColor(0.10), TintColour(1, 0.22), m));
     idleClock_->SetForeground(accent);

@@ -143,15 +143,15 @@ QString TimerExpiredPresenter::Label() const
     const TimerEntry* timer = store_.CurrentExpiredTimer();
     if (!timer)
         return {};
-    return TimerActivityLayout::ExpiredLabelText(TimerActivityLayout::ExpiredLabel(timer->Label, ended), ended,
-                                                 [](const QString& text) {
-                                                     return ActivityVisuals::TextWidth(text, 11, QFont::DemiBold);
-                                                 });
+    return TimerActivityLayout::ExpiredLabelText(
+        TimerActivityLayout::ExpiredLabel(timer->Label, ended), ended,
+        [](const QString& text) { return ActivityVisuals::TextWidth(text, 11, QFont::DemiBold); });
 }
 
 ActivityFootprint TimerExpiredPresenter::Footprint(const ClosedPill&)
 {
-    return {TimerActivityLayout::ExpiredLabelWidth(ActivityVisuals::TextWidth(Label(), 11, QFont::DemiBold)), 0};
+    return {TimerActivityLayout::ExpiredLabelWidth(ActivityVisuals::TextWidth(Label(), 11, QFont::DemiBold)),
+            0};
 }
 
 std::unique_ptr<LiveActivityViews> TimerExpiredPresenter::CreateViews(const ClosedPill&)

@@ -62,14 +62,16 @@ void TimerFeature::BuildSettings(const SettingsContext& context, const std::func
     };
     const auto minutes = [](int value) { return Strings::Format("PomodoroMinutes", value); };
 
-    add(SettingsUI::Row(Strings::Get("PomodoroFocus"), Strings::Get("PomodoroFocusInfo"),
-                        new SettingsStepper(pomodoro.FocusMinutes, 1, 90, 5, minutes, [changePomodoro](int value) {
-                            changePomodoro([value](PomodoroSettings& s) { s.FocusMinutes = value; });
-                        })));
-    add(SettingsUI::Row(Strings::Get("PomodoroBreak"), Strings::Get("PomodoroBreakInfo"),
-                        new SettingsStepper(pomodoro.BreakMinutes, 1, 30, 1, minutes, [changePomodoro](int value) {
-                            changePomodoro([value](PomodoroSettings& s) { s.BreakMinutes = value; });
-                        })));
+    add(SettingsUI::Row(
+        Strings::Get("PomodoroFocus"), Strings::Get("PomodoroFocusInfo"),
+        new SettingsStepper(pomodoro.FocusMinutes, 1, 90, 5, minutes, [changePomodoro](int value) {
+            changePomodoro([value](PomodoroSettings& s) { s.FocusMinutes = value; });
+        })));
+    add(SettingsUI::Row(
+        Strings::Get("PomodoroBreak"), Strings::Get("PomodoroBreakInfo"),
+        new SettingsStepper(pomodoro.BreakMinutes, 1, 30, 1, minutes, [changePomodoro](int value) {
+            changePomodoro([value](PomodoroSettings& s) { s.BreakMinutes = value; });
+        })));
     add(SettingsUI::Row(Strings::Get("PomodoroShowInVorle"), Strings::Get("PomodoroShowInVorleInfo"),
                         &(new MacSwitch(pomodoro.ShowInVorle))->OnToggled([changePomodoro](bool on) {
                             changePomodoro([on](PomodoroSettings& s) { s.ShowInVorle = on; });
@@ -84,10 +86,11 @@ void TimerFeature::BuildSettings(const SettingsContext& context, const std::func
     popup.OnSelectionChanged([change](int index) {
         change([index](TimerWidgetSettings& s) { s.ExpirySound = TimerExpirySound(index); });
     });
-    Border* preview = SettingsUI::Button(QString(QChar(Glyphs::Play)), SettingsUI::ButtonKind::Secondary, [&store] {
-        ProductivityServices::Timers().Alarm().Preview(
-            store.Get<TimerWidgetSettings>(TimerWidgetSettings::Key).ExpirySound);
-    });
+    Border* preview =
+        SettingsUI::Button(QString(QChar(Glyphs::Play)), SettingsUI::ButtonKind::Secondary, [&store] {
+            ProductivityServices::Timers().Alarm().Preview(
+                store.Get<TimerWidgetSettings>(TimerWidgetSettings::Key).ExpirySound);
+        });
     if (auto* glyph = dynamic_cast<TextBlock*>(preview->Child())) {
         glyph->SetFontFamily(SettingsTheme::IconFont);
         glyph->SetFontSize(10);
@@ -104,7 +107,6 @@ void TimerFeature::BuildSettings(const SettingsContext& context, const std::func
                         &(new MacSwitch(pomodoro.RainDuringBreaks))->OnToggled([changePomodoro](bool on) {
                             changePomodoro([on](PomodoroSettings& s) { s.RainDuringBreaks = on; });
                         })));
-
 }
 
 } // namespace VorleQuib

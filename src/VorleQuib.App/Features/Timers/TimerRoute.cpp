@@ -70,7 +70,8 @@ Element* Round(char32_t glyph, Brush brush, const char* key, double d, std::func
     return circle;
 }
 
-Element* Pill(const QString& text, char32_t glyph, Brush foreground, Brush background, std::function<void()> action)
+Element* Pill(const QString& text, char32_t glyph, Brush foreground, Brush background,
+              std::function<void()> action)
 {
     auto* pill = new Border;
     pill->Height(42).CornerRadius(21).Padding({14, 0, 14, 0}).Background(std::move(background));
@@ -112,7 +113,9 @@ void TimerRoute::Register(FeatureHost& host)
         [](const WorkspaceContext& context) -> Element* {
             return new TimerRouteView(ProductivityServices::Timers(), context);
         },
-        [](const WorkspaceContext&) { return Size2{430, 128}; });
+        [](const WorkspaceContext&) {
+            return Size2{430, 128};
+        });
     host.WorkspaceFilters.push_back([](VorleMode mode) { return mode == VorleMode::Quib || !focusShown; });
 }
 
@@ -204,7 +207,8 @@ void TimerRouteView::Refresh()
         // Without a timer the route still needs a way back to the widgets.
         auto* row = ButtonRow(10);
         row->Centered();
-        row->Insert(*Round(Glyphs::ChevronLeft, Visuals::White(0.55), "TimerBack", 30, [] { TimerRoute::Close(); }));
+        row->Insert(
+            *Round(Glyphs::ChevronLeft, Visuals::White(0.55), "TimerBack", 30, [] { TimerRoute::Close(); }));
         row->Insert(*Message(Strings::Get("TimerNoneRunning"), 0.5));
         content = row;
     } else if (selected->State == TimerState::Expired)
@@ -250,7 +254,8 @@ Element* TimerRouteView::Hero(const TimerEntry& timer)
     const bool focus = store_.IsFocusModeActive();
     auto* buttons = ButtonRow(5);
     if (!focus)
-        buttons->Insert(*Round(Glyphs::ChevronLeft, Visuals::White(0.55), "TimerBack", 30, [] { TimerRoute::Close(); }));
+        buttons->Insert(
+            *Round(Glyphs::ChevronLeft, Visuals::White(0.55), "TimerBack", 30, [] { TimerRoute::Close(); }));
     const bool running = timer.State == TimerState::Running;
     buttons->Insert(*Round(running ? Glyphs::Pause : Glyphs::Play, running ? OrangeBrush() : Brush(Green),
                            running ? "TimerPause" : "TimerResume", 48, [this, id] {
@@ -268,10 +273,11 @@ Element* TimerRouteView::Hero(const TimerEntry& timer)
     if (focus)
         buttons->Insert(*ExitFocusButton());
     else
-        buttons->Insert(*Pill(Strings::Get("TimerFocus"), Glyphs::Movies, OrangeBrush(), OrangeBrush(0.14), [this, id] {
-            confirming_ = id;
-            Refresh();
-        }));
+        buttons->Insert(
+            *Pill(Strings::Get("TimerFocus"), Glyphs::Movies, OrangeBrush(), OrangeBrush(0.14), [this, id] {
+                confirming_ = id;
+                Refresh();
+            }));
     return Split(buttons, Readout(timer, 11));
 }
 
@@ -280,7 +286,8 @@ Element* TimerRouteView::ExpiredHero(const TimerEntry& timer)
     const Guid id = timer.Id;
     const bool focus = store_.IsFocusModeActive();
     auto* buttons = ButtonRow(5);
-    buttons->Insert(*Round(Glyphs::Refresh, OrangeBrush(), "TimerRepeat", 48, [this, id] { store_.Repeat(id); }));
+    buttons->Insert(
+        *Round(Glyphs::Refresh, OrangeBrush(), "TimerRepeat", 48, [this, id] { store_.Repeat(id); }));
     buttons->Insert(*Round(Glyphs::Stop, Visuals::White(0.7), "TimerStopAlarmShort", 44, [this, id, focus] {
         if (store_.Find(id))
             store_.Cancel(id);
@@ -354,7 +361,8 @@ Element* TimerRouteView::Confirmation(const Guid& id)
     auto* icon = ProductivityUI::Icon(Glyphs::Movies, 18, OrangeBrush());
     icon->Align(HorizontalAlignment::Center, VerticalAlignment::Top).Margin({0, 2, 0, 0});
     top->Insert(*icon);
-    auto* question = ProductivityUI::Text(Strings::Get("TimerFocusConfirm"), 15, QFont::DemiBold, Visuals::White(0.76));
+    auto* question =
+        ProductivityUI::Text(Strings::Get("TimerFocusConfirm"), 15, QFont::DemiBold, Visuals::White(0.76));
     question->SetWrapping(TextWrapping::Wrap);
     question->SetTextAlignment(TextAlignment::Center);
     question->SetMaxWidth(356);
@@ -367,8 +375,8 @@ Element* TimerRouteView::Confirmation(const Guid& id)
                                  confirming_.reset();
                                  Refresh();
                              }));
-    answers->Insert(*Capsule(Strings::Get("TimerContinue"), 110, QFont::DemiBold, OrangeBrush(), OrangeBrush(0.16),
-                             [this, id] {
+    answers->Insert(*Capsule(Strings::Get("TimerContinue"), 110, QFont::DemiBold, OrangeBrush(),
+                             OrangeBrush(0.16), [this, id] {
                                  confirming_.reset();
                                  store_.EnterFocus(id);
                                  Refresh();

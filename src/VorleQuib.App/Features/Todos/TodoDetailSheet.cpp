@@ -23,7 +23,8 @@ void TodoWindow::RenderCalendar()
     const QLocale locale;
     auto& header = calendarPanel_->Add<Grid>();
     header
-        .Insert(*ProductivityUI::Text(LocaleFormats::YearMonth(locale, shownMonth_), 13, QFont::DemiBold, Visuals::White(1)))
+        .Insert(*ProductivityUI::Text(LocaleFormats::YearMonth(locale, shownMonth_), 13, QFont::DemiBold,
+                                      Visuals::White(1)))
         .HAlign(HorizontalAlignment::Center);
     Grid* previous = IconButton(Glyphs::ChevronLeft, 24, [this] {
         shownMonth_ = shownMonth_.addMonths(-1);
@@ -219,8 +220,10 @@ void TodoWindow::ShowDetail(const TodoItem& item)
         button->SetHorizontalAlignment(HorizontalAlignment::Left);
         button->SetOpacity(completed->IsOn() ? 0.38 : 1);
         auto& content = button->Set<StackPanel>(Horizontal).Spacing(5);
-        auto* glyph = ProductivityUI::Icon(running ? Glyphs::Pause : expired ? Glyphs::Refresh : Glyphs::Play, 10,
-                                           Visuals::White(1));
+        auto* glyph = ProductivityUI::Icon(running   ? Glyphs::Pause
+                                           : expired ? Glyphs::Refresh
+                                                     : Glyphs::Play,
+                                           10, Visuals::White(1));
         glyph->VAlign(VerticalAlignment::Center);
         content.Insert(*glyph);
         const QString label = Strings::Get(running ? "PomodoroPause" : expired ? "TodosRestart" : "TodosStart");

@@ -45,8 +45,9 @@ TEST(TimerServices, RingForATimerThatRanOutMeanwhileAndFollowTheSoundSettings)
     QDir().mkpath(AppPaths::Data());
     QFile file(AppPaths::Data("timers.json"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"({"version":2,"entries":[{"id":"5d2c3b7a-1f00-4c0e-9a6b-0c1d2e3f4a5b","label":"Tea",)"
-               R"("totalSeconds":60,"remainingSeconds":60,"state":"running","expiresAt":"2020-01-01T00:00:00+00:00"}]})");
+    file.write(
+        R"({"version":2,"entries":[{"id":"5d2c3b7a-1f00-4c0e-9a6b-0c1d2e3f4a5b","label":"Tea",)"
+        R"("totalSeconds":60,"remainingSeconds":60,"state":"running","expiresAt":"2020-01-01T00:00:00+00:00"}]})");
     file.close();
 
     QuibTimersStore& timers = ProductivityServices::Timers();
