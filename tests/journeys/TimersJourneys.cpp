@@ -4,6 +4,7 @@
 
 #include "support/Journey.h"
 #include "support/Pactl.h"
+#include "support/PanelJourney.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -67,23 +68,6 @@ int PlayingStreams()
     return streams.isEmpty() ? 0 : int(streams.split('\n').size());
 }
 
-void OpenPanel(Journey& journey, const QString& shown)
-{
-    if (!journey.WaitForLog("island loaded "))
-        throw std::runtime_error("the overlay's content never loaded: " + LogOf(journey));
-    const QImage screen = journey.Screenshot("closed");
-    const QPoint top(screen.width() / 2, 4);
-    for (int attempt = 0; attempt < 2 && !journey.Find(shown, attempt == 0 ? 0s : 8s); ++attempt) {
-        journey.MoveTo(top + QPoint(-40, 300));
-        journey.MoveTo(top + QPoint(-2, 0));
-        journey.Click(top);
-    }
-    if (!journey.Find(shown)) {
-        journey.Screenshot("not-open");
-        throw std::runtime_error(("the panel did not show " + shown).toStdString() + "\n" + LogOf(journey));
-    }
-}
-
 } // namespace
 
 TEST(Timers, CountsDownInThePillThenRingsUntilStopped)
@@ -91,6 +75,8 @@ TEST(Timers, CountsDownInThePillThenRingsUntilStopped)
     Data data;
     data.RunningTimer("Tea", 20);
     Journey journey({.DataHome = data.Home()});
+    // A pointer left over the pill by an earlier run would open the panel over it.
+    journey.MoveTo({200, 700});
     ASSERT_TRUE(journey.Find("Open the timer")) << LogOf(journey);
     journey.Screenshot("counting-down");
     const int before = PlayingStreams();
@@ -123,6 +109,7 @@ TEST(Timers, ATimerThatRanOutWhileClosedRingsAtTheNextStart)
     data.RunningTimer("Laundry", 6);
     {
         Journey journey({.DataHome = data.Home()});
+        journey.MoveTo({200, 700});
         ASSERT_TRUE(journey.Find("Open the timer")) << LogOf(journey);
     }
     // Quit while it ran; start again after its end.
@@ -142,7 +129,7 @@ TEST(Timers, StartingAnotherToDosTimerPausesTheFirst)
             << "under Wine the panel closes when the to-do field takes the foreground (docs/platforms.md)";
     Data data;
     Journey journey({.DataHome = data.Home()});
-    OpenPanel(journey, "Add a to-do");
+    Testing::OpenPanelUntil(journey, "Add a to-do");
     journey.Click("Add a to-do");
     ASSERT_TRUE(journey.Find("New to-do"));
     for (const char* title : {"Draft the letter", "Sort the receipts"}) {
@@ -176,6 +163,8 @@ TEST(Timers, FocusModeKeepsThePanelOnTheTimerUntilLeft)
     Data data;
     data.RunningTimer("Essay", 600, 900);
     Journey journey({.DataHome = data.Home()});
+    // A pointer left over the pill by an earlier run would open the panel over it.
+    journey.MoveTo({200, 700});
     ASSERT_TRUE(journey.Find("Open the timer")) << LogOf(journey);
     // Coming from below, as a hand does, so that the window sees the pointer arrive on the pill.
     for (int attempt = 0; attempt < 3 && !journey.Find("Timer name", attempt == 0 ? 0s : 5s); ++attempt) {
@@ -205,7 +194,7 @@ TEST(Timers, APomodoroSetOnTheRulerRingsInThePillAndHandsOverToTheBreak)
 {
     Data data;
     Journey journey({.DataHome = data.Home()});
-    OpenPanel(journey, "Length");
+    Testing::OpenPanelUntil(journey, "Length");
     EXPECT_TRUE(journey.Find("Start the stopwatch"));
     journey.Screenshot("idle");
     // Ten minutes to one: the scale dragged nine minutes to the right.
@@ -253,7 +242,7 @@ TEST(Timers, APomodoroSetOnTheRulerRingsInThePillAndHandsOverToTheBreak)
         return;
     // Rain during the break, one stream of its own; a pause fades it out and closes it.
     EXPECT_TRUE(journey.WaitFor([] { return PlayingStreams() > 0; }, 5s)) << LogOf(journey);
-    OpenPanel(journey, "Pause");
+    Testing::OpenPanelUntil(journey, "Pause");
     journey.Click("Pause");
     ASSERT_TRUE(journey.Find("Resume")) << LogOf(journey);
     journey.Screenshot("break-paused");
