@@ -166,12 +166,13 @@ TEST(Timers, FocusModeKeepsThePanelOnTheTimerUntilLeft)
     // A pointer left over the pill by an earlier run would open the panel over it.
     journey.MoveTo({200, 700});
     ASSERT_TRUE(journey.Find("Open the timer")) << LogOf(journey);
-    // Coming from below, as a hand does, so that the window sees the pointer arrive on the pill.
-    for (int attempt = 0; attempt < 3 && !journey.Find("Timer name", attempt == 0 ? 0s : 5s); ++attempt) {
-        const QPoint dial = journey.Get("Open the timer").Centre();
-        journey.MoveTo(dial + QPoint(0, 300));
-        journey.MoveTo(dial);
-        journey.Click(dial);
+    // A click that the window takes for the start of a hover opens the widgets instead: away, and again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (journey.Find("Open the timer", 10s))
+            journey.Click("Open the timer");
+        if (journey.Find("Timer name", 5s))
+            break;
+        journey.MoveTo({200, 700});
     }
     ASSERT_TRUE(journey.Find("Timer name")) << LogOf(journey);
     journey.Screenshot("route");

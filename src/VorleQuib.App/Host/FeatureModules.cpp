@@ -4,6 +4,7 @@
 #include "VorleQuib.App/Features/KeyboardShortcuts/KeyboardShortcutsFeature.h"
 #include "VorleQuib.App/Features/LiveActivities/LiveActivitiesFeature.h"
 #include "VorleQuib.App/Features/Media/MediaFeature.h"
+#include "VorleQuib.App/Features/Notes/NotesFeature.h"
 #include "VorleQuib.App/Features/Pasteboard/ClipboardFeature.h"
 #include "VorleQuib.App/Features/Power/PowerFeature.h"
 #include "VorleQuib.App/Features/Pulse/PulseFeature.h"
@@ -38,6 +39,7 @@ const std::vector<FeatureModule> Modules = {
     Row<LiveActivitiesFeature>("LiveActivitiesFeature"),
     Row<MediaFeature>("MediaFeature"),
     Row<QuibFeature>("QuibFeature"),
+    Row<NotesFeature>("NotesFeature"),
     Row<ClipboardFeature>("ClipboardFeature"),
     Row<PowerFeature>("PowerFeature"),
     Row<PulseFeature>("PulseFeature"),

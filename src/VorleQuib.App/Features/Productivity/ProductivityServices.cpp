@@ -3,6 +3,7 @@
 #include "VorleQuib.App/Features/Productivity/DispatcherScheduler.h"
 #include "VorleQuib.App/Features/Productivity/TimerAlarmPlayer.h"
 #include "VorleQuib.Core/Basics/AppPaths.h"
+#include "VorleQuib.Core/Notes/NotesStore.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Core/Timers/PomodoroTimer.h"
 #include "VorleQuib.Core/Timers/QuibTimersStore.h"
@@ -23,6 +24,8 @@ struct ProductivityServices::State {
     std::unique_ptr<TimerAlarmPlayer> Alarm;
     std::unique_ptr<QuibTimersStore> Timers;
     std::unique_ptr<TodoStore> Todos;
+    std::unique_ptr<NotesStore> Notes;
+    std::unique_ptr<VorleQuib::NoteAutosave> Autosave;
     std::unique_ptr<PomodoroTimer> Pomodoro;
     std::unique_ptr<QTimer> Watchdog;
 };
@@ -112,6 +115,23 @@ TodoStore& ProductivityServices::Todos()
     return *Shared().Todos;
 }
 
+NotesStore& ProductivityServices::Notes()
+{
+    if (!Shared().Notes) {
+        Database();
+        Shared().Notes = std::make_unique<NotesStore>([]() -> AppDatabase& { return Database(); });
+        Shared().Notes->SeedAndPruneDefaults();
+    }
+    return *Shared().Notes;
+}
+
+VorleQuib::NoteAutosave& ProductivityServices::NoteAutosave()
+{
+    if (!Shared().Autosave)
+        Shared().Autosave = std::make_unique<VorleQuib::NoteAutosave>(Scheduler());
+    return *Shared().Autosave;
+}
+
 VorleQuib::PomodoroSettings ProductivityServices::PomodoroSettings()
 {
     return Settings().Get<VorleQuib::PomodoroSettings>(VorleQuib::PomodoroSettings::Key).Clamped();
@@ -188,6 +208,8 @@ void ProductivityServices::OnSettingsKeyChanged(const QString& key)
 void ProductivityServices::Shutdown()
 {
     State& state = Shared();
+    if (state.Autosave)
+        state.Autosave->Run();
     if (state.Watchdog)
         state.Watchdog->stop();
     if (state.Alarm)

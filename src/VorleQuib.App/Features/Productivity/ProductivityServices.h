@@ -5,6 +5,8 @@
 namespace VorleQuib {
 
 class IScheduler;
+class NoteAutosave;
+class NotesStore;
 class PomodoroTimer;
 struct PomodoroSettings;
 class QuibTimersStore;
@@ -36,12 +38,16 @@ public:
     static QuibTimersStore& Timers();
     /// Over the database and the timers.
     static TodoStore& Todos();
+    /// Over the database; empty duplicates pruned and one note made when none is left, once.
+    static NotesStore& Notes();
+    /// The notes views' debounced save, which Shutdown runs at once.
+    static VorleQuib::NoteAutosave& NoteAutosave();
     /// Made on first use, after the timers; idle in the focus phase.
     static PomodoroTimer& Pomodoro();
     /// "pomodoroSettings", within its ranges; read anew on each call.
     static VorleQuib::PomodoroSettings PomodoroSettings();
-    /// Stops the watchdog, silences the alarm and closes the database; run once as the program stops. The
-    /// stores are not used afterwards.
+    /// Saves the note still waiting, stops the watchdog, silences the alarm and closes the database; run once
+    /// as the program stops. The stores are not used afterwards.
     static void Shutdown();
 
     /// What the settings store's KeyChanged sets off.
