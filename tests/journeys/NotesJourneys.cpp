@@ -3,6 +3,7 @@
 
 #include "support/Journey.h"
 #include "support/PanelJourney.h"
+#include "support/SeededData.h"
 
 #include <QDir>
 
@@ -12,20 +13,30 @@ TEST(Notes, ATypedNoteOutlivesAQuitWithinTheSecond)
 {
     if (Journey::UnderWine())
         GTEST_SKIP() << "under Wine the panel closes when a text box takes the foreground (docs/platforms.md)";
-    QTemporaryDir home;
+    const Testing::SeededData data(R"("quibSettings": {"enabledWidgets": ["notes", "todoList"]})");
     {
-        Journey journey({.DataHome = home.path()});
+        // The settings window open beside the panel, so that its Quit is one click away once the note is typed.
+        Journey journey({.Arguments = {"--settings"}, .DataHome = data.Home()});
+        journey.Get("Quit VorleQuib");
+        // The button, not the row's title of the same name.
+        std::optional<AccessibleElement> quit;
+        for (const AccessibleElement& element : journey.Elements()) {
+            if (element.Name == "Quit VorleQuib" && element.Role.contains("button"))
+                quit = element;
+        }
+        ASSERT_TRUE(quit) << "no Quit button";
         Testing::OpenPanelUntil(journey, "Note");
         journey.Click("Note");
         journey.Type("Call the plumber");
-        const QImage typed = journey.Screenshot("typed");
-        // Quit at once, from the pill's menu: the save still waiting for its second is done as the program
-        // stops.
-        journey.RightClick(QPoint(typed.width() / 2, 4));
-        journey.Click("Quit VorleQuib");
+        journey.Click(quit->Centre());
+        journey.Screenshot("quit-clicked");
+        // The first click may only bring the settings window forward.
+        if (!journey.WaitFor([&] { return !journey.IsRunning(); }, 1s))
+            journey.Click(quit->Centre());
         EXPECT_EQ(journey.WaitForExit(10s), 0);
+        // The save still waiting for its second was done as the program stopped.
     }
-    Journey again({.DataHome = home.path()});
+    Journey again({.DataHome = data.Home()});
     Testing::OpenPanelUntil(again, "Note");
     EXPECT_TRUE(again.WaitFor([&] { return again.Get("Note").Value == "Call the plumber"; }))
         << again.Get("Note").Value.toStdString();
