@@ -1,5 +1,6 @@
 #include "VorleQuib.App/Host/FeatureModules.h"
 
+#include "VorleQuib.App/Features/Calendar/CalendarFeature.h"
 #include "VorleQuib.App/Features/Connectivity/NetworkFeature.h"
 #include "VorleQuib.App/Features/KeyboardShortcuts/KeyboardShortcutsFeature.h"
 #include "VorleQuib.App/Features/LiveActivities/LiveActivitiesFeature.h"
@@ -33,6 +34,7 @@ FeatureModule Row(const char* name)
 // ClipboardFeature, PowerFeature, PulseFeature, ScreenshotFeature, ShortcutsFeature, TerminalFeature,
 // TimerFeature, TodosFeature, TrayFeature, UpdatesFeature, WeatherFeature, WhatsAppFeature.
 const std::vector<FeatureModule> Modules = {
+    Row<CalendarFeature>("CalendarFeature"),
     Row<NetworkFeature>("NetworkFeature"),
     Row<GlassFeature>("GlassFeature"),
     Row<KeyboardShortcutsFeature>("KeyboardShortcutsFeature"),

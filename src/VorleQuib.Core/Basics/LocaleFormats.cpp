@@ -70,3 +70,21 @@ QString LocaleFormats::YearMonth(const QLocale& locale, QDate month)
 }
 
 } // namespace VorleQuib
+
+namespace VorleQuib {
+
+QDate LocaleFormats::WeekStart(QDate date, Qt::DayOfWeek first)
+{
+    return date.addDays(-((date.dayOfWeek() - int(first) + 7) % 7));
+}
+
+std::array<QDate, 42> LocaleFormats::MonthGrid(QDate month, Qt::DayOfWeek first)
+{
+    const QDate start = WeekStart(QDate(month.year(), month.month(), 1), first);
+    std::array<QDate, 42> days;
+    for (int i = 0; i < 42; ++i)
+        days[std::size_t(i)] = start.addDays(i);
+    return days;
+}
+
+} // namespace VorleQuib

@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <array>
+
 namespace VorleQuib::LocaleFormats {
 
 /// The locale's own pattern for a month of a year, taken from its long date without the day and weekday:
@@ -11,5 +13,14 @@ namespace VorleQuib::LocaleFormats {
 QString YearMonthPattern(const QLocale& locale);
 /// "March 2026".
 QString YearMonth(const QLocale& locale, QDate month);
+
+} // namespace VorleQuib::LocaleFormats
+
+namespace VorleQuib::LocaleFormats {
+
+/// The first day of `date`'s week, the week beginning on `first`.
+QDate WeekStart(QDate date, Qt::DayOfWeek first);
+/// The six weeks that show `month` (any day of it), from the first day of the week holding its 1st.
+std::array<QDate, 42> MonthGrid(QDate month, Qt::DayOfWeek first);
 
 } // namespace VorleQuib::LocaleFormats

@@ -99,3 +99,16 @@ TEST(LocaleFormats, TakesTheYearAndMonthOfTheLocalesLongDate)
             << c.Locale << ": " << LocaleFormats::YearMonthPattern(QLocale(c.Locale)).toStdString();
     }
 }
+
+TEST(LocaleFormats, LaysOutWeeksFromTheLocalesFirstDay)
+{
+    // Thursday 2026-01-01.
+    const QDate newYear(2026, 1, 1);
+    EXPECT_EQ(LocaleFormats::WeekStart(newYear, Qt::Monday), QDate(2025, 12, 29));
+    EXPECT_EQ(LocaleFormats::WeekStart(newYear, Qt::Sunday), QDate(2025, 12, 28));
+    EXPECT_EQ(LocaleFormats::WeekStart(QDate(2025, 12, 28), Qt::Sunday), QDate(2025, 12, 28));
+    EXPECT_EQ(LocaleFormats::WeekStart(newYear, Qt::Saturday), QDate(2025, 12, 27));
+    const auto grid = LocaleFormats::MonthGrid(QDate(2026, 2, 14), Qt::Monday);
+    EXPECT_EQ(grid.front(), QDate(2026, 1, 26));
+    EXPECT_EQ(grid.back(), QDate(2026, 3, 8));
+}
