@@ -105,7 +105,6 @@ void CalendarFeature::Register(FeatureHost& host)
 
 CalendarWidget::CalendarWidget()
 {
-    AccessibleName(Strings::Get("SectionCalendar"));
     WhileLoaded(CalendarDay::Instance(), &CalendarDay::Changed, [this] { Render(); });
     Render();
 }
