@@ -68,6 +68,15 @@ int PlayingStreams()
     return streams.isEmpty() ? 0 : int(streams.split('\n').size());
 }
 
+/// Waits for the running timer's activity in the pill, with the pointer away: one left over the pill by an
+/// earlier run would open the panel over it.
+void AwaitTimerInPill(Journey& journey)
+{
+    journey.MoveTo({200, 700});
+    if (!journey.Find("Open the timer"))
+        throw std::runtime_error("no timer in the pill\n" + LogOf(journey));
+}
+
 } // namespace
 
 TEST(Timers, CountsDownInThePillThenRingsUntilStopped)
@@ -75,9 +84,7 @@ TEST(Timers, CountsDownInThePillThenRingsUntilStopped)
     Data data;
     data.RunningTimer("Tea", 20);
     Journey journey({.DataHome = data.Home()});
-    // A pointer left over the pill by an earlier run would open the panel over it.
-    journey.MoveTo({200, 700});
-    ASSERT_TRUE(journey.Find("Open the timer")) << LogOf(journey);
+    AwaitTimerInPill(journey);
     journey.Screenshot("counting-down");
     const int before = PlayingStreams();
 
@@ -109,8 +116,7 @@ TEST(Timers, ATimerThatRanOutWhileClosedRingsAtTheNextStart)
     data.RunningTimer("Laundry", 6);
     {
         Journey journey({.DataHome = data.Home()});
-        journey.MoveTo({200, 700});
-        ASSERT_TRUE(journey.Find("Open the timer")) << LogOf(journey);
+        AwaitTimerInPill(journey);
     }
     // Quit while it ran; start again after its end.
     QThread::sleep(8);
@@ -163,9 +169,7 @@ TEST(Timers, FocusModeKeepsThePanelOnTheTimerUntilLeft)
     Data data;
     data.RunningTimer("Essay", 600, 900);
     Journey journey({.DataHome = data.Home()});
-    // A pointer left over the pill by an earlier run would open the panel over it.
-    journey.MoveTo({200, 700});
-    ASSERT_TRUE(journey.Find("Open the timer")) << LogOf(journey);
+    AwaitTimerInPill(journey);
     // A click that the window takes for the start of a hover opens the widgets instead: away, and again.
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (journey.Find("Open the timer", 10s))
