@@ -16,25 +16,38 @@ TEST(Calendar, ShowsTodayInItsWeekAndPagesTheMonth)
     Journey journey({.DataHome = data.Home()});
     const QLocale locale;
     const QDate today = QDate::currentDate();
-    const QString todayName = "Today, " + locale.toString(today, QLocale::LongFormat);
-    Testing::OpenPanelUntil(journey, todayName);
-    // The week runs from the locale's first day: today's cell sits in its column.
-    const int column = (today.dayOfWeek() - int(locale.firstDayOfWeek()) + 7) % 7;
-    const QDate first = today.addDays(-column);
-    const AccessibleElement start = journey.Get(locale.toString(first, QLocale::LongFormat) == todayName.mid(7)
-                                                    ? todayName
-                                                    : locale.toString(first, QLocale::LongFormat));
-    EXPECT_LE(start.Bounds.left(), journey.Get(todayName).Bounds.left());
+    // The program's own locale names the days (Wine's may spell a date otherwise than this process).
+    std::optional<AccessibleElement> todayCell;
+    Testing::OpenPanelUntil(journey, "No to-dos yet");
+    journey.WaitFor([&] {
+        for (const AccessibleElement& element : journey.Elements()) {
+            if (element.Name.startsWith("Today, "))
+                todayCell = element;
+        }
+        return todayCell.has_value();
+    });
+    ASSERT_TRUE(todayCell) << Testing::LogOf(journey);
+    if (!Journey::UnderWine()) {
+        // The week runs from the locale's first day: today's cell sits in its column.
+        const int column = (today.dayOfWeek() - int(locale.firstDayOfWeek()) + 7) % 7;
+        EXPECT_EQ(todayCell->Name, "Today, " + locale.toString(today, QLocale::LongFormat));
+        if (column > 0) {
+            const AccessibleElement first =
+                journey.Get(locale.toString(today.addDays(-column), QLocale::LongFormat));
+            EXPECT_NEAR(todayCell->Bounds.left() - first.Bounds.left(),
+                        column * todayCell->Bounds.width() * 1.5, column * todayCell->Bounds.width());
+        }
+    }
     journey.Screenshot("widget");
 
     journey.Click("Calendar");
-    const QString month = locale.toString(today, "MMMM yyyy");
+    const QString month = QLocale(QLocale::English).toString(today, "MMMM yyyy");
     ASSERT_TRUE(journey.Find(month)) << Testing::LogOf(journey);
     journey.Screenshot("month");
     journey.Click("Next month");
-    EXPECT_TRUE(journey.Find(locale.toString(today.addMonths(1), "MMMM yyyy")));
+    EXPECT_TRUE(journey.Find(QLocale(QLocale::English).toString(today.addMonths(1), "MMMM yyyy")));
     journey.Screenshot("next-month");
     journey.Click("Previous month");
     journey.Click("Previous month");
-    EXPECT_TRUE(journey.Find(locale.toString(today.addMonths(-1), "MMMM yyyy")));
+    EXPECT_TRUE(journey.Find(QLocale(QLocale::English).toString(today.addMonths(-1), "MMMM yyyy")));
 }

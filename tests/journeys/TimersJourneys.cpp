@@ -176,6 +176,7 @@ TEST(Timers, FocusModeKeepsThePanelOnTheTimerUntilLeft)
             journey.Click("Open the timer");
         if (journey.Find("Timer name", 5s))
             break;
+        journey.Screenshot("not-the-route");
         journey.MoveTo({200, 700});
     }
     ASSERT_TRUE(journey.Find("Timer name")) << LogOf(journey);

@@ -125,9 +125,11 @@ std::unique_ptr<LiveActivityViews> TimerRunningPresenter::CreateViews(const Clos
         ShowOn(glyph);
         const QString countdown = Countdown();
         label->SetText(countdown);
-        if (*shownLength && **shownLength != countdown.size())
-            LiveActivityCenter::Instance().Invalidate();
+        // Noted before the hub hears of it: it lays the layers out at once, which runs this again.
+        const bool reshaped = *shownLength && **shownLength != countdown.size();
         *shownLength = countdown.size();
+        if (reshaped)
+            LiveActivityCenter::Instance().Invalidate();
     };
     TimerActivities::TickWhileLoaded(*left, std::chrono::milliseconds(250), refresh);
     views->LeftWing = left;

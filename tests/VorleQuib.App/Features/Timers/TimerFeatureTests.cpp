@@ -1,6 +1,8 @@
+#include "VorleQuib.App/Features/LiveActivities/LiveActivityCenter.h"
 #include "VorleQuib.App/Features/Productivity/ProductivityServices.h"
 #include "VorleQuib.App/Features/Productivity/ProductivityUI.h"
 #include "VorleQuib.App/Features/Productivity/TimerAlarmPlayer.h"
+#include "VorleQuib.App/Features/Timers/TimerActivities.h"
 #include "VorleQuib.App/Features/Timers/TimerRoute.h"
 #include "VorleQuib.Core/Basics/AppPaths.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
@@ -9,6 +11,7 @@
 #include "VorleQuib.Ui/Controls/TextBox.h"
 #include "VorleQuib.Ui/Fixtures.h"
 #include "VorleQuib.Ui/Text/Fonts.h"
+#include "support/ManualScheduler.h"
 #include "support/StandInVorleHost.h"
 
 #include <QDir>
@@ -105,4 +108,31 @@ TEST(TimerRouteView, OffersAWayBackWithoutATimerAndKeepsItsNameBoxOnARename)
     shown.Layout();
     EXPECT_TRUE(ProductivityUI::FindDescendant(view, "Resume"));
     timers.CancelTodoTimers(todo);
+}
+
+TEST(TimerRunningPresenter, TellsTheHubOnceWhenTheCountdownChangesShape)
+{
+    Settings();
+    ManualClock clock;
+    ManualScheduler scheduler;
+    QuibTimersStore timers(clock.Source(), scheduler);
+    timers.ToggleTodoTimer(NewGuid(), "Essay", 10);
+    TimerRunningPresenter presenter(timers);
+    const std::unique_ptr<LiveActivityViews> views = presenter.CreateViews({});
+    // Like a layer, which lays out (and updates its views) as soon as the hub changes.
+    int invalidated = 0;
+    const auto connection =
+        QObject::connect(&LiveActivityCenter::Instance(), &LiveActivityCenter::Changed, [&] {
+            ++invalidated;
+            views->Update({});
+        });
+    views->Update({});
+    clock.Advance(1s);
+    views->Update({});
+    clock.Advance(1s);
+    views->Update({});
+    QObject::disconnect(connection);
+    EXPECT_EQ(invalidated, 1) << "10:00 to 9:59 once, 9:59 to 9:58 not";
+    delete views->LeftWing;
+    delete views->RightWing;
 }
