@@ -3,6 +3,7 @@
 // a damaged database set aside at start.
 
 #include "support/Journey.h"
+#include "support/PanelJourney.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,23 +55,10 @@ bool SkippedUnderWine()
     return Journey::UnderWine();
 }
 
-/// Opens the panel by clicking the closed shape, coming from beside it, and waits for the to-do widget.
+/// Opens the panel and waits for the to-do widget.
 void OpenPanel(Journey& journey, const QString& shown = "Add a to-do")
 {
-    if (!journey.WaitForLog("island loaded "))
-        throw std::runtime_error("the overlay's content never loaded: " + LogOf(journey));
-    const QImage screen = journey.Screenshot("closed");
-    const QPoint top(screen.width() / 2, 4);
-    // A pointer that rests on the shape from an earlier run is not news to the window: it comes from below.
-    for (int attempt = 0; attempt < 2 && !journey.Find(shown, attempt == 0 ? 0s : 8s); ++attempt) {
-        journey.MoveTo(top + QPoint(-40, 300));
-        journey.MoveTo(top + QPoint(-2, 0));
-        journey.Click(top);
-    }
-    if (!journey.Find(shown)) {
-        journey.Screenshot("not-open");
-        throw std::runtime_error(("the panel did not show " + shown).toStdString() + "\n" + LogOf(journey));
-    }
+    Testing::OpenPanelUntil(journey, shown);
 }
 
 } // namespace

@@ -31,6 +31,28 @@ inline void OpenPanel(Journey& journey)
     journey.Click(QPoint(width / 2, 4));
 }
 
+inline std::string LogOf(const Journey& journey);
+
+/// Opens the panel by clicking the closed shape, coming from beside it, until `shown` is on the screen; the
+/// pointer of an earlier run that rests on the shape is no news to the window, so it comes from below first.
+/// Throws with the log when the panel never shows it.
+inline void OpenPanelUntil(Journey& journey, const QString& shown)
+{
+    if (!journey.WaitForLog("island loaded "))
+        throw std::runtime_error("the overlay's content never loaded: " + LogOf(journey));
+    const QImage screen = journey.Screenshot("closed");
+    const QPoint top(screen.width() / 2, 4);
+    for (int attempt = 0; attempt < 2 && !journey.Find(shown, attempt == 0 ? 0s : 8s); ++attempt) {
+        journey.MoveTo(top + QPoint(-40, 300));
+        journey.MoveTo(top + QPoint(-2, 0));
+        journey.Click(top);
+    }
+    if (!journey.Find(shown)) {
+        journey.Screenshot("not-open");
+        throw std::runtime_error(("the panel did not show " + shown).toStdString() + "\n" + LogOf(journey));
+    }
+}
+
 /// Scrolls the settings page until the element lies well inside its window, and clicks it.
 inline void ScrollAndClick(Journey& journey, const QString& name)
 {

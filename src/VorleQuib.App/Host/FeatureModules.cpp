@@ -1,16 +1,19 @@
 #include "VorleQuib.App/Host/FeatureModules.h"
 
 #include "VorleQuib.App/Features/Agents/AgentsFeature.h"
+#include "VorleQuib.App/Features/Calendar/CalendarFeature.h"
 #include "VorleQuib.App/Features/Connectivity/NetworkFeature.h"
 #include "VorleQuib.App/Features/KeyboardShortcuts/KeyboardShortcutsFeature.h"
 #include "VorleQuib.App/Features/LiveActivities/LiveActivitiesFeature.h"
 #include "VorleQuib.App/Features/Media/MediaFeature.h"
+#include "VorleQuib.App/Features/Notes/NotesFeature.h"
 #include "VorleQuib.App/Features/Pasteboard/ClipboardFeature.h"
 #include "VorleQuib.App/Features/Power/PowerFeature.h"
 #include "VorleQuib.App/Features/Pulse/PulseFeature.h"
 #include "VorleQuib.App/Features/Quib/QuibFeature.h"
 #include "VorleQuib.App/Features/Shortcuts/ShortcutsFeature.h"
 #include "VorleQuib.App/Features/Terminal/TerminalFeature.h"
+#include "VorleQuib.App/Features/Timers/TimerFeature.h"
 #include "VorleQuib.App/Features/Todos/TodosFeature.h"
 #include "VorleQuib.App/Features/Tray/TrayFeature.h"
 #include "VorleQuib.App/Features/Weather/WeatherFeature.h"
@@ -33,17 +36,20 @@ FeatureModule Row(const char* name)
 // TimerFeature, TodosFeature, TrayFeature, UpdatesFeature, WeatherFeature, WhatsAppFeature.
 const std::vector<FeatureModule> Modules = {
     Row<AgentsFeature>("AgentsFeature"),
+    Row<CalendarFeature>("CalendarFeature"),
     Row<NetworkFeature>("NetworkFeature"),
     Row<GlassFeature>("GlassFeature"),
     Row<KeyboardShortcutsFeature>("KeyboardShortcutsFeature"),
     Row<LiveActivitiesFeature>("LiveActivitiesFeature"),
     Row<MediaFeature>("MediaFeature"),
     Row<QuibFeature>("QuibFeature"),
+    Row<NotesFeature>("NotesFeature"),
     Row<ClipboardFeature>("ClipboardFeature"),
     Row<PowerFeature>("PowerFeature"),
     Row<PulseFeature>("PulseFeature"),
     Row<ShortcutsFeature>("ShortcutsFeature"),
     Row<TerminalFeature>("TerminalFeature"),
+    Row<TimerFeature>("TimerFeature"),
     Row<TodosFeature>("TodosFeature"),
     Row<TrayFeature>("TrayFeature"),
     Row<WeatherFeature>("WeatherFeature"),

@@ -45,9 +45,9 @@ LoopbackCapture::LoopbackCapture()
         std::make_unique<StreamThread>("VorleQuib loopback", true, "capture ended", std::move(opened.Engine));
 }
 
-SoundPlayback::SoundPlayback(std::int32_t sampleRate, RenderHandler render)
+SoundPlayback::SoundPlayback(std::int32_t sampleRate, RenderHandler render, PlaybackCategory category)
 {
-    auto opened = AudioEngines::OpenPlayback(sampleRate);
+    auto opened = AudioEngines::OpenPlayback(sampleRate, category);
     thread_ =
         std::make_unique<StreamThread>("VorleQuib playback", true, "playback ended", std::move(opened.Engine));
     thread_->OnRender(std::move(render));

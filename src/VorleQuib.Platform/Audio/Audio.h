@@ -102,12 +102,17 @@ private:
     QString deviceName_;
 };
 
+/// What a playback stream is for, so that the system can treat it as it treats other programs' sounds of
+/// that kind.
+enum class PlaybackCategory { Media, Alerts };
+
 /// Plays samples that the caller makes, as interleaved stereo floats (left first) at the rate asked for, on the
 /// default output device.
 class SoundPlayback {
 public:
     /// Throws AudioError ("no output device", or the failing call).
-    SoundPlayback(std::int32_t sampleRate, RenderHandler render);
+    SoundPlayback(std::int32_t sampleRate, RenderHandler render,
+                  PlaybackCategory category = PlaybackCategory::Media);
     ~SoundPlayback();
 
     /// Told of a failure that ended the playback; not of Dispose.

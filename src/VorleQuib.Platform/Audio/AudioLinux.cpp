@@ -77,7 +77,8 @@ private:
 /// Plays what the owner renders, as stereo floats, on the output device.
 class PlaybackEngine : public StreamEngine {
 public:
-    PlaybackEngine(std::unique_ptr<PulseSession> session, const pa_sample_spec& spec, const std::string& sink)
+    PlaybackEngine(std::unique_ptr<PulseSession> session, const pa_sample_spec& spec, const std::string& sink,
+                   const char* role)
         : session_(std::move(session)), spec_(spec)
     {
         const pa_buffer_attr buffer{.maxlength = std::uint32_t(-1),
@@ -85,7 +86,7 @@ public:
                                     .prebuf = std::uint32_t(-1),
                                     .minreq = Bytes(spec, PlaybackChunkMilliseconds),
                                     .fragsize = std::uint32_t(-1)};
-        stream_ = session_->Connect("VorleQuib playback", spec, sink, false, buffer);
+        stream_ = session_->Connect("VorleQuib playback", spec, sink, false, buffer, role);
     }
 
     ~PlaybackEngine() override
@@ -198,14 +199,16 @@ Opened OpenLoopback()
     return {engine, sink->Description, StreamFormat::Float(std::int32_t(spec.rate), spec.channels)};
 }
 
-Opened OpenPlayback(std::int32_t sampleRate)
+Opened OpenPlayback(std::int32_t sampleRate, PlaybackCategory category)
 {
     CheckRate(sampleRate);
     auto session = std::make_unique<PulseSession>();
     const auto sink = session->Sink(session->ServerDefaults().Sink);
     if (!sink)
         throw AudioError("no output device");
-    auto engine = std::make_shared<PlaybackEngine>(std::move(session), FloatSpec(sampleRate, 2), sink->Name);
+    // The sound server's name for alerts is "event".
+    auto engine = std::make_shared<PlaybackEngine>(std::move(session), FloatSpec(sampleRate, 2), sink->Name,
+                                                   category == PlaybackCategory::Alerts ? "event" : nullptr);
     return {engine, sink->Description, StreamFormat::Float(sampleRate, 2)};
 }
 

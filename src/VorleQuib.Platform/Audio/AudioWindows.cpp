@@ -47,11 +47,26 @@ struct Prepared {
 
 /// Activates the client on `device` and initializes it in shared mode with `format`, or the device's mix format
 /// (which must be float) when `format` is null.
-Prepared Prepare(IMMDevice* device, const std::byte* format, DWORD flags, const char* noClient)
+Prepared Prepare(IMMDevice* device, const std::byte* format, DWORD flags, const char* noClient,
+                 PlaybackCategory category = PlaybackCategory::Media)
 {
     Prepared prepared{CoreAudio::Activate<IAudioClient>(device, CoreAudio::AudioClientId), {}};
     if (!prepared.Client)
         throw AudioError(noClient);
+    if (category == PlaybackCategory::Alerts) {
+        // The category must be set before Initialize; a system without it plays the stream as any other.
+        static const IID audioClient2 = {
+            0x726778cd, 0xf60a, 0x4eda, {0x82, 0xde, 0xe4, 0x76, 0x10, 0xcd, 0x78, 0xaa}};
+        IAudioClient2* client2 = nullptr;
+        if (SUCCEEDED(prepared.Client->QueryInterface(audioClient2, reinterpret_cast<void**>(&client2))) &&
+            client2) {
+            AudioClientProperties properties{};
+            properties.cbSize = sizeof(properties);
+            properties.eCategory = AudioCategory_Alerts;
+            client2->SetClientProperties(&properties);
+            client2->Release();
+        }
+    }
     TaskMemory mixFormat;
     if (!format) {
         WAVEFORMATEX* mix = nullptr;
@@ -225,7 +240,7 @@ Opened OpenLoopback()
     return {std::make_shared<CaptureEngine>(std::move(prepared)), name, streamFormat};
 }
 
-Opened OpenPlayback(std::int32_t sampleRate)
+Opened OpenPlayback(std::int32_t sampleRate, PlaybackCategory category)
 {
     const Apartment apartment;
     const auto device = CoreAudio::DefaultEndpoint(CoreAudio::RenderFlow, CoreAudio::MultimediaRole);
@@ -233,7 +248,8 @@ Opened OpenPlayback(std::int32_t sampleRate)
         throw AudioError("no output device");
     const QString name = CoreAudio::FriendlyName(device.Get());
     const auto format = FloatFormat(sampleRate, 2);
-    auto prepared = Prepare(device.Get(), format.data(), ConvertFlags, "the output device has no audio client");
+    auto prepared =
+        Prepare(device.Get(), format.data(), ConvertFlags, "the output device has no audio client", category);
     const StreamFormat streamFormat = prepared.Format;
     return {std::make_shared<PlaybackEngine>(std::move(prepared)), name, streamFormat};
 }

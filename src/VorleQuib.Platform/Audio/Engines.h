@@ -14,6 +14,6 @@ struct Opened {
 
 Opened OpenMicrophone(std::int32_t sampleRate, const std::optional<QString>& deviceId);
 Opened OpenLoopback();
-Opened OpenPlayback(std::int32_t sampleRate);
+Opened OpenPlayback(std::int32_t sampleRate, PlaybackCategory category);
 
 } // namespace VorleQuib::AudioEngines

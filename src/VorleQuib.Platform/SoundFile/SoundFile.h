@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VorleQuib.Core/Basics/Timer.h"
+#include "VorleQuib.Platform/Audio/Audio.h"
 
 #include <QString>
 
@@ -28,8 +29,9 @@ DecodedSound DecodeSoundFile(const QString& path);
 /// stream soon after its end. Made, stopped and destroyed on the UI thread; destroying it stops the sound.
 class SoundFilePlayer {
 public:
-    /// Starts at once. Throws AudioError when the file cannot be read or no output device plays it.
-    SoundFilePlayer(const QString& path, bool loop);
+    /// Starts at once, on a stream of that category. Throws AudioError when the file cannot be read or no
+    /// output device plays it.
+    SoundFilePlayer(const QString& path, bool loop, PlaybackCategory category = PlaybackCategory::Media);
     ~SoundFilePlayer();
     SoundFilePlayer(const SoundFilePlayer&) = delete;
     SoundFilePlayer& operator=(const SoundFilePlayer&) = delete;

@@ -35,12 +35,14 @@ struct SoundFilePlayer::Source {
     }
 };
 
-SoundFilePlayer::SoundFilePlayer(const QString& path, bool loop) : source_(std::make_shared<Source>())
+SoundFilePlayer::SoundFilePlayer(const QString& path, bool loop, PlaybackCategory category)
+    : source_(std::make_shared<Source>())
 {
     source_->Sound = DecodeSoundFile(path);
     source_->Loop = loop;
     playback_ = std::make_unique<SoundPlayback>(
-        source_->Sound.SampleRate, [source = source_](std::span<float> samples) { source->Render(samples); });
+        source_->Sound.SampleRate, [source = source_](std::span<float> samples) { source->Render(samples); },
+        category);
     playback_->Start();
     playing_ = true;
     if (!loop) {

@@ -1,4 +1,5 @@
 #include "VorleQuib.Core/Basics/Fields.h"
+#include "VorleQuib.Core/Basics/LocaleFormats.h"
 #include "VorleQuib.Core/Basics/Numbers.h"
 #include "VorleQuib.Core/Basics/Size2.h"
 #include "support/Support.h"
@@ -80,4 +81,34 @@ TEST(Numbers, RoundAndSaturate)
     EXPECT_EQ(Saturate(1e30), INT_MAX);
     EXPECT_EQ(Saturate<std::int64_t>(-1e30), INT64_MIN);
     EXPECT_EQ(Saturate(std::nan("")), 0);
+}
+
+TEST(LocaleFormats, TakesTheYearAndMonthOfTheLocalesLongDate)
+{
+    const struct {
+        const char* Locale;
+        const char* Expected;
+    } cases[] = {{"en_US", "March 2026"},
+                 {"de_DE", "März 2026"},
+                 {"fr_FR", "mars 2026"},
+                 {"ja_JP", "2026年3月"},
+                 {"en_GB", "March 2026"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(LocaleFormats::YearMonth(QLocale(c.Locale), QDate(2026, 3, 14)),
+                  QString::fromUtf8(c.Expected))
+            << c.Locale << ": " << LocaleFormats::YearMonthPattern(QLocale(c.Locale)).toStdString();
+    }
+}
+
+TEST(LocaleFormats, LaysOutWeeksFromTheLocalesFirstDay)
+{
+    // Thursday 2026-01-01.
+    const QDate newYear(2026, 1, 1);
+    EXPECT_EQ(LocaleFormats::WeekStart(newYear, Qt::Monday), QDate(2025, 12, 29));
+    EXPECT_EQ(LocaleFormats::WeekStart(newYear, Qt::Sunday), QDate(2025, 12, 28));
+    EXPECT_EQ(LocaleFormats::WeekStart(QDate(2025, 12, 28), Qt::Sunday), QDate(2025, 12, 28));
+    EXPECT_EQ(LocaleFormats::WeekStart(newYear, Qt::Saturday), QDate(2025, 12, 27));
+    const auto grid = LocaleFormats::MonthGrid(QDate(2026, 2, 14), Qt::Monday);
+    EXPECT_EQ(grid.front(), QDate(2026, 1, 26));
+    EXPECT_EQ(grid.back(), QDate(2026, 3, 8));
 }

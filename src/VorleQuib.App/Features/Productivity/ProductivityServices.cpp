@@ -3,7 +3,14 @@
 #include "VorleQuib.App/Features/Productivity/DispatcherScheduler.h"
 #include "VorleQuib.App/Features/Productivity/TimerAlarmPlayer.h"
 #include "VorleQuib.Core/Basics/AppPaths.h"
+#include "VorleQuib.Core/Notes/NotesStore.h"
+#include "VorleQuib.Core/Settings/SettingsStore.h"
+#include "VorleQuib.Core/Timers/PomodoroTimer.h"
+#include "VorleQuib.Core/Timers/QuibTimersStore.h"
+#include "VorleQuib.Core/Timers/TimerWidgetSettings.h"
 #include "VorleQuib.Core/Todos/TodoStore.h"
+
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -15,7 +22,12 @@ struct ProductivityServices::State {
     StorageState Storage = StorageState::Normal;
     std::unique_ptr<DispatcherScheduler> Scheduler;
     std::unique_ptr<TimerAlarmPlayer> Alarm;
+    std::unique_ptr<QuibTimersStore> Timers;
     std::unique_ptr<TodoStore> Todos;
+    std::unique_ptr<NotesStore> Notes;
+    std::unique_ptr<VorleQuib::NoteAutosave> Autosave;
+    std::unique_ptr<PomodoroTimer> Pomodoro;
+    std::unique_ptr<QTimer> Watchdog;
 };
 
 ProductivityServices::State& ProductivityServices::Shared()
@@ -26,8 +38,10 @@ ProductivityServices::State& ProductivityServices::Shared()
 
 void ProductivityServices::Initialize(SettingsStore& settings)
 {
-    if (!Shared().Settings)
-        Shared().Settings = &settings;
+    if (Shared().Settings)
+        return;
+    Shared().Settings = &settings;
+    QObject::connect(&settings, &SettingsStore::KeyChanged, &settings, &OnSettingsKeyChanged);
 }
 
 SettingsStore& ProductivityServices::Settings()
@@ -67,22 +81,141 @@ TimerAlarmPlayer& ProductivityServices::Alarm()
     return *Shared().Alarm;
 }
 
+namespace {
+
+TimerWidgetSettings TimerSettings()
+{
+    return ProductivityServices::Settings().Get<TimerWidgetSettings>(TimerWidgetSettings::Key);
+}
+
+} // namespace
+
+QuibTimersStore& ProductivityServices::Timers()
+{
+    State& state = Shared();
+    if (!state.Timers) {
+        TimerAlarmPlayer& alarm = Alarm();
+        state.Timers = std::make_unique<QuibTimersStore>(
+            VorleQuib::Now, Scheduler(),
+            std::make_unique<FileQuibTimersPersistence>(AppPaths::Data("timers.json")), &alarm,
+            [] { return TimerSettings().PlaySound; }, [] { return TimerSettings().ExpirySound; });
+        QObject::connect(state.Timers.get(), &QuibTimersStore::Changed, state.Timers.get(), &UpdateWatchdog);
+        UpdateWatchdog();
+    }
+    return *state.Timers;
+}
+
 TodoStore& ProductivityServices::Todos()
 {
     if (!Shared().Todos) {
         // The store opens the database at once, so that the views know from the start whether it is kept.
         Database();
-        Shared().Todos = std::make_unique<TodoStore>([]() -> AppDatabase& { return Database(); }, nullptr);
+        Shared().Todos = std::make_unique<TodoStore>([]() -> AppDatabase& { return Database(); }, &Timers());
     }
     return *Shared().Todos;
 }
 
+NotesStore& ProductivityServices::Notes()
+{
+    if (!Shared().Notes) {
+        Database();
+        Shared().Notes = std::make_unique<NotesStore>([]() -> AppDatabase& { return Database(); });
+        Shared().Notes->SeedAndPruneDefaults();
+    }
+    return *Shared().Notes;
+}
+
+VorleQuib::NoteAutosave& ProductivityServices::NoteAutosave()
+{
+    if (!Shared().Autosave)
+        Shared().Autosave = std::make_unique<VorleQuib::NoteAutosave>(Scheduler());
+    return *Shared().Autosave;
+}
+
+VorleQuib::PomodoroSettings ProductivityServices::PomodoroSettings()
+{
+    return Settings().Get<VorleQuib::PomodoroSettings>(VorleQuib::PomodoroSettings::Key).Clamped();
+}
+
+PomodoroTimer& ProductivityServices::Pomodoro()
+{
+    State& state = Shared();
+    if (!state.Pomodoro) {
+        QuibTimersStore& timers = Timers();
+        state.Pomodoro = std::make_unique<PomodoroTimer>(
+            VorleQuib::Now, Scheduler(), [] { return PomodoroSettings(); },
+            [](const VorleQuib::PomodoroSettings& settings) {
+                Settings().Set(VorleQuib::PomodoroSettings::Key, settings);
+            },
+            [] { return TimerSettings(); }, [&timers](TimerExpirySound sound) { timers.PreviewSound(sound); });
+        QObject::connect(state.Pomodoro.get(), &PomodoroTimer::Changed, state.Pomodoro.get(), &UpdateWatchdog);
+    }
+    return *state.Pomodoro;
+}
+
+void ProductivityServices::UpdateWatchdog()
+{
+    State& state = Shared();
+    const bool needed =
+        (state.Timers &&
+         std::any_of(state.Timers->Timers().begin(), state.Timers->Timers().end(),
+                     [](const TimerEntry& timer) { return timer.State == TimerState::Running; })) ||
+        (state.Pomodoro && state.Pomodoro->HasDeadline());
+    if (needed) {
+        if (!state.Watchdog) {
+            state.Watchdog = std::make_unique<QTimer>();
+            state.Watchdog->setInterval(1000);
+            state.Watchdog->setTimerType(Qt::PreciseTimer);
+            QObject::connect(state.Watchdog.get(), &QTimer::timeout, &WatchdogTick);
+        }
+        if (!state.Watchdog->isActive())
+            state.Watchdog->start();
+    } else if (state.Watchdog) {
+        state.Watchdog->stop();
+    }
+}
+
+void ProductivityServices::WatchdogTick()
+{
+    State& state = Shared();
+    if (!state.Timers)
+        return;
+    const Instant now = VorleQuib::Now();
+    const auto& timers = state.Timers->Timers();
+    if (std::any_of(timers.begin(), timers.end(), [now](const TimerEntry& timer) {
+            return timer.State == TimerState::Running && timer.ExpiresAt && *timer.ExpiresAt <= now;
+        }))
+        state.Timers->ProcessDueTimers();
+    if (state.Pomodoro)
+        state.Pomodoro->CheckDeadline();
+}
+
+bool ProductivityServices::WatchdogRunning()
+{
+    return Shared().Watchdog && Shared().Watchdog->isActive();
+}
+
+void ProductivityServices::OnSettingsKeyChanged(const QString& key)
+{
+    if (key == TimerWidgetSettings::Key && Shared().Timers) {
+        Shared().Alarm->Stop();
+        Shared().Timers->RefreshAlarm();
+    }
+    if ((key == TimerWidgetSettings::Key || key == VorleQuib::PomodoroSettings::Key) && Shared().Pomodoro)
+        Shared().Pomodoro->Refresh();
+}
+
 void ProductivityServices::Shutdown()
 {
-    if (Shared().Alarm)
-        Shared().Alarm->Dispose();
+    State& state = Shared();
+    if (state.Autosave)
+        state.Autosave->Run();
+    if (state.Watchdog)
+        state.Watchdog->stop();
+    if (state.Alarm)
+        state.Alarm->Dispose();
     // The stores stay: a view that outlives this call and still writes opens the file again.
-    Shared().Database.reset();
+    state.Database.reset();
 }
 
 } // namespace VorleQuib

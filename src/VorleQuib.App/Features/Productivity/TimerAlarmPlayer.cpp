@@ -26,7 +26,7 @@ std::unique_ptr<SoundFilePlayer> TimerAlarmPlayer::Play(TimerExpirySound sound, 
         return nullptr;
     }
     try {
-        return std::make_unique<SoundFilePlayer>(path, loop);
+        return std::make_unique<SoundFilePlayer>(path, loop, PlaybackCategory::Alerts);
     } catch (const std::exception& error) {
         Log::Info("timer sound failed: " + QString::fromUtf8(error.what()));
         return nullptr;

@@ -4,6 +4,7 @@
 #include "VorleQuib.App/Features/Todos/TodoWindow.h"
 #include "VorleQuib.App/Kit/Visuals.h"
 #include "VorleQuib.App/Settings/Kit/MacSwitch.h"
+#include "VorleQuib.Core/Basics/LocaleFormats.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Core/Basics/Timer.h"
 #include "VorleQuib.Core/Todos/TodoStore.h"
@@ -22,9 +23,8 @@ void TodoWindow::RenderCalendar()
     const QLocale locale;
     auto& header = calendarPanel_->Add<Grid>();
     header
-        .Insert(*ProductivityUI::Text(locale.standaloneMonthName(shownMonth_.month()) + " " +
-                                          QString::number(shownMonth_.year()),
-                                      13, QFont::DemiBold, Visuals::White(1)))
+        .Insert(*ProductivityUI::Text(LocaleFormats::YearMonth(locale, shownMonth_), 13, QFont::DemiBold,
+                                      Visuals::White(1)))
         .HAlign(HorizontalAlignment::Center);
     Grid* previous = IconButton(Glyphs::ChevronLeft, 24, [this] {
         shownMonth_ = shownMonth_.addMonths(-1);
@@ -211,12 +211,24 @@ void TodoWindow::ShowDetail(const TodoItem& item)
     auto renderTimer = std::make_shared<std::function<void()>>();
     *renderTimer = [this, edit, &timerHolder, completed, blank, save,
                     weak = std::weak_ptr<std::function<void()>>(renderTimer)] {
-        TodoItem shown;
-        shown.Id = edit->Id;
-        shown.IsCompleted = completed->IsOn();
-        Grid* button = TimerButton(shown, false);
+        TodoTimers* timers = todos_.Timers();
+        const std::optional<TodoTimerStatus> timer = timers ? timers->TodoTimer(edit->Id) : std::nullopt;
+        const bool running = timer && timer->State == TimerState::Running;
+        const bool expired = timer && timer->State == TimerState::Expired;
+        auto* button = new Border;
+        button->Background(Visuals::White(0.08)).CornerRadius(8).Padding({10, 7, 10, 7});
+        button->SetHorizontalAlignment(HorizontalAlignment::Left);
         button->SetOpacity(completed->IsOn() ? 0.38 : 1);
-        button->Tapped.Clear();
+        auto& content = button->Set<StackPanel>(Horizontal).Spacing(5);
+        auto* glyph = ProductivityUI::Icon(running   ? Glyphs::Pause
+                                           : expired ? Glyphs::Refresh
+                                                     : Glyphs::Play,
+                                           10, Visuals::White(1));
+        glyph->VAlign(VerticalAlignment::Center);
+        content.Insert(*glyph);
+        const QString label = Strings::Get(running ? "PomodoroPause" : expired ? "TodosRestart" : "TodosStart");
+        content.Insert(*ProductivityUI::Text(label, 11, QFont::DemiBold, Visuals::White(1)));
+        button->AccessibleName(label).Role(AccessibleRole::Button);
         ProductivityUI::Clickable(
             *button, 0, 0,
             [this, edit, completed, blank, save, weak] {

@@ -467,10 +467,8 @@ void TodoWidget::ShowMenu(TodoWidgetRow& row, const TodoItem& item, QPointF poin
             });
         };
     };
-    menu_->Add(Strings::Get("TodosRename"), [this, id] {
-        if (std::optional<TodoItem> current = todos_.Find(id))
-            BeginRename(*current);
-    });
+    menu_->Add(Strings::Get("TodosRename"),
+               withItem("renaming a to-do", [this](TodoItem& current) { BeginRename(current); }));
     MenuFlyout& durations = menu_->AddSubMenu(Strings::Get("TodosFocusDuration"));
     for (int minutes : TodoStore::FocusDurationChoices) {
         durations

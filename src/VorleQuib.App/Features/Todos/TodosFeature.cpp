@@ -58,9 +58,6 @@ void TodosFeature::Register(FeatureHost& host)
     widget.SettingsKeys = {TodoListWidgetSettings::Key};
     host.Widgets[QuibWidgetId::TodoList] = std::move(widget);
     host.WidgetPanes[QuibWidgetId::TodoList] = &TodosFeature::BuildSettings;
-    // The database is closed as the program stops; the countdown timers will take this over with their own
-    // stop.
-    host.Stopped.push_back([] { ProductivityServices::Shutdown(); });
 }
 
 void TodosFeature::BuildSettings(const SettingsContext& context, const std::function<void(Element*)>& add)

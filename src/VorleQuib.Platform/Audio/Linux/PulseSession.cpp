@@ -171,9 +171,13 @@ bool PulseSession::SetSinkMute(const std::string& name, bool muted)
 }
 
 pa_stream* PulseSession::Connect(const char* name, const pa_sample_spec& spec, const std::string& device,
-                                 bool record, const pa_buffer_attr& buffer)
+                                 bool record, const pa_buffer_attr& buffer, const char* role)
 {
-    pa_stream* stream = pa_stream_new(context_, name, &spec, nullptr);
+    pa_proplist* properties = pa_proplist_new();
+    if (role)
+        pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, role);
+    pa_stream* stream = pa_stream_new_with_proplist(context_, name, &spec, nullptr, properties);
+    pa_proplist_free(properties);
     if (!stream)
         throw AudioError("cannot make a sound stream: " + LastError());
     const auto flags =

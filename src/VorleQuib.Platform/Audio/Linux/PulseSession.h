@@ -46,9 +46,9 @@ public:
     bool SetSinkMute(const std::string& name, bool muted);
 
     /// A stream on `device` that fails rather than moves when the device goes, prepared corked; throws
-    /// AudioError when the server refuses it.
+    /// AudioError when the server refuses it. `role` is the sound server's media role, if any.
     pa_stream* Connect(const char* name, const pa_sample_spec& spec, const std::string& device, bool record,
-                       const pa_buffer_attr& buffer);
+                       const pa_buffer_attr& buffer, const char* role = nullptr);
 
     /// Runs the loop once; throws AudioError when the connection is gone.
     void Iterate(bool block);

@@ -1,0 +1,97 @@
+#include "VorleQuib.App/Features/Notes/NotesFeature.h"
+
+#include "VorleQuib.App/Features/Productivity/ProductivityServices.h"
+#include "VorleQuib.App/Features/Productivity/ProductivityUI.h"
+#include "VorleQuib.App/Features/Productivity/VorleHold.h"
+#include "VorleQuib.App/Host/FeatureHost.h"
+#include "VorleQuib.App/Kit/Visuals.h"
+#include "VorleQuib.App/Overlay/IVorleHost.h"
+#include "VorleQuib.Core/Basics/Strings.h"
+#include "VorleQuib.Core/Notes/NotesStore.h"
+#include "VorleQuib.Ui/Controls/TextBox.h"
+#include "VorleQuib.Ui/Layout/Border.h"
+
+namespace VorleQuib {
+
+void NotesFeature::Register(FeatureHost& host)
+{
+    ProductivityServices::Initialize(host.Settings);
+    WidgetDefinition widget;
+    widget.Create = [](const WidgetContext& context) -> Element* { return new NotesWidget(context); };
+    widget.Width = [](const WidgetSizing&) { return 250.0; };
+    host.Widgets[QuibWidgetId::Notes] = std::move(widget);
+}
+
+NotesWidget::NotesWidget(const WidgetContext& context) : context_(context)
+{
+    auto& card = Add<Border>().CornerRadius(12).Background(Visuals::White(0.06)).Padding({10, 8, 10, 8});
+    card.Margin({6, 6, 6, 6});
+    box_ = &card.Set<TextBox>(TextBoxLines::Multiple);
+    box_->SetFontSize(13);
+    box_->SetForeground(Visuals::White(0.9));
+    box_->SetPlaceholder(Strings::Get("NotesPlaceholder"));
+    box_->SetPlaceholderForeground(Visuals::White(0.35));
+    box_->SetBackground(Visuals::Clear);
+    box_->SetPadding({});
+    box_->AccessibleName(Strings::Get("NotesNote"));
+    box_->PointerPressed.Add([this](PointerArgs&) { context_.Vorle.FocusKeyboard(); });
+    box_->GotFocus.Add([this] {
+        if (!held_) {
+            held_ = true;
+            VorleHold::Set(context_.Vorle, this, true);
+        }
+    });
+    box_->LostFocus.Add([this] {
+        if (held_) {
+            held_ = false;
+            VorleHold::Set(context_.Vorle, this, false);
+        }
+    });
+    box_->OnTextChanged([this] { SaveSoon(); });
+}
+
+NotesWidget::~NotesWidget()
+{
+    QObject::disconnect(changed_);
+    if (held_)
+        VorleHold::Set(context_.Vorle, this, false);
+}
+
+void NotesWidget::Attach()
+{
+    ProductivityUI::Try("opening the notes", [this] {
+        changed_ =
+            QObject::connect(&ProductivityServices::Notes(), &NotesStore::Changed, this, [this] { Render(); });
+    });
+    Render();
+}
+
+void NotesWidget::Detach()
+{
+    QObject::disconnect(changed_);
+}
+
+void NotesWidget::Render()
+{
+    ProductivityUI::Try("showing the note", [this] {
+        const Note note = ProductivityServices::Notes().Current();
+        note_ = note.Id;
+        if (!box_->HasKeyboardFocus() && box_->Text() != note.PlainText) {
+            const QSignalBlocker quiet(nullptr);
+            box_->SetText(note.PlainText);
+        }
+    });
+}
+
+void NotesWidget::SaveSoon()
+{
+    const Guid id = note_;
+    if (id.isNull())
+        return;
+    const QString text = box_->Text();
+    ProductivityServices::NoteAutosave().Schedule([id, text] {
+        ProductivityUI::Try("saving a note", [&] { ProductivityServices::Notes().SavePlainText(id, text); });
+    });
+}
+
+} // namespace VorleQuib

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "VorleQuib.App/Features/Productivity/LiveGrid.h"
+#include "VorleQuib.App/Host/IFeatureModule.h"
+#include "VorleQuib.App/Host/ViewContexts.h"
+#include "VorleQuib.Core/Basics/Guid.h"
+
+namespace VorleQuib {
+
+class TextBox;
+
+/// The notes widget of the widget row.
+class NotesFeature : public IFeatureModule {
+public:
+    void Register(FeatureHost& host) override;
+};
+
+/// One plain-text note. What is typed is saved a second after the last keystroke, and at once as the program
+/// stops; a note changed elsewhere is shown unless the box has the keyboard.
+class NotesWidget : public LiveGrid {
+public:
+    explicit NotesWidget(const WidgetContext& context);
+    ~NotesWidget() override;
+
+    TextBox& Box() const { return *box_; }
+
+protected:
+    void Attach() override;
+    void Detach() override;
+
+private:
+    void Render();
+    void SaveSoon();
+
+    WidgetContext context_;
+    TextBox* box_;
+    Guid note_;
+    bool held_ = false;
+    QMetaObject::Connection changed_;
+};
+
+} // namespace VorleQuib
