@@ -251,7 +251,9 @@ TEST(QuibJourneys, RemovingAllButMediaLeavesItsPlayer)
     stage.journey.MoveTo(stage.Settled("QuibEditorWidgetPulse").center());
     const QPoint pulse = stage.journey.Get("QuibEditorRemovePulse").Centre();
     const QPoint timer = stage.journey.Get("QuibEditorRemoveTimer").Centre();
-    const QStringList rows = stage.RowsUntil("media,todoList", [&] { stage.journey.ClickInTurn({pulse, timer}); });
+    const QStringList rows = stage.RowsUntil("media,todoList", [&] {
+        stage.journey.ClickInTurn({pulse, timer});
+    });
     EXPECT_EQ(rows, (QStringList{"media,pulse,todoList", "media,todoList"}))
         << "the second tap did not come within the first one's fade, or a removal was lost";
     EXPECT_TRUE(stage.journey.WaitUntilGone("QuibEditorWidgetPulse"));

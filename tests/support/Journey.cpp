@@ -344,7 +344,8 @@ void Journey::ClickInTurn(const std::vector<QPoint>& points)
     // second click may.
     QStringList arguments;
     for (const QPoint point : points)
-        arguments << "mousemove" << "--sync" << QString::number(point.x()) << QString::number(point.y()) << "click"
+        arguments << "mousemove"
+                  << "--sync" << QString::number(point.x()) << QString::number(point.y()) << "click"
                   << "1";
     Input(arguments);
 }
