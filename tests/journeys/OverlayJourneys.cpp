@@ -36,6 +36,17 @@ struct Stage {
         journey.MoveTo(TopCentre(0));
     }
 
+    /// Touches the strip until the pill has dropped, as a hand moves again over a pill that did not come. Under
+    /// Wine a touch in the first moment after the window came onto the screen was not seen now and then (the
+    /// pill stayed up for 8 s under a pointer at rest and dropped at the next touch).
+    bool DropPill(const QString& picture)
+    {
+        return journey.WaitFor([&] {
+            Touch();
+            return DarkAt(journey.Screenshot(picture), TopCentre(32));
+        });
+    }
+
     int Motions(const QString& text) const
     {
         return int(std::ranges::count_if(journey.Log(), [&](const QString& line) {
@@ -74,10 +85,7 @@ TEST(Overlay, PillDropsOnTouchOpensOnClickAndClosesWhenLeft)
         EXPECT_FALSE(stage.DarkAt(idle, stage.TopCentre(30))) << scale;
 
         // Touching the top-centre strip drops the pill.
-        stage.Touch();
-        EXPECT_TRUE(stage.journey.WaitFor([&] {
-            return stage.DarkAt(stage.journey.Screenshot("pill-dropped" + suffix), stage.TopCentre(32));
-        })) << scale;
+        EXPECT_TRUE(stage.DropPill("pill-dropped" + suffix)) << scale;
 
         // A click springs the panel open on the stage's Quib workspace.
         stage.journey.Click(stage.TopCentre(32));
@@ -135,13 +143,11 @@ TEST(Overlay, DockSwitchesWorkspacesAndTheShapeMorphsInBothStylesAtEachScale)
                 for (int frame = 0; frame < 4; ++frame)
                     stage.journey.Screenshot(QString("%1-%2-%3").arg(name, transition).arg(frame));
             };
-            stage.Touch();
             // The pill is clicked once it has dropped; before that only its trigger strip takes the pointer.
-            if (pill) {
-                ASSERT_TRUE(stage.journey.WaitFor([&] {
-                    return stage.DarkAt(stage.journey.Screenshot(name + "-dropped"), stage.TopCentre(32));
-                })) << name;
-            }
+            if (pill)
+                ASSERT_TRUE(stage.DropPill(name + "-dropped")) << name;
+            else
+                stage.Touch();
             stage.journey.Click(stage.TopCentre(pill ? 32 : 4));
             frames("open");
             const auto wide = stage.journey.Get("StageWorkspace");
