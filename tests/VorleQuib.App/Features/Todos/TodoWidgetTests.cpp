@@ -4,64 +4,22 @@
 #include "VorleQuib.App/Features/Todos/TodoActivityPanel.h"
 #include "VorleQuib.App/Features/Todos/TodoQuickAdd.h"
 #include "VorleQuib.App/Features/Todos/TodoWidget.h"
-#include "VorleQuib.App/Overlay/IVorleHost.h"
 #include "VorleQuib.Core/Basics/AppPaths.h"
 #include "VorleQuib.Core/Data/ProductivitySchema.h"
-#include "VorleQuib.Core/Overlay/VorleController.h"
 #include "VorleQuib.Core/Settings/GeneralSettings.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Core/Todos/TodoStore.h"
 #include "VorleQuib.Ui/Text/Fonts.h"
 
 #include "VorleQuib.Ui/Fixtures.h"
+#include "support/StandInVorleHost.h"
 
 using namespace VorleQuib;
 using namespace VorleQuib::Testing;
 
 namespace {
 
-class Hold final : public OpenHold {
-public:
-    explicit Hold(int& holds) : holds_(holds) { ++holds_; }
-    ~Hold() override { Release(); }
-    void Release() override
-    {
-        if (!released_)
-            --holds_;
-        released_ = true;
-    }
 
-private:
-    int& holds_;
-    bool released_ = false;
-};
-
-/// The overlay window as the widget sees it: it counts the holds on the panel.
-class StandInHost final : public IVorleHost {
-public:
-    VorleController& Controller() override { return controller_; }
-    std::uintptr_t Hwnd() const override { return 0; }
-    VorleDisplay Display() const override { return {}; }
-    void SetBackdrop(Element*, Element*) override {}
-    std::unique_ptr<OpenHold> HoldOpen() override { return std::make_unique<Hold>(Holds); }
-    bool DragInProgress() const override { return dragging_; }
-    void SetDragInProgress(bool value) override { dragging_ = value; }
-    void SetKeepOpen(bool) override {}
-    void ApplyLock() override {}
-    void FocusKeyboard() override {}
-    void ReleaseKeyboard() override {}
-    void ShowMenu(MenuFlyout&, Element&, QPointF) override {}
-    void ShowFlyout(Flyout&, Element&, std::optional<QPointF>) override {}
-    void KeepsEscape(Element&) override {}
-    void UpdateDock() override {}
-    void SetEscapeSwallowed() override {}
-
-    int Holds = 0;
-
-private:
-    bool dragging_ = false;
-    VorleController controller_{GeneralSettings{}};
-};
 
 struct WidgetFixture {
     WidgetFixture(bool activity = false)
@@ -108,7 +66,7 @@ struct WidgetFixture {
 
     TempFolder Folder;
     std::unique_ptr<SettingsStore> Store = SettingsStore::Load(Folder.Path("settings.json"));
-    StandInHost Host;
+    StandInVorleHost Host;
     Window Shown{900, 300};
     TodoWidget* widget = nullptr;
 };
