@@ -11,7 +11,8 @@ namespace VorleQuib::Testing {
 /// as the manager says.
 class StageWindow final : public IOverlayWindow, public StandInVorleHost {
 public:
-    explicit StageWindow(const Desktop::Monitor& display) : StandInVorleHost({1, display.Bounds}), display_(display)
+    explicit StageWindow(const Desktop::Monitor& display)
+        : StandInVorleHost({1, display.Bounds}), display_(display)
     {
     }
 

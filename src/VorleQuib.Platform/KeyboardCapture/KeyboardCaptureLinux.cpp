@@ -295,7 +295,8 @@ void Remove()
         // A round trip, so that the keys typed once capture is off reach the focused window: the server may
         // otherwise serve another client's input before it reads the release.
         xcb_ungrab_keyboard(grab->Connection(), XCB_CURRENT_TIME);
-        TakeReplyOf(xcb_get_input_focus_reply(grab->Connection(), xcb_get_input_focus(grab->Connection()), nullptr));
+        TakeReplyOf(
+            xcb_get_input_focus_reply(grab->Connection(), xcb_get_input_focus(grab->Connection()), nullptr));
     }
 }
 

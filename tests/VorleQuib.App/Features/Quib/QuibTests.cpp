@@ -30,7 +30,6 @@ private:
     std::function<void(FeatureHost&)> registration_;
 };
 
-
 WidgetDefinition Plain(double width = 0)
 {
     WidgetDefinition definition;

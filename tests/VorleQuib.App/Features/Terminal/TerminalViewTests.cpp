@@ -15,7 +15,6 @@ using namespace VorleQuib::Testing;
 
 namespace {
 
-
 /// Takes what the shell is sent, and lets the test print.
 class FakeConsole : public PseudoConsole {
 public:

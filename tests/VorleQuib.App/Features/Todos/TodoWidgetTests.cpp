@@ -19,8 +19,6 @@ using namespace VorleQuib::Testing;
 
 namespace {
 
-
-
 struct WidgetFixture {
     WidgetFixture(bool activity = false)
     {

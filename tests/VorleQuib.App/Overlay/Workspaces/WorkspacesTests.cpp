@@ -26,7 +26,6 @@ private:
     std::function<void(FeatureHost&)> registration_;
 };
 
-
 /// A view that counts what it was told.
 class CountingView : public Grid, public IVorleVisibility {
 public:
