@@ -76,12 +76,7 @@ struct StageOverlays {
 
     static Desktop::Monitor Display(const QString& name, int left, bool primary = false)
     {
-        Desktop::Monitor monitor;
-        monitor.DeviceName = name;
-        monitor.DisplayName = name + " model";
-        monitor.Bounds = {left, 0, left + 1920, 1080};
-        monitor.IsPrimary = primary;
-        return monitor;
+        return StandInDisplay(name, left, primary);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "VorleQuib.App/Overlay/IVorleHost.h"
 #include "VorleQuib.Core/Overlay/DefaultWorkspaces.h"
 #include "VorleQuib.Core/Overlay/VorleController.h"
+#include "VorleQuib.Platform/Window/Desktop.h"
 
 #include <vector>
 
@@ -66,5 +67,16 @@ private:
     std::uintptr_t handle_;
     VorleController controller_;
 };
+
+/// A display of 1920 × 1080 pixels whose left edge is at `left`.
+inline Desktop::Monitor StandInDisplay(const QString& name, int left, bool primary = false)
+{
+    Desktop::Monitor monitor;
+    monitor.DeviceName = name;
+    monitor.DisplayName = name + " model";
+    monitor.Bounds = {left, 0, left + 1920, 1080};
+    monitor.IsPrimary = primary;
+    return monitor;
+}
 
 } // namespace VorleQuib::Testing

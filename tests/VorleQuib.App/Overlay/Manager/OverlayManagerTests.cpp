@@ -92,14 +92,9 @@ public:
     void Tell() { emit Changed(); }
 };
 
-Desktop::Monitor Monitor(QString name, int left, bool primary = false)
+Desktop::Monitor Monitor(const QString& name, int left, bool primary = false)
 {
-    Desktop::Monitor monitor;
-    monitor.DeviceName = name;
-    monitor.DisplayName = name + " model";
-    monitor.Bounds = {left, 0, left + 1920, 1080};
-    monitor.IsPrimary = primary;
-    return monitor;
+    return Testing::StandInDisplay(name, left, primary);
 }
 
 class OverlayManagerTest : public testing::Test {
