@@ -102,10 +102,6 @@ TEST(Overlay, PillDropsOnTouchOpensOnClickAndClosesWhenLeft)
 
 TEST(Overlay, CutOutOpensOnClickAndClosesOnEscapeButNotFromATextBox)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP()
-            << "under Wine the panel keeps the activation, but the keys come with the window manager's X "
-               "focus, which a click into the panel gives it only some of the time (docs/platforms.md)";
     for (const double scale : {1.0, 1.5}) {
         Stage stage({}, scale);
         const QString suffix = scale == 1 ? "-1" : "-1.5";
@@ -229,12 +225,11 @@ TEST(Overlay, ClicksBesideTheShapeReachTheProgramUnderneathWhichKeepsOrGetsBackT
 
 TEST(Overlay, EscapeInATerminalKeepsThePanelOpenAMenuHoldsItAndAnOutsidePressClosesIt)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP() << "Escape reaches only the active window, and under Wine the window manager keeps the "
-                        "activation from the overlay (docs/platforms.md)";
     Stage stage({});
     stage.journey.Click(stage.TopCentre(4));
     stage.journey.Get("StageWorkspace");
+    // The dock is clicked once the panel has opened, as in the dock's journey.
+    EXPECT_TRUE(stage.WaitForMotion("to Quib"));
     stage.journey.Click("StageMusicTab");
     stage.journey.Get("StageMusic");
     EXPECT_TRUE(stage.WaitForMotion("to Music"));
