@@ -117,10 +117,16 @@ TEST(Overlay, CutOutOpensOnClickAndClosesOnEscapeButNotFromATextBox)
         EXPECT_TRUE(stage.WaitForMotion("to closed")) << scale;
         stage.journey.Screenshot("cutout-closed" + suffix);
 
-        // Escape typed into the panel's text box is the box's own.
+        // Escape typed into the panel's text box is the box's own. The box is clicked once the panel has
+        // opened, and has the keys once it shows what was typed.
         stage.journey.Click(stage.TopCentre(4));
+        EXPECT_TRUE(stage.WaitForMotion("to Quib")) << scale;
         stage.journey.Click("StageTextBox");
         stage.journey.Type("abc");
+        EXPECT_TRUE(stage.journey.WaitFor([&] {
+            const auto box = stage.journey.Find("StageTextBox", 1s);
+            return box && box->Value == "abc";
+        })) << scale;
         stage.journey.Keys("Escape");
         stage.journey.Screenshot("cutout-escape-in-text-box" + suffix);
         EXPECT_FALSE(stage.journey.WaitFor([&] { return stage.Motions("to closed") > 1; }, 2s))
