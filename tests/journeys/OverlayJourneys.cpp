@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QProcess>
 
+#include <csignal>
+#include <unistd.h>
+
 using namespace VorleQuib;
 
 namespace {
@@ -263,4 +266,50 @@ TEST(Overlay, EscapeInATerminalKeepsThePanelOpenAMenuHoldsItAndAnOutsidePressClo
         stage.journey.WaitFor([&] { return stage.Motions(" to ") - stage.Motions("to closed") > opened; }));
     stage.journey.Click(QPoint(200, 800));
     EXPECT_TRUE(stage.WaitForMotion("to closed"));
+}
+
+TEST(Overlay, AClickOnTheShapeWhileNotepadIsInFrontTakesTheKeysAndEscapeGivesThemBack)
+{
+    if (!Journey::UnderWine())
+        GTEST_SKIP() << "Notepad is a program of Windows; on Linux the journey beside the shape does this with "
+                        "an xterm";
+    const auto xdotool = [](const QStringList& arguments) {
+        QProcess tool;
+        tool.start("xdotool", arguments);
+        tool.waitForFinished(10000);
+        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    };
+    const auto windowOf = [&](const QString& program) {
+        return xdotool({"search", "--onlyvisible", "--class", program}).split('\n').value(0);
+    };
+    QProcess notepad;
+    notepad.setChildProcessModifier([] { ::setsid(); });
+    notepad.start("wine", {"notepad"});
+    ASSERT_TRUE(notepad.waitForStarted());
+    Stage stage(QStringList{"--pill"});
+    QString other;
+    ASSERT_TRUE(stage.journey.WaitFor([&] { return !(other = windowOf("notepad.exe")).isEmpty(); }));
+    xdotool({"windowmove", "--sync", other, "100", "200"});
+    // Notepad in front, with the keyboard.
+    ASSERT_TRUE(stage.journey.WaitFor([&] {
+        stage.journey.Click(QPoint(300, 400));
+        return xdotool({"getwindowfocus"}) == other;
+    }));
+
+    // A click on the dropped pill opens the panel, which takes the keys: Escape reaches it and closes it.
+    ASSERT_TRUE(stage.DropPill("dropped-over-notepad"));
+    stage.journey.Click(stage.TopCentre(32));
+    stage.journey.Get("StageWorkspace");
+    EXPECT_TRUE(stage.WaitForMotion("to Quib"));
+    stage.journey.Screenshot("open-over-notepad");
+    EXPECT_TRUE(stage.journey.WaitFor([&] {
+        return xdotool({"getwindowfocus"}) == windowOf("OverlayStage.exe");
+    })) << "the keyboard stayed with Notepad";
+    stage.journey.Keys("Escape");
+    EXPECT_TRUE(stage.WaitForMotion("to closed"));
+    // Closing hands the keyboard back.
+    EXPECT_TRUE(stage.journey.WaitFor([&] { return xdotool({"getwindowfocus"}) == other; }));
+    stage.journey.Screenshot("closed-over-notepad");
+    ::kill(-pid_t(notepad.processId()), SIGKILL);
+    notepad.waitForFinished();
 }
