@@ -79,9 +79,11 @@ QString XdoTool(const QStringList& arguments)
     return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
 }
 
+/// The name of the window that has the keyboard: the X focus, which Wine sets itself for its windows, where the
+/// window manager knows of no active window.
 QString ActiveWindowName()
 {
-    return XdoTool({"getactivewindow", "getwindowname"});
+    return XdoTool({"getwindowfocus", "getwindowname"});
 }
 
 /// Presses at `from`, moves in steps to `to` and lets go there, as a hand drags.

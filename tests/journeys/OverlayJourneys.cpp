@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QProcess>
 
+#include <csignal>
+#include <unistd.h>
+
 using namespace VorleQuib;
 
 namespace {
@@ -34,6 +37,17 @@ struct Stage {
     {
         journey.MoveTo(TopCentre(0) + QPoint(-2, 0));
         journey.MoveTo(TopCentre(0));
+    }
+
+    /// Touches the strip until the pill has dropped, as a hand moves again over a pill that did not come. Under
+    /// Wine a touch in the first moment after the window came onto the screen was not seen now and then (the
+    /// pill stayed up for 8 s under a pointer at rest and dropped at the next touch).
+    bool DropPill(const QString& picture)
+    {
+        return journey.WaitFor([&] {
+            Touch();
+            return DarkAt(journey.Screenshot(picture), TopCentre(32));
+        });
     }
 
     int Motions(const QString& text) const
@@ -74,10 +88,7 @@ TEST(Overlay, PillDropsOnTouchOpensOnClickAndClosesWhenLeft)
         EXPECT_FALSE(stage.DarkAt(idle, stage.TopCentre(30))) << scale;
 
         // Touching the top-centre strip drops the pill.
-        stage.Touch();
-        EXPECT_TRUE(stage.journey.WaitFor([&] {
-            return stage.DarkAt(stage.journey.Screenshot("pill-dropped" + suffix), stage.TopCentre(32));
-        })) << scale;
+        EXPECT_TRUE(stage.DropPill("pill-dropped" + suffix)) << scale;
 
         // A click springs the panel open on the stage's Quib workspace.
         stage.journey.Click(stage.TopCentre(32));
@@ -94,10 +105,6 @@ TEST(Overlay, PillDropsOnTouchOpensOnClickAndClosesWhenLeft)
 
 TEST(Overlay, CutOutOpensOnClickAndClosesOnEscapeButNotFromATextBox)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP()
-            << "under Wine the panel keeps the activation, but the keys come with the window manager's X "
-               "focus, which a click into the panel gives it only some of the time (docs/platforms.md)";
     for (const double scale : {1.0, 1.5}) {
         Stage stage({}, scale);
         const QString suffix = scale == 1 ? "-1" : "-1.5";
@@ -113,10 +120,16 @@ TEST(Overlay, CutOutOpensOnClickAndClosesOnEscapeButNotFromATextBox)
         EXPECT_TRUE(stage.WaitForMotion("to closed")) << scale;
         stage.journey.Screenshot("cutout-closed" + suffix);
 
-        // Escape typed into the panel's text box is the box's own.
+        // Escape typed into the panel's text box is the box's own. The box is clicked once the panel has
+        // opened, and has the keys once it shows what was typed.
         stage.journey.Click(stage.TopCentre(4));
+        EXPECT_TRUE(stage.WaitForMotion("to Quib")) << scale;
         stage.journey.Click("StageTextBox");
         stage.journey.Type("abc");
+        EXPECT_TRUE(stage.journey.WaitFor([&] {
+            const auto box = stage.journey.Find("StageTextBox", 1s);
+            return box && box->Value == "abc";
+        })) << scale;
         stage.journey.Keys("Escape");
         stage.journey.Screenshot("cutout-escape-in-text-box" + suffix);
         EXPECT_FALSE(stage.journey.WaitFor([&] { return stage.Motions("to closed") > 1; }, 2s))
@@ -135,13 +148,11 @@ TEST(Overlay, DockSwitchesWorkspacesAndTheShapeMorphsInBothStylesAtEachScale)
                 for (int frame = 0; frame < 4; ++frame)
                     stage.journey.Screenshot(QString("%1-%2-%3").arg(name, transition).arg(frame));
             };
-            stage.Touch();
             // The pill is clicked once it has dropped; before that only its trigger strip takes the pointer.
-            if (pill) {
-                ASSERT_TRUE(stage.journey.WaitFor([&] {
-                    return stage.DarkAt(stage.journey.Screenshot(name + "-dropped"), stage.TopCentre(32));
-                })) << name;
-            }
+            if (pill)
+                ASSERT_TRUE(stage.DropPill(name + "-dropped")) << name;
+            else
+                stage.Touch();
             stage.journey.Click(stage.TopCentre(pill ? 32 : 4));
             frames("open");
             const auto wide = stage.journey.Get("StageWorkspace");
@@ -223,12 +234,11 @@ TEST(Overlay, ClicksBesideTheShapeReachTheProgramUnderneathWhichKeepsOrGetsBackT
 
 TEST(Overlay, EscapeInATerminalKeepsThePanelOpenAMenuHoldsItAndAnOutsidePressClosesIt)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP() << "Escape reaches only the active window, and under Wine the window manager keeps the "
-                        "activation from the overlay (docs/platforms.md)";
     Stage stage({});
     stage.journey.Click(stage.TopCentre(4));
     stage.journey.Get("StageWorkspace");
+    // The dock is clicked once the panel has opened, as in the dock's journey.
+    EXPECT_TRUE(stage.WaitForMotion("to Quib"));
     stage.journey.Click("StageMusicTab");
     stage.journey.Get("StageMusic");
     EXPECT_TRUE(stage.WaitForMotion("to Music"));
@@ -256,4 +266,50 @@ TEST(Overlay, EscapeInATerminalKeepsThePanelOpenAMenuHoldsItAndAnOutsidePressClo
         stage.journey.WaitFor([&] { return stage.Motions(" to ") - stage.Motions("to closed") > opened; }));
     stage.journey.Click(QPoint(200, 800));
     EXPECT_TRUE(stage.WaitForMotion("to closed"));
+}
+
+TEST(Overlay, AClickOnTheShapeWhileNotepadIsInFrontTakesTheKeysAndEscapeGivesThemBack)
+{
+    if (!Journey::UnderWine())
+        GTEST_SKIP() << "Notepad is a program of Windows; on Linux the journey beside the shape does this with "
+                        "an xterm";
+    const auto xdotool = [](const QStringList& arguments) {
+        QProcess tool;
+        tool.start("xdotool", arguments);
+        tool.waitForFinished(10000);
+        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    };
+    const auto windowOf = [&](const QString& program) {
+        return xdotool({"search", "--onlyvisible", "--class", program}).split('\n').value(0);
+    };
+    QProcess notepad;
+    notepad.setChildProcessModifier([] { ::setsid(); });
+    notepad.start("wine", {"notepad"});
+    ASSERT_TRUE(notepad.waitForStarted());
+    Stage stage(QStringList{"--pill"});
+    QString other;
+    ASSERT_TRUE(stage.journey.WaitFor([&] { return !(other = windowOf("notepad.exe")).isEmpty(); }));
+    xdotool({"windowmove", "--sync", other, "100", "200"});
+    // Notepad in front, with the keyboard.
+    ASSERT_TRUE(stage.journey.WaitFor([&] {
+        stage.journey.Click(QPoint(300, 400));
+        return xdotool({"getwindowfocus"}) == other;
+    }));
+
+    // A click on the dropped pill opens the panel, which takes the keys: Escape reaches it and closes it.
+    ASSERT_TRUE(stage.DropPill("dropped-over-notepad"));
+    stage.journey.Click(stage.TopCentre(32));
+    stage.journey.Get("StageWorkspace");
+    EXPECT_TRUE(stage.WaitForMotion("to Quib"));
+    stage.journey.Screenshot("open-over-notepad");
+    EXPECT_TRUE(stage.journey.WaitFor([&] {
+        return xdotool({"getwindowfocus"}) == windowOf("OverlayStage.exe");
+    })) << "the keyboard stayed with Notepad";
+    stage.journey.Keys("Escape");
+    EXPECT_TRUE(stage.WaitForMotion("to closed"));
+    // Closing hands the keyboard back.
+    EXPECT_TRUE(stage.journey.WaitFor([&] { return xdotool({"getwindowfocus"}) == other; }));
+    stage.journey.Screenshot("closed-over-notepad");
+    ::kill(-pid_t(notepad.processId()), SIGKILL);
+    notepad.waitForFinished();
 }

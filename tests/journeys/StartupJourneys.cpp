@@ -28,10 +28,15 @@ TEST(Startup, FirstStartRunsOnceAndQuitSavesTheSeed)
     ASSERT_TRUE(journey.WaitForLog("island loaded "));
     const QStringList before = journey.Log();
 
-    // A second copy leaves at once and leaves the first one's log alone.
+    // A second copy leaves at once and leaves the first one's log alone. The first copy may still be logging
+    // the last of its start (the drop area, the media sessions): what it wrote stays, and no second start is
+    // logged.
     EXPECT_EQ(journey.RunAgain({}), 0);
     EXPECT_TRUE(journey.IsRunning());
-    EXPECT_EQ(journey.Log(), before);
+    const QStringList after = journey.Log();
+    EXPECT_EQ(after.mid(0, before.size()), before);
+    for (const char* start : {"hotkeys: started", "island loaded "})
+        EXPECT_EQ(after.filter(start).size(), before.filter(start).size()) << start;
 
     // Wine 8's notification area shows the icon and its tool tip, but a right click on it never reaches the
     // program as a request for the menu (docs/platforms.md).

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 
@@ -51,6 +52,29 @@ public:
 private:
     mutable std::mutex lock_;
     QStringList lines_;
+};
+
+/// A signal that one thread gives once and other threads wait for. The Windows build's standard library loses
+/// the wake-up of a `std::latch` whose waiter went to sleep before the count reached zero (seen under Wine: the
+/// waiter never returned), so tests hand signals between threads with this.
+class ThreadSignal {
+public:
+    void Give()
+    {
+        const std::scoped_lock lock(lock_);
+        given_ = true;
+        changed_.notify_all();
+    }
+    void Wait()
+    {
+        std::unique_lock lock(lock_);
+        changed_.wait(lock, [this] { return given_; });
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    bool given_ = false;
 };
 
 /// A clock that moves only when the test moves it.

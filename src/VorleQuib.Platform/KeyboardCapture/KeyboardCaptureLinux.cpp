@@ -292,8 +292,11 @@ std::optional<QString> Install()
 void Remove()
 {
     if (auto grab = std::exchange(Current(), nullptr)) {
+        // A round trip, so that the keys typed once capture is off reach the focused window: the server may
+        // otherwise serve another client's input before it reads the release.
         xcb_ungrab_keyboard(grab->Connection(), XCB_CURRENT_TIME);
-        xcb_flush(grab->Connection());
+        TakeReplyOf(
+            xcb_get_input_focus_reply(grab->Connection(), xcb_get_input_focus(grab->Connection()), nullptr));
     }
 }
 

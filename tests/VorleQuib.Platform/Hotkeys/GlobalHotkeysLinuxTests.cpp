@@ -60,7 +60,7 @@ TEST(GlobalHotkeysLinux, DeliversPressesOfGrabbedChordsOnTheUiThread)
     ASSERT_TRUE(WaitUntil([&] { return presses.Ids.size() == 1; }));
     // With Num Lock or Caps Lock on, and for a function key.
     Type({"Num_Lock", "ctrl+shift+1", "Num_Lock", "Caps_Lock", "alt+shift+F7", "Caps_Lock"});
-    ASSERT_TRUE(WaitUntil([&] { return presses.Ids.size() == 3; }, 3s)) << testing::PrintToString(presses.Ids);
+    ASSERT_TRUE(WaitUntil([&] { return presses.Ids.size() == 3; })) << testing::PrintToString(presses.Ids);
     // Other modifiers, or none, are another chord.
     Type({"ctrl+alt+shift+1", "ctrl+1", "1", "ctrl+shift+2", "ctrl+shift+1"});
     ASSERT_TRUE(WaitUntil([&] { return presses.Ids.size() >= 4; }));

@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include <latch>
 #include <thread>
 
 namespace VorleQuib {
@@ -59,26 +58,34 @@ TEST(HotkeyThread, SkipsARegistrationThatItsCallerGaveUp)
 {
     const LogCapture log;
     HotkeyThread hotkeys([](int) {}, 100ms);
-    std::latch busy(1);
-    std::latch release(1);
+    ThreadSignal busy;
+    ThreadSignal release;
 
-    // The thread is stuck in one request; the next one times out while still queued.
+    // The thread is stuck in one request; the next one times out while still queued. On a busy machine the
+    // stuck request itself may be given up before the thread comes to it, so it is asked for until it runs.
+    std::atomic<bool> running = false;
+    int unanswered = 0;
     std::thread stuck([&] {
-        EXPECT_EQ(hotkeys.Invoke([&] {
-            busy.count_down();
-            release.wait();
-            return 0;
-        }),
-                  -1);
+        while (!running) {
+            EXPECT_EQ(hotkeys.Invoke([&] {
+                running = true;
+                busy.Give();
+                release.Wait();
+                return 0;
+            }),
+                      -1);
+            ++unanswered;
+        }
     });
-    busy.wait();
+    busy.Wait();
     EXPECT_EQ(hotkeys.Register(3, CtrlShift, '3'), -1);
-    release.count_down();
+    release.Give();
     stuck.join();
-    EXPECT_EQ(log.Count("hotkeys: the hotkey thread did not answer"), 2);
+    EXPECT_EQ(log.Count("hotkeys: the hotkey thread did not answer"), unanswered + 1);
 
-    // The given-up registration never happened: another program can have the chord.
-    EXPECT_EQ(hotkeys.Invoke([] { return 5; }), 5);
+    // The given-up registration never happened: another program can have the chord. Asked for until the
+    // thread answers within its short patience, the request shows that the queue was served.
+    EXPECT_TRUE(WaitUntil([&] { return hotkeys.Invoke([] { return 5; }) == 5; }));
     HotkeyThread other([](int) {});
     EXPECT_EQ(other.Register(3, CtrlShift, '3'), 0);
 }

@@ -2,7 +2,6 @@
 
 #include "support/Support.h"
 
-#include <latch>
 #include <thread>
 
 namespace VorleQuib {
@@ -80,28 +79,28 @@ TEST(ThreadRequests, SkipsAnAbandonedRequestAndUndoesOneThatRanTooLate)
 {
     ThreadRequests requests;
     Server server(requests);
-    std::latch release(1);
-    std::latch blocking(1);
+    ThreadSignal release;
+    ThreadSignal blocking;
     std::atomic<int> registered = 0;
     std::atomic<int> undone = 0;
 
     // The serving thread is stuck in the first request while the caller gives it up…
     const auto first = requests.Push(
         [&] {
-            blocking.count_down();
-            release.wait();
+            blocking.Give();
+            release.Wait();
             return ++registered, 0;
         },
         [&](int result) { undone += result == 0; });
     server.Wake();
-    blocking.wait();
+    blocking.Wait();
     EXPECT_EQ(ThreadRequests::Await(*first, 20ms), std::nullopt);
     // …and gives up the next one while it is still queued.
     const auto second = requests.Push([&] { return ++registered, 0; }, [&](int) { ++undone; });
     server.Wake();
     EXPECT_EQ(ThreadRequests::Await(*second, 20ms), std::nullopt);
 
-    release.count_down();
+    release.Give();
     // The requests belong to the queue as much as to their callers.
     EXPECT_EQ(Ask(requests, server, [&] { return registered.load(); }), 1);
     EXPECT_EQ(undone, 1);

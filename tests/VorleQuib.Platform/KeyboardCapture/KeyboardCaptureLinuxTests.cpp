@@ -187,7 +187,9 @@ TEST_F(KeyboardCaptureOnX11, KeysGoToTheOwnerWhileTheOtherProgramKeepsTheFocus)
     };
     EXPECT_EQ(owner.Keys, expected);
     EXPECT_EQ(KeyboardCapture::KeysTyped(), 5u);
-    EXPECT_GE(KeyboardCapture::KeysReached(), 14u);
+    // Every press and release, the last release included, which may come after the fifth key was delivered.
+    EXPECT_TRUE(WaitUntil([] { return KeyboardCapture::KeysReached() >= 14u; }, Seconds(10)))
+        << KeyboardCapture::KeysReached();
     EXPECT_EQ(other.Focus(), other.Window());
     EXPECT_EQ(other.KeysSeen(), 0);
 

@@ -2,7 +2,7 @@
 #include "VorleQuib.App/Features/Connectivity/NetworkWidget.h"
 #include "support/SignalCount.h"
 #include "support/Support.h"
-#include "support/VorleHostStandIn.h"
+#include "support/WidgetStage.h"
 
 using namespace VorleQuib;
 

@@ -4,9 +4,9 @@
 #include "VorleQuib.App/Features/LiveActivities/LiveActivityLayer.h"
 #include "VorleQuib.Ui/Layout/Border.h"
 
-#include "VorleQuib.App/Settings/Displays/StageOverlays.h"
 #include "VorleQuib.Ui/Fixtures.h"
 #include "support/SignalCount.h"
+#include "support/StageOverlays.h"
 
 #include <list>
 #include <stdexcept>

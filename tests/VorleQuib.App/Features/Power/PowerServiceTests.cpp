@@ -5,7 +5,7 @@
 #include "VorleQuib.Platform/Bluetooth/BluetoothDevices.h"
 #include "VorleQuib.Platform/PowerMode/PowerOverlay.h"
 #include "support/Support.h"
-#include "support/VorleHostStandIn.h"
+#include "support/WidgetStage.h"
 
 #include <atomic>
 #include <future>

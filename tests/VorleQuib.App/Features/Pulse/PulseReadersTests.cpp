@@ -3,7 +3,7 @@
 #include "VorleQuib.App/Features/Pulse/PulseWidget.h"
 #include "VorleQuib.App/Kit/PulseChart.h"
 #include "support/Support.h"
-#include "support/VorleHostStandIn.h"
+#include "support/WidgetStage.h"
 
 using namespace VorleQuib;
 

@@ -4,7 +4,6 @@
 #include "VorleQuib.App/Features/Quib/QuibPane.h"
 #include "VorleQuib.App/Features/Quib/QuibRow.h"
 #include "VorleQuib.App/Host/FeatureRegistry.h"
-#include "VorleQuib.App/Overlay/IVorleHost.h"
 #include "VorleQuib.App/Overlay/Manager/OverlayManager.h"
 #include "VorleQuib.Core/Overlay/VorleController.h"
 #include "VorleQuib.Core/Settings/GeneralSettings.h"
@@ -12,6 +11,7 @@
 #include "VorleQuib.Platform/Displays/DisplayWatcher.h"
 #include "VorleQuib.Ui/Layout/Grid.h"
 
+#include "support/StandInVorleHost.h"
 #include "support/Support.h"
 
 #include <QCoreApplication>
@@ -28,32 +28,6 @@ public:
 
 private:
     std::function<void(FeatureHost&)> registration_;
-};
-
-/// An overlay window of 1920 × 1080 pixels at scale 1 that records what the panel asks of it.
-class Window final : public IVorleHost {
-public:
-    VorleController& Controller() override { return controller_; }
-    std::uintptr_t Hwnd() const override { return 7; }
-    VorleDisplay Display() const override { return {1, {0, 0, 1920, 1080}}; }
-    void SetBackdrop(Element* backdrop, Element*) override { Backdrops.push_back(backdrop != nullptr); }
-    std::unique_ptr<OpenHold> HoldOpen() override { return nullptr; }
-    bool DragInProgress() const override { return false; }
-    void SetDragInProgress(bool) override {}
-    void SetKeepOpen(bool) override {}
-    void ApplyLock() override {}
-    void FocusKeyboard() override {}
-    void ReleaseKeyboard() override {}
-    void ShowMenu(MenuFlyout&, Element&, QPointF) override {}
-    void ShowFlyout(Flyout&, Element&, std::optional<QPointF>) override {}
-    void KeepsEscape(Element&) override {}
-    void UpdateDock() override {}
-    void SetEscapeSwallowed() override {}
-
-    std::vector<bool> Backdrops;
-
-private:
-    VorleController controller_{GeneralSettings{}};
 };
 
 WidgetDefinition Plain(double width = 0)
@@ -114,7 +88,8 @@ protected:
     TempFolder folder_;
     std::unique_ptr<SettingsStore> store_;
     std::vector<FeatureModule> modules_;
-    Window window_;
+    /// An overlay window of 1920 × 1080 pixels at scale 1.
+    Testing::StandInVorleHost window_{{1, {0, 0, 1920, 1080}}, 7};
 };
 
 TEST_F(QuibTest, WidthsComeFromTheWidgetsAndFallBackToTheirDefaults)

@@ -1,7 +1,6 @@
 #include "VorleQuib.App/Features/Terminal/Screen/TerminalScreen.h"
 #include "VorleQuib.App/Features/Terminal/TerminalSession.h"
 #include "VorleQuib.App/Features/Terminal/TerminalView.h"
-#include "VorleQuib.App/Overlay/IVorleHost.h"
 #include "VorleQuib.Core/Basics/AppPaths.h"
 #include "VorleQuib.Core/Overlay/VorleController.h"
 #include "VorleQuib.Core/Settings/GeneralSettings.h"
@@ -9,38 +8,12 @@
 #include "VorleQuib.Ui/Text/Fonts.h"
 
 #include "VorleQuib.Ui/Fixtures.h"
+#include "support/StandInVorleHost.h"
 
 using namespace VorleQuib;
 using namespace VorleQuib::Testing;
 
 namespace {
-
-/// The overlay window as the view sees it: it records the hold on the panel.
-class StandInHost final : public IVorleHost {
-public:
-    VorleController& Controller() override { return controller_; }
-    std::uintptr_t Hwnd() const override { return 0; }
-    VorleDisplay Display() const override { return {}; }
-    void SetBackdrop(Element*, Element*) override {}
-    std::unique_ptr<OpenHold> HoldOpen() override { return nullptr; }
-    bool DragInProgress() const override { return false; }
-    void SetDragInProgress(bool) override {}
-    void SetKeepOpen(bool value) override { KeptOpen = value; }
-    void ApplyLock() override {}
-    void FocusKeyboard() override {}
-    void ReleaseKeyboard() override {}
-    void ShowMenu(MenuFlyout&, Element&, QPointF) override {}
-    void ShowFlyout(Flyout&, Element&, std::optional<QPointF>) override {}
-    void KeepsEscape(Element& element) override { KeepsEscapeFor = &element; }
-    void UpdateDock() override {}
-    void SetEscapeSwallowed() override {}
-
-    bool KeptOpen = false;
-    Element* KeepsEscapeFor = nullptr;
-
-private:
-    VorleController controller_{GeneralSettings{}};
-};
 
 /// Takes what the shell is sent, and lets the test print.
 class FakeConsole : public PseudoConsole {
@@ -66,7 +39,7 @@ struct ViewFixture {
     TerminalSession Session{[this](const PseudoConsoleStart&, int, int) {
         return std::make_unique<FakeConsole>(Written, Handlers);
     }};
-    StandInHost Host;
+    StandInVorleHost Host;
     Window Shown{1200, 400};
     Grid* Row = &Shown.Root.Add<Grid>().Columns({Star, Star});
 

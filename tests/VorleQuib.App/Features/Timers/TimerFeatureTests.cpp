@@ -83,7 +83,7 @@ TEST(TimerRouteView, OffersAWayBackWithoutATimerAndKeepsItsNameBoxOnARename)
     static const int fonts = Fonts::LoadFolder(AppPaths::Program("Assets/Fonts"));
     EXPECT_GT(fonts, 0);
     QuibTimersStore& timers = ProductivityServices::Timers();
-    StandInHost host;
+    Testing::StandInVorleHost host;
     Window shown{500, 140};
     TimerRoute::SelectedTimerId = NewGuid();
     auto& view = shown.Root.Add<TimerRouteView>(timers, WorkspaceContext{Settings(), host, {1920, 1080}});

@@ -4,10 +4,8 @@
 #include "VorleQuib.App/Features/Todos/TodoActivityPanel.h"
 #include "VorleQuib.App/Features/Todos/TodoQuickAdd.h"
 #include "VorleQuib.App/Features/Todos/TodoWidget.h"
-#include "VorleQuib.App/Overlay/IVorleHost.h"
 #include "VorleQuib.Core/Basics/AppPaths.h"
 #include "VorleQuib.Core/Data/ProductivitySchema.h"
-#include "VorleQuib.Core/Overlay/VorleController.h"
 #include "VorleQuib.Core/Settings/GeneralSettings.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Core/Todos/TodoStore.h"
@@ -66,7 +64,7 @@ struct WidgetFixture {
 
     TempFolder Folder;
     std::unique_ptr<SettingsStore> Store = SettingsStore::Load(Folder.Path("settings.json"));
-    StandInHost Host;
+    StandInVorleHost Host;
     Window Shown{900, 300};
     TodoWidget* widget = nullptr;
 };

@@ -7,7 +7,7 @@
 #include "support/LoopbackServer.h"
 #include "support/SignalCount.h"
 #include "support/Support.h"
-#include "support/VorleHostStandIn.h"
+#include "support/WidgetStage.h"
 
 #include <QFile>
 #include <QTemporaryDir>

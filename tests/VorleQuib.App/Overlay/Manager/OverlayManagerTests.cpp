@@ -7,6 +7,7 @@
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Platform/Displays/DisplayWatcher.h"
 
+#include "support/StandInVorleHost.h"
 #include "support/Support.h"
 
 namespace VorleQuib {
@@ -33,17 +34,16 @@ public:
 };
 
 /// An overlay window that writes what the manager asks of it into a shared journal.
-class JournalWindow final : public IOverlayWindow, public IVorleHost {
+class JournalWindow final : public IOverlayWindow, public Testing::StandInVorleHost {
 public:
     JournalWindow(const Desktop::Monitor& display, QStringList& journal, std::uintptr_t handle)
-        : display_(display), journal_(journal), handle_(handle),
-          controller_(GeneralSettings{}, {},
-                      std::make_shared<DefaultWorkspaces>(std::vector{VorleMode::Quib, VorleMode::Music}))
+        : StandInVorleHost({1, display.Bounds}, handle, {VorleMode::Quib, VorleMode::Music}), display_(display),
+          journal_(journal)
     {
     }
 
     IVorleHost& Host() override { return *this; }
-    VorleController& Controller() override { return controller_; }
+    VorleController& Controller() override { return StandInVorleHost::Controller(); }
     const Desktop::Monitor& Monitor() const override { return display_; }
     bool ActivateOnOpen() const override { return activateOnOpen_; }
     void SetActivateOnOpen(bool activate) override { activateOnOpen_ = activate; }
@@ -59,11 +59,11 @@ public:
     }
     void BeginPreview() override
     {
-        if (controller_.Mode() != VorleMode::Closed && !previewing_)
+        if (Controller().Mode() != VorleMode::Closed && !previewing_)
             return;
         previewing_ = true;
         const bool activate = std::exchange(activateOnOpen_, false);
-        controller_.Open(controller_.Source().OpeningMode(), false);
+        Controller().Open(Controller().Source().OpeningMode(), false);
         activateOnOpen_ = activate;
     }
     bool IsPreviewing() const override { return previewing_; }
@@ -74,21 +74,6 @@ public:
     void UpdateDock() override { Note("dock"); }
     void Shutdown() override { Note("shutdown"); }
 
-    std::uintptr_t Hwnd() const override { return handle_; }
-    VorleDisplay Display() const override { return {1, display_.Bounds}; }
-    void SetBackdrop(Element*, Element*) override {}
-    std::unique_ptr<OpenHold> HoldOpen() override { return nullptr; }
-    bool DragInProgress() const override { return false; }
-    void SetDragInProgress(bool) override {}
-    void SetKeepOpen(bool) override {}
-    void ApplyLock() override {}
-    void FocusKeyboard() override {}
-    void ReleaseKeyboard() override {}
-    void ShowMenu(MenuFlyout&, Element&, QPointF) override {}
-    void ShowFlyout(Flyout&, Element&, std::optional<QPointF>) override {}
-    void KeepsEscape(Element&) override {}
-    void SetEscapeSwallowed() override {}
-
     TellingLayer& Layer() { return layer_; }
     bool Shown = false;
 
@@ -97,8 +82,6 @@ private:
 
     Desktop::Monitor display_;
     QStringList& journal_;
-    std::uintptr_t handle_;
-    VorleController controller_;
     TellingLayer layer_;
     bool activateOnOpen_ = true;
     bool previewing_ = false;
@@ -109,14 +92,9 @@ public:
     void Tell() { emit Changed(); }
 };
 
-Desktop::Monitor Monitor(QString name, int left, bool primary = false)
+Desktop::Monitor Monitor(const QString& name, int left, bool primary = false)
 {
-    Desktop::Monitor monitor;
-    monitor.DeviceName = name;
-    monitor.DisplayName = name + " model";
-    monitor.Bounds = {left, 0, left + 1920, 1080};
-    monitor.IsPrimary = primary;
-    return monitor;
+    return Testing::StandInDisplay(name, left, primary);
 }
 
 class OverlayManagerTest : public testing::Test {

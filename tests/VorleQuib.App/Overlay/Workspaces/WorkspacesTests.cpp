@@ -11,6 +11,7 @@
 #include "VorleQuib.Ui/Effects/ContentBlur.h"
 #include "VorleQuib.Ui/Layout/Grid.h"
 
+#include "support/StandInVorleHost.h"
 #include "support/Support.h"
 
 namespace VorleQuib {
@@ -23,30 +24,6 @@ public:
 
 private:
     std::function<void(FeatureHost&)> registration_;
-};
-
-/// The window as a feature's factory sees it; the workspace code asks nothing of it.
-class StandInHost final : public IVorleHost {
-public:
-    VorleController& Controller() override { return controller_; }
-    std::uintptr_t Hwnd() const override { return 0; }
-    VorleDisplay Display() const override { return {}; }
-    void SetBackdrop(Element*, Element*) override {}
-    std::unique_ptr<OpenHold> HoldOpen() override { return nullptr; }
-    bool DragInProgress() const override { return false; }
-    void SetDragInProgress(bool) override {}
-    void SetKeepOpen(bool) override {}
-    void ApplyLock() override {}
-    void FocusKeyboard() override {}
-    void ReleaseKeyboard() override {}
-    void ShowMenu(MenuFlyout&, Element&, QPointF) override {}
-    void ShowFlyout(Flyout&, Element&, std::optional<QPointF>) override {}
-    void KeepsEscape(Element&) override {}
-    void UpdateDock() override {}
-    void SetEscapeSwallowed() override {}
-
-private:
-    VorleController controller_{GeneralSettings{}};
 };
 
 /// A view that counts what it was told.
@@ -96,7 +73,7 @@ protected:
     TempFolder folder_;
     std::unique_ptr<SettingsStore> store_ = SettingsStore::Load(folder_.Path("settings.json"));
     std::vector<FeatureModule> modules_;
-    StandInHost host_;
+    Testing::StandInVorleHost host_;
     int built_ = 0;
     std::vector<bool> told_;
 };

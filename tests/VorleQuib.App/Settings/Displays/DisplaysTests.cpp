@@ -13,7 +13,7 @@
 #include "VorleQuib.Core/Settings/GeneralSettings.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 
-#include "VorleQuib.App/Settings/Displays/StageOverlays.h"
+#include "support/StageOverlays.h"
 
 #include "support/Support.h"
 

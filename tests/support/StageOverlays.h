@@ -1,25 +1,23 @@
 #pragma once
 
 #include "VorleQuib.App/Host/FeatureRegistry.h"
-#include "VorleQuib.App/Overlay/IVorleHost.h"
 #include "VorleQuib.App/Overlay/Manager/OverlayManager.h"
-#include "VorleQuib.Core/Overlay/DefaultWorkspaces.h"
-#include "VorleQuib.Core/Overlay/VorleController.h"
 #include "VorleQuib.Platform/Displays/DisplayWatcher.h"
+#include "support/StandInVorleHost.h"
 
 namespace VorleQuib::Testing {
 
-/// An overlay window without a native window: its controller opens and closes as the manager says.
-class StageWindow final : public IOverlayWindow, public IVorleHost {
+/// An overlay window without a native window, on a display of the test's own: its controller opens and closes
+/// as the manager says.
+class StageWindow final : public IOverlayWindow, public StandInVorleHost {
 public:
     explicit StageWindow(const Desktop::Monitor& display)
-        : display_(display),
-          controller_(GeneralSettings{}, {}, std::make_shared<DefaultWorkspaces>(std::vector{VorleMode::Quib}))
+        : StandInVorleHost({1, display.Bounds}), display_(display)
     {
     }
 
     IVorleHost& Host() override { return *this; }
-    VorleController& Controller() override { return controller_; }
+    VorleController& Controller() override { return StandInVorleHost::Controller(); }
     const Desktop::Monitor& Monitor() const override { return display_; }
     bool ActivateOnOpen() const override { return activateOnOpen_; }
     void SetActivateOnOpen(bool activate) override { activateOnOpen_ = activate; }
@@ -27,11 +25,11 @@ public:
     void Hide() override {}
     void BeginPreview() override
     {
-        if (controller_.Mode() != VorleMode::Closed && !previewing_)
+        if (Controller().Mode() != VorleMode::Closed && !previewing_)
             return;
         previewing_ = true;
         ++Previews;
-        controller_.Open(controller_.Source().OpeningMode(), false);
+        Controller().Open(Controller().Source().OpeningMode(), false);
     }
     bool IsPreviewing() const override { return previewing_; }
     void EndPreview() override { previewing_ = false; }
@@ -41,26 +39,10 @@ public:
     void UpdateDock() override {}
     void Shutdown() override {}
 
-    std::uintptr_t Hwnd() const override { return 0; }
-    VorleDisplay Display() const override { return {1, display_.Bounds}; }
-    void SetBackdrop(Element*, Element*) override {}
-    std::unique_ptr<OpenHold> HoldOpen() override { return nullptr; }
-    bool DragInProgress() const override { return false; }
-    void SetDragInProgress(bool) override {}
-    void SetKeepOpen(bool) override {}
-    void ApplyLock() override {}
-    void FocusKeyboard() override {}
-    void ReleaseKeyboard() override {}
-    void ShowMenu(MenuFlyout&, Element&, QPointF) override {}
-    void ShowFlyout(Flyout&, Element&, std::optional<QPointF>) override {}
-    void KeepsEscape(Element&) override {}
-    void SetEscapeSwallowed() override {}
-
     int Previews = 0;
 
 private:
     Desktop::Monitor display_;
-    VorleController controller_;
     bool activateOnOpen_ = true;
     bool previewing_ = false;
 };
@@ -94,12 +76,7 @@ struct StageOverlays {
 
     static Desktop::Monitor Display(const QString& name, int left, bool primary = false)
     {
-        Desktop::Monitor monitor;
-        monitor.DeviceName = name;
-        monitor.DisplayName = name + " model";
-        monitor.Bounds = {left, 0, left + 1920, 1080};
-        monitor.IsPrimary = primary;
-        return monitor;
+        return StandInDisplay(name, left, primary);
     }
 };
 
