@@ -1,5 +1,6 @@
 #include "VorleQuib.App/Host/FeatureModules.h"
 
+#include "VorleQuib.App/Features/AIUsage/AIUsageFeature.h"
 #include "VorleQuib.App/Features/Connectivity/NetworkFeature.h"
 #include "VorleQuib.App/Features/KeyboardShortcuts/KeyboardShortcutsFeature.h"
 #include "VorleQuib.App/Features/LiveActivities/LiveActivitiesFeature.h"
@@ -31,6 +32,7 @@ FeatureModule Row(const char* name)
 // ClipboardFeature, PowerFeature, PulseFeature, ScreenshotFeature, ShortcutsFeature, TerminalFeature,
 // TimerFeature, TodosFeature, TrayFeature, UpdatesFeature, WeatherFeature, WhatsAppFeature.
 const std::vector<FeatureModule> Modules = {
+    Row<AIUsageFeature>("AIUsageFeature"),
     Row<NetworkFeature>("NetworkFeature"),
     Row<GlassFeature>("GlassFeature"),
     Row<KeyboardShortcutsFeature>("KeyboardShortcutsFeature"),

@@ -43,8 +43,7 @@ std::optional<QString> String(const Json* node)
 
 std::optional<double> ParseDouble(QStringView text)
 {
-    static const QRegularExpression shape(
-        QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)"));
+    static const QRegularExpression shape(QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)"));
     if (!shape.match(text.toString()).hasMatch())
         return std::nullopt;
     bool ok = false;
@@ -63,7 +62,7 @@ std::optional<double> Number(const Json* node)
             return value;
         const auto text = node->NumberText();
         return text && text->starts_with('-') ? -std::numeric_limits<double>::infinity()
-                                             : std::numeric_limits<double>::infinity();
+                                              : std::numeric_limits<double>::infinity();
     }
     if (const auto flag = node->AsBool())
         return *flag ? 1.0 : 0.0;
@@ -158,7 +157,8 @@ std::optional<QString> JwtSubject(const QString& token)
     const auto decoded = QByteArray::fromBase64Encoding(payload, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
-    const auto object = ParseObject(std::string_view(decoded.decoded.constData(), std::size_t(decoded.decoded.size())));
+    const auto object =
+        ParseObject(std::string_view(decoded.decoded.constData(), std::size_t(decoded.decoded.size())));
     if (!object)
         return std::nullopt;
     return String(object->Find("sub"));

@@ -31,7 +31,8 @@ std::optional<QString> JwtSubject(const QString& token);
 /// The object that the text holds, or nothing; byte-order marks before it are skipped.
 std::optional<Json> ParseObject(std::string_view text);
 
-/// A floating-point number in the invariant form: blanks around it, a sign, a point and an exponent are allowed.
+/// A floating-point number in the invariant form: blanks around it, a sign, a point and an exponent are
+/// allowed.
 std::optional<double> ParseDouble(QStringView text);
 
 /// Adds two instants' distance to `at` without leaving the range of FromEpoch.

@@ -39,7 +39,8 @@ struct AIUsageEnvironment {
 
     /// The process's own variables, the real clock and PATH search by `rules`; no credential store, command,
     /// Cursor reader or ports.
-    static AIUsageEnvironment Current(QString home, QString localAppData, QString appData, ExecutableRules rules);
+    static AIUsageEnvironment Current(QString home, QString localAppData, QString appData,
+                                      ExecutableRules rules);
 
     std::optional<QString> Get(const QString& name) const;
     QString CodexHome() const;

@@ -44,7 +44,7 @@ struct CodexPrice {
 };
 
 constexpr CodexPrice CodexPrices[] = {
-    {"gpt-6-astra", 10, 1, 50},  {"gpt-6-sol", 2, 0.2, 10},    {"gpt-6-luna", 0.1, 0.01, 0.5},
+    {"gpt-6-astra", 10, 1, 50},  {"gpt-6-sol", 2, 0.2, 10},        {"gpt-6-luna", 0.1, 0.01, 0.5},
     {"gpt-5.6-sol", 2, 0.2, 10}, {"gpt-5.6-luna", 0.1, 0.01, 0.5},
 };
 
@@ -94,8 +94,9 @@ public:
                 return;
             static const Json empty = Json::Object{};
             const Json* lastUsage = AIJson::Obj(info, "last_token_usage");
-            Events.push_back({*timestamp, int(std::min(delta, double(MaxInt))),
-                              AIUsageHistoryScanner::CodexCost(lastUsage ? *lastUsage : empty, model_, priority_)});
+            Events.push_back(
+                {*timestamp, int(std::min(delta, double(MaxInt))),
+                 AIUsageHistoryScanner::CodexCost(lastUsage ? *lastUsage : empty, model_, priority_)});
         }
     }
 
@@ -167,8 +168,8 @@ public:
             cost = AIJson::Number(costNode);
         else if (costNode && costNode->IsObject())
             cost = AIJson::Number(costNode->Find("total"));
-        Events.push_back({*date, int(std::clamp(tokens, double(std::numeric_limits<int>::min()), double(MaxInt))),
-                          cost});
+        Events.push_back(
+            {*date, int(std::clamp(tokens, double(std::numeric_limits<int>::min()), double(MaxInt))), cost});
     }
 
 private:
@@ -215,7 +216,8 @@ struct AIUsageHistoryScanner::Totals {
     }
 };
 
-AIUsageHistoryScanner AIUsageHistoryScanner::ForHome(const QString& profile, const std::optional<QString>& codexHome,
+AIUsageHistoryScanner AIUsageHistoryScanner::ForHome(const QString& profile,
+                                                     const std::optional<QString>& codexHome,
                                                      const std::optional<QString>& claudeHome)
 {
     const QDir home(profile);
@@ -265,15 +267,18 @@ AIUsageHistorySnapshot AIUsageHistoryScanner::Scan(Instant now)
                 sum.TodayCost = todayCost;
                 sum.MonthCost = monthCost;
             } else {
-                sum.TodayCost = sum.TodayCost && todayCost ? std::optional(*sum.TodayCost + *todayCost) : std::nullopt;
-                sum.MonthCost = sum.MonthCost && monthCost ? std::optional(*sum.MonthCost + *monthCost) : std::nullopt;
+                sum.TodayCost =
+                    sum.TodayCost && todayCost ? std::optional(*sum.TodayCost + *todayCost) : std::nullopt;
+                sum.MonthCost =
+                    sum.MonthCost && monthCost ? std::optional(*sum.MonthCost + *monthCost) : std::nullopt;
             }
             sum.First = false;
         }
         if (totals.LastUsed) {
             const auto known = snapshot.LastUsedAt.find(provider);
             const auto later = AIUsagePresentation::LatestDate(
-                known != snapshot.LastUsedAt.end() ? std::optional(known->second) : std::nullopt, totals.LastUsed);
+                known != snapshot.LastUsedAt.end() ? std::optional(known->second) : std::nullopt,
+                totals.LastUsed);
             snapshot.LastUsedAt[provider] = *later;
         }
     };
@@ -297,7 +302,8 @@ AIUsageHistorySnapshot AIUsageHistoryScanner::Scan(Instant now)
     return snapshot;
 }
 
-AIUsageHistoryScanner::Totals AIUsageHistoryScanner::ScanRoot(const QString& root, Instant today, Instant windowStart,
+AIUsageHistoryScanner::Totals AIUsageHistoryScanner::ScanRoot(const QString& root, Instant today,
+                                                              Instant windowStart,
                                                               std::span<const std::string_view> markers,
                                                               const ReaderFactory& makeReader)
 {
@@ -352,9 +358,8 @@ void AIUsageHistoryScanner::JsonLines(const QString& path, std::span<const std::
     std::string block(std::size_t(BlockSize), '\0');
     std::string partial;
     const auto take = [&](std::string_view line) {
-        const bool marked = std::ranges::any_of(markers, [&](std::string_view marker) {
-            return line.find(marker) != std::string_view::npos;
-        });
+        const bool marked = std::ranges::any_of(
+            markers, [&](std::string_view marker) { return line.find(marker) != std::string_view::npos; });
         if (!marked)
             return;
         if (auto value = Json::TryParse(line); value && value->IsObject())
@@ -395,8 +400,8 @@ std::vector<UsageEvent> AIUsageHistoryScanner::ParsePi(const std::vector<Json>& 
     return ReadAll<PiReader>(lines, windowStart);
 }
 
-std::optional<double> AIUsageHistoryScanner::CodexCost(const Json& lastUsage, const std::optional<QString>& model,
-                                                       bool priority)
+std::optional<double> AIUsageHistoryScanner::CodexCost(const Json& lastUsage,
+                                                       const std::optional<QString>& model, bool priority)
 {
     if (!model)
         return std::nullopt;
@@ -407,9 +412,8 @@ std::optional<double> AIUsageHistoryScanner::CodexCost(const Json& lastUsage, co
     const double output = Count(&lastUsage, "output_tokens");
     if (input + output < 1)
         return std::nullopt;
-    const auto price = std::ranges::find_if(CodexPrices, [&](const CodexPrice& row) {
-        return model->contains(QLatin1String(row.Model));
-    });
+    const auto price = std::ranges::find_if(
+        CodexPrices, [&](const CodexPrice& row) { return model->contains(QLatin1String(row.Model)); });
     if (price == std::end(CodexPrices))
         return std::nullopt;
     const double c = std::min(cached, input);
@@ -423,9 +427,8 @@ std::optional<double> AIUsageHistoryScanner::ClaudeCost(double input, double cac
     if (input + cacheRead + cacheWrite + output < 1)
         return std::nullopt;
     for (const ClaudePrice& price : ClaudePrices) {
-        const bool matches = std::ranges::any_of(price.Models, [&](const char* name) {
-            return model.contains(QLatin1String(name));
-        });
+        const bool matches = std::ranges::any_of(
+            price.Models, [&](const char* name) { return model.contains(QLatin1String(name)); });
         if (matches)
             return (price.Input * input + price.CacheRead * cacheRead + price.CacheWrite * cacheWrite +
                     price.Output * output) /

@@ -30,9 +30,9 @@ struct UsageEvent {
     bool operator==(const UsageEvent&) const = default;
 };
 
-/// Reads the session logs that coding agents write (one JSON object a line) for the tokens used today and in the
-/// last 30 days, with an estimated cost. A file is parsed again only when its time or size changed. `Scan` may
-/// run on any thread, one at a time.
+/// Reads the session logs that coding agents write (one JSON object a line) for the tokens used today and in
+/// the last 30 days, with an estimated cost. A file is parsed again only when its time or size changed. `Scan`
+/// may run on any thread, one at a time.
 class AIUsageHistoryScanner {
 public:
     /// An absent home is the agent's folder in the profile.
@@ -47,13 +47,15 @@ public:
     using LineVisitor = std::function<void(const Json&)>;
     /// Each line object of the file whose bytes hold one of the markers, read in 64 KiB blocks. A read error
     /// ends the file there.
-    static void JsonLines(const QString& path, std::span<const std::string_view> markers, const LineVisitor& visit);
+    static void JsonLines(const QString& path, std::span<const std::string_view> markers,
+                          const LineVisitor& visit);
 
     static std::vector<UsageEvent> ParseCodex(const std::vector<Json>& lines, Instant windowStart);
     static std::vector<UsageEvent> ParseClaude(const std::vector<Json>& lines, Instant windowStart);
     static std::vector<UsageEvent> ParsePi(const std::vector<Json>& lines, Instant windowStart);
 
-    static std::optional<double> CodexCost(const Json& lastUsage, const std::optional<QString>& model, bool priority);
+    static std::optional<double> CodexCost(const Json& lastUsage, const std::optional<QString>& model,
+                                           bool priority);
     static std::optional<double> ClaudeCost(double input, double cacheRead, double cacheWrite, double output,
                                             const QString& model);
 

@@ -126,7 +126,8 @@ bool AIUsageWindow::operator==(const AIUsageWindow& other) const
 bool AITokenCostSummary::operator==(const AITokenCostSummary& other) const
 {
     return TodayTokens == other.TodayTokens && Last30DaysTokens == other.Last30DaysTokens &&
-           SameNumber(TodayCostUsd, other.TodayCostUsd) && SameNumber(Last30DaysCostUsd, other.Last30DaysCostUsd);
+           SameNumber(TodayCostUsd, other.TodayCostUsd) &&
+           SameNumber(Last30DaysCostUsd, other.Last30DaysCostUsd);
 }
 
 AIProviderStatus AIProviderStatus::WithLastUsed(std::optional<Instant> at) const
@@ -241,7 +242,8 @@ std::optional<Instant> AIUsagePresentation::LatestDate(std::optional<Instant> a,
     return *a > *b ? a : b;
 }
 
-std::vector<AIProviderStatus> AIUsagePresentation::OrderedByLastUsed(const std::vector<AIProviderStatus>& statuses)
+std::vector<AIProviderStatus>
+AIUsagePresentation::OrderedByLastUsed(const std::vector<AIProviderStatus>& statuses)
 {
     const auto key = [](const AIProviderStatus& status) -> std::optional<Instant> {
         if (status.LastUsedAt)
@@ -288,7 +290,8 @@ AIUsagePresentation::MostRecentlyUsedLimit(const std::vector<AIProviderStatus>& 
     return std::nullopt;
 }
 
-QString AIUsagePresentation::ResetLabel(Instant resetsAt, Instant now, const std::function<QString(Instant)>& format)
+QString AIUsagePresentation::ResetLabel(Instant resetsAt, Instant now,
+                                        const std::function<QString(Instant)>& format)
 {
     if (now < resetsAt)
         return AIUsageText::Format(QStringLiteral("Resets {0}"), format(resetsAt));

@@ -192,7 +192,8 @@ std::optional<Instant> LatestDate(std::optional<Instant> a, std::optional<Instan
 std::vector<AIProviderStatus> OrderedByLastUsed(const std::vector<AIProviderStatus>& statuses);
 /// What every view lists: the detected statuses, most recently used first.
 std::vector<AIProviderStatus> VisibleProviderStatuses(const std::vector<AIProviderStatus>& statuses);
-std::optional<AIUsageWidgetSettings::Shown> MostRecentlyUsedLimit(const std::vector<AIProviderStatus>& statuses);
+std::optional<AIUsageWidgetSettings::Shown>
+MostRecentlyUsedLimit(const std::vector<AIProviderStatus>& statuses);
 QString ResetLabel(Instant resetsAt, Instant now, const std::function<QString(Instant)>& format);
 
 } // namespace AIUsagePresentation

@@ -167,8 +167,8 @@ std::vector<AIUsageWindow> Zai(const Json& answer)
         std::optional<int> minutes;
         if (const auto number = AIJson::Integer(e.Find("number")); unit && number) {
             // Number × unit in 64 bits, saturated where it is stored.
-            minutes = int(std::clamp<std::int64_t>(std::int64_t(*number) * *unit, std::numeric_limits<int>::min(),
-                                                   Largest));
+            minutes = int(std::clamp<std::int64_t>(std::int64_t(*number) * *unit,
+                                                   std::numeric_limits<int>::min(), Largest));
         }
         QString title = minutes ? Period(*minutes) : Capitalized(QString(*type).replace(u'_', u' '));
         AIUsageWindow window = Window(std::move(title), used);
@@ -194,7 +194,8 @@ std::vector<AIUsageWindow> Grok(const std::vector<Json>& answers)
         const auto used = AIJson::FirstNumber(q, {"creditUsagePercent", "usage_percentage", "usagePercent"});
         if (!used)
             continue;
-        AIUsageWindow window = Window(i == 0 ? QStringLiteral("Credits") : QStringLiteral("Billing period"), used);
+        AIUsageWindow window =
+            Window(i == 0 ? QStringLiteral("Credits") : QStringLiteral("Billing period"), used);
         window.Kind = AIUsageWindowKind::Credit;
         window.ResetsAt = AIJson::Date(Child(q, "billingPeriodEnd"));
         windows.push_back(std::move(window));
@@ -289,9 +290,10 @@ std::vector<AIUsageWindow> Antigravity(const Json& groups)
                 fraction = AIJson::Number(Child(remaining, "value"));
             if (!fraction)
                 continue;
-            QString name = AIJson::String(bucket.Find("displayName"))
-                               .value_or(AIJson::String(bucket.Find("window")).value_or(QStringLiteral("Usage")))
-                               .toLower();
+            QString name =
+                AIJson::String(bucket.Find("displayName"))
+                    .value_or(AIJson::String(bucket.Find("window")).value_or(QStringLiteral("Usage")))
+                    .toLower();
             AIUsageWindow window = Window(Capitalized(name), 100 - *fraction * 100);
             if (name.contains(QStringLiteral("week")))
                 window.WindowMinutes = 10080;
@@ -302,8 +304,8 @@ std::vector<AIUsageWindow> Antigravity(const Json& groups)
         }
     }
     const auto five = std::ranges::find_if(collected, [&](const auto& pair) { return isFiveHour(pair.first); });
-    const auto week =
-        std::ranges::find_if(collected, [](const auto& pair) { return pair.first.contains(QStringLiteral("week")); });
+    const auto week = std::ranges::find_if(
+        collected, [](const auto& pair) { return pair.first.contains(QStringLiteral("week")); });
     const bool hasFive = five != collected.end();
     const bool hasWeek = week != collected.end();
     if (hasFive && hasWeek && five->second.Title != week->second.Title)

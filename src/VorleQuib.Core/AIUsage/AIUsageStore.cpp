@@ -29,7 +29,8 @@ std::optional<double> AIUsageBackoff::Seconds(const QString& text, Instant now)
     return std::chrono::duration<double>(ToInstant(date) - now).count();
 }
 
-std::optional<Instant> AIUsageBackoff::RetryAt(int statusCode, const std::optional<QString>& retryAfter, Instant now)
+std::optional<Instant> AIUsageBackoff::RetryAt(int statusCode, const std::optional<QString>& retryAfter,
+                                               Instant now)
 {
     if (statusCode == 401 || statusCode == 403)
         return now + std::chrono::duration_cast<Ticks>(5min);
@@ -46,8 +47,8 @@ std::optional<Instant> AIUsageBackoff::RetryAt(int statusCode, const std::option
 
 AIUsageStore::AIUsageStore(std::vector<std::unique_ptr<IAIUsageAdapter>> adapters, Clock now,
                            std::vector<AIProviderStatus> initial, SaveCallback save)
-    : adapters_(std::move(adapters)), now_(now ? std::move(now) : Clock(&VorleQuib::Now)), save_(std::move(save)),
-      statuses_(Sorted(std::move(initial)))
+    : adapters_(std::move(adapters)), now_(now ? std::move(now) : Clock(&VorleQuib::Now)),
+      save_(std::move(save)), statuses_(Sorted(std::move(initial)))
 {
     for (const AIProviderStatus& status : statuses_)
         lastFetchedAt_ = AIUsagePresentation::LatestDate(status.UpdatedAt, lastFetchedAt_);
@@ -96,11 +97,13 @@ void AIUsageStore::RefreshAsync(bool force)
 
 bool AIUsageStore::ShouldWait(const AIProviderStatus& status, Instant at, bool forced)
 {
-    if (status.RetryAt && *status.RetryAt > at && *status.RetryAt <= at + std::chrono::duration_cast<Ticks>(2h) &&
+    if (status.RetryAt && *status.RetryAt > at &&
+        *status.RetryAt <= at + std::chrono::duration_cast<Ticks>(2h) &&
         (!forced || status.RetryReason == AIRetryReason::RateLimited))
         return true;
     return !forced && !status.Error && status.UpdatedAt && *status.UpdatedAt <= at &&
-           std::chrono::duration<double>(at - *status.UpdatedAt) < AIUsageBackoff::MinimumInterval(status.Provider);
+           std::chrono::duration<double>(at - *status.UpdatedAt) <
+               AIUsageBackoff::MinimumInterval(status.Provider);
 }
 
 void AIUsageStore::RunPass()
@@ -145,7 +148,8 @@ void AIUsageStore::RunPass()
             results.push_back(std::move(*result));
         // Nothing to wait for, but the pass still ends on a later turn, as every pass does.
         QMetaObject::invokeMethod(
-            this, [this, results = std::move(results), pass]() mutable {
+            this,
+            [this, results = std::move(results), pass]() mutable {
                 if (pass == pass_)
                     ApplyPass(std::move(results));
             },
@@ -154,11 +158,13 @@ void AIUsageStore::RunPass()
     }
     for (const std::size_t index : fetched) {
         try {
-            adapters_[index]->FetchAsync(*this, stop_.get_token(),
-                                         [arrived, index](AIProviderStatus status) { arrived(index, std::move(status)); });
+            adapters_[index]->FetchAsync(*this, stop_.get_token(), [arrived, index](AIProviderStatus status) {
+                arrived(index, std::move(status));
+            });
         } catch (const std::exception& error) {
             // An adapter never throws; should one do so, its provider keeps what it had and the pass goes on.
-            Log::Info("ai usage: {0} fetch failed: {1}", AIProviderExtensions::Name(adapters_[index]->Provider()),
+            Log::Info("ai usage: {0} fetch failed: {1}",
+                      AIProviderExtensions::Name(adapters_[index]->Provider()),
                       QString::fromUtf8(error.what()));
             AIProviderStatus failed(adapters_[index]->Provider());
             failed.Error = AIUsageText::Get(QStringLiteral("Could not reach the provider."));
@@ -199,7 +205,8 @@ void AIUsageStore::EndPass()
 
 AIProviderStatus AIUsageStore::Merging(const AIProviderStatus& fresh, const AIProviderStatus* previous)
 {
-    const auto lastUsed = AIUsagePresentation::LatestDate(fresh.LastUsedAt, previous ? previous->LastUsedAt : std::nullopt);
+    const auto lastUsed =
+        AIUsagePresentation::LatestDate(fresh.LastUsedAt, previous ? previous->LastUsedAt : std::nullopt);
     if (fresh.Error && fresh.Windows.empty() && previous && !previous->Windows.empty()) {
         AIProviderStatus kept(fresh.Provider);
         kept.Detected = fresh.Detected || previous->Detected;

@@ -22,7 +22,8 @@ public:
 
     /// Hands `done` a fresh status on the UI thread, later, once: a failure is a status with its error. Nothing
     /// comes once a stop was requested or `owner` is gone.
-    virtual void FetchAsync(QObject& owner, std::stop_token stop, std::function<void(AIProviderStatus)> done) = 0;
+    virtual void FetchAsync(QObject& owner, std::stop_token stop,
+                            std::function<void(AIProviderStatus)> done) = 0;
 };
 
 /// When a provider may be asked again.

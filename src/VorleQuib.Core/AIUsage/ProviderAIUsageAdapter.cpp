@@ -138,7 +138,8 @@ bool ProviderAIUsageAdapter::IsHeaderSafe(const QString& value)
 
 ProviderAIUsageAdapter::CodexCredential ProviderAIUsageAdapter::CodexCredentials() const
 {
-    const auto file = ObjectIn(AIUsageEnvironment::ReadText(QDir(environment_->CodexHome()).filePath("auth.json")));
+    const auto file =
+        ObjectIn(AIUsageEnvironment::ReadText(QDir(environment_->CodexHome()).filePath("auth.json")));
     const Json* root = file ? &*file : nullptr;
     const Json* tokens = AIJson::Obj(root, "tokens");
     auto token = FileString(tokens, "access_token");
@@ -169,7 +170,8 @@ ClaudeCodeCredentials::Result ProviderAIUsageAdapter::ClaudeCredentials() const
         return file;
     const auto stored = safe(ClaudeCodeCredentials::Parse(
         environment_->Credential(QStringLiteral("Claude Code-credentials"), QString()), now));
-    if (stored.State == ClaudeCodeCredentials::State::Token || file.State == ClaudeCodeCredentials::State::Missing)
+    if (stored.State == ClaudeCodeCredentials::State::Token ||
+        file.State == ClaudeCodeCredentials::State::Missing)
         return stored;
     return file;
 }
@@ -192,7 +194,8 @@ std::optional<QString> ProviderAIUsageAdapter::GrokToken() const
 {
     if (auto secret = Usable(environment_->Secret({"GROK_API_KEY", "XAI_GROK_TOKEN"}, "grok.apiKey")))
         return secret;
-    const auto file = ObjectIn(AIUsageEnvironment::ReadText(QDir(environment_->Home).filePath(".grok/auth.json")));
+    const auto file =
+        ObjectIn(AIUsageEnvironment::ReadText(QDir(environment_->Home).filePath(".grok/auth.json")));
     if (!file)
         return std::nullopt;
     for (const std::string_view name : {"access_token", "token", "key"}) {
@@ -223,7 +226,8 @@ std::optional<QString> ProviderAIUsageAdapter::GitHubToken(std::stop_token stop)
     if (auto variable = Usable(environment_->Get("GITHUB_TOKEN").value_or(QString()).trimmed()))
         return variable;
     if (environment_->RunCommand && environment_->ExecutableExists && environment_->ExecutableExists("gh")) {
-        if (auto output = Usable(environment_->RunCommand("gh", {"auth", "token"}, stop).value_or(QString()).trimmed()))
+        if (auto output =
+                Usable(environment_->RunCommand("gh", {"auth", "token"}, stop).value_or(QString()).trimmed()))
             return output;
     }
     for (const QString& path : CopilotAppsFiles()) {
@@ -245,22 +249,24 @@ bool ProviderAIUsageAdapter::DetectedLocally() const
     };
     switch (provider_) {
     case AIProvider::Codex:
-        return CodexCredentials().Found || QFileInfo::exists(QDir(environment_->CodexHome()).filePath("auth.json")) ||
-               exists("codex");
+        return CodexCredentials().Found ||
+               QFileInfo::exists(QDir(environment_->CodexHome()).filePath("auth.json")) || exists("codex");
     case AIProvider::Claude: return ClaudeCredentials().State != ClaudeCodeCredentials::State::Missing;
     case AIProvider::OpenCode:
         return OpenCodeCredential() ||
                environment_->Secret({"OPENCODE_API_KEY", "OPENCODE_GO_API_KEY"}, "opencode.apiKey") ||
                exists("opencode");
     case AIProvider::Zai:
-        return environment_->Secret({"ZAI_API_KEY", "ZHIPUAI_API_KEY", "BIGMODEL_API_KEY"}, "zai.apiKey").has_value();
+        return environment_->Secret({"ZAI_API_KEY", "ZHIPUAI_API_KEY", "BIGMODEL_API_KEY"}, "zai.apiKey")
+            .has_value();
     case AIProvider::Grok: return GrokToken().has_value();
     case AIProvider::Xai:
         return environment_->Secret({"XAI_MANAGEMENT_KEY", "XAI_API_KEY"}, "xai.managementKey").has_value();
     case AIProvider::Cursor: return QFileInfo::exists(environment_->CursorDatabase());
     case AIProvider::Copilot:
         return !environment_->Get("GITHUB_TOKEN").value_or(QString()).trimmed().isEmpty() ||
-               std::ranges::any_of(CopilotAppsFiles(), [](const QString& path) { return QFileInfo::exists(path); }) ||
+               std::ranges::any_of(CopilotAppsFiles(),
+                                   [](const QString& path) { return QFileInfo::exists(path); }) ||
                exists("gh");
     case AIProvider::Antigravity:
         return QFileInfo(QDir(environment_->AppData).filePath("Antigravity")).isDir() || exists("agy");
@@ -278,22 +284,23 @@ QString ProviderAIUsageAdapter::Credentials() const
         const bool onPath = environment_->ExecutableExists && environment_->ExecutableExists("codex");
         return QStringLiteral(" [auth.json ") + found(QFileInfo::exists(QDir(home).filePath("auth.json"))) +
                QStringLiteral(" in ") + home + QStringLiteral(", token ") + found(CodexCredentials().Found) +
-               QStringLiteral(", codex on PATH ") + (onPath ? QStringLiteral("True") : QStringLiteral("False")) +
-               u']';
+               QStringLiteral(", codex on PATH ") +
+               (onPath ? QStringLiteral("True") : QStringLiteral("False")) + u']';
     }
     if (provider_ == AIProvider::Claude) {
         const QString home = environment_->ClaudeHome();
         return QStringLiteral(" [.credentials.json ") +
-               found(QFileInfo::exists(QDir(home).filePath(".credentials.json"))) + QStringLiteral(" in ") + home +
-               QStringLiteral(", sign-in ") + NameOf(ClaudeCredentials().State) + u']';
+               found(QFileInfo::exists(QDir(home).filePath(".credentials.json"))) + QStringLiteral(" in ") +
+               home + QStringLiteral(", sign-in ") + NameOf(ClaudeCredentials().State) + u']';
     }
     return {};
 }
 
 QUrl ProviderAIUsageAdapter::Base() const
 {
-    if (provider_ == AIProvider::Zai &&
-        environment_->Get("ZAI_REGION").value_or(QString()).compare(QStringLiteral("china"), Qt::CaseInsensitive) == 0)
+    if (provider_ == AIProvider::Zai && environment_->Get("ZAI_REGION")
+                                                .value_or(QString())
+                                                .compare(QStringLiteral("china"), Qt::CaseInsensitive) == 0)
         return ServiceAddresses().Get(AIUsageAddresses::ZhipuName);
     return ServiceAddresses().Get(AIUsageAddresses::Name(provider_));
 }
@@ -350,8 +357,8 @@ ProviderAIUsageAdapter::Plan ProviderAIUsageAdapter::Prepare(std::stop_token sto
         auto key = OpenCodeCredential();
         if (!key)
             key = env.Secret({"OPENCODE_API_KEY", "OPENCODE_GO_API_KEY"}, "opencode.apiKey");
-        plan.Requests.push_back(Get("/zen/go/v1/usage",
-                                    require(key, "Sign in to OpenCode or configure an OpenCode API key."), 20s));
+        plan.Requests.push_back(Get(
+            "/zen/go/v1/usage", require(key, "Sign in to OpenCode or configure an OpenCode API key."), 20s));
         break;
     }
     case AIProvider::Zai:
@@ -372,7 +379,8 @@ ProviderAIUsageAdapter::Plan ProviderAIUsageAdapter::Prepare(std::stop_token sto
     }
     case AIProvider::Xai: {
         const QString missing = QStringLiteral("Set an xAI management key and XAI_TEAM_ID to read billing.");
-        const QString key = require(env.Secret({"XAI_MANAGEMENT_KEY", "XAI_API_KEY"}, "xai.managementKey"), missing);
+        const QString key =
+            require(env.Secret({"XAI_MANAGEMENT_KEY", "XAI_API_KEY"}, "xai.managementKey"), missing);
         const QString team = env.Get("XAI_TEAM_ID").value_or(QString()).trimmed();
         static const QRegularExpression teamShape(QStringLiteral("^[A-Za-z0-9_-]+$"));
         if (!teamShape.match(team).hasMatch())
@@ -386,7 +394,8 @@ ProviderAIUsageAdapter::Plan ProviderAIUsageAdapter::Prepare(std::stop_token sto
         const QString database = env.CursorDatabase();
         if (!QFileInfo::exists(database))
             Fail("Cursor is not installed.");
-        const QString token = (env.CursorToken ? env.CursorToken(database) : std::nullopt).value_or(QString()).trimmed();
+        const QString token =
+            (env.CursorToken ? env.CursorToken(database) : std::nullopt).value_or(QString()).trimmed();
         const auto subject = Usable(AIJson::JwtSubject(token));
         if (!subject || !IsHeaderSafe(token))
             Fail("Cursor is not signed in.");
@@ -415,9 +424,10 @@ ProviderAIUsageAdapter::Plan ProviderAIUsageAdapter::Prepare(std::stop_token sto
         for (const int port : ports) {
             HttpRequest request;
             request.Method = "POST";
-            request.Url = QUrl(QStringLiteral("https://127.0.0.1:%1/exa.language_server_pb.LanguageServerService/"
-                                              "RetrieveUserQuotaSummary")
-                                   .arg(port));
+            request.Url =
+                QUrl(QStringLiteral("https://127.0.0.1:%1/exa.language_server_pb.LanguageServerService/"
+                                    "RetrieveUserQuotaSummary")
+                         .arg(port));
             request.Headers.push_back({"Content-Type", "application/json"});
             request.Body = "{}";
             request.Timeout = LoopbackLimit;
@@ -452,7 +462,8 @@ Json ProviderAIUsageAdapter::JsonOf(const HttpResponse& response, const HttpRequ
         environment_->Report(AIProviderExtensions::Name(provider_) + QStringLiteral(": HTTP ") +
                              QString::number(response.Status) + QStringLiteral(" from ") + request.Url.host());
         if (response.Status == 401 || response.Status == 403)
-            throw AIUsageProviderException(Tr("Sign in again to update usage."), retry, AIRetryReason::SignInRejected);
+            throw AIUsageProviderException(Tr("Sign in again to update usage."), retry,
+                                           AIRetryReason::SignInRejected);
         if (response.Status == 429) {
             const QString at = QLocale().toString(ToLocalTime(retry).time(), QLocale::ShortFormat);
             throw AIUsageProviderException(
@@ -461,7 +472,8 @@ Json ProviderAIUsageAdapter::JsonOf(const HttpResponse& response, const HttpRequ
         }
         Fail(QStringLiteral("Provider usage request failed (HTTP %1).").arg(response.Status));
     }
-    auto object = AIJson::ParseObject(std::string_view(response.Body.constData(), std::size_t(response.Body.size())));
+    auto object =
+        AIJson::ParseObject(std::string_view(response.Body.constData(), std::size_t(response.Body.size())));
     if (!object)
         Fail(QStringLiteral("Provider returned invalid JSON."));
     return std::move(*object);
@@ -517,7 +529,8 @@ std::vector<AIUsageWindow> ProviderAIUsageAdapter::Read(const std::vector<HttpRe
     }
     case AIProvider::Cursor: return nonEmpty(Parse::Cursor(answer), "Cursor returned no usage window.");
     case AIProvider::Copilot: return nonEmpty(Parse::Copilot(answer), "Copilot returned no quota windows.");
-    case AIProvider::ClinePass: return nonEmpty(Parse::ClinePass(answer), "ClinePass returned no supported limits.");
+    case AIProvider::ClinePass:
+        return nonEmpty(Parse::ClinePass(answer), "ClinePass returned no supported limits.");
     default: return {};
     }
 }
@@ -643,12 +656,14 @@ void ProviderAIUsageAdapter::FetchAsync(QObject& owner, std::stop_token stop,
                 return;
             }
             if (provider_ == AIProvider::Antigravity) {
-                TryPort(owner, plan, 0, std::make_exception_ptr(AIUsageProviderException(
-                                            "Antigravity quota service did not answer.")),
+                TryPort(owner, plan, 0,
+                        std::make_exception_ptr(
+                            AIUsageProviderException("Antigravity quota service did not answer.")),
                         stop, succeed, failWith);
                 return;
             }
-            Http::Send(owner, plan->Requests.front(), [read](HttpResponse response) { read({std::move(response)}); });
+            Http::Send(owner, plan->Requests.front(),
+                       [read](HttpResponse response) { read({std::move(response)}); });
         });
 }
 
@@ -663,8 +678,8 @@ void ProviderAIUsageAdapter::TryPort(QObject& owner, std::shared_ptr<Plan> plan,
         } catch (const AIUsageProviderException&) {
             return fail(last);
         } catch (...) {
-            return fail(std::make_exception_ptr(
-                AIUsageProviderException("Antigravity quota service did not answer.")));
+            return fail(
+                std::make_exception_ptr(AIUsageProviderException("Antigravity quota service did not answer.")));
         }
     }
     QPointer<QObject> guard(&owner);

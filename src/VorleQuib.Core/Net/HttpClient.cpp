@@ -106,9 +106,8 @@ private:
         body_.clear();
 #if QT_CONFIG(ssl)
         if (request_.TrustsLoopbackCertificate && WebAddress::IsLoopback(url)) {
-            connect(reply_, &QNetworkReply::sslErrors, this, [reply = reply_](const QList<QSslError>&) {
-                reply->ignoreSslErrors();
-            });
+            connect(reply_, &QNetworkReply::sslErrors, this,
+                    [reply = reply_](const QList<QSslError>&) { reply->ignoreSslErrors(); });
         }
 #endif
         connect(reply_, &QNetworkReply::metaDataChanged, this, [this] {

@@ -23,8 +23,8 @@ QDBusMessage Call(const QString& method, const QList<QVariant>& arguments)
     QDBusMessage message = QDBusMessage::createMethodCall(Service, ServicePath, ServiceInterface, method);
     message.setArguments(arguments);
     // Its own connection: this runs on pool threads, and the session bus's shared one belongs to the UI thread.
-    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
-                                                        QStringLiteral("VorleQuib-secrets"));
+    QDBusConnection bus =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("VorleQuib-secrets"));
     return bus.call(message, QDBus::Block, TimeoutMs);
 }
 
@@ -49,8 +49,8 @@ std::optional<QByteArray> ReadGeneric(const QString& target)
     if (!QDBusConnection::sessionBus().isConnected())
         return std::nullopt;
     // A plain session: the secret travels over the private bus of this user, as every client of it does.
-    const QDBusMessage opened =
-        Call(QStringLiteral("OpenSession"), {QStringLiteral("plain"), QVariant::fromValue(QDBusVariant(QString()))});
+    const QDBusMessage opened = Call(QStringLiteral("OpenSession"),
+                                     {QStringLiteral("plain"), QVariant::fromValue(QDBusVariant(QString()))});
     if (opened.type() != QDBusMessage::ReplyMessage || opened.arguments().size() < 2)
         return std::nullopt;
     const QDBusObjectPath session = opened.arguments().at(1).value<QDBusObjectPath>();
@@ -87,9 +87,8 @@ std::optional<QByteArray> ReadGeneric(const QString& target)
             }
         }
     }
-    QDBusMessage close = QDBusMessage::createMethodCall(Service, session.path(),
-                                                        QStringLiteral("org.freedesktop.Secret.Session"),
-                                                        QStringLiteral("Close"));
+    QDBusMessage close = QDBusMessage::createMethodCall(
+        Service, session.path(), QStringLiteral("org.freedesktop.Secret.Session"), QStringLiteral("Close"));
     QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("VorleQuib-secrets"))
         .call(close, QDBus::Block, TimeoutMs);
     return secret;

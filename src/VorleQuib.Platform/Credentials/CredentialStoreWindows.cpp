@@ -1,7 +1,7 @@
 #include "VorleQuib.Platform/Credentials/CredentialStore.h"
 
-#include <windows.h>
 #include <wincred.h>
+#include <windows.h>
 
 namespace VorleQuib::CredentialStore {
 

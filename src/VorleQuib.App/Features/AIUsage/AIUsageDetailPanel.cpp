@@ -50,8 +50,8 @@ AIUsageDetailPanel::AIUsageDetailPanel(SettingsStore& settings) : settings_(sett
     infoButton_ = SquareButton(Glyphs::Info, Strings::Get("AIUsageHowItWorks"), [this] { ToggleInfo(); });
     infoButton_->Column(2);
     header.Insert(*infoButton_);
-    Border* refresh = SquareButton(Glyphs::Refresh, Strings::Get("AIUsageRefresh"),
-                                   [] { AIUsageService::RefreshAll(true); });
+    Border* refresh =
+        SquareButton(Glyphs::Refresh, Strings::Get("AIUsageRefresh"), [] { AIUsageService::RefreshAll(true); });
     refresh->Column(3);
     header.Insert(*refresh);
 
@@ -85,7 +85,8 @@ std::vector<AIProviderStatus> AIUsageDetailPanel::Visible() const
 {
     const auto widget = settings_.Get<AIUsageWidgetSettings>(AIUsageWidgetSettings::Key);
     std::vector<AIProviderStatus> visible;
-    for (AIProviderStatus& status : AIUsagePresentation::VisibleProviderStatuses(AIUsageService::Store().Statuses())) {
+    for (AIProviderStatus& status :
+         AIUsagePresentation::VisibleProviderStatuses(AIUsageService::Store().Statuses())) {
         if (!widget.IsHidden(status.Provider))
             visible.push_back(std::move(status));
     }
@@ -108,8 +109,9 @@ void AIUsageDetailPanel::Render()
     else if (!store.LastFetchedAt())
         subtitle_->SetText(Strings::Get("AIUsageWaiting"));
     else
-        subtitle_->SetText(Strings::Format(
-            "AIUsageUpdated", QLocale().toString(ToLocalTime(*store.LastFetchedAt()).time(), QLocale::ShortFormat)));
+        subtitle_->SetText(
+            Strings::Format("AIUsageUpdated", QLocale().toString(ToLocalTime(*store.LastFetchedAt()).time(),
+                                                                 QLocale::ShortFormat)));
 
     const std::vector<AIProviderStatus> statuses = Visible();
     SetHeight(std::min(500.0, AIUsageLayout::PopoverHeight(statuses) + (infoOpen_ ? 96 : 0)));
@@ -127,7 +129,8 @@ void AIUsageDetailPanel::Render()
     Element* icon = Glyph(Glyphs::Contact, 27, White(0.48));
     icon->SetHorizontalAlignment(HorizontalAlignment::Center);
     empty.Insert(*icon);
-    TextBlock* none = UsageUI::Text(Strings::Get("AIUsageNoSupportedProvider"), 12, QFont::DemiBold, White(0.84));
+    TextBlock* none =
+        UsageUI::Text(Strings::Get("AIUsageNoSupportedProvider"), 12, QFont::DemiBold, White(0.84));
     none->SetHorizontalAlignment(HorizontalAlignment::Center);
     empty.Insert(*none);
     auto& hint = empty.Add<TextBlock>(Strings::Get("AIUsageSignInHint"));
@@ -152,7 +155,8 @@ Element* AIUsageDetailPanel::Card(const AIProviderStatus& status)
         auto& chip = header.Add<StackPanel>(Orientation::Horizontal).Spacing(4).Column(2);
         chip.SetVerticalAlignment(VerticalAlignment::Center);
         chip.Add<Ellipse>().Size(5, 5).Fill(brush).VAlign(VerticalAlignment::Center);
-        chip.Insert(*UsageUI::Text(Strings::Get(working ? "AIUsageRunning" : "AIUsageIdle"), 9, QFont::Medium, brush));
+        chip.Insert(
+            *UsageUI::Text(Strings::Get(working ? "AIUsageRunning" : "AIUsageIdle"), 9, QFont::Medium, brush));
     }
     if (status.Windows.empty() && !status.Error)
         stack.Insert(*UsageUI::Text(Strings::Get("AIUsageNoWindow"), 10, QFont::Normal, White(0.55)));
@@ -167,8 +171,10 @@ Element* AIUsageDetailPanel::Card(const AIProviderStatus& status)
     }
     if (status.Error) {
         const QColor orange = SettingsTheme::WithAlpha(SettingsTheme::Orange, 0.94);
-        auto& chip = stack.Add<Border>().Padding({8, 4, 8, 4}).CornerRadius(11).Background(
-            SettingsTheme::WithAlpha(SettingsTheme::Orange, 0.12));
+        auto& chip = stack.Add<Border>()
+                         .Padding({8, 4, 8, 4})
+                         .CornerRadius(11)
+                         .Background(SettingsTheme::WithAlpha(SettingsTheme::Orange, 0.12));
         chip.HAlign(HorizontalAlignment::Left).ToolTip(*status.Error, 320);
         chip.SetAccessibleName(*status.Error);
         auto& row = chip.Set<StackPanel>(Orientation::Horizontal).Spacing(5);
@@ -192,7 +198,8 @@ Element* AIUsageDetailPanel::WindowRow(const AIUsageWindow& window)
                                    QFont::DemiBold, UsageUI::RowTier(*remaining), true))
             .Column(1);
     } else if (window.RemainingAmountUsd) {
-        line.Insert(*UsageUI::Text(UsageUI::Cost(*window.RemainingAmountUsd), 10, QFont::DemiBold, White(0.88), true))
+        line.Insert(*UsageUI::Text(UsageUI::Cost(*window.RemainingAmountUsd), 10, QFont::DemiBold, White(0.88),
+                                   true))
             .Column(1);
     }
     if (const auto used = window.UsedPercent) {
@@ -209,7 +216,8 @@ Element* AIUsageDetailPanel::WindowRow(const AIUsageWindow& window)
     return row;
 }
 
-Element* AIUsageDetailPanel::TokenRow(const QString& label, std::optional<int> tokens, std::optional<double> cost)
+Element* AIUsageDetailPanel::TokenRow(const QString& label, std::optional<int> tokens,
+                                      std::optional<double> cost)
 {
     auto* row = new Grid;
     row->Columns({Star, Auto}).ColumnSpacing(6);

@@ -37,7 +37,8 @@ struct State : QObject {
     std::shared_ptr<const AIUsageEnvironment> Environment;
     std::unique_ptr<AIUsageStore> Store;
     std::shared_ptr<AIUsageHistoryScanner> Scanner;
-    std::shared_ptr<std::unique_ptr<SystemCounters>> Processes = std::make_shared<std::unique_ptr<SystemCounters>>();
+    std::shared_ptr<std::unique_ptr<SystemCounters>> Processes =
+        std::make_shared<std::unique_ptr<SystemCounters>>();
     bool Started = false;
     std::unique_ptr<Timer> Usage;
     std::unique_ptr<Timer> Activity;
@@ -93,7 +94,8 @@ std::int64_t Tick()
 
 bool Due(std::int64_t last, Seconds interval)
 {
-    return last == Never || Tick() - last >= std::int64_t(std::chrono::duration<double, std::milli>(interval).count());
+    return last == Never ||
+           Tick() - last >= std::int64_t(std::chrono::duration<double, std::milli>(interval).count());
 }
 
 QString Folder(const char* variable, const QString& fallback)
@@ -107,9 +109,11 @@ std::shared_ptr<const AIUsageEnvironment> MakeEnvironment()
     const QString home = QDir::homePath();
     // Windows names its two application-data folders; elsewhere the desktop's data and configuration folders
     // stand in for them, which is where the same tools keep the same files.
-    const QString local = Folder("LOCALAPPDATA", Folder("XDG_DATA_HOME", home + QStringLiteral("/.local/share")));
+    const QString local =
+        Folder("LOCALAPPDATA", Folder("XDG_DATA_HOME", home + QStringLiteral("/.local/share")));
     const QString roaming = Folder("APPDATA", Folder("XDG_CONFIG_HOME", home + QStringLiteral("/.config")));
-    const ExecutableRules rules = QDir::listSeparator() == u';' ? ExecutableRules::Windows() : ExecutableRules::Linux();
+    const ExecutableRules rules =
+        QDir::listSeparator() == u';' ? ExecutableRules::Windows() : ExecutableRules::Linux();
     AIUsageEnvironment environment = AIUsageEnvironment::Current(home, local, roaming, rules);
     environment.Credential = &ReadCredential;
     environment.RunCommand = &RunProcess;
@@ -129,7 +133,8 @@ void Create()
     std::vector<std::unique_ptr<IAIUsageAdapter>> adapters;
     for (const AIProvider provider : AIProviderExtensions::All())
         adapters.push_back(std::make_unique<ProviderAIUsageAdapter>(state.Environment, provider));
-    state.Store = std::make_unique<AIUsageStore>(std::move(adapters), Clock(&VorleQuib::Now), LoadCache(), &SaveCache);
+    state.Store =
+        std::make_unique<AIUsageStore>(std::move(adapters), Clock(&VorleQuib::Now), LoadCache(), &SaveCache);
 }
 
 void StopTimers()
@@ -146,8 +151,9 @@ void StopTimers()
 void Start()
 {
     AIUsageText::SetResolver([](const QString& english) {
-        const QString text = Strings::Get(QStringLiteral("AIUsage:") + english);
-        return text.startsWith(QStringLiteral("AIUsage:")) ? english : text;
+        static const QString prefix = QStringLiteral("AIUsage:");
+        const QString text = Strings::Get(prefix + english);
+        return text.startsWith(prefix) ? english : text;
     });
     The().Started = true;
     Store();
@@ -441,18 +447,21 @@ void SaveCache(const std::vector<AIProviderStatus>& statuses)
         const std::scoped_lock guard(writes.Lock);
         number = ++writes.Issued;
     }
-    RunInBackground(The(), [text = std::move(text), number, path = CachePath()] {
-        CacheWrites& writes = Writes();
-        const std::scoped_lock guard(writes.Lock);
-        if (number < writes.Written)
-            return;
-        try {
-            Files::Replace(path, text);
-            writes.Written = number;
-        } catch (const std::exception&) {
-            // The next change writes again.
-        }
-    }, [] {});
+    RunInBackground(
+        The(),
+        [text = std::move(text), number, path = CachePath()] {
+            CacheWrites& writes = Writes();
+            const std::scoped_lock guard(writes.Lock);
+            if (number < writes.Written)
+                return;
+            try {
+                Files::Replace(path, text);
+                writes.Written = number;
+            } catch (const std::exception&) {
+                // The next change writes again.
+            }
+        },
+        [] {});
 }
 
 } // namespace VorleQuib::AIUsageService

@@ -26,7 +26,8 @@ const std::map<AIProvider, Mark>& Marks()
         {AIProvider::Codex,
          {24, 24,
           "M12,1.5 L21.1,6.75 L21.1,17.25 L12,22.5 L2.9,17.25 L2.9,6.75 Z "
-          "M12,5.6 L6.4,8.8 L6.4,15.2 L12,18.4 L17.6,15.2 L17.6,8.8 Z M9,10.5 L11.2,12 L9,13.5 Z M12.3,13.2 H15 V14.4 H12.3 Z"}},
+          "M12,5.6 L6.4,8.8 L6.4,15.2 L12,18.4 L17.6,15.2 L17.6,8.8 Z M9,10.5 L11.2,12 L9,13.5 Z M12.3,13.2 "
+          "H15 V14.4 H12.3 Z"}},
         {AIProvider::Claude,
          {24, 24,
           "M12,1 L13.6,9.2 L19.8,4.2 L14.8,10.4 L23,12 L14.8,13.6 L19.8,19.8 L13.6,14.8 L12,23 L10.4,14.8 "
@@ -39,17 +40,20 @@ const std::map<AIProvider, Mark>& Marks()
           "M352,112 L400,160 L160,400 L112,352 Z"}},
         {AIProvider::Xai,
          {727.27, 778.68,
-          "M40,40 H200 L363.6,289 L527.3,40 H687.3 L443.6,389.3 L687.3,738.7 H527.3 L363.6,489.6 L200,738.7 H40 "
+          "M40,40 H200 L363.6,289 L527.3,40 H687.3 L443.6,389.3 L687.3,738.7 H527.3 L363.6,489.6 L200,738.7 "
+          "H40 "
           "L283.6,389.3 Z"}},
         {AIProvider::Cursor,
          {24, 24, "M12,1.5 L21.5,7 V17 L12,22.5 L2.5,17 V7 Z M12,5.2 L6.2,8.6 L12,12 L17.8,8.6 Z"}},
         {AIProvider::Copilot,
          {24, 24,
-          "M7,6 A5,5 0 1 1 6.99,6 Z M7,9 A2,2 0 1 0 7.01,9 Z M17,6 A5,5 0 1 1 16.99,6 Z M17,9 A2,2 0 1 0 17.01,9 Z "
+          "M7,6 A5,5 0 1 1 6.99,6 Z M7,9 A2,2 0 1 0 7.01,9 Z M17,6 A5,5 0 1 1 16.99,6 Z M17,9 A2,2 0 1 0 "
+          "17.01,9 Z "
           "M10.5,17.5 H13.5 V20 H10.5 Z"}},
         {AIProvider::ClinePass,
          {113, 113,
-          "M30,20 H83 A20,20 0 0 1 103,40 V78 A20,20 0 0 1 83,98 H30 A20,20 0 0 1 10,78 V40 A20,20 0 0 1 30,20 Z "
+          "M30,20 H83 A20,20 0 0 1 103,40 V78 A20,20 0 0 1 83,98 H30 A20,20 0 0 1 10,78 V40 A20,20 0 0 1 30,20 "
+          "Z "
           "M38,45 A8,8 0 1 0 38.01,45 Z M75,45 A8,8 0 1 0 75.01,45 Z"}},
     };
     return marks;
@@ -89,9 +93,11 @@ Element* Create(AIProvider provider, double size, Brush brush)
     const auto found = Marks().find(provider);
     if (found == Marks().end()) {
         auto* image = new Image;
-        image->Source(Tinted(AppPaths::Asset(QStringLiteral("AIProviders/") +
-                                             AIProviderExtensions::LogoAssetName(provider) + QStringLiteral(".png")),
-                             brush))
+        image
+            ->Source(
+                Tinted(AppPaths::Asset(QStringLiteral("AIProviders/") +
+                                       AIProviderExtensions::LogoAssetName(provider) + QStringLiteral(".png")),
+                       brush))
             .Stretch(Stretch::Uniform)
             .Size(size, size)
             .HitTestVisible(false);
@@ -104,7 +110,8 @@ Element* Create(AIProvider provider, double size, Brush brush)
     if (const auto outline = PathMarkup::Parse(found->second.Data)) {
         canvas.Add<Path>(*outline).Fill(std::move(brush));
     } else {
-        Log::Info("provider mark {0} failed to parse: the outline is not well-formed path markup", NameOf(provider));
+        Log::Info("provider mark {0} failed to parse: the outline is not well-formed path markup",
+                  NameOf(provider));
     }
     return box;
 }
@@ -167,7 +174,8 @@ Element* Arc(double size, double strokeWidth, double fraction, Brush brush, doub
     const double a1 = a0 + 2 * std::numbers::pi * f;
     QPainterPath path;
     path.moveTo(QPointF(float(c + r * std::cos(a0)), float(c + r * std::sin(a0))));
-    PathMarkup::ArcTo(path, r, r, 0, f > 0.5, true, QPointF(float(c + r * std::cos(a1)), float(c + r * std::sin(a1))));
+    PathMarkup::ArcTo(path, r, r, 0, f > 0.5, true,
+                      QPointF(float(c + r * std::cos(a1)), float(c + r * std::sin(a1))));
     auto* arc = new Path(path);
     arc->Size(size, size).Stroke(std::move(brush), strokeWidth).RoundCaps().HitTestVisible(false);
     return arc;

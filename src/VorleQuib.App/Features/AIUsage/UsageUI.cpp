@@ -18,8 +18,11 @@ const QString DisplayFont = Fonts::DisplayFamily;
 TextBlock* Text(const QString& text, double size, QFont::Weight weight, Brush brush, bool display)
 {
     auto* block = new TextBlock(text);
-    block->Size(size).Weight(weight).Foreground(std::move(brush)).Trimmed().Family(display ? DisplayFont
-                                                                                           : Visuals::TextFont);
+    block->Size(size)
+        .Weight(weight)
+        .Foreground(std::move(brush))
+        .Trimmed()
+        .Family(display ? DisplayFont : Visuals::TextFont);
     block->SetVerticalAlignment(VerticalAlignment::Center);
     return block;
 }
