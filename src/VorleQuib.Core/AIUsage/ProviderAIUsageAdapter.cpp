@@ -71,13 +71,6 @@ QString TypeName(const std::exception& error)
     return QStringLiteral("UnexpectedException");
 }
 
-struct Prepared {
-    bool Detected = false;
-    QString CredentialText;
-    std::optional<ProviderAIUsageAdapter::Plan> Plan;
-    std::exception_ptr Failure;
-};
-
 } // namespace
 
 AIUsageProviderException::AIUsageProviderException(const QString& message, std::optional<Instant> retryAt,
@@ -569,108 +562,116 @@ void CheckBilling(const HttpResponse& response)
 void ProviderAIUsageAdapter::FetchAsync(QObject& owner, std::stop_token stop,
                                         std::function<void(AIProviderStatus)> done)
 {
-    const ProviderAIUsageAdapter copy = *this;
-    QPointer<QObject> guard(&owner);
+    // The work and its answers hold a copy of their own, so that they never outlive their adapter.
+    auto self = std::make_shared<const ProviderAIUsageAdapter>(*this);
     RunInBackground(
         owner,
-        [copy, stop]() {
+        [self, stop]() {
             Prepared prepared;
             try {
-                prepared.Detected = copy.DetectedLocally();
-                prepared.CredentialText = copy.Credentials();
-                prepared.Plan = copy.Prepare(stop);
+                prepared.Detected = self->DetectedLocally();
+                prepared.CredentialText = self->Credentials();
+                prepared.Requests = self->Prepare(stop);
             } catch (...) {
                 prepared.Failure = std::current_exception();
             }
-            return prepared;
+            return std::make_shared<Prepared>(std::move(prepared));
         },
-        [this, guard, stop, done = std::move(done)](Prepared prepared) {
-            const auto succeed = [this, done](std::vector<AIUsageWindow> windows) {
-                AIProviderStatus status(provider_);
-                status.Detected = true;
-                status.Source = SuccessSource(provider_);
-                status.Windows = std::move(windows);
-                status.UpdatedAt = environment_->Clock();
-                done(std::move(status));
-            };
-            const auto failWith = [this, done, detected = prepared.Detected,
-                                   credentials = prepared.CredentialText](std::exception_ptr failure) {
-                AIProviderStatus status(provider_);
-                status.Detected = detected;
-                status.Source = SourceName();
-                try {
-                    std::rethrow_exception(failure);
-                } catch (const AIUsageProviderException& error) {
-                    status.Error = error.Message();
-                    status.RetryAt = error.RetryAt;
-                    status.RetryReason = error.RetryReason;
-                    environment_->Report(AIProviderExtensions::Name(provider_) + ": " + TypeName(error) + ": " +
-                                         error.Message() + credentials);
-                } catch (const FetchTimedOut& error) {
-                    status.Error = Tr("The provider took too long to answer.");
-                    environment_->Report(AIProviderExtensions::Name(provider_) + ": " + TypeName(error) + ": " +
-                                         QString::fromUtf8(error.what()) + credentials);
-                } catch (const std::exception& error) {
-                    // Whatever else went wrong, such as a reset time out of range, is this provider's failure
-                    // and no one else's.
-                    status.Error = Tr("Could not reach the provider.");
-                    environment_->Report(AIProviderExtensions::Name(provider_) + ": " + TypeName(error) + ": " +
-                                         QString::fromUtf8(error.what()) + credentials);
-                } catch (...) {
-                    status.Error = Tr("Could not reach the provider.");
-                }
-                done(std::move(status));
-            };
-            if (prepared.Failure)
-                return failWith(prepared.Failure);
-            auto plan = std::make_shared<Plan>(std::move(*prepared.Plan));
-            const auto read = [this, plan, succeed, failWith](const std::vector<HttpResponse>& responses) {
-                try {
-                    succeed(Read(responses, *plan));
-                } catch (...) {
-                    failWith(std::current_exception());
-                }
-            };
-            if (!guard || stop.stop_requested())
-                return;
-            QObject& owner = *guard;
-            if (provider_ == AIProvider::Grok) {
-                auto responses = std::make_shared<std::vector<std::optional<HttpResponse>>>(2);
-                for (std::size_t index = 0; index < 2; ++index) {
-                    Http::Send(owner, plan->Requests[index],
-                               [responses, index, read, failWith](HttpResponse response) {
-                                   (*responses)[index] = std::move(response);
-                                   if (!(*responses)[0] || !(*responses)[1])
-                                       return;
-                                   // Both failed: the plain billing call's error counts.
-                                   for (const std::size_t which : {std::size_t(0), std::size_t(1)}) {
-                                       try {
-                                           CheckBilling(*(*responses)[which]);
-                                       } catch (...) {
-                                           return failWith(std::current_exception());
-                                       }
-                                   }
-                                   read({*(*responses)[0], *(*responses)[1]});
-                               });
-                }
-                return;
-            }
-            if (provider_ == AIProvider::Antigravity) {
-                TryPort(owner, plan, 0,
-                        std::make_exception_ptr(
-                            AIUsageProviderException("Antigravity quota service did not answer.")),
-                        stop, succeed, failWith);
-                return;
-            }
-            Http::Send(owner, plan->Requests.front(),
-                       [read](HttpResponse response) { read({std::move(response)}); });
+        [self, guard = QPointer<QObject>(&owner), stop, done = std::move(done)](std::shared_ptr<Prepared> prepared) {
+            self->Continue(self, std::move(*prepared), guard, stop, done);
         });
 }
 
-void ProviderAIUsageAdapter::TryPort(QObject& owner, std::shared_ptr<Plan> plan, std::size_t index,
+void ProviderAIUsageAdapter::Continue(std::shared_ptr<const ProviderAIUsageAdapter> self, Prepared prepared,
+                                      QPointer<QObject> guard, std::stop_token stop,
+                                      std::function<void(AIProviderStatus)> done) const
+{
+        const auto succeed = [this, self, done](std::vector<AIUsageWindow> windows) {
+            AIProviderStatus status(provider_);
+            status.Detected = true;
+            status.Source = SuccessSource(provider_);
+            status.Windows = std::move(windows);
+            status.UpdatedAt = environment_->Clock();
+            done(std::move(status));
+        };
+        const auto failWith = [this, self, done, detected = prepared.Detected,
+                               credentials = prepared.CredentialText](std::exception_ptr failure) {
+            AIProviderStatus status(provider_);
+            status.Detected = detected;
+            status.Source = SourceName();
+            try {
+                std::rethrow_exception(failure);
+            } catch (const AIUsageProviderException& error) {
+                status.Error = error.Message();
+                status.RetryAt = error.RetryAt;
+                status.RetryReason = error.RetryReason;
+                environment_->Report(AIProviderExtensions::Name(provider_) + ": " + TypeName(error) + ": " +
+                                     error.Message() + credentials);
+            } catch (const FetchTimedOut& error) {
+                status.Error = Tr("The provider took too long to answer.");
+                environment_->Report(AIProviderExtensions::Name(provider_) + ": " + TypeName(error) + ": " +
+                                     QString::fromUtf8(error.what()) + credentials);
+            } catch (const std::exception& error) {
+                // Whatever else went wrong, such as a reset time out of range, is this provider's failure
+                // and no one else's.
+                status.Error = Tr("Could not reach the provider.");
+                environment_->Report(AIProviderExtensions::Name(provider_) + ": " + TypeName(error) + ": " +
+                                     QString::fromUtf8(error.what()) + credentials);
+            } catch (...) {
+                status.Error = Tr("Could not reach the provider.");
+            }
+            done(std::move(status));
+        };
+        if (prepared.Failure)
+            return failWith(prepared.Failure);
+        auto plan = std::make_shared<Plan>(std::move(*prepared.Requests));
+        const auto read = [this, self, plan, succeed, failWith](const std::vector<HttpResponse>& responses) {
+            try {
+                succeed(Read(responses, *plan));
+            } catch (...) {
+                failWith(std::current_exception());
+            }
+        };
+        if (!guard || stop.stop_requested())
+            return;
+        QObject& owner = *guard;
+        if (provider_ == AIProvider::Grok) {
+            auto responses = std::make_shared<std::vector<std::optional<HttpResponse>>>(2);
+            for (std::size_t index = 0; index < 2; ++index) {
+                Http::Send(owner, plan->Requests[index],
+                           [responses, index, read, failWith](HttpResponse response) {
+                               (*responses)[index] = std::move(response);
+                               if (!(*responses)[0] || !(*responses)[1])
+                                   return;
+                               // Both failed: the plain billing call's error counts.
+                               for (const std::size_t which : {std::size_t(0), std::size_t(1)}) {
+                                   try {
+                                       CheckBilling(*(*responses)[which]);
+                                   } catch (...) {
+                                       return failWith(std::current_exception());
+                                   }
+                               }
+                               read({*(*responses)[0], *(*responses)[1]});
+                           });
+            }
+            return;
+        }
+        if (provider_ == AIProvider::Antigravity) {
+            TryPort(self, owner, plan, 0,
+                    std::make_exception_ptr(
+                        AIUsageProviderException("Antigravity quota service did not answer.")),
+                    stop, succeed, failWith);
+            return;
+        }
+        Http::Send(owner, plan->Requests.front(),
+                   [read](HttpResponse response) { read({std::move(response)}); });
+    }
+
+void ProviderAIUsageAdapter::TryPort(std::shared_ptr<const ProviderAIUsageAdapter> self, QObject& owner,
+                                     std::shared_ptr<Plan> plan, std::size_t index,
                                      std::exception_ptr last, std::stop_token stop,
                                      std::function<void(std::vector<AIUsageWindow>)> succeed,
-                                     std::function<void(std::exception_ptr)> fail)
+                                     std::function<void(std::exception_ptr)> fail) const
 {
     if (index >= plan->Requests.size()) {
         try {
@@ -684,17 +685,17 @@ void ProviderAIUsageAdapter::TryPort(QObject& owner, std::shared_ptr<Plan> plan,
     }
     QPointer<QObject> guard(&owner);
     Http::Send(owner, plan->Requests[index],
-               [this, guard, plan, index, stop, succeed, fail](HttpResponse response) {
+               [this, self, guard, plan, index, stop, succeed, fail](HttpResponse response) {
                    if (!guard || stop.stop_requested())
                        return;
                    try {
                        return succeed(Read({response}, *plan));
                    } catch (const AIUsageProviderException&) {
-                       TryPort(*guard, plan, index + 1, std::current_exception(), stop, succeed, fail);
+                       TryPort(self, *guard, plan, index + 1, std::current_exception(), stop, succeed, fail);
                    } catch (const FetchTimedOut&) {
-                       TryPort(*guard, plan, index + 1, std::current_exception(), stop, succeed, fail);
+                       TryPort(self, *guard, plan, index + 1, std::current_exception(), stop, succeed, fail);
                    } catch (const FetchUnreachable&) {
-                       TryPort(*guard, plan, index + 1, std::current_exception(), stop, succeed, fail);
+                       TryPort(self, *guard, plan, index + 1, std::current_exception(), stop, succeed, fail);
                    } catch (...) {
                        fail(std::current_exception());
                    }

@@ -4,6 +4,8 @@
 #include "VorleQuib.Core/AIUsage/AIUsageStore.h"
 #include "VorleQuib.Core/Net/HttpClient.h"
 
+#include <QPointer>
+
 #include <memory>
 #include <stdexcept>
 
@@ -73,10 +75,20 @@ public:
 
 private:
     HttpRequest Get(const QString& path, const std::optional<QString>& token, Seconds timeout) const;
+    /// What the credential step found, for the answer's turn on the UI thread.
+    struct Prepared {
+        bool Detected = false;
+        QString CredentialText;
+        std::optional<ProviderAIUsageAdapter::Plan> Requests;
+        std::exception_ptr Failure;
+    };
+    void Continue(std::shared_ptr<const ProviderAIUsageAdapter> self, Prepared prepared, QPointer<QObject> guard,
+                  std::stop_token stop, std::function<void(AIProviderStatus)> done) const;
     /// Asks the language server's ports one after another until one answers with quota windows.
-    void TryPort(QObject& owner, std::shared_ptr<Plan> plan, std::size_t index, std::exception_ptr last,
-                 std::stop_token stop, std::function<void(std::vector<AIUsageWindow>)> succeed,
-                 std::function<void(std::exception_ptr)> fail);
+    void TryPort(std::shared_ptr<const ProviderAIUsageAdapter> self, QObject& owner, std::shared_ptr<Plan> plan,
+                 std::size_t index, std::exception_ptr last, std::stop_token stop,
+                 std::function<void(std::vector<AIUsageWindow>)> succeed,
+                 std::function<void(std::exception_ptr)> fail) const;
     QUrl Base() const;
 
     std::shared_ptr<const AIUsageEnvironment> environment_;
