@@ -179,7 +179,24 @@ void AIUsageStore::ApplyPass(std::vector<AIProviderStatus> results)
         std::vector<AIProviderStatus> merged;
         for (const AIProviderStatus& result : results) {
             const auto previous = std::ranges::find(statuses_, result.Provider, &AIProviderStatus::Provider);
-            merged.push_back(Merging(result, previous != statuses_.end() ? &*previous : nullptr));
+            if (previous != statuses_.end()) {
+                merged.push_back(Merging(result, &*previous));
+                continue;
+            }
+            // A provider seen for the first time takes the activity and history measured before it arrived,
+            // which would otherwise wait for the next scan, minutes later.
+            AIProviderStatus fresh = Merging(result, nullptr);
+            if (const auto cost = history_.TokenCosts.find(fresh.Provider); cost != history_.TokenCosts.end())
+                fresh.TokenCost = cost->second;
+            if (const auto used = history_.LastUsedAt.find(fresh.Provider); used != history_.LastUsedAt.end())
+                fresh = fresh.WithLastUsed(used->second);
+            if (activity_) {
+                const auto found = activity_->find(fresh.Provider);
+                fresh.Activity = found != activity_->end() ? found->second
+                                 : fresh.Detected          ? AIAgentActivity::Idle
+                                                           : AIAgentActivity::Unknown;
+            }
+            merged.push_back(std::move(fresh));
         }
         statuses_ = Sorted(std::move(merged));
         lastFetchedAt_ = now_();
@@ -240,6 +257,7 @@ std::vector<AIProviderStatus> AIUsageStore::Sorted(std::vector<AIProviderStatus>
 
 void AIUsageStore::ApplyActivity(const std::map<AIProvider, AIAgentActivity>& activity)
 {
+    activity_ = activity;
     const Instant at = now_();
     std::vector<AIProviderStatus> next;
     for (const AIProviderStatus& status : statuses_) {
@@ -259,6 +277,7 @@ void AIUsageStore::ApplyActivity(const std::map<AIProvider, AIAgentActivity>& ac
 
 void AIUsageStore::ApplyHistory(const AIUsageHistorySnapshot& snapshot)
 {
+    history_ = snapshot;
     std::vector<AIProviderStatus> next;
     for (const AIProviderStatus& status : statuses_) {
         AIProviderStatus changed = status;

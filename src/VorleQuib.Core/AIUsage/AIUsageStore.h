@@ -93,6 +93,9 @@ private:
     bool pending_ = false;
     bool forcePending_ = false;
     int viewers_ = 0;
+    /// The last measurements, for providers that a later pass brings in.
+    AIUsageHistorySnapshot history_;
+    std::optional<std::map<AIProvider, AIAgentActivity>> activity_;
     std::stop_source stop_;
     std::uint64_t pass_ = 0;
 };

@@ -577,7 +577,8 @@ void ProviderAIUsageAdapter::FetchAsync(QObject& owner, std::stop_token stop,
             }
             return std::make_shared<Prepared>(std::move(prepared));
         },
-        [self, guard = QPointer<QObject>(&owner), stop, done = std::move(done)](std::shared_ptr<Prepared> prepared) {
+        [self, guard = QPointer<QObject>(&owner), stop,
+         done = std::move(done)](std::shared_ptr<Prepared> prepared) {
             self->Continue(self, std::move(*prepared), guard, stop, done);
         });
 }
@@ -586,90 +587,87 @@ void ProviderAIUsageAdapter::Continue(std::shared_ptr<const ProviderAIUsageAdapt
                                       QPointer<QObject> guard, std::stop_token stop,
                                       std::function<void(AIProviderStatus)> done) const
 {
-        const auto succeed = [this, self, done](std::vector<AIUsageWindow> windows) {
-            AIProviderStatus status(provider_);
-            status.Detected = true;
-            status.Source = SuccessSource(provider_);
-            status.Windows = std::move(windows);
-            status.UpdatedAt = environment_->Clock();
-            done(std::move(status));
-        };
-        const auto failWith = [this, self, done, detected = prepared.Detected,
-                               credentials = prepared.CredentialText](std::exception_ptr failure) {
-            AIProviderStatus status(provider_);
-            status.Detected = detected;
-            status.Source = SourceName();
-            try {
-                std::rethrow_exception(failure);
-            } catch (const AIUsageProviderException& error) {
-                status.Error = error.Message();
-                status.RetryAt = error.RetryAt;
-                status.RetryReason = error.RetryReason;
-                environment_->Report(AIProviderExtensions::Name(provider_) + ": " + TypeName(error) + ": " +
-                                     error.Message() + credentials);
-            } catch (const FetchTimedOut& error) {
-                status.Error = Tr("The provider took too long to answer.");
-                environment_->Report(AIProviderExtensions::Name(provider_) + ": " + TypeName(error) + ": " +
-                                     QString::fromUtf8(error.what()) + credentials);
-            } catch (const std::exception& error) {
-                // Whatever else went wrong, such as a reset time out of range, is this provider's failure
-                // and no one else's.
-                status.Error = Tr("Could not reach the provider.");
-                environment_->Report(AIProviderExtensions::Name(provider_) + ": " + TypeName(error) + ": " +
-                                     QString::fromUtf8(error.what()) + credentials);
-            } catch (...) {
-                status.Error = Tr("Could not reach the provider.");
-            }
-            done(std::move(status));
-        };
-        if (prepared.Failure)
-            return failWith(prepared.Failure);
-        auto plan = std::make_shared<Plan>(std::move(*prepared.Requests));
-        const auto read = [this, self, plan, succeed, failWith](const std::vector<HttpResponse>& responses) {
-            try {
-                succeed(Read(responses, *plan));
-            } catch (...) {
-                failWith(std::current_exception());
-            }
-        };
-        if (!guard || stop.stop_requested())
-            return;
-        QObject& owner = *guard;
-        if (provider_ == AIProvider::Grok) {
-            auto responses = std::make_shared<std::vector<std::optional<HttpResponse>>>(2);
-            for (std::size_t index = 0; index < 2; ++index) {
-                Http::Send(owner, plan->Requests[index],
-                           [responses, index, read, failWith](HttpResponse response) {
-                               (*responses)[index] = std::move(response);
-                               if (!(*responses)[0] || !(*responses)[1])
-                                   return;
-                               // Both failed: the plain billing call's error counts.
-                               for (const std::size_t which : {std::size_t(0), std::size_t(1)}) {
-                                   try {
-                                       CheckBilling(*(*responses)[which]);
-                                   } catch (...) {
-                                       return failWith(std::current_exception());
-                                   }
-                               }
-                               read({*(*responses)[0], *(*responses)[1]});
-                           });
-            }
-            return;
+    const auto succeed = [this, self, done](std::vector<AIUsageWindow> windows) {
+        AIProviderStatus status(provider_);
+        status.Detected = true;
+        status.Source = SuccessSource(provider_);
+        status.Windows = std::move(windows);
+        status.UpdatedAt = environment_->Clock();
+        done(std::move(status));
+    };
+    const auto failWith = [this, self, done, detected = prepared.Detected,
+                           credentials = prepared.CredentialText](std::exception_ptr failure) {
+        AIProviderStatus status(provider_);
+        status.Detected = detected;
+        status.Source = SourceName();
+        try {
+            std::rethrow_exception(failure);
+        } catch (const AIUsageProviderException& error) {
+            status.Error = error.Message();
+            status.RetryAt = error.RetryAt;
+            status.RetryReason = error.RetryReason;
+            environment_->Report(AIProviderExtensions::Name(provider_) + ": " + TypeName(error) + ": " +
+                                 error.Message() + credentials);
+        } catch (const FetchTimedOut& error) {
+            status.Error = Tr("The provider took too long to answer.");
+            environment_->Report(AIProviderExtensions::Name(provider_) + ": " + TypeName(error) + ": " +
+                                 QString::fromUtf8(error.what()) + credentials);
+        } catch (const std::exception& error) {
+            // Whatever else went wrong, such as a reset time out of range, is this provider's failure
+            // and no one else's.
+            status.Error = Tr("Could not reach the provider.");
+            environment_->Report(AIProviderExtensions::Name(provider_) + ": " + TypeName(error) + ": " +
+                                 QString::fromUtf8(error.what()) + credentials);
+        } catch (...) {
+            status.Error = Tr("Could not reach the provider.");
         }
-        if (provider_ == AIProvider::Antigravity) {
-            TryPort(self, owner, plan, 0,
-                    std::make_exception_ptr(
-                        AIUsageProviderException("Antigravity quota service did not answer.")),
-                    stop, succeed, failWith);
-            return;
+        done(std::move(status));
+    };
+    if (prepared.Failure)
+        return failWith(prepared.Failure);
+    auto plan = std::make_shared<Plan>(std::move(*prepared.Requests));
+    const auto read = [this, self, plan, succeed, failWith](const std::vector<HttpResponse>& responses) {
+        try {
+            succeed(Read(responses, *plan));
+        } catch (...) {
+            failWith(std::current_exception());
         }
-        Http::Send(owner, plan->Requests.front(),
-                   [read](HttpResponse response) { read({std::move(response)}); });
+    };
+    if (!guard || stop.stop_requested())
+        return;
+    QObject& owner = *guard;
+    if (provider_ == AIProvider::Grok) {
+        auto responses = std::make_shared<std::vector<std::optional<HttpResponse>>>(2);
+        for (std::size_t index = 0; index < 2; ++index) {
+            Http::Send(owner, plan->Requests[index], [responses, index, read, failWith](HttpResponse response) {
+                (*responses)[index] = std::move(response);
+                if (!(*responses)[0] || !(*responses)[1])
+                    return;
+                // Both failed: the plain billing call's error counts.
+                for (const std::size_t which : {std::size_t(0), std::size_t(1)}) {
+                    try {
+                        CheckBilling(*(*responses)[which]);
+                    } catch (...) {
+                        return failWith(std::current_exception());
+                    }
+                }
+                read({*(*responses)[0], *(*responses)[1]});
+            });
+        }
+        return;
     }
+    if (provider_ == AIProvider::Antigravity) {
+        TryPort(self, owner, plan, 0,
+                std::make_exception_ptr(AIUsageProviderException("Antigravity quota service did not answer.")),
+                stop, succeed, failWith);
+        return;
+    }
+    Http::Send(owner, plan->Requests.front(), [read](HttpResponse response) { read({std::move(response)}); });
+}
 
 void ProviderAIUsageAdapter::TryPort(std::shared_ptr<const ProviderAIUsageAdapter> self, QObject& owner,
-                                     std::shared_ptr<Plan> plan, std::size_t index,
-                                     std::exception_ptr last, std::stop_token stop,
+                                     std::shared_ptr<Plan> plan, std::size_t index, std::exception_ptr last,
+                                     std::stop_token stop,
                                      std::function<void(std::vector<AIUsageWindow>)> succeed,
                                      std::function<void(std::exception_ptr)> fail) const
 {

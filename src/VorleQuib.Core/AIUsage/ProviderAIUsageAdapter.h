@@ -82,8 +82,9 @@ private:
         std::optional<ProviderAIUsageAdapter::Plan> Requests;
         std::exception_ptr Failure;
     };
-    void Continue(std::shared_ptr<const ProviderAIUsageAdapter> self, Prepared prepared, QPointer<QObject> guard,
-                  std::stop_token stop, std::function<void(AIProviderStatus)> done) const;
+    void Continue(std::shared_ptr<const ProviderAIUsageAdapter> self, Prepared prepared,
+                  QPointer<QObject> guard, std::stop_token stop,
+                  std::function<void(AIProviderStatus)> done) const;
     /// Asks the language server's ports one after another until one answers with quota windows.
     void TryPort(std::shared_ptr<const ProviderAIUsageAdapter> self, QObject& owner, std::shared_ptr<Plan> plan,
                  std::size_t index, std::exception_ptr last, std::stop_token stop,

@@ -37,12 +37,16 @@ AIProviderStatus Status(AIProvider provider, std::vector<AIUsageWindow> windows 
 
 TEST(AIUsageWindow, LabelsItsPeriodByItsLength)
 {
-    const struct { std::optional<int> minutes; const char* label; } cases[] = {
-        {59, "59 min"}, {60, "1 h"},     {300, "5 h"},      {1439, "23 h"},  {1440, "1 d"},
+    const struct {
+        std::optional<int> minutes;
+        const char* label;
+    } cases[] = {
+        {59, "59 min"},  {60, "1 h"},     {300, "5 h"},    {1439, "23 h"},           {1440, "1 d"},
         {10080, "1 wk"}, {20160, "2 wk"}, {43200, "30 d"}, {std::nullopt, "Weekly"},
     };
     for (const auto& [minutes, label] : cases)
-        EXPECT_EQ(Window("Weekly", 10, minutes).PeriodLabel(), QString::fromLatin1(label)) << minutes.value_or(-1);
+        EXPECT_EQ(Window("Weekly", 10, minutes).PeriodLabel(), QString::fromLatin1(label))
+            << minutes.value_or(-1);
 }
 
 TEST(AIUsageWindow, ClampsWhatIsUsedAndKeepsNaN)
@@ -101,8 +105,11 @@ TEST(AIUsagePresentation, OrdersWorkingThenRecentThenByName)
     AIProviderStatus working = Status(AIProvider::Grok);
     working.Activity = AIAgentActivity::Working;
     const std::vector<AIProviderStatus> statuses = {
-        Status(AIProvider::Xai), Status(AIProvider::ClinePass), Status(AIProvider::Codex, {}, now - 1min),
-        Status(AIProvider::Antigravity), working,
+        Status(AIProvider::Xai),
+        Status(AIProvider::ClinePass),
+        Status(AIProvider::Codex, {}, now - 1min),
+        Status(AIProvider::Antigravity),
+        working,
     };
     std::vector<AIProvider> order;
     for (const auto& status : AIUsagePresentation::OrderedByLastUsed(statuses))
@@ -114,7 +121,8 @@ TEST(AIUsagePresentation, OrdersWorkingThenRecentThenByName)
 TEST(AIUsageLayout, SizesThePanelByItsCards)
 {
     EXPECT_EQ(AIUsageLayout::PopoverHeight({}), 240);
-    EXPECT_EQ(AIUsageLayout::PopoverHeight({Status(AIProvider::Codex, {Window("a", 1, 1), Window("b", 1, 2)})}), 249);
+    EXPECT_EQ(AIUsageLayout::PopoverHeight({Status(AIProvider::Codex, {Window("a", 1, 1), Window("b", 1, 2)})}),
+              249);
     std::vector<AIProviderStatus> many(8, Status(AIProvider::Codex, {Window("a", 1, 1), Window("b", 1, 2)}));
     EXPECT_EQ(AIUsageLayout::PopoverHeight(many), 500);
 }
@@ -143,7 +151,8 @@ TEST(AIUsageCache, KeepsStatusesAndRefusesUnknownNames)
 
 TEST(AIJson, ReadsNumbersDatesAndTokensTolerantly)
 {
-    const Json answer = Json::Parse(R"({"s":1797768000,"ms":1797768000000,"text":"1797768000","iso":"2026-12-20T12:00:00",
+    const Json answer =
+        Json::Parse(R"({"s":1797768000,"ms":1797768000000,"text":"1797768000","iso":"2026-12-20T12:00:00",
         "blank":"2026-12-20 12:00:00","big":1e12,"frac":59.9,"neg":-59.9,"flag":true,"word":" 2.5e1 ","bad":"1,000"})");
     const Instant noon = At("2026-12-20T12:00:00Z");
     for (const char* name : {"s", "ms", "text", "iso"})
@@ -157,8 +166,8 @@ TEST(AIJson, ReadsNumbersDatesAndTokensTolerantly)
     EXPECT_FALSE(AIJson::Number(answer.Find("bad")));
     EXPECT_FALSE(AIJson::FromEpoch(1e300));
 
-    const QByteArray payload = QByteArray(R"({"sub":"user_ab?c"})").toBase64(
-        QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    const QByteArray payload = QByteArray(R"({"sub":"user_ab?c"})")
+                                   .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     EXPECT_EQ(AIJson::JwtSubject("h." + QString::fromLatin1(payload) + ".s"), "user_ab?c");
     EXPECT_FALSE(AIJson::JwtSubject("not-a-token"));
 

@@ -27,16 +27,20 @@ QString Describe(const std::vector<AIUsageWindow>& windows)
 
 TEST(AIUsageResponseParser, ReadsEachProvidersWindows)
 {
-    const struct { const char* name; std::function<std::vector<AIUsageWindow>(const Json&)> parse; const char* answer;
-                   const char* expected; } cases[] = {
+    const struct {
+        const char* name;
+        std::function<std::vector<AIUsageWindow>(const Json&)> parse;
+        const char* answer;
+        const char* expected;
+    } cases[] = {
         {"codex", Parse::Codex,
          R"({"rate_limit":{"primary_window":{"used_percent":20,"limit_window_seconds":18000},
              "secondary_window":{"reset_at":1797768000}}})",
          "Current session 20 300"},
         {"claude", Parse::Claude, R"({"five_hour":{"utilization":130},"seven_day":{"utilization":"40"}})",
          "Current session 100 300 | Weekly 40 10080"},
-        {"opencode", [](const Json& a) { return Parse::OpenCode(a, Noon); }, R"({"data":{"weekly":{"percent":40}}})",
-         "Weekly 40 10080"},
+        {"opencode", [](const Json& a) { return Parse::OpenCode(a, Noon); },
+         R"({"data":{"weekly":{"percent":40}}})", "Weekly 40 10080"},
         {"zai", Parse::Zai,
          R"({"data":{"limits":[{"type":"TOKENS_LIMIT","unit":3,"number":5,"percentage":10},
              {"type":"TIME_LIMIT","unit":5,"number":1,"usage":100,"currentValue":25},
@@ -79,7 +83,8 @@ TEST(AIUsageResponseParser, ReadsCreditsAndBalances)
 TEST(AIUsageResponseParser, AResetBeyondTheRangeOfInstantsIsNoResetTime)
 {
     const auto windows = Parse::OpenCode(Json::Parse(R"({"rolling":{"percent":5,"resetInSec":1e300},
-        "monthly":{"percent":6,"resetInSec":90.5}})"), Noon);
+        "monthly":{"percent":6,"resetInSec":90.5}})"),
+                                         Noon);
     ASSERT_EQ(windows.size(), 2u);
     EXPECT_FALSE(windows[0].ResetsAt);
     EXPECT_EQ(windows[1].ResetsAt, Noon + std::chrono::duration_cast<Ticks>(90.5s));
@@ -87,8 +92,8 @@ TEST(AIUsageResponseParser, AResetBeyondTheRangeOfInstantsIsNoResetTime)
 
 TEST(AIUsageResponseParser, MultipliesZaiUnitsWithoutOverflow)
 {
-    const auto windows =
-        Parse::Zai(Json::Parse(R"({"limits":[{"type":"TOKENS_LIMIT","unit":6,"number":2000000000,"percentage":1}]})"));
+    const auto windows = Parse::Zai(
+        Json::Parse(R"({"limits":[{"type":"TOKENS_LIMIT","unit":6,"number":2000000000,"percentage":1}]})"));
     ASSERT_EQ(windows.size(), 1u);
     EXPECT_EQ(windows[0].WindowMinutes, std::numeric_limits<int>::max());
 }

@@ -21,7 +21,8 @@ public:
         ++Fetches;
         if (Throws)
             throw std::runtime_error("broken fetcher");
-        QMetaObject::invokeMethod(&owner, [this, done] { done(Next); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &owner, [this, done] { done(Next); }, Qt::QueuedConnection);
     }
 
     AIProviderStatus Next;
@@ -101,8 +102,8 @@ TEST(AIUsageStore, AForcedPassGoesThroughIntervalAndSignInBackOffButNotARateLimi
     ASSERT_TRUE(fixture.Pass(true));
     EXPECT_EQ(fixture.Adapters[1]->Fetches, 2);
 
-    for (const auto& [reason, fetched] : {std::pair{AIRetryReason::SignInRejected, true},
-                                         std::pair{AIRetryReason::RateLimited, false}}) {
+    for (const auto& [reason, fetched] :
+         {std::pair{AIRetryReason::SignInRejected, true}, std::pair{AIRetryReason::RateLimited, false}}) {
         AIProviderStatus failed(AIProvider::Codex);
         failed.Error = QStringLiteral("no");
         failed.RetryAt = fixture.Now + 5min;
@@ -120,7 +121,10 @@ TEST(AIUsageStore, WaitsOnlyForRetriesWithinTwoHours)
 {
     AIProviderStatus status(AIProvider::Codex);
     status.RetryReason = AIRetryReason::RateLimited;
-    const struct { Seconds ahead; bool waits; } cases[] = {{10min, true}, {3h, false}, {-1min, false}};
+    const struct {
+        Seconds ahead;
+        bool waits;
+    } cases[] = {{10min, true}, {3h, false}, {-1min, false}};
     for (const auto& [ahead, waits] : cases) {
         status.RetryAt = Noon + std::chrono::duration_cast<Ticks>(ahead);
         EXPECT_EQ(AIUsageStore::ShouldWait(status, Noon, false), waits) << ahead.count();
@@ -179,7 +183,11 @@ TEST(AIUsageStore, AppliesActivityOnlyWhenSomethingChanges)
 
 TEST(AIUsageBackoff, TakesTheRetryTimeWithinItsBounds)
 {
-    const struct { int status; std::optional<QString> header; std::optional<double> seconds; } cases[] = {
+    const struct {
+        int status;
+        std::optional<QString> header;
+        std::optional<double> seconds;
+    } cases[] = {
         {429, QStringLiteral("5"), 60},
         {429, QStringLiteral("86400"), 7200},
         {429, std::nullopt, 900},
@@ -195,4 +203,17 @@ TEST(AIUsageBackoff, TakesTheRetryTimeWithinItsBounds)
             EXPECT_EQ(std::chrono::duration<double>(*at - Noon).count(), *seconds) << header.value_or("none");
         }
     }
+}
+
+TEST(AIUsageStore, AProviderThatArrivesAfterTheScansTakesTheirFigures)
+{
+    Fixture fixture;
+    AIUsageHistorySnapshot history;
+    history.TokenCosts[AIProvider::Codex] = AITokenCostSummary{5, 50, {}, {}};
+    fixture.Store->ApplyHistory(history);
+    fixture.Store->ApplyActivity({{AIProvider::Claude, AIAgentActivity::Working}});
+    ASSERT_TRUE(fixture.Pass());
+    EXPECT_EQ(fixture.Of(AIProvider::Codex).TokenCost->TodayTokens, 5);
+    EXPECT_EQ(fixture.Of(AIProvider::Codex).Activity, AIAgentActivity::Idle);
+    EXPECT_EQ(fixture.Of(AIProvider::Claude).Activity, AIAgentActivity::Working);
 }

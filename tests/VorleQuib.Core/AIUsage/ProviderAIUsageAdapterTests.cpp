@@ -15,9 +15,11 @@ using namespace VorleQuib;
 namespace {
 
 const Instant Noon = *ParseInstant(u"2026-12-20T12:00:00Z");
-const QByteArray CodexAnswer = R"({"rate_limit":{"primary_window":{"used_percent":25,"limit_window_seconds":18000}}})";
+const QByteArray CodexAnswer =
+    R"({"rate_limit":{"primary_window":{"used_percent":25,"limit_window_seconds":18000}}})";
 
-/// A machine of made-up homes, variables and stored credentials, whose services all live on one loopback server.
+/// A machine of made-up homes, variables and stored credentials, whose services all live on one loopback
+/// server.
 struct Machine {
     TempFolder Home;
     LoopbackServer Server;
@@ -32,8 +34,10 @@ struct Machine {
         AIUsageAddresses::AddDefaults();
         Json::Object overrides;
         for (const AIProvider provider : AIProviderExtensions::All())
-            overrides.push_back({AIUsageAddresses::Name(provider).toStdString(), Server.Address().toString().toStdString()});
-        overrides.push_back({AIUsageAddresses::ZhipuName.toStdString(), Server.Url("/zhipu").toString().toStdString()});
+            overrides.push_back(
+                {AIUsageAddresses::Name(provider).toStdString(), Server.Address().toString().toStdString()});
+        overrides.push_back(
+            {AIUsageAddresses::ZhipuName.toStdString(), Server.Url("/zhipu").toString().toStdString()});
         ServiceAddresses().ApplyOverrides(Json(std::move(overrides)));
     }
 
@@ -50,13 +54,15 @@ struct Machine {
             return found != variables.end() ? std::optional(found->second) : std::nullopt;
         };
         environment.Now = [] { return Noon; };
-        environment.Credential = [stored = Stored](const QString& service, const QString& key) -> std::optional<QString> {
+        environment.Credential = [stored = Stored](const QString& service,
+                                                   const QString& key) -> std::optional<QString> {
             const auto found = stored.find(key.isEmpty() ? service : service + u':' + key);
             return found != stored.end() ? std::optional(found->second) : std::nullopt;
         };
         environment.ExecutableExists = [path = OnPath](const QString& name) { return path.contains(name); };
         environment.QuotaPorts = [ports = Ports] { return ports; };
-        environment.Diagnose = [diagnosed = Diagnosed, lock = std::make_shared<std::mutex>()](const QString& text) {
+        environment.Diagnose = [diagnosed = Diagnosed,
+                                lock = std::make_shared<std::mutex>()](const QString& text) {
             const std::scoped_lock guard(*lock);
             diagnosed->push_back(text);
         };
@@ -101,11 +107,22 @@ TEST(ProviderAIUsageAdapter, ReadsCodexUsageWithThePersonalTokenAlone)
 
 TEST(ProviderAIUsageAdapter, TurnsAnswersIntoErrorsAndRetryTimes)
 {
-    const struct { int status; QByteArray body; QList<std::pair<QByteArray, QByteArray>> headers; const char* error;
-                   std::optional<Seconds> retry; std::optional<AIRetryReason> reason; } cases[] = {
+    const struct {
+        int status;
+        QByteArray body;
+        QList<std::pair<QByteArray, QByteArray>> headers;
+        const char* error;
+        std::optional<Seconds> retry;
+        std::optional<AIRetryReason> reason;
+    } cases[] = {
         {403, "{}", {}, "Sign in again to update usage.", 5min, AIRetryReason::SignInRejected},
         {429, "{}", {}, "Usage updates paused. Retrying at", 900s, AIRetryReason::RateLimited},
-        {429, "{}", {{"Retry-After", "120"}}, "Usage updates paused. Retrying at", 120s, AIRetryReason::RateLimited},
+        {429,
+         "{}",
+         {{"Retry-After", "120"}},
+         "Usage updates paused. Retrying at",
+         120s,
+         AIRetryReason::RateLimited},
         {500, "{}", {}, "Provider usage request failed (HTTP 500).", std::nullopt, std::nullopt},
         {200, "[1]", {}, "Provider returned invalid JSON.", std::nullopt, std::nullopt},
         {200, "", {}, "Provider returned invalid JSON.", std::nullopt, std::nullopt},
@@ -113,14 +130,16 @@ TEST(ProviderAIUsageAdapter, TurnsAnswersIntoErrorsAndRetryTimes)
     };
     for (const auto& each : cases) {
         Machine machine;
-        machine.Home.Write("home/.codex/auth.json", R"({"tokens":{"access_token":"made-up","account_id":"acct"}})");
+        machine.Home.Write("home/.codex/auth.json",
+                           R"({"tokens":{"access_token":"made-up","account_id":"acct"}})");
         machine.Answer("/backend-api/wham/usage", each.status, each.body, each.headers);
         const AIProviderStatus status = machine.Fetch(AIProvider::Codex);
         ASSERT_TRUE(status.Error) << each.status;
         EXPECT_TRUE(status.Error->startsWith(QString::fromUtf8(each.error))) << *status.Error;
         EXPECT_EQ(status.RetryReason, each.reason) << each.status;
-        EXPECT_EQ(status.RetryAt, each.retry ? std::optional(Noon + std::chrono::duration_cast<Ticks>(*each.retry))
-                                             : std::nullopt)
+        EXPECT_EQ(status.RetryAt, each.retry
+                                      ? std::optional(Noon + std::chrono::duration_cast<Ticks>(*each.retry))
+                                      : std::nullopt)
             << each.status;
         EXPECT_TRUE(status.Detected);
         EXPECT_EQ(status.Source, "Codex OAuth");
@@ -141,7 +160,9 @@ TEST(ProviderAIUsageAdapter, AValueThatWouldBreakAHeaderIsNoCredential)
     EXPECT_EQ(machine.Fetch(AIProvider::Copilot).Error, "Sign in with GitHub CLI or Copilot to read usage.");
     {
         AIUsageEnvironment environment = *machine.Environment();
-        environment.CursorToken = [payload](const QString&) { return "h." + QString::fromLatin1(payload) + ".s"; };
+        environment.CursorToken = [payload](const QString&) {
+            return "h." + QString::fromLatin1(payload) + ".s";
+        };
         QObject owner;
         std::optional<AIProviderStatus> result;
         ProviderAIUsageAdapter(std::make_shared<const AIUsageEnvironment>(environment), AIProvider::Cursor)
@@ -157,12 +178,14 @@ TEST(ProviderAIUsageAdapter, FindsEachProvidersCredential)
     Machine machine;
     machine.Home.Write("home/.claude/.credentials.json",
                        R"({"claudeAiOauth":{"accessToken":"old-made-up","expiresAt":1000000000000}})");
-    machine.Stored["Claude Code-credentials"] = QStringLiteral(R"({"claudeAiOauth":{"accessToken":"stored-made-up"}})");
+    machine.Stored["Claude Code-credentials"] =
+        QStringLiteral(R"({"claudeAiOauth":{"accessToken":"stored-made-up"}})");
     machine.Stored["voorle:zai.apiKey"] = QStringLiteral("  zai-made-up  ");
     machine.Variables["ZAI_REGION"] = QStringLiteral("China");
     machine.Home.Write("local/github-copilot/apps.json", R"({"github.com:app":{"oauth_token":"gho-made-up"}})");
     machine.Answer("/api/oauth/usage", 200, R"({"five_hour":{"utilization":10}})");
-    machine.Answer("/zhipu/api/monitor/usage/quota/limit", 200, R"({"limits":[{"type":"TIME_LIMIT","percentage":3}]})");
+    machine.Answer("/zhipu/api/monitor/usage/quota/limit", 200,
+                   R"({"limits":[{"type":"TIME_LIMIT","percentage":3}]})");
     machine.Answer("/copilot_internal/user", 200, R"({"quota_snapshots":{"chat":{"percent_remaining":40}}})");
 
     EXPECT_FALSE(machine.Fetch(AIProvider::Claude).Error);
@@ -182,13 +205,18 @@ TEST(ProviderAIUsageAdapter, StopsBeforeAnyRequestWhenSomethingIsMissing)
     QDir().mkpath(machine.Home.Path("roaming/Antigravity"));
     machine.Variables["XAI_MANAGEMENT_KEY"] = QStringLiteral("xai-made-up");
     machine.Variables["XAI_TEAM_ID"] = QStringLiteral("team/../other");
-    const struct { AIProvider provider; const char* error; bool detected; } cases[] = {
+    const struct {
+        AIProvider provider;
+        const char* error;
+        bool detected;
+    } cases[] = {
         {AIProvider::Copilot, "Sign in with GitHub CLI or Copilot to read usage.", false},
         {AIProvider::Antigravity, "Start Antigravity to read its local quota.", true},
         {AIProvider::Xai, "Set an xAI management key and XAI_TEAM_ID to read billing.", true},
         {AIProvider::Cursor, "Cursor is not installed.", false},
         {AIProvider::Claude, "Run claude in a terminal, type /login, then press ↻.", false},
-        {AIProvider::ClinePass, "Configure a ClinePass API key in the environment or Credential Manager.", false},
+        {AIProvider::ClinePass, "Configure a ClinePass API key in the environment or Credential Manager.",
+         false},
     };
     for (const auto& [provider, error, detected] : cases) {
         const AIProviderStatus status = machine.Fetch(provider);
@@ -218,14 +246,19 @@ TEST(AIUsageEnvironment, SearchesThePathBySystemRules)
     folder.Write("other/codex", "");
     const QString quoted = u'"' + folder.Path("bin dir") + u'"';
     EXPECT_TRUE(AIUsageEnvironment::DefaultExecutableExists("gh", "x;" + quoted, ExecutableRules::Windows()));
-    EXPECT_FALSE(AIUsageEnvironment::DefaultExecutableExists("gh", folder.Path("bin dir"), ExecutableRules::Linux()));
-    EXPECT_TRUE(AIUsageEnvironment::DefaultExecutableExists("codex", "::" + folder.Path("other"), ExecutableRules::Linux()));
+    EXPECT_FALSE(
+        AIUsageEnvironment::DefaultExecutableExists("gh", folder.Path("bin dir"), ExecutableRules::Linux()));
+    EXPECT_TRUE(AIUsageEnvironment::DefaultExecutableExists("codex", "::" + folder.Path("other"),
+                                                            ExecutableRules::Linux()));
 }
 
 TEST(ClaudeCodeCredentials, TellsMissingSignedOutExpiredAndValid)
 {
     using State = ClaudeCodeCredentials::State;
-    const struct { std::optional<QString> text; State state; } cases[] = {
+    const struct {
+        std::optional<QString> text;
+        State state;
+    } cases[] = {
         {std::nullopt, State::Missing},
         {QStringLiteral("not json"), State::Missing},
         {QStringLiteral(R"({"claudeAiOauth":{"accessToken":"  "}})"), State::SignedOut},

@@ -35,7 +35,6 @@ AIUsageDetailPanel::AIUsageDetailPanel(SettingsStore& settings) : settings_(sett
 {
     Width(380).Rows({Auto, GridLength{GridLength::Kind::Pixel, 1}, Auto, Star});
     Background(QColor(28, 28, 30, 247)).CornerRadius(16);
-    SetAccessibleName(Strings::Get("AIUsageTitle"));
 
     auto& frame = Add<Border>().RowSpan(4).CornerRadius(16).BorderBrush(White(0.12)).BorderThickness(1);
     frame.HitTestVisible(false);

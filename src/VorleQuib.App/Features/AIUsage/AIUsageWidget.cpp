@@ -22,7 +22,7 @@ using Visuals::White;
 AIUsageWidget::AIUsageWidget(const WidgetContext& context) : context_(context)
 {
     Background(Visuals::Clear);
-    SetAccessibleName(Strings::Get("AIUsageTitle"));
+    SetAccessibleName(Strings::Get("AIUsageWidgetName"));
     SetAccessibleRole(AccessibleRole::Button);
     content_ = &Add<StackPanel>().Spacing(11).VAlign(VerticalAlignment::Center);
     content_->Margin({12, 0, 12, 0});
