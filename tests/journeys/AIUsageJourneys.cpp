@@ -149,15 +149,16 @@ TEST(AIUsage, ARateLimitHoldsEvenRefreshBackButASignInRejectionDoesNot)
 
     // A rejected sign-in waits too, but the user's own refresh goes through.
     journey.End();
-    server.Answer("/backend-api/wham/usage", {.Status = 401});
-    Journey signIn({.Arguments = {"--open"},
-                    .Environment = homes.Environment(),
-                    .DataHome = Seeded(home, SettingsFor(server))});
-    ASSERT_TRUE(signIn.WaitFor([&] { return server.Count("/backend-api/wham/usage") == 3; })) << LogOf(signIn);
+    LoopbackServer rejecting;
+    rejecting.Answer("/backend-api/wham/usage", {.Status = 401});
+    QTemporaryDir otherHome;
+    Journey signIn({.Arguments = {"--open"}, .Environment = homes.Environment(),
+                    .DataHome = Seeded(otherHome, SettingsFor(rejecting))});
+    ASSERT_TRUE(signIn.WaitFor([&] { return rejecting.Count("/backend-api/wham/usage") == 1; })) << LogOf(signIn);
     signIn.Click(signIn.Get("AI usage meter").Centre());
     ASSERT_TRUE(signIn.Find("Sign in again to update usage.")) << LogOf(signIn);
     signIn.Click("Refresh");
-    EXPECT_TRUE(signIn.WaitFor([&] { return server.Count("/backend-api/wham/usage") == 4; })) << LogOf(signIn);
+    EXPECT_TRUE(signIn.WaitFor([&] { return rejecting.Count("/backend-api/wham/usage") == 2; })) << LogOf(signIn);
     signIn.Screenshot("signed-out");
 }
 
