@@ -152,13 +152,16 @@ TEST(AIUsage, ARateLimitHoldsEvenRefreshBackButASignInRejectionDoesNot)
     LoopbackServer rejecting;
     rejecting.Answer("/backend-api/wham/usage", {.Status = 401});
     QTemporaryDir otherHome;
-    Journey signIn({.Arguments = {"--open"}, .Environment = homes.Environment(),
+    Journey signIn({.Arguments = {"--open"},
+                    .Environment = homes.Environment(),
                     .DataHome = Seeded(otherHome, SettingsFor(rejecting))});
-    ASSERT_TRUE(signIn.WaitFor([&] { return rejecting.Count("/backend-api/wham/usage") == 1; })) << LogOf(signIn);
+    ASSERT_TRUE(signIn.WaitFor([&] { return rejecting.Count("/backend-api/wham/usage") == 1; }))
+        << LogOf(signIn);
     signIn.Click(signIn.Get("AI usage meter").Centre());
     ASSERT_TRUE(signIn.Find("Sign in again to update usage.")) << LogOf(signIn);
     signIn.Click("Refresh");
-    EXPECT_TRUE(signIn.WaitFor([&] { return rejecting.Count("/backend-api/wham/usage") == 2; })) << LogOf(signIn);
+    EXPECT_TRUE(signIn.WaitFor([&] { return rejecting.Count("/backend-api/wham/usage") == 2; }))
+        << LogOf(signIn);
     signIn.Screenshot("signed-out");
 }
 
