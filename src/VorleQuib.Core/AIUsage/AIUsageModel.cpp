@@ -1,5 +1,7 @@
 #include "VorleQuib.Core/AIUsage/AIUsageModel.h"
 
+#include "VorleQuib.Core/Basics/Numbers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -8,13 +10,6 @@
 namespace VorleQuib {
 
 namespace {
-
-bool SameNumber(const std::optional<double>& a, const std::optional<double>& b)
-{
-    if (a.has_value() != b.has_value())
-        return false;
-    return !a || *a == *b || (std::isnan(*a) && std::isnan(*b));
-}
 
 struct ProviderLook {
     const char* Name;
