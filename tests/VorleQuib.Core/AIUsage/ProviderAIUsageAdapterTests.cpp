@@ -248,8 +248,11 @@ TEST(AIUsageEnvironment, SearchesThePathBySystemRules)
     EXPECT_TRUE(AIUsageEnvironment::DefaultExecutableExists("gh", "x;" + quoted, ExecutableRules::Windows()));
     EXPECT_FALSE(
         AIUsageEnvironment::DefaultExecutableExists("gh", folder.Path("bin dir"), ExecutableRules::Linux()));
-    EXPECT_TRUE(AIUsageEnvironment::DefaultExecutableExists("codex", "::" + folder.Path("other"),
-                                                            ExecutableRules::Linux()));
+    // A Windows folder has a colon of its own, which the Linux list cannot hold.
+    if (!folder.Path().contains(u':')) {
+        EXPECT_TRUE(AIUsageEnvironment::DefaultExecutableExists("codex", "::" + folder.Path("other"),
+                                                                ExecutableRules::Linux()));
+    }
 }
 
 TEST(ClaudeCodeCredentials, TellsMissingSignedOutExpiredAndValid)

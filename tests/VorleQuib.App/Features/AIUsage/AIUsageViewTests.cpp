@@ -6,6 +6,8 @@
 #include "support/Support.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -81,7 +83,12 @@ TEST(AIUsageService, StartsEmptyFromAnUnreadableCacheAndCountsViewers)
     TempFolder data;
     qputenv("XDG_DATA_HOME", data.Path().toUtf8());
     const LogCapture log;
-    data.Write("VorleQuib/ai-usage-cache.json", R"([{"provider":"gemini"}])");
+    const QString cache = AIUsageService::CachePath();
+    QDir().mkpath(QFileInfo(cache).path());
+    QFile file(cache);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"([{"provider":"gemini"}])");
+    file.close();
     AIUsageService::Reset(std::make_shared<const AIUsageEnvironment>());
     EXPECT_TRUE(AIUsageService::Store().Statuses().empty());
     EXPECT_TRUE(log.Contains("ai usage: cache unreadable: "));
@@ -93,6 +100,7 @@ TEST(AIUsageService, StartsEmptyFromAnUnreadableCacheAndCountsViewers)
     AIUsageService::Deactivate();
     EXPECT_EQ(AIUsageService::Store().ViewerCount(), 0);
     AIUsageService::Reset();
+    QFile::remove(cache);
 }
 
 TEST(AIUsageService, RunsAProgramForItsOutputOnlyWhenItSucceedsInTime)
