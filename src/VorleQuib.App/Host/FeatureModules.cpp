@@ -1,5 +1,6 @@
 #include "VorleQuib.App/Host/FeatureModules.h"
 
+#include "VorleQuib.App/Features/AIUsage/AIUsageFeature.h"
 #include "VorleQuib.App/Features/Agents/AgentsFeature.h"
 #include "VorleQuib.App/Features/Calendar/CalendarFeature.h"
 #include "VorleQuib.App/Features/Connectivity/NetworkFeature.h"
@@ -35,6 +36,7 @@ FeatureModule Row(const char* name)
 // ClipboardFeature, PowerFeature, PulseFeature, ScreenshotFeature, ShortcutsFeature, TerminalFeature,
 // TimerFeature, TodosFeature, TrayFeature, UpdatesFeature, WeatherFeature, WhatsAppFeature.
 const std::vector<FeatureModule> Modules = {
+    Row<AIUsageFeature>("AIUsageFeature"),
     Row<AgentsFeature>("AgentsFeature"),
     Row<CalendarFeature>("CalendarFeature"),
     Row<NetworkFeature>("NetworkFeature"),

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <concepts>
 #include <limits>
+#include <optional>
 
 namespace VorleQuib {
 
@@ -32,6 +33,14 @@ Integer Saturate(double value)
     if (value >= static_cast<double>(Limits::max()))
         return Limits::max();
     return static_cast<Integer>(value);
+}
+
+/// Both absent, or equal, where two NaN count as equal.
+inline bool SameNumber(const std::optional<double>& a, const std::optional<double>& b)
+{
+    if (a.has_value() != b.has_value())
+        return false;
+    return !a || *a == *b || (std::isnan(*a) && std::isnan(*b));
 }
 
 inline int RoundEvenToInt(double value)

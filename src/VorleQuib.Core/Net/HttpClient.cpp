@@ -9,6 +9,9 @@
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
+#if QT_CONFIG(ssl)
+#include <QSslError>
+#endif
 
 #include <optional>
 
@@ -101,6 +104,12 @@ private:
                          : Manager().sendCustomRequest(request, request_.Method);
         url_ = url;
         body_.clear();
+#if QT_CONFIG(ssl)
+        if (request_.TrustsLoopbackCertificate && WebAddress::IsLoopback(url)) {
+            connect(reply_, &QNetworkReply::sslErrors, this,
+                    [reply = reply_](const QList<QSslError>&) { reply->ignoreSslErrors(); });
+        }
+#endif
         connect(reply_, &QNetworkReply::metaDataChanged, this, [this] {
             const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
             if (length.isValid() && length.toLongLong() > request_.MaxBytes)

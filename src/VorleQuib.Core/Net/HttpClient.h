@@ -29,6 +29,8 @@ struct HttpRequest {
     /// An answer whose body grows beyond this is dropped.
     qint64 MaxBytes = 16 * 1024 * 1024;
     int MaxRedirects = 5;
+    /// Takes a certificate that does not check out, but only from this computer: a local server's own one.
+    bool TrustsLoopbackCertificate = false;
 };
 
 enum class HttpFailure {

@@ -1,5 +1,7 @@
 #include "VorleQuib.Core/Pulse/PulseReading.h"
 
+#include "VorleQuib.Core/Basics/Numbers.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,9 +11,7 @@ namespace {
 
 bool Same(const std::optional<double>& a, const std::optional<double>& b)
 {
-    if (a.has_value() != b.has_value())
-        return false;
-    return !a || *a == *b || (std::isnan(*a) && std::isnan(*b));
+    return SameNumber(a, b);
 }
 
 bool Same(double a, double b)

@@ -202,14 +202,37 @@ public:
     ElementView* View() const { return static_cast<ElementView*>(widget()); }
     Element* Root() const { return View()->Tree().Root(); }
 
-    int childCount() const override { return Root() ? 1 : 0; }
+    // Qt leaves pop-up windows out of the application's accessible tree, so the flyouts open over this view's
+    // window are offered after its root: assistive technology and the journeys find their content there.
+    std::vector<QWidget*> Popups() const
+    {
+        std::vector<QWidget*> popups;
+        for (QWidget* child : View()->window()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->isWindow() && child->windowType() == Qt::Popup && child->isVisible())
+                popups.push_back(child);
+        }
+        return popups;
+    }
+
+    int childCount() const override { return (Root() ? 1 : 0) + int(Popups().size()); }
     QAccessibleInterface* child(int index) const override
     {
-        return index == 0 && Root() ? QAccessible::queryAccessibleInterface(Root()) : nullptr;
+        if (index == 0 && Root())
+            return QAccessible::queryAccessibleInterface(Root());
+        const auto popups = Popups();
+        const int popup = index - (Root() ? 1 : 0);
+        return popup >= 0 && popup < int(popups.size()) ? QAccessible::queryAccessibleInterface(popups[popup])
+                                                        : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
-        return child && child->object() == Root() ? 0 : -1;
+        if (!child)
+            return -1;
+        if (child->object() == Root())
+            return 0;
+        const auto popups = Popups();
+        const auto found = std::ranges::find(popups, child->object());
+        return found != popups.end() ? int(found - popups.begin()) + (Root() ? 1 : 0) : -1;
     }
     QAccessibleInterface* childAt(int x, int y) const override
     {

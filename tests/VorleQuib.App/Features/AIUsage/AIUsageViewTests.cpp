@@ -1,0 +1,119 @@
+#include "VorleQuib.App/Features/AIUsage/AIUsageService.h"
+#include "VorleQuib.App/Features/AIUsage/ProviderMarks.h"
+#include "VorleQuib.App/Features/AIUsage/UsageUI.h"
+#include "VorleQuib.Core/Basics/AppPaths.h"
+#include "VorleQuib.Ui/Shapes/Shape.h"
+#include "support/Support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+using namespace VorleQuib;
+
+TEST(UsageUI, WritesTokensCostsAndShares)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const struct {
+        std::optional<int> tokens;
+        const char* text;
+    } tokens[] = {
+        {999, "999"},      {1234, "1.2K"},    {12340, "12.3K"},   {99960, "100K"},     {150000, "150K"},
+        {999999, "1000K"}, {1500000, "1.5M"}, {2000000000, "2B"}, {std::nullopt, "—"},
+    };
+    for (const auto& [count, text] : tokens)
+        EXPECT_EQ(UsageUI::Tokens(count), QString::fromUtf8(text)) << count.value_or(-1);
+    const struct {
+        double x;
+        const char* text;
+    } costs[] = {{0, "$0.00"}, {1.5, "$1.50"}, {12.3456, "$12.3456"}, {1234.5, "$1234.50"}};
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    for (const auto& [x, text] : costs)
+        EXPECT_EQ(UsageUI::Cost(x), QString::fromLatin1(text)) << x;
+    QLocale::setDefault(QLocale::c());
+    for (const auto& [x, text] : {std::pair{42.5, "43"}, std::pair{0.4, "0"}, std::pair{99.5, "100"},
+                                  std::pair{2.5, "3"}, std::pair{1e12, "2147483647"}})
+        EXPECT_EQ(UsageUI::Percent(x), QString::fromLatin1(text)) << x;
+}
+
+TEST(UsageUI, ColoursByTheShareLeft)
+{
+    EXPECT_EQ(UsageUI::FaceTier(25), QColor(255, 159, 10));
+    EXPECT_EQ(UsageUI::FaceTier(25.5), QColor(255, 214, 10));
+    EXPECT_EQ(UsageUI::FaceTier(50.01), QColor(48, 209, 88));
+    EXPECT_EQ(UsageUI::FaceTier(NAN), QColor(48, 209, 88));
+    EXPECT_EQ(UsageUI::RowTier(0), QColor(255, 82, 38));
+}
+
+TEST(ProviderMarks, RoundsChannelsAndDrawsArcs)
+{
+    EXPECT_EQ(ProviderMarks::Channel(0.5), 128);
+    EXPECT_EQ(ProviderMarks::Channel(1.2), 255);
+    EXPECT_EQ(ProviderMarks::Channel(-1), 0);
+    EXPECT_EQ(ProviderMarks::Color({1, 0.32, 0.15}, 1), QColor(255, 82, 38, 255));
+
+    EXPECT_EQ(ProviderMarks::Arc(50, 5, 0.0005, QColor(Qt::white), -90), nullptr);
+    EXPECT_EQ(ProviderMarks::Arc(50, 5, -0.3, QColor(Qt::white), -90), nullptr);
+    for (const double full : {0.9995, 1.3}) {
+        std::unique_ptr<Element> circle(ProviderMarks::Arc(50, 5, full, QColor(Qt::white), -90));
+        EXPECT_TRUE(dynamic_cast<Ellipse*>(circle.get())) << full;
+    }
+    // A quarter from twelve o'clock ends at three, on the centre line's radius of 22.5.
+    std::unique_ptr<Element> quarter(ProviderMarks::Arc(50, 5, 0.25, QColor(Qt::white), -90));
+    const QPainterPath path = static_cast<Path*>(quarter.get())->Data();
+    EXPECT_NEAR(path.currentPosition().x(), 47.5, 1e-4);
+    EXPECT_NEAR(path.currentPosition().y(), 25, 1e-4);
+    EXPECT_NEAR(path.elementAt(0).y, 2.5, 1e-4);
+}
+
+TEST(ProviderMarks, EveryOutlineIsWellFormed)
+{
+    for (const auto& [provider, mark] : ProviderMarks::Marks()) {
+        std::unique_ptr<Element> drawn(ProviderMarks::Create(provider, 20, QColor(Qt::white)));
+        EXPECT_TRUE(drawn) << NameOf(provider).toStdString();
+    }
+    EXPECT_EQ(ProviderMarks::Marks().size(), AIProviderExtensions::All().size() - 1);
+}
+
+TEST(AIUsageService, StartsEmptyFromAnUnreadableCacheAndCountsViewers)
+{
+    TempFolder data;
+    qputenv("XDG_DATA_HOME", data.Path().toUtf8());
+    const LogCapture log;
+    const QString cache = AIUsageService::CachePath();
+    QDir().mkpath(QFileInfo(cache).path());
+    QFile file(cache);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"([{"provider":"gemini"}])");
+    file.close();
+    AIUsageService::Reset(std::make_shared<const AIUsageEnvironment>());
+    EXPECT_TRUE(AIUsageService::Store().Statuses().empty());
+    EXPECT_TRUE(log.Contains("ai usage: cache unreadable: "));
+
+    AIUsageService::Activate();
+    AIUsageService::Activate();
+    EXPECT_EQ(AIUsageService::Store().ViewerCount(), 2);
+    AIUsageService::Deactivate();
+    AIUsageService::Deactivate();
+    EXPECT_EQ(AIUsageService::Store().ViewerCount(), 0);
+    AIUsageService::Reset();
+    QFile::remove(cache);
+}
+
+TEST(AIUsageService, RunsAProgramForItsOutputOnlyWhenItSucceedsInTime)
+{
+    if (QDir::listSeparator() == u';') {
+        EXPECT_EQ(AIUsageService::RunProcess("cmd", {"/c", "echo  made-up "}, {}), "made-up");
+        EXPECT_FALSE(AIUsageService::RunProcess("cmd", {"/c", "echo made-up& exit 1"}, {}));
+        GTEST_SKIP() << "no program here that hangs on request";
+    }
+    EXPECT_EQ(AIUsageService::RunProcess("sh", {"-c", "echo ' made-up '"}, {}), "made-up");
+    EXPECT_FALSE(AIUsageService::RunProcess("sh", {"-c", "echo made-up; exit 1"}, {}));
+    Stopwatch clock;
+    EXPECT_FALSE(AIUsageService::RunProcess("sh", {"-c", "sleep 30"}, {}));
+    EXPECT_LT(clock.Elapsed(), 10s);
+    EXPECT_FALSE(AIUsageService::RunProcess("no-such-program-here", {}, {}));
+}

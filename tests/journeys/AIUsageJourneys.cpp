@@ -1,0 +1,296 @@
+// The AI usage meters as a person meets them, against a loopback service that stands in for the providers and
+// made-up sign-ins in the throw-away home: the widget's ring after the first round, the details with the token
+// totals of fixture logs, the back-off after 429 and 401, a busy agent, the settings card, and the cached
+// figures after a restart with the service gone. No token may reach the log or the cache.
+
+#include "support/Journey.h"
+#include "support/LoopbackServer.h"
+#include "support/PanelJourney.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace VorleQuib;
+using namespace VorleQuib::Testing;
+
+namespace {
+
+const QByteArray Token = "made-up-codex-token";
+const QByteArray Usage = R"({"rate_limit":{"primary_window":{"used_percent":25,"limit_window_seconds":18000},
+    "secondary_window":{"used_percent":60,"limit_window_seconds":604800}}})";
+
+/// A path as the program sees it: under Wine through the drive that holds the whole file system.
+QString ForProgram(const QString& path)
+{
+    return Journey::UnderWine() ? "Z:" + path : path;
+}
+
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+/// Made-up agent folders: a Codex sign-in and a session log of today, and a Claude project log.
+struct AgentHomes {
+    QTemporaryDir Folder;
+
+    AgentHomes()
+    {
+        Write(Folder.filePath("codex/auth.json"), R"({"tokens":{"access_token":")" + Token + R"("}})");
+        const QByteArray now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toUtf8();
+        Write(
+            Folder.filePath("codex/sessions/2026/rollout.jsonl"),
+            R"({"type":"turn_context","payload":{"model":"gpt-6-sol"}})"
+            "\n"
+            R"({"timestamp":")" +
+                now +
+                R"(","payload":{"type":"token_count","info":{"total_token_usage":{"input_tokens":1200000,"output_tokens":34000},)"
+                R"("last_token_usage":{"input_tokens":1200000,"output_tokens":34000}}}})"
+                "\n");
+    }
+
+    QMap<QString, QString> Environment() const
+    {
+        return {{"CODEX_HOME", ForProgram(Folder.filePath("codex"))},
+                {"CLAUDE_CONFIG_DIR", ForProgram(Folder.filePath("claude"))}};
+    }
+};
+
+QByteArray SettingsFor(const LoopbackServer& server, const QByteArray& widget = "{}")
+{
+    const QByteArray base = server.Address().toString().toUtf8();
+    return R"({"quibSettings": {"enabledWidgets": ["aiUsage"]},
+  "serviceAddresses": {"aiUsageCodex": ")" +
+           base + R"(", "aiUsageClaude": ")" + base + R"(", "aiUsageCopilot": ")" + base +
+           R"(", "aiUsageZai": ")" + base + R"(", "aiUsageCursor": ")" + base + R"("},
+  "aiUsageWidgetSettings": )" +
+           widget + "}";
+}
+
+/// The program with the made-up agent homes, over a fresh data home whose settings point at `server`.
+std::unique_ptr<Journey> Start(const AgentHomes& homes, const LoopbackServer& server, const QTemporaryDir& home,
+                               const QStringList& arguments)
+{
+    return std::make_unique<Journey>(JourneyOptions{.Arguments = arguments,
+                                                    .Environment = homes.Environment(),
+                                                    .DataHome = Seeded(home, SettingsFor(server))});
+}
+
+void ExpectNoSecretIn(const Journey& journey, const QStringList& secrets)
+{
+    const QString log = journey.Log().join('\n');
+    QFile cache(journey.DataFolder() + "/ai-usage-cache.json");
+    const QByteArray cached = cache.open(QIODevice::ReadOnly) ? cache.readAll() : QByteArray();
+    EXPECT_FALSE(cached.isEmpty()) << "no cache was written";
+    for (const QString& secret : secrets) {
+        EXPECT_FALSE(log.contains(secret)) << secret.toStdString();
+        EXPECT_FALSE(cached.contains(secret.toUtf8())) << secret.toStdString();
+    }
+}
+
+} // namespace
+
+TEST(AIUsage, TheRingShowsTheShareLeftTheDetailsListTheLogsAndTheCacheOutlivesTheService)
+{
+    AgentHomes homes;
+    QTemporaryDir home;
+    QString dataHome;
+    {
+        LoopbackServer server;
+        server.Answer("/backend-api/wham/usage", {.Body = Usage});
+        dataHome = Seeded(home, SettingsFor(server));
+        Journey journey({.Arguments = {"--open"}, .Environment = homes.Environment(), .DataHome = dataHome});
+        ASSERT_TRUE(journey.Find(QString::fromUtf8("75% left · 5 h"))) << LogOf(journey);
+        EXPECT_EQ(server.Count("/backend-api/wham/usage"), 1);
+        EXPECT_EQ(server.Requests().front().Headers.value("authorization"), "Bearer " + Token);
+        journey.Screenshot("ring");
+
+        // Under Wine a click on the widget has not opened the details flyout (the pop-up's first activation,
+        // docs/platforms.md): the details are looked at on Linux.
+        if (!Journey::UnderWine()) {
+            journey.Click(journey.Get("AI usage meter").Centre());
+            journey.Screenshot("clicked");
+            ASSERT_TRUE(journey.Find("Tokens today")) << LogOf(journey);
+            EXPECT_TRUE(journey.Find("Codex"));
+            EXPECT_TRUE(journey.Find(QString::fromUtf8("1.2M · ≈ $2.74")))
+                << "today's tokens and cost of the log";
+            journey.Screenshot("details");
+        }
+        ExpectNoSecretIn(journey, {QString::fromUtf8(Token)});
+    }
+    // The service is gone: the cached figures show at once.
+    Journey again({.Arguments = {"--open"}, .Environment = homes.Environment(), .DataHome = dataHome});
+    ASSERT_TRUE(again.Find(QString::fromUtf8("75% left · 5 h"))) << LogOf(again);
+    again.Screenshot("cached");
+}
+
+TEST(AIUsage, ARateLimitHoldsEvenRefreshBackButASignInRejectionDoesNot)
+{
+    AgentHomes homes;
+    LoopbackServer server;
+    server.Answer("/backend-api/wham/usage", {.Body = Usage});
+    QTemporaryDir home;
+    const auto started = Start(homes, server, home, {"--open"});
+    Journey& journey = *started;
+    ASSERT_TRUE(journey.Find(QString::fromUtf8("75% left · 5 h"))) << LogOf(journey);
+    if (Journey::UnderWine())
+        GTEST_SKIP()
+            << "a click on the widget has not opened the details flyout under Wine (docs/platforms.md)";
+    journey.Click(journey.Get("AI usage meter").Centre());
+    journey.Screenshot("details");
+    ASSERT_TRUE(journey.Find("Refresh")) << LogOf(journey);
+
+    server.Answer("/backend-api/wham/usage", {.Status = 429, .Headers = {{"Retry-After", "3600"}}});
+    journey.Click("Refresh");
+    ASSERT_TRUE(journey.WaitFor([&] { return server.Count("/backend-api/wham/usage") == 2; }))
+        << LogOf(journey);
+    std::optional<AccessibleElement> chip;
+    ASSERT_TRUE(journey.WaitFor([&] {
+        for (const AccessibleElement& element : journey.Elements())
+            if (element.Name.startsWith("Usage updates paused. Retrying at"))
+                return bool(chip = element);
+        return false;
+    })) << LogOf(journey);
+    EXPECT_TRUE(journey.Find(QString::fromUtf8("75% left"))) << "the last bars stay beside the error";
+    journey.Screenshot("rate-limited");
+    journey.Click("Refresh");
+    EXPECT_FALSE(journey.WaitFor([&] { return server.Count("/backend-api/wham/usage") > 2; }, 3s))
+        << "a refresh asked for nothing before the retry time";
+
+    // A rejected sign-in waits too, but the user's own refresh goes through.
+    journey.End();
+    LoopbackServer rejecting;
+    rejecting.Answer("/backend-api/wham/usage", {.Status = 401});
+    QTemporaryDir otherHome;
+    Journey signIn({.Arguments = {"--open"},
+                    .Environment = homes.Environment(),
+                    .DataHome = Seeded(otherHome, SettingsFor(rejecting))});
+    ASSERT_TRUE(signIn.WaitFor([&] { return rejecting.Count("/backend-api/wham/usage") == 1; }))
+        << LogOf(signIn);
+    signIn.Click(signIn.Get("AI usage meter").Centre());
+    ASSERT_TRUE(signIn.Find("Sign in again to update usage.")) << LogOf(signIn);
+    signIn.Click("Refresh");
+    EXPECT_TRUE(signIn.WaitFor([&] { return rejecting.Count("/backend-api/wham/usage") == 2; }))
+        << LogOf(signIn);
+    signIn.Screenshot("signed-out");
+}
+
+TEST(AIUsage, ABusyClaudeTurnsToRunningAndMovesFirst)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "a Linux program is not in the process list of a Windows program under Wine";
+    AgentHomes homes;
+    Write(homes.Folder.filePath("claude/.credentials.json"),
+          R"({"claudeAiOauth":{"accessToken":"made-up-claude-token"}})");
+    // A program called claude that keeps the processor busy.
+    QDir().mkpath(homes.Folder.filePath("claude-bin"));
+    QFile::link("/usr/bin/yes", homes.Folder.filePath("claude-bin/claude"));
+    QProcess busy;
+    busy.setStandardOutputFile(QProcess::nullDevice());
+    busy.start(homes.Folder.filePath("claude-bin/claude"), {});
+    ASSERT_TRUE(busy.waitForStarted());
+
+    LoopbackServer server;
+    server.Answer("/backend-api/wham/usage", {.Body = Usage});
+    server.Answer("/api/oauth/usage", {.Body = R"({"five_hour":{"utilization":50}})"});
+    QTemporaryDir home;
+    Journey journey({.Arguments = {"--open"},
+                     .Environment = homes.Environment(),
+                     .DataHome = Seeded(home, SettingsFor(server))});
+    ASSERT_TRUE(journey.Find("AI usage meter")) << LogOf(journey);
+    journey.Click(journey.Get("AI usage meter").Centre());
+    ASSERT_TRUE(journey.Find("Running", 20s)) << LogOf(journey);
+    const AccessibleElement claude = journey.Get("Claude");
+    const AccessibleElement codex = journey.Get("Codex");
+    EXPECT_LT(claude.Bounds.top(), codex.Bounds.top()) << "the working agent comes first";
+    journey.Screenshot("running");
+    busy.kill();
+    busy.waitForFinished();
+    ExpectNoSecretIn(journey, {QString::fromUtf8(Token), "made-up-claude-token"});
+}
+
+TEST(AIUsage, KeysFromAVariableGhAndCursorsDatabaseEachBringTheirProvider)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "the stand-in gh is a shell script, which a Windows program cannot start";
+    AgentHomes homes;
+    const QString bin = homes.Folder.filePath("bin");
+    Write(bin + "/gh", "#!/bin/sh\n[ \"$1 $2\" = \"auth token\" ] && echo made-up-gh-token\n");
+    QFile::setPermissions(bin + "/gh",
+                          QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::WriteOwner);
+    const QString config = homes.Folder.filePath("config");
+    const QByteArray payload =
+        QByteArray(R"({"sub":"auth0|made-up-user"})").toBase64(QByteArray::Base64UrlEncoding);
+    const QString jwt = "h." + QString::fromLatin1(payload) + ".made-up-cursor-signature";
+    const QString database = config + "/Cursor/User/globalStorage/state.vscdb";
+    QDir().mkpath(QFileInfo(database).path());
+    QProcess sqlite;
+    sqlite.start("sqlite3", {database, "CREATE TABLE ItemTable (key TEXT UNIQUE, value BLOB);"
+                                       "INSERT INTO ItemTable VALUES ('cursorAuth/accessToken', '" +
+                                           jwt + "');"});
+    ASSERT_TRUE(sqlite.waitForFinished());
+
+    LoopbackServer server;
+    server.Answer("/copilot_internal/user",
+                  {.Body = R"({"quota_snapshots":{"chat":{"percent_remaining":80}}})"});
+    server.Answer("/api/monitor/usage/quota/limit",
+                  {.Body = R"({"limits":[{"type":"TIME_LIMIT","percentage":9}]})"});
+    server.Answer("/api/usage-summary", {.Body = R"({"individualUsage":{"plan":{"totalPercentUsed":33}}})"});
+    QMap<QString, QString> environment = homes.Environment();
+    environment.insert("PATH", bin + ":" + qEnvironmentVariable("PATH"));
+    environment.insert("ZAI_API_KEY", "made-up-zai-key");
+    environment.insert("XDG_CONFIG_HOME", config);
+    QTemporaryDir home;
+    Journey journey(
+        {.Arguments = {"--open"}, .Environment = environment, .DataHome = Seeded(home, SettingsFor(server))});
+    ASSERT_TRUE(journey.Find("AI usage meter")) << LogOf(journey);
+    journey.Click(journey.Get("AI usage meter").Centre());
+    for (const char* name : {"Copilot", "Z.ai", "Cursor"})
+        EXPECT_TRUE(journey.Find(name)) << name << LogOf(journey);
+    journey.Screenshot("providers");
+    std::map<QByteArray, QByteArray> sent;
+    for (const RecordedRequest& request : server.Requests())
+        sent[request.Path()] = request.Headers.value("authorization") + request.Headers.value("cookie");
+    EXPECT_EQ(sent["/copilot_internal/user"], "token made-up-gh-token");
+    EXPECT_EQ(sent["/api/monitor/usage/quota/limit"], "Bearer made-up-zai-key");
+    EXPECT_EQ(sent["/api/usage-summary"], ("WorkosCursorSessionToken=auth0|made-up-user%3A%3A" + jwt).toUtf8());
+    ExpectNoSecretIn(journey, {"made-up-gh-token", "made-up-zai-key", "made-up-cursor-signature", Token});
+}
+
+TEST(AIUsage, TheSettingsCardChoosesTheLongestWindowAndHidesAProvider)
+{
+    AgentHomes homes;
+    LoopbackServer server;
+    server.Answer("/backend-api/wham/usage", {.Body = Usage});
+    QTemporaryDir home;
+    const auto started = Start(homes, server, home, {"--settings:Quib"});
+    Journey& journey = *started;
+    journey.Click(journey.Get("QuibChipAiUsage").Centre());
+    ScrollAndClick(journey, "Longest");
+    ASSERT_TRUE(journey.WaitFor([&] {
+        QFile file(journey.DataFolder() + "/settings.json");
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains(R"("limitWindow": "longest")");
+    })) << LogOf(journey);
+    journey.Screenshot("card");
+    OpenPanel(journey);
+    ASSERT_TRUE(journey.Find(QString::fromUtf8("40% left · 1 wk"))) << LogOf(journey);
+    journey.Screenshot("longest");
+
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "Escape does not always reach the open panel under Wine (docs/platforms.md)";
+    journey.Keys("Escape");
+    ScrollAndClick(journey, "Codex");
+    ASSERT_TRUE(journey.WaitFor([&] {
+        QFile file(journey.DataFolder() + "/settings.json");
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains(R"("codex")");
+    })) << LogOf(journey);
+    OpenPanel(journey);
+    EXPECT_TRUE(journey.Find("Usage is in the details")) << LogOf(journey);
+    journey.Screenshot("hidden");
+}
