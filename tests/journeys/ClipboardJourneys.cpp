@@ -132,30 +132,56 @@ void OpenHistory(Journey& journey, const QString& card)
     throw std::runtime_error("the history did not open: " + LogOf(journey));
 }
 
-/// Opens the card's menu and picks its `index`-th item (from 1) with the keyboard: the menu is the system's
-/// kind, outside the element tree, and is seen by the change it makes on the screen around the card.
-void PickFromMenu(Journey& journey, const QString& card, int index)
+/// Taps the element with the right or left button and waits until a pop-up shows around it: menus and flyouts
+/// are windows outside the element tree, seen by the change they make on the screen.
+void OpenPopup(Journey& journey, const QString& name, bool right)
 {
-    const QPoint at = journey.Get(card).Centre();
-    const QImage before = journey.Screenshot("before-menu");
+    const QPoint at = journey.Get(name).Centre();
+    const QImage before = journey.Screenshot("before-popup");
     const auto changed = [&] {
-        const QImage now = journey.Screenshot("menu");
+        const QImage now = journey.Screenshot("popup");
         int count = 0;
         for (int y = std::max(0, at.y() - 300); y < std::min(now.height(), at.y() + 300); y += 3)
             for (int x = std::max(0, at.x() - 300); x < std::min(now.width(), at.x() + 300); x += 3)
                 count += now.pixel(x, y) != before.pixel(x, y) ? 1 : 0;
         return count > 500;
     };
-    journey.RightClick(card);
+    if (right)
+        journey.RightClick(name);
+    else
+        journey.Click(name);
     if (!journey.WaitFor(changed, 10s))
-        throw std::runtime_error("the card's menu did not open");
+        throw std::runtime_error(("no pop-up opened from " + name).toStdString());
+}
+
+/// Opens the element's menu and picks its `index`-th item (from 1) with the keyboard, then presses `then`.
+void PickFromMenu(Journey& journey, const QString& card, int index, const QString& then = {})
+{
+    OpenPopup(journey, card, card != "More");
     QStringList keys;
     for (int i = 0; i < index; ++i)
         keys << "Down";
     journey.Keys(keys.join(' '));
     journey.Screenshot("menu-chosen");
     journey.Keys("Return");
+    if (!then.isEmpty())
+        journey.Keys(then);
     journey.Screenshot("menu-done");
+}
+
+QString Text(const Json& entry, const char* member)
+{
+    const Json* value = entry.Find(member);
+    return value && value->AsString() ? QString::fromStdString(std::string(*value->AsString())) : QString();
+}
+
+/// The entry of that title in the history file, or null.
+Json EntryTitled(const SeededData& data, const QString& title)
+{
+    for (const Json& entry : Entries(data))
+        if (Text(entry, "title") == title)
+            return entry;
+    return Json();
 }
 
 QString CardName(const QString& type, const QString& title)
@@ -191,8 +217,12 @@ TEST(Clipboard, ShowsFiveKindsOfCopiesOnTheShelfAndCopiesOneBack)
                                 CardName("Image", "Image"), CardName("File", "2 files")})
         EXPECT_TRUE(journey->Find(name, 5s)) << name.toStdString();
     journey->Screenshot("shelf");
-    // Newest first: the files lie left of the text.
-    EXPECT_LT(journey->Get(CardName("File", "2 files")).Bounds.x(), journey->Get(text).Bounds.x());
+    // Newest first, left to right.
+    const QStringList order{CardName("File", "2 files"), CardName("Image", "Image"),
+                            CardName("Colour", "#FF5A6A"), CardName("Link", "https://example.org/page"), text};
+    for (int i = 0; i + 1 < order.size(); ++i)
+        EXPECT_LT(journey->Get(order[i]).Bounds.x(), journey->Get(order[i + 1]).Bounds.x())
+            << order[i].toStdString() << " is not left of " << order[i + 1].toStdString();
 
     journey->Click(text);
     const bool gone = WaitUntilHidden(*journey, text);
@@ -270,6 +300,8 @@ TEST(Clipboard, KeepsNothingFromIgnoredProgramsConcealedCopiesOrWhilePaused)
         auto journey = Start(data);
         Stage stage;
         ASSERT_EQ(stage.Ask("text from an ignored program"), "copied");
+        // The program has looked at that copy (and passed it over) before anything else is copied.
+        ASSERT_TRUE(journey->WaitFor([&] { return stage.Ask("served") != "served 0"; })) << LogOf(*journey);
         // The same program under another name is not ignored: once its copy is kept, the first was passed over.
         QTemporaryDir folder;
         const QString other = folder.filePath("OtherStage");
@@ -365,4 +397,76 @@ TEST(Clipboard, SavesAnEditedEntryToDownloads)
     QFile file(saved);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "the edited text");
+}
+
+TEST(Clipboard, KeepsTheFiledTheFavouriteAndThePinnedEntryWhenTheHistoryIsCleared)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "the stage that copies elsewhere is a Linux program of this desktop";
+    SeededData data(R"("quibSettings": {"enabledWidgets": ["clipboard"]})");
+    auto journey = Start(data);
+    Stage stage;
+    int count = 0;
+    for (const char* word : {"alpha", "bravo", "charlie", "delta"})
+        CopyAndWait(*journey, data, stage, QStringLiteral("text %1").arg(word), ++count);
+
+    journey->MoveTo({960, 500});
+    OpenHistory(*journey, CardName("Text", "delta"));
+    // The new category's name box has the keyboard; Enter creates it, and the strip then shows only it.
+    OpenPopup(*journey, "New category", false);
+    journey->Type("Work");
+    journey->Keys("Return");
+    ASSERT_TRUE(journey->Find("Work")) << LogOf(*journey);
+    journey->Screenshot("category-made");
+    journey->Click("Clipboard");
+    ASSERT_TRUE(journey->Find(CardName("Text", "alpha"))) << LogOf(*journey);
+    // A text's menu: Copy, Edit, Rename, Category (No category, Work), Favourite, ...
+    PickFromMenu(*journey, CardName("Text", "alpha"), 4, "Down Down Return");
+    ASSERT_TRUE(journey->WaitFor([&] { return EntryTitled(data, "alpha").Find("categoryID") != nullptr; }))
+        << LogOf(*journey);
+    PickFromMenu(*journey, CardName("Text", "bravo"), 5);
+    ASSERT_TRUE(journey->WaitFor([&] {
+        const Json* favourite = EntryTitled(data, "bravo").Find("isFavorite");
+        return favourite && favourite->AsBool() == true;
+    })) << LogOf(*journey);
+    journey->Keys("Escape");
+    ASSERT_TRUE(WaitUntilHidden(*journey, CardName("Text", "alpha")));
+
+    // In the widget of the panel, a row's buttons show while the pointer is on it.
+    const QPoint top(journey->Screenshot("closed").width() / 2, 4);
+    for (int attempt = 0; attempt < 3 && !journey->Find("charlie", attempt == 0 ? 0s : 8s); ++attempt) {
+        journey->MoveTo(top + QPoint(-40, 300));
+        journey->MoveTo(top + QPoint(-2, 0));
+        journey->Click(top);
+    }
+    const QPoint row = journey->Get("charlie").Centre();
+    journey->MoveTo(row);
+    std::optional<QPoint> pin;
+    ASSERT_TRUE(journey->WaitFor([&] {
+        for (const AccessibleElement& element : journey->Elements())
+            if (element.Name == "Pin to top" && !element.Bounds.isEmpty() &&
+                std::abs(element.Bounds.center().y() - row.y()) < 20)
+                pin = element.Centre();
+        return pin.has_value();
+    })) << LogOf(*journey);
+    journey->Screenshot("widget-hovered");
+    journey->Click(*pin);
+    const QString charlie = Text(EntryTitled(data, "charlie"), "id");
+    ASSERT_TRUE(journey->WaitFor([&] {
+        QFile settings(data.Folder() + "/settings.json");
+        return settings.open(QIODevice::ReadOnly) && settings.readAll().toUpper().contains(charlie.toUtf8().toUpper());
+    })) << LogOf(*journey);
+    journey->Screenshot("widget-pinned");
+    journey->Keys("Escape");
+
+    // The shelf's menu: New category, Settings, Clear history, Clear everything.
+    OpenHistory(*journey, CardName("Text", "delta"));
+    PickFromMenu(*journey, "More", 3);
+    ASSERT_TRUE(journey->WaitFor([&] { return Entries(data).size() == 3u; })) << LogOf(*journey);
+    QStringList titles;
+    for (const Json& entry : Entries(data))
+        titles << Text(entry, "title");
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList{"alpha", "bravo", "charlie"}));
+    journey->Screenshot("cleared");
 }

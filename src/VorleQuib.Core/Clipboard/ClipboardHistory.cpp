@@ -3,6 +3,7 @@
 #include "VorleQuib.Core/Basics/Log.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QFileInfo>
 
@@ -122,16 +123,50 @@ std::vector<ClipboardItemPtr> ClipboardHistory::DisplayOrdered(std::vector<Clipb
     return items;
 }
 
-ClipboardItemPtr ClipboardHistory::Capture(const ClipboardDraft& draft)
+ClipboardItemPtr ClipboardHistory::SameContent(const ClipboardDraft& draft) const
 {
-    if (!sources_.Settings().ShouldCapture())
-        return nullptr;
     const QString hash = draft.ContentHash.value_or(QString());
     ClipboardItemPtr found;
     for (const ClipboardItemPtr& item : items_) {
         if (item->ContentHash == hash && (!found || item->CapturedAt > found->CapturedAt))
             found = item;
     }
+    return found;
+}
+
+std::optional<Guid> ClipboardHistory::PayloadTarget(const ClipboardDraft& draft) const
+{
+    if (!draft.ImageData && draft.SourcePaths.isEmpty())
+        return std::nullopt;
+    const ClipboardItemPtr found = SameContent(draft);
+    if (!found)
+        return draft.Id;
+    if (!found->IsAvailable)
+        return found->Id;
+    return std::nullopt;
+}
+
+ClipboardStoredPayload ClipboardHistory::TakePayload(const ClipboardDraft& draft, const Guid& id,
+                                                     std::optional<PreparedPayload>& prepared)
+{
+    if (prepared && prepared->Id == id)
+        return std::exchange(prepared, std::nullopt)->Payload;
+    ClipboardDraft under = draft;
+    under.Id = id;
+    return storage_.Store(under);
+}
+
+ClipboardItemPtr ClipboardHistory::Capture(const ClipboardDraft& draft, std::optional<PreparedPayload> prepared)
+{
+    const auto discardUnused = qScopeGuard([&] {
+        // Files stored ahead for a new entry that was not made after all; an existing entry's folder keeps them.
+        if (prepared && prepared->Id == draft.Id)
+            storage_.TryDelete(QDir(storage_.Root()).filePath(ClipboardPayloadStorage::FolderName(draft.Id)));
+    });
+    if (!sources_.Settings().ShouldCapture())
+        return nullptr;
+    const QString hash = draft.ContentHash.value_or(QString());
+    const ClipboardItemPtr found = SameContent(draft);
     if (found) {
         found->LastCopiedAt = draft.CapturedAt;
         ++found->CopyCount;
@@ -139,10 +174,9 @@ ClipboardItemPtr ClipboardHistory::Capture(const ClipboardDraft& draft)
         found->SourceBundleIdentifier = draft.SourceBundleIdentifier;
         // The content is at hand again: an entry whose stored copy went missing takes it anew.
         if (!found->IsAvailable && (draft.ImageData || !draft.SourcePaths.isEmpty())) {
-            storage_.Delete(*found);
-            ClipboardDraft again = draft;
-            again.Id = found->Id;
-            const ClipboardStoredPayload payload = storage_.Store(again);
+            if (!(prepared && prepared->Id == found->Id))
+                storage_.Delete(*found);
+            const ClipboardStoredPayload payload = TakePayload(draft, found->Id, prepared);
             found->AssetPath = payload.AssetPath;
             found->OriginalPaths = payload.OriginalPaths;
             found->StoredFileNames = payload.StoredFileNames;
@@ -164,7 +198,7 @@ ClipboardItemPtr ClipboardHistory::Capture(const ClipboardDraft& draft)
         return found;
     }
 
-    const ClipboardStoredPayload payload = storage_.Store(draft);
+    const ClipboardStoredPayload payload = TakePayload(draft, draft.Id, prepared);
     auto item = std::make_shared<ClipboardItem>();
     item->Id = draft.Id;
     item->ContentType = draft.ContentType;

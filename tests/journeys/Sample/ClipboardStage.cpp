@@ -1,8 +1,8 @@
 // Another program on the desktop for the clipboard journeys: it copies what it is told on its standard input
 // and prints what it pastes. One command a line:
-//   text TEXT | concealed TEXT | image WIDTH HEIGHT | files PATH|PATH | paste
+//   text TEXT | concealed TEXT | image WIDTH HEIGHT | files PATH|PATH | paste | served
 // It answers each with one line: "copied", or "pasted text TEXT" / "pasted files PATH|PATH" / "pasted image W
-// H".
+// H", or "served N": how often another program has asked what its latest copy offers.
 
 #include <QApplication>
 #include <QBuffer>
@@ -20,6 +20,18 @@
 
 namespace {
 
+int served = 0;
+
+/// A copy that counts how often its formats are asked for, which every reader of it does first.
+class CountedData : public QMimeData {
+public:
+    QStringList formats() const override
+    {
+        ++served;
+        return QMimeData::formats();
+    }
+};
+
 void Answer(const QString& line)
 {
     std::fputs((line + '\n').toUtf8().constData(), stdout);
@@ -29,6 +41,7 @@ void Answer(const QString& line)
 void Copy(QMimeData* data)
 {
     QApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+    served = 0;
     Answer("copied");
 }
 
@@ -36,7 +49,7 @@ void Run(const QString& line)
 {
     const QString command = line.section(' ', 0, 0);
     const QString rest = line.section(' ', 1);
-    auto* data = new QMimeData();
+    auto* data = new CountedData();
     if (command == "text") {
         data->setText(rest);
         Copy(data);
@@ -78,6 +91,9 @@ void Run(const QString& line)
         } else {
             Answer("pasted text " + pasted->text());
         }
+    } else if (command == "served") {
+        delete data;
+        Answer(QString("served %1").arg(served));
     } else {
         delete data;
         Answer("unknown " + command);

@@ -488,7 +488,9 @@ void ClipboardCardView::ShowEditor(bool editContent)
 {
     if (!host_.ShowFlyout)
         return;
-    auto* flyout = new Flyout(this);
+    // The panel replaces every card whenever the history changes, which the editor itself may cause (a copy
+    // inside it is recorded): the editor belongs to the window, not to this card.
+    auto* flyout = new Flyout(WindowOf(*this));
     flyout->SetPlacement(PopupPlacement::Above);
     auto& content = flyout->SetContent<StackPanel>().Spacing(8);
     auto& title = content.Add<TextBox>()

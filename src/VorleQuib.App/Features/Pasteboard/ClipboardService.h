@@ -11,6 +11,7 @@
 
 namespace VorleQuib {
 
+class QueuedClipboardPersistence;
 class SettingsStore;
 
 /// The clipboard history's tie to the system: it watches the clipboard, records new copies, copies entries back
@@ -57,6 +58,8 @@ public:
     static constexpr auto RetryDelay = std::chrono::milliseconds(120);
     static constexpr int MaximumAttempts = 3;
     static constexpr auto PruneInterval = std::chrono::minutes(10);
+    /// A read still running after this is given up, so an owner that hangs stops nothing but its own copy.
+    static constexpr auto ReadPatience = std::chrono::seconds(10);
 
 signals:
     /// After every save of the history and every change of either settings record.
@@ -72,9 +75,13 @@ private:
     QString folder_;
     std::unique_ptr<SystemClipboard> clipboard_;
     std::unique_ptr<ClipboardHistory> history_;
+    QueuedClipboardPersistence* writer_ = nullptr;
     ClipboardChangeTracker tracker_;
     QTimer* poll_ = nullptr;
     bool reading_ = false;
+    Instant readStarted_;
+    /// Counts reads given up; a result of an older one is dropped.
+    int readGeneration_ = 0;
     Instant lastPrune_ = Now();
     std::map<QString, QImage> icons_;
     QMetaObject::Connection settingsConnection_;
