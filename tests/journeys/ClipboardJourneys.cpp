@@ -151,7 +151,7 @@ void OpenPopup(Journey& journey, const QString& name, bool right)
     else
         journey.Click(name);
     if (!journey.WaitFor(changed, 10s))
-        throw std::runtime_error(("no pop-up opened from " + name).toStdString());
+        throw std::runtime_error(("no pop-up opened from " + name).toStdString() + ": " + LogOf(journey));
 }
 
 /// Opens the element's menu and picks its `index`-th item (from 1) with the keyboard, then presses `then`.
@@ -421,12 +421,13 @@ TEST(Clipboard, KeepsTheFiledTheFavouriteAndThePinnedEntryWhenTheHistoryIsCleare
     journey->Click("Clipboard");
     ASSERT_TRUE(journey->Find(CardName("Text", "alpha"))) << LogOf(*journey);
     // A text's menu: Copy, Edit, Rename, Category (No category, Work), Favourite, ...
-    PickFromMenu(*journey, CardName("Text", "alpha"), 4, "Down Down Return");
+    PickFromMenu(*journey, CardName("Text", "alpha"), 4, "Down Return");
     ASSERT_TRUE(journey->WaitFor([&] { return EntryTitled(data, "alpha").Find("categoryID") != nullptr; }))
         << LogOf(*journey);
     PickFromMenu(*journey, CardName("Text", "bravo"), 5);
     ASSERT_TRUE(journey->WaitFor([&] {
-        const Json* favourite = EntryTitled(data, "bravo").Find("isFavorite");
+        const Json entry = EntryTitled(data, "bravo");
+        const Json* favourite = entry.Find("isFavorite");
         return favourite && favourite->AsBool() == true;
     })) << LogOf(*journey);
     journey->Keys("Escape");

@@ -63,9 +63,11 @@ Border* IconButton(char16_t glyph, double size, double glyphSize, Brush glyphBru
         [button, hoverOpacity](PointerArgs&) { button->Background(Visuals::White(hoverOpacity)); });
     button->OnPointerExited(
         [button, restingOpacity](PointerArgs&) { button->Background(Visuals::White(restingOpacity)); });
+    // Without an action the caller handles the tap itself, next to the button.
     button->OnTap([action = std::move(action)](TapArgs& args) {
         args.Handled = true;
-        action();
+        if (action)
+            action();
     });
     return button;
 }

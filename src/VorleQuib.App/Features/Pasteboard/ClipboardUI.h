@@ -39,7 +39,7 @@ QColor FromHex(const std::optional<QString>& text);
 FontIcon* Icon(char16_t glyph, double size, Brush brush);
 /// Wraps only from two lines up; ends with an ellipsis.
 TextBlock* Label(const QString& text, double size, Brush brush, bool semibold, int maxLines);
-/// A round button; the tooltip is also its accessible name.
+/// A round button; the tooltip is also its accessible name. An empty action leaves the tap to the caller.
 Border* IconButton(char16_t glyph, double size, double glyphSize, Brush glyphBrush, const QString& tooltip,
                    std::function<void()> action, double restingOpacity, double hoverOpacity);
 /// Shows a fresh menu from `make` on a right tap of the element, at the tap.
