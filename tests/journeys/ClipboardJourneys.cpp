@@ -382,6 +382,8 @@ TEST(Clipboard, SavesAnEditedEntryToDownloads)
         return save.has_value();
     };
     ASSERT_TRUE(journey->WaitFor(editorShown)) << LogOf(*journey);
+    // A copy made elsewhere meanwhile rebuilds every card; the editor stays open and still saves.
+    CopyAndWait(*journey, data, stage, "text copied meanwhile", 2);
     journey->Keys("Tab ctrl+a");
     journey->Type("the edited text");
     journey->Screenshot("edited");

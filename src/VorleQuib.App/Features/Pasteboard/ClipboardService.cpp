@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QIcon>
 #include <QUrl>
 
 namespace VorleQuib {
@@ -330,26 +331,51 @@ void ClipboardService::SaveToDownloads(const ClipboardItem& item)
     }
 }
 
-QImage ClipboardService::Icon(const QString& path, int size)
+void ClipboardService::IconAsync(QObject& owner, const QString& path, int size,
+                                 std::function<void(const QImage&)> done)
 {
     if (path.trimmed().isEmpty() || !QFileInfo(path).isAbsolute())
-        return {};
+        return;
     const QString key = path.toLower();
-    if (const auto found = icons_.find(key); found != icons_.end())
-        return found->second;
-    QImage image;
-    if (QFileInfo::exists(path)) {
-        // A desktop theme names a program's icon after the program; a generic one says nothing of it, and the
-        // type glyph stays.
-        const QString program = QFileInfo(path).completeBaseName().toLower();
-        QIcon icon = QIcon::hasThemeIcon(program) ? QIcon::fromTheme(program)
-                                                  : QFileIconProvider().icon(QFileInfo(path));
-        static const QStringList generic{"application-x-executable", "application-x-sharedlib", "unknown"};
-        if (!icon.isNull() && !generic.contains(icon.name()))
-            image = icon.pixmap(size, size).toImage();
+    if (const auto found = icons_.find(key); found != icons_.end()) {
+        const QImage image = found->second;
+        Post(owner, [done = std::move(done), image] { done(image); });
+        return;
     }
-    icons_.insert_or_assign(key, image);
-    return image;
+    auto& waiting = waiting_[key];
+    waiting.emplace_back(&owner, std::move(done));
+    if (waiting.size() > 1)
+        return;
+    // A path on a network share or a sleeping disk may take long to answer.
+    struct Found {
+        bool Exists = false;
+        bool Folder = false;
+    };
+    RunInBackground(
+        *this, [path] { return Found{QFileInfo::exists(path), QFileInfo(path).isDir()}; },
+        [this, path, key, size](Found found) {
+            QImage image;
+            if (found.Exists) {
+                // A desktop theme names a program's icon after the program; a generic one says nothing of it,
+                // and the type glyph stays.
+                const QString program = QFileInfo(path).completeBaseName().toLower();
+                QIcon icon;
+                if (found.Folder)
+                    icon = QFileIconProvider().icon(QFileIconProvider::Folder);
+                else if (QIcon::hasThemeIcon(program))
+                    icon = QIcon::fromTheme(program);
+                else
+                    icon = QFileIconProvider().icon(QFileInfo(path));
+                static const QStringList generic{"application-x-executable", "application-x-sharedlib", "unknown"};
+                if (!icon.isNull() && !generic.contains(icon.name()))
+                    image = icon.pixmap(size, size).toImage();
+            }
+            icons_.insert_or_assign(key, image);
+            for (auto& [owner, done] : std::exchange(waiting_[key], {}))
+                if (owner)
+                    done(image);
+            waiting_.erase(key);
+        });
 }
 
 QString ClipboardService::RelativeTime(Instant time) const

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
 #include <map>
@@ -44,8 +45,9 @@ public:
     void Reveal(const ClipboardItem& item);
     void SaveToDownloads(const ClipboardItem& item);
 
-    /// The icon of a program or a file; a null image when there is none. Cached by path.
-    QImage Icon(const QString& path, int size);
+    /// Hands `done` the icon of a program or a file, a null image when there is none, unless `owner` is gone by
+    /// then. The file system is asked on the pool; the result is cached by path.
+    void IconAsync(QObject& owner, const QString& path, int size, std::function<void(const QImage&)> done);
 
     QString RelativeTime(Instant time) const;
     static QString TypeTitle(ClipboardContentType type);
@@ -84,6 +86,8 @@ private:
     int readGeneration_ = 0;
     Instant lastPrune_ = Now();
     std::map<QString, QImage> icons_;
+    /// Those asked for while their folder test runs.
+    std::map<QString, std::vector<std::pair<QPointer<QObject>, std::function<void(const QImage&)>>>> waiting_;
     QMetaObject::Connection settingsConnection_;
     Clock clock_ = &VorleQuib::Now;
 };

@@ -45,8 +45,12 @@ Border* IconButton(char16_t glyph, double size, double glyphSize, Brush glyphBru
 /// Shows a fresh menu from `make` on a right tap of the element, at the tap.
 void AttachMenu(Element& element, std::function<std::unique_ptr<MenuFlyout>()> make,
                 std::function<void(MenuFlyout&, Element&, QPointF)> show);
-/// The picture at `path` scaled for twice `displaySize`; a null image when there is no such file.
+/// The picture at `path` scaled for twice `displaySize`; a null image when there is no such file or it does
+/// not decode. Any thread.
 QImage Thumbnail(const std::optional<QString>& path, double displaySize);
+/// Decodes the thumbnail on the pool and hands it to `done`, unless `owner` is gone by then.
+void ThumbnailAsync(QObject& owner, const std::optional<QString>& path, double displaySize,
+                    std::function<void(const QImage&)> done);
 /// The one line shown for an entry.
 QString DisplayTitle(const ClipboardItem& item);
 

@@ -12,6 +12,8 @@
 #include "VorleQuib.Ui/Layout/StackPanel.h"
 #include "VorleQuib.Ui/Text/Glyphs.h"
 
+#include <QFileInfo>
+
 namespace VorleQuib {
 
 namespace {
@@ -209,23 +211,28 @@ Element* ClipboardWidget::IconView(const ClipboardItem& item)
             .Outline(Visuals::White(0.15), 1);
         return grid;
     case ClipboardContentType::Image: {
-        const QImage thumbnail = ClipboardUI::Thumbnail(storage.AssetFile(item), 30);
-        if (!thumbnail.isNull()) {
-            auto& image = grid->Add<Image>(thumbnail).Stretch(Stretch::UniformToFill);
-            Visuals::ClipContinuous(image, 8);
-            return grid;
-        }
-        break;
+        const auto file = storage.AssetFile(item);
+        if (!file || !QFileInfo(*file).isFile())
+            break;
+        auto& image = grid->Add<Image>().Stretch(Stretch::UniformToFill);
+        Visuals::ClipContinuous(image, 8);
+        FontIcon* glyph = ClipboardUI::Icon(ClipboardService::TypeGlyph(item.ContentType), 12, Visuals::White(0.7));
+        glyph->Centered();
+        grid->Insert(*glyph);
+        ClipboardUI::ThumbnailAsync(image, file, 30, [target = &image, glyph](const QImage& thumbnail) {
+            if (thumbnail.isNull())
+                return;
+            target->SetSource(thumbnail);
+            glyph->SetCollapsed(true);
+        });
+        return grid;
     }
     case ClipboardContentType::File: {
         const QStringList paths = storage.FilePaths(item);
         if (!paths.isEmpty()) {
             auto& image = grid->Add<Image>().Stretch(Stretch::Uniform).Margin(3);
-            QPointer<ImageBase> target(&image);
-            QTimer::singleShot(0, &image, [target, path = paths.front()] {
-                if (target)
-                    target->SetSource(ClipboardService::Instance().Icon(path, 64));
-            });
+            ClipboardService::Instance().IconAsync(
+                image, paths.front(), 64, [target = &image](const QImage& icon) { target->SetSource(icon); });
             return grid;
         }
         break;
