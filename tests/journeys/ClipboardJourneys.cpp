@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 using namespace VorleQuib;
@@ -64,6 +65,13 @@ public:
         process_.closeWriteChannel();
         if (!process_.waitForFinished(5000))
             process_.kill();
+        process_.waitForFinished(5000);
+    }
+
+    /// For a stage that stopped answering.
+    void Kill()
+    {
+        process_.kill();
         process_.waitForFinished(5000);
     }
 
@@ -472,4 +480,37 @@ TEST(Clipboard, KeepsTheFiledTheFavouriteAndThePinnedEntryWhenTheHistoryIsCleare
     titles.sort();
     EXPECT_EQ(titles, (QStringList{"alpha", "bravo", "charlie"}));
     journey->Screenshot("cleared");
+}
+
+TEST(Clipboard, StaysResponsiveWhileAnOwnerHangsAndAfterAHundredMegabyteCopy)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "the stage that copies elsewhere is a Linux program of this desktop";
+    SeededData data;
+    auto journey = Start(data);
+    Stage stage;
+    CopyAndWait(*journey, data, stage, "text before", 1);
+    {
+        Stage hung;
+        ASSERT_EQ(hung.Ask("hang 40"), "copied");
+        // While the owner does not answer, the shelf opens and the next copy elsewhere is kept.
+        journey->MoveTo({960, 500});
+        OpenHistory(*journey, CardName("Text", "before"));
+        journey->Screenshot("while-hung");
+        journey->Keys("Escape");
+        ASSERT_TRUE(WaitUntilHidden(*journey, CardName("Text", "before")));
+        CopyAndWait(*journey, data, stage, "text after the hang", 2);
+        EXPECT_TRUE(Entries(data).back().Find("title")->AsString() == "after the hang");
+        hung.Kill();
+    }
+    ASSERT_EQ(stage.Ask("large 100"), "copied");
+    ASSERT_TRUE(journey->WaitFor([&] { return Entries(data).size() == 3u; }, 120s)) << LogOf(*journey);
+    EXPECT_GT(QFileInfo(data.History()).size(), 100'000'000);
+    // The large entry is there and searching still narrows the strip at once.
+    OpenHistory(*journey, CardName("Text", "after the hang"));
+    journey->Click("Search");
+    journey->Type("before");
+    EXPECT_TRUE(WaitUntilHidden(*journey, CardName("Text", "after the hang"), 10s)) << LogOf(*journey);
+    EXPECT_TRUE(journey->Find(CardName("Text", "before"), 5s));
+    journey->Screenshot("searched-after-large");
 }

@@ -1,6 +1,7 @@
 // Another program on the desktop for the clipboard journeys: it copies what it is told on its standard input
 // and prints what it pastes. One command a line:
 //   text TEXT | concealed TEXT | image WIDTH HEIGHT | files PATH|PATH | paste | served
+//   | large MEGABYTES (a text of that many million letters) | hang SECONDS (copies, then answers no one)
 // It answers each with one line: "copied", or "pasted text TEXT" / "pasted files PATH|PATH" / "pasted image W
 // H", or "served N": how often another program has asked what its latest copy offers.
 
@@ -91,6 +92,14 @@ void Run(const QString& line)
         } else {
             Answer("pasted text " + pasted->text());
         }
+    } else if (command == "large") {
+        data->setText(QString(rest.toInt() * 1'000'000, u'x') + " large copy");
+        Copy(data);
+    } else if (command == "hang") {
+        data->setText("hung copy");
+        Copy(data);
+        // Whoever asks for the copy now waits in vain, as with a program that stopped responding.
+        std::this_thread::sleep_for(std::chrono::seconds(rest.toInt()));
     } else if (command == "served") {
         delete data;
         Answer(QString("served %1").arg(served));

@@ -34,24 +34,10 @@ ClipboardWidget::ClipboardWidget(const WidgetContext& context) : vorle_(context.
     refresh_ = new QTimer(this);
     refresh_->setInterval(RefreshInterval);
     QObject::connect(refresh_, &QTimer::timeout, this, [this] { Rebuild(); });
-    Loaded.Add([this] { Subscribe(true); });
-    Unloaded.Add([this] { Subscribe(false); });
+    ConnectWhileLoaded(*this, ClipboardService::Instance(), &ClipboardService::Changed, [this] { Rebuild(); });
+    Loaded.Add([this] { Rebuild(); });
+    Unloaded.Add([this] { refresh_->stop(); });
     Rebuild();
-}
-
-void ClipboardWidget::Subscribe(bool on)
-{
-    if (subscribed_ == on)
-        return;
-    subscribed_ = on;
-    if (on) {
-        changed_ = QObject::connect(&ClipboardService::Instance(), &ClipboardService::Changed, this,
-                                    [this] { Rebuild(); });
-        Rebuild();
-    } else {
-        QObject::disconnect(changed_);
-        refresh_->stop();
-    }
 }
 
 void ClipboardWidget::OnVisibleChanged(bool visible)
