@@ -2,6 +2,7 @@
 // back, searched and filtered, survive a restart, and what must not be kept never reaches the history file.
 
 #include "support/Journey.h"
+#include "support/SeededData.h"
 
 #include "VorleQuib.Core/Json/Json.h"
 
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 using namespace VorleQuib;
 
@@ -19,18 +21,31 @@ class SeededData {
 public:
     explicit SeededData(const QString& settings = {})
     {
+        QDir(Folder()).removeRecursively();
         QDir().mkpath(Folder());
         QFile file(Folder() + "/settings.json");
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(("{" + settings + "}").toUtf8());
     }
     QString Home() const { return home_.path(); }
-    QString Folder() const { return home_.filePath("VorleQuib"); }
+    QString Folder() const { return Testing::DataFolder(home_); }
     QString History() const { return Folder() + "/Clipboard/history.json"; }
 
 private:
     QTemporaryDir home_;
 };
+
+/// A path of this desktop as the stage names it: under Wine on the drive that maps the whole file system.
+QString StagePath(const QString& path)
+{
+    return Journey::UnderWine() ? "Z:" + QDir::toNativeSeparators(path) : path;
+}
+
+/// A path that the stage named, as this desktop names it.
+QString LocalPath(const QString& path)
+{
+    return path.startsWith("Z:", Qt::CaseInsensitive) ? QDir::fromNativeSeparators(path.mid(2)) : path;
+}
 
 std::string LogOf(const Journey& journey)
 {
@@ -55,8 +70,11 @@ class Stage {
 public:
     explicit Stage(const QString& program = Journey::TestProgram("ClipboardStage"))
     {
-        process_.setProgram(program);
-        process_.start();
+        // The Windows build's stage runs in the same Wine as the program, which sees it as the clipboard's owner.
+        if (Journey::UnderWine())
+            process_.start("wine", {program});
+        else
+            process_.start(program, {});
         if (!process_.waitForStarted(10000))
             throw std::runtime_error("the clipboard stage did not start");
     }
@@ -128,10 +146,16 @@ bool WaitUntilHidden(Journey& journey, const QString& name, Seconds patience = 2
         patience);
 }
 
-/// Presses the clipboard's shortcut until `card` shows, as a user presses again when a key was lost.
-void OpenHistory(Journey& journey, const QString& card)
+/// Presses the clipboard's shortcut until `card` shows, as a user presses again when a key was lost. Wine sees
+/// only keys typed into its own windows, so there the stage's window takes them.
+void OpenHistory(Journey& journey, const QString& card, Stage& stage)
 {
     for (int attempt = 0; attempt < 3; ++attempt) {
+        if (Journey::UnderWine()) {
+            const QStringList front = stage.Ask("front").split(' ');
+            if (front.size() == 4)
+                journey.Click(QPoint(front[2].toInt(), front[3].toInt()));
+        }
         journey.Keys(ClipboardChord(journey));
         if (journey.Find(card, 8s))
             return;
@@ -201,8 +225,6 @@ QString CardName(const QString& type, const QString& title)
 
 TEST(Clipboard, ShowsFiveKindsOfCopiesOnTheShelfAndCopiesOneBack)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP() << "the stage that copies elsewhere is a Linux program of this desktop";
     SeededData data;
     QTemporaryDir files;
     QFile(files.filePath("report.txt")).open(QIODevice::WriteOnly);
@@ -214,13 +236,13 @@ TEST(Clipboard, ShowsFiveKindsOfCopiesOnTheShelfAndCopiesOneBack)
     CopyAndWait(*journey, data, stage, "text ff5a6a", 3);
     CopyAndWait(*journey, data, stage, "image 64 48", 4);
     CopyAndWait(*journey, data, stage,
-                "files " + files.filePath("report.txt") + "|" + files.filePath("notes.md"), 5);
+                "files " + StagePath(files.filePath("report.txt")) + "|" + StagePath(files.filePath("notes.md")), 5);
     EXPECT_EQ(QString::fromStdString(std::string(Entries(data)[1].Find("contentType")->AsString().value())),
               "link");
 
     journey->MoveTo({960, 500});
     const QString text = CardName("Text", "hello clipboard");
-    OpenHistory(*journey, text);
+    OpenHistory(*journey, text, stage);
     for (const QString& name : {CardName("Link", "https://example.org/page"), CardName("Colour", "#FF5A6A"),
                                 CardName("Image", "Image"), CardName("File", "2 files")})
         EXPECT_TRUE(journey->Find(name, 5s)) << name.toStdString();
@@ -243,8 +265,6 @@ TEST(Clipboard, ShowsFiveKindsOfCopiesOnTheShelfAndCopiesOneBack)
 
 TEST(Clipboard, SearchesFiltersAndClosesOnEscape)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP() << "the stage that copies elsewhere is a Linux program of this desktop";
     SeededData data;
     auto journey = Start(data);
     Stage stage;
@@ -252,7 +272,7 @@ TEST(Clipboard, SearchesFiltersAndClosesOnEscape)
     CopyAndWait(*journey, data, stage, "text red cherry", 2);
     CopyAndWait(*journey, data, stage, "text https://example.org/apple", 3);
     journey->MoveTo({960, 500});
-    OpenHistory(*journey, CardName("Text", "red cherry"));
+    OpenHistory(*journey, CardName("Text", "red cherry"), stage);
     journey->Click("Search");
     journey->Type("apple");
     EXPECT_TRUE(WaitUntilHidden(*journey, CardName("Text", "red cherry")));
@@ -268,8 +288,6 @@ TEST(Clipboard, SearchesFiltersAndClosesOnEscape)
 
 TEST(Clipboard, PastesTheStoredCopyOfAFileWhoseOriginalIsGone)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP() << "the stage that copies elsewhere is a Linux program of this desktop";
     SeededData data;
     QTemporaryDir files;
     const QString original = files.filePath("plan.txt");
@@ -281,18 +299,18 @@ TEST(Clipboard, PastesTheStoredCopyOfAFileWhoseOriginalIsGone)
     {
         auto journey = Start(data);
         Stage stage;
-        CopyAndWait(*journey, data, stage, "files " + original, 1);
+        CopyAndWait(*journey, data, stage, "files " + StagePath(original), 1);
     }
     QFile::remove(original);
     auto journey = Start(data);
     Stage stage;
     journey->MoveTo({960, 500});
     const QString card = CardName("File", "plan.txt");
-    OpenHistory(*journey, card);
+    OpenHistory(*journey, card, stage);
     journey->Click(card);
     const QString pasted = stage.Ask("paste");
     ASSERT_TRUE(pasted.startsWith("pasted files ")) << pasted.toStdString();
-    const QString stored = pasted.mid(13);
+    const QString stored = LocalPath(pasted.mid(13));
     EXPECT_TRUE(stored.startsWith(data.Folder() + "/Clipboard/Payloads/")) << stored.toStdString();
     QFile file(stored);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -301,8 +319,6 @@ TEST(Clipboard, PastesTheStoredCopyOfAFileWhoseOriginalIsGone)
 
 TEST(Clipboard, KeepsNothingFromIgnoredProgramsConcealedCopiesOrWhilePaused)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP() << "the stage that copies elsewhere is a Linux program of this desktop";
     {
         SeededData data(R"("clipboardSettings": {"excludedBundleIDs": ["ClipboardStage.exe"]})");
         auto journey = Start(data);
@@ -311,9 +327,15 @@ TEST(Clipboard, KeepsNothingFromIgnoredProgramsConcealedCopiesOrWhilePaused)
         // The program has looked at that copy (and passed it over) before anything else is copied.
         ASSERT_TRUE(journey->WaitFor([&] { return stage.Ask("served") != "served 0"; })) << LogOf(*journey);
         // The same program under another name is not ignored: once its copy is kept, the first was passed over.
+        // Under Wine the copy lies beside the original, where the libraries it needs are.
         QTemporaryDir folder;
-        const QString other = folder.filePath("OtherStage");
+        const QString other =
+            Journey::UnderWine()
+                ? QFileInfo(Journey::TestProgram("ClipboardStage")).dir().filePath("OtherStage.exe")
+                : folder.filePath("OtherStage");
+        QFile::remove(other);
         ASSERT_TRUE(QFile::copy(Journey::TestProgram("ClipboardStage"), other));
+        const auto removeCopy = qScopeGuard([&] { QFile::remove(other); });
         Stage otherStage(other);
         ASSERT_EQ(otherStage.Ask("text from another program"), "copied");
         ASSERT_TRUE(journey->WaitFor([&] { return !Entries(data).empty(); })) << LogOf(*journey);
@@ -329,7 +351,7 @@ TEST(Clipboard, KeepsNothingFromIgnoredProgramsConcealedCopiesOrWhilePaused)
     ASSERT_EQ(stage.Ask("concealed hunter2"), "copied");
     CopyAndWait(*journey, data, stage, "text after the secret", 2);
     journey->MoveTo({960, 500});
-    OpenHistory(*journey, CardName("Text", "after the secret"));
+    OpenHistory(*journey, CardName("Text", "after the secret"), stage);
     journey->Click("Pause recording");
     ASSERT_TRUE(journey->Find("Resume recording")) << LogOf(*journey);
     ASSERT_EQ(stage.Ask("text while paused"), "copied");
@@ -344,15 +366,13 @@ TEST(Clipboard, KeepsNothingFromIgnoredProgramsConcealedCopiesOrWhilePaused)
 
 TEST(Clipboard, OpensInTheOverlayAndStaysOpenWhileTheSearchHasFocus)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP() << "the stage that copies elsewhere is a Linux program of this desktop";
     SeededData data(R"("clipboardSettings": {"location": "vorle"})");
     auto journey = Start(data);
     Stage stage;
     CopyAndWait(*journey, data, stage, "text in the overlay", 1);
     journey->MoveTo({960, 300});
     const QString card = CardName("Text", "in the overlay");
-    OpenHistory(*journey, card);
+    OpenHistory(*journey, card, stage);
     journey->Click("Search");
     journey->MoveTo({960, 1400});
     EXPECT_FALSE(WaitUntilHidden(*journey, card, 3s))
@@ -362,15 +382,13 @@ TEST(Clipboard, OpensInTheOverlayAndStaysOpenWhileTheSearchHasFocus)
 
 TEST(Clipboard, SavesAnEditedEntryToDownloads)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP() << "the stage that copies elsewhere is a Linux program of this desktop";
     SeededData data;
     auto journey = Start(data);
     Stage stage;
     CopyAndWait(*journey, data, stage, "text first draft", 1);
     journey->MoveTo({960, 500});
     const QString card = CardName("Text", "first draft");
-    OpenHistory(*journey, card);
+    OpenHistory(*journey, card, stage);
     // A text's menu: Copy, Edit, Rename, Category, Favourite, Blur, Save to Downloads, Delete.
     PickFromMenu(*journey, card, 2);
     // The editor is a pop-up outside the element list: its title box has the keyboard, the content box is the
@@ -400,9 +418,12 @@ TEST(Clipboard, SavesAnEditedEntryToDownloads)
         const auto entries = Entries(data);
         return !entries.empty() && entries.front().Find("textContent")->AsString() == "the edited text";
     })) << LogOf(*journey);
-    OpenHistory(*journey, card);
+    OpenHistory(*journey, card, stage);
     PickFromMenu(*journey, card, 7);
-    const QString saved = QDir::homePath() + "/Downloads/first draft.txt";
+    const QString downloads = Journey::UnderWine() ? qEnvironmentVariable("WINEPREFIX") + "/drive_c/users/" +
+                                                         qEnvironmentVariable("USER") + "/Downloads"
+                                                   : QDir::homePath() + "/Downloads";
+    const QString saved = downloads + "/first draft.txt";
     ASSERT_TRUE(journey->WaitFor([&] { return QFile::exists(saved); })) << LogOf(*journey);
     QFile file(saved);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -411,8 +432,6 @@ TEST(Clipboard, SavesAnEditedEntryToDownloads)
 
 TEST(Clipboard, KeepsTheFiledTheFavouriteAndThePinnedEntryWhenTheHistoryIsCleared)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP() << "the stage that copies elsewhere is a Linux program of this desktop";
     SeededData data(R"("quibSettings": {"enabledWidgets": ["clipboard"]})");
     auto journey = Start(data);
     Stage stage;
@@ -421,7 +440,7 @@ TEST(Clipboard, KeepsTheFiledTheFavouriteAndThePinnedEntryWhenTheHistoryIsCleare
         CopyAndWait(*journey, data, stage, QStringLiteral("text %1").arg(word), ++count);
 
     journey->MoveTo({960, 500});
-    OpenHistory(*journey, CardName("Text", "delta"));
+    OpenHistory(*journey, CardName("Text", "delta"), stage);
     // The new category's name box has the keyboard; Enter creates it, and the strip then shows only it.
     OpenPopup(*journey, "New category", false);
     journey->Type("Work");
@@ -471,7 +490,7 @@ TEST(Clipboard, KeepsTheFiledTheFavouriteAndThePinnedEntryWhenTheHistoryIsCleare
     journey->Keys("Escape");
 
     // The shelf's menu: New category, Settings, Clear history, Clear everything.
-    OpenHistory(*journey, CardName("Text", "delta"));
+    OpenHistory(*journey, CardName("Text", "delta"), stage);
     PickFromMenu(*journey, "More", 3);
     ASSERT_TRUE(journey->WaitFor([&] { return Entries(data).size() == 3u; })) << LogOf(*journey);
     QStringList titles;
@@ -484,8 +503,6 @@ TEST(Clipboard, KeepsTheFiledTheFavouriteAndThePinnedEntryWhenTheHistoryIsCleare
 
 TEST(Clipboard, StaysResponsiveWhileAnOwnerHangsAndAfterAHundredMegabyteCopy)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP() << "the stage that copies elsewhere is a Linux program of this desktop";
     SeededData data;
     auto journey = Start(data);
     Stage stage;
@@ -495,7 +512,7 @@ TEST(Clipboard, StaysResponsiveWhileAnOwnerHangsAndAfterAHundredMegabyteCopy)
         ASSERT_EQ(hung.Ask("hang 40"), "copied");
         // While the owner does not answer, the shelf opens and the next copy elsewhere is kept.
         journey->MoveTo({960, 500});
-        OpenHistory(*journey, CardName("Text", "before"));
+        OpenHistory(*journey, CardName("Text", "before"), stage);
         journey->Screenshot("while-hung");
         journey->Keys("Escape");
         ASSERT_TRUE(WaitUntilHidden(*journey, CardName("Text", "before")));
@@ -507,7 +524,7 @@ TEST(Clipboard, StaysResponsiveWhileAnOwnerHangsAndAfterAHundredMegabyteCopy)
     ASSERT_TRUE(journey->WaitFor([&] { return Entries(data).size() == 3u; }, 120s)) << LogOf(*journey);
     EXPECT_GT(QFileInfo(data.History()).size(), 100'000'000);
     // The large entry is there and searching still narrows the strip at once.
-    OpenHistory(*journey, CardName("Text", "after the hang"));
+    OpenHistory(*journey, CardName("Text", "after the hang"), stage);
     journey->Click("Search");
     journey->Type("before");
     EXPECT_TRUE(WaitUntilHidden(*journey, CardName("Text", "after the hang"), 10s)) << LogOf(*journey);

@@ -2,6 +2,7 @@
 // and prints what it pastes. One command a line:
 //   text TEXT | concealed TEXT | image WIDTH HEIGHT | files PATH|PATH | paste | served
 //   | large MEGABYTES (a text of that many million letters) | hang SECONDS (copies, then answers no one)
+//   | front (brings its window to the front and answers "in front X Y", the window's centre on the screen)
 // It answers each with one line: "copied", or "pasted text TEXT" / "pasted files PATH|PATH" / "pasted image W
 // H", or "served N": how often another program has asked what its latest copy offers.
 
@@ -45,6 +46,8 @@ void Copy(QMimeData* data)
     served = 0;
     Answer("copied");
 }
+
+QWidget* window = nullptr;
 
 void Run(const QString& line)
 {
@@ -100,6 +103,12 @@ void Run(const QString& line)
         Copy(data);
         // Whoever asks for the copy now waits in vain, as with a program that stopped responding.
         std::this_thread::sleep_for(std::chrono::seconds(rest.toInt()));
+    } else if (command == "front") {
+        delete data;
+        window->raise();
+        window->activateWindow();
+        const QPoint centre = window->mapToGlobal(window->rect().center());
+        Answer(QString("in front %1 %2").arg(centre.x()).arg(centre.y()));
     } else if (command == "served") {
         delete data;
         Answer(QString("served %1").arg(served));
@@ -115,11 +124,12 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     // A window of its own, so that the desktop names this program as the one in front.
-    QWidget window;
-    window.setWindowTitle("Clipboard stage");
-    window.resize(320, 120);
-    window.move(40, 1200);
-    window.show();
+    QWidget stageWindow;
+    window = &stageWindow;
+    stageWindow.setWindowTitle("Clipboard stage");
+    stageWindow.resize(320, 120);
+    stageWindow.move(40, 200);
+    stageWindow.show();
     // Standard input is read on a thread of its own, which works on every system.
     std::thread reader([&application] {
         std::string line;
