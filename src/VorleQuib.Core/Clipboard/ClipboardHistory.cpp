@@ -66,14 +66,42 @@ bool ClipboardHistory::Reload()
 {
     try {
         ClipboardSnapshot snapshot = persistence_->Load();
-        // Entries captured while the file could not be read follow the stored ones.
         std::vector<ClipboardItemPtr> items;
         for (ClipboardItem& item : snapshot.Items)
             items.push_back(std::make_shared<ClipboardItem>(std::move(item)));
+        // A clearing asked for while the file could not be read applies to what it held.
+        if (clearWhileUnread_) {
+            const std::vector<Guid> pinned = sources_.PinnedIds();
+            std::erase_if(items, [&](const ClipboardItemPtr& item) {
+                if (*clearWhileUnread_ && !IsOrdinary(*item, pinned))
+                    return false;
+                storage_.Delete(*item);
+                return true;
+            });
+        }
+        // Entries captured while the file could not be read follow the stored ones; one whose content the file
+        // holds already becomes a copy of that entry.
         for (const ClipboardItemPtr& item : items_) {
-            if (std::ranges::none_of(items,
-                                     [&](const ClipboardItemPtr& other) { return other->Id == item->Id; }))
+            if (std::ranges::any_of(items, [&](const ClipboardItemPtr& other) { return other->Id == item->Id; }))
+                continue;
+            const auto same = std::ranges::find_if(
+                items, [&](const ClipboardItemPtr& other) { return other->ContentHash == item->ContentHash; });
+            if (same == items.end()) {
                 items.push_back(item);
+                continue;
+            }
+            (*same)->CopyCount += item->CopyCount;
+            (*same)->LastCopiedAt = std::max((*same)->LastCopiedAt, item->LastCopiedAt);
+            if (!(*same)->IsAvailable && item->IsAvailable && item->AssetPath) {
+                storage_.Delete(**same);
+                (*same)->AssetPath = item->AssetPath;
+                (*same)->StoredFileNames = item->StoredFileNames;
+                (*same)->OriginalPaths = item->OriginalPaths;
+                (*same)->IsExternalReference = item->IsExternalReference;
+                (*same)->IsAvailable = true;
+            } else {
+                storage_.Delete(*item);
+            }
         }
         for (const ClipboardCategory& category : categories_) {
             if (std::ranges::none_of(snapshot.Categories,
@@ -83,6 +111,7 @@ bool ClipboardHistory::Reload()
         items_ = std::move(items);
         categories_ = std::move(snapshot.Categories);
         unread_ = false;
+        clearWhileUnread_.reset();
         return true;
     } catch (const FileError& error) {
         Log::Info("clipboard: the history could not be read: {0}", error.what());
@@ -351,6 +380,8 @@ void ClipboardHistory::RemoveWithPayload(const ClipboardItem& item)
 
 void ClipboardHistory::ClearHistory(bool ordinaryOnly)
 {
+    if (unread_)
+        clearWhileUnread_ = clearWhileUnread_.value_or(true) && ordinaryOnly;
     const std::vector<Guid> pinned = sources_.PinnedIds();
     for (const ClipboardItemPtr& item : std::vector(items_)) {
         if (!ordinaryOnly || IsOrdinary(*item, pinned))

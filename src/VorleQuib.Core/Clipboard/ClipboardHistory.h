@@ -119,6 +119,8 @@ private:
     bool lastSaveFailed_ = false;
     /// The stored history could not be read: it is never overwritten until it is.
     bool unread_ = false;
+    /// A clearing while unread: true for ordinary entries only.
+    std::optional<bool> clearWhileUnread_;
 };
 
 /// Filters, searches and lists over the history.

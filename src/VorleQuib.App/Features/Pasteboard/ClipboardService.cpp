@@ -4,6 +4,7 @@
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Core/Clipboard/QueuedClipboardPersistence.h"
+#include "VorleQuib.Core/Diagnostics/WorkAudit.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Platform/DownloadsFolder/DownloadsFolder.h"
 #include "VorleQuib.Ui/Text/Glyphs.h"
@@ -124,7 +125,10 @@ void ClipboardService::Start()
     }
     poll_ = new QTimer(this);
     poll_->setInterval(PollInterval);
-    connect(poll_, &QTimer::timeout, this, &ClipboardService::Poll);
+    connect(poll_, &QTimer::timeout, this, [this] {
+        const auto timing = WorkAudit::Time("clipboard poll");
+        Poll();
+    });
     poll_->start();
 }
 
