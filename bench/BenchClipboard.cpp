@@ -1,6 +1,6 @@
-// A search keystroke in the clipboard history of 1,000 entries, every fourth a stored picture of full-screen size:
-// each typed character, from the change of the search text to the end of the frame that shows the new cards, in
-// the shelf's panel in a window. Prints the median and the slowest time. Usage: BenchClipboard
+// A search keystroke in the clipboard history of 1,000 entries, every fourth a stored picture of full-screen
+// size: each typed character, from the change of the search text to the end of the frame that shows the new
+// cards, in the shelf's panel in a window. Prints the median and the slowest time. Usage: BenchClipboard
 
 #include "VorleQuib.App/Features/Pasteboard/ClipboardPanel.h"
 #include "VorleQuib.App/Features/Pasteboard/ClipboardService.h"

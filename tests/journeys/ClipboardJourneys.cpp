@@ -70,7 +70,8 @@ class Stage {
 public:
     explicit Stage(const QString& program = Journey::TestProgram("ClipboardStage"))
     {
-        // The Windows build's stage runs in the same Wine as the program, which sees it as the clipboard's owner.
+        // The Windows build's stage runs in the same Wine as the program, which sees it as the clipboard's
+        // owner.
         if (Journey::UnderWine())
             process_.start("wine", {program});
         else
@@ -240,8 +241,9 @@ TEST(Clipboard, ShowsFiveKindsOfCopiesOnTheShelfAndCopiesOneBack)
     CopyAndWait(*journey, data, stage, "text https://example.org/page", 2);
     CopyAndWait(*journey, data, stage, "text ff5a6a", 3);
     CopyAndWait(*journey, data, stage, "image 64 48", 4);
-    CopyAndWait(*journey, data, stage,
-                "files " + StagePath(files.filePath("report.txt")) + "|" + StagePath(files.filePath("notes.md")), 5);
+    CopyAndWait(
+        *journey, data, stage,
+        "files " + StagePath(files.filePath("report.txt")) + "|" + StagePath(files.filePath("notes.md")), 5);
     EXPECT_EQ(QString::fromStdString(std::string(Entries(data)[1].Find("contentType")->AsString().value())),
               "link");
 
@@ -266,8 +268,10 @@ TEST(Clipboard, ShowsFiveKindsOfCopiesOnTheShelfAndCopiesOneBack)
     journey->Screenshot("after-copy");
     EXPECT_TRUE(gone) << "the shelf stayed after the copy: " << LogOf(*journey);
     QString pasted;
-    EXPECT_TRUE(journey->WaitFor([&] { return (pasted = stage.Ask("paste")) == "pasted text hello clipboard"; }, 10s))
-        << pasted.toStdString() << "\n" << LogOf(*journey);
+    EXPECT_TRUE(
+        journey->WaitFor([&] { return (pasted = stage.Ask("paste")) == "pasted text hello clipboard"; }, 10s))
+        << pasted.toStdString() << "\n"
+        << LogOf(*journey);
     ASSERT_TRUE(journey->WaitFor([&] { return Entries(data).front().Find("copyCount")->AsInteger() == 2; }));
     EXPECT_EQ(Entries(data).size(), 5u);
 }
@@ -513,7 +517,8 @@ TEST(Clipboard, KeepsTheFiledTheFavouriteAndThePinnedEntryWhenTheHistoryIsCleare
     const QString charlie = Text(EntryTitled(data, "charlie"), "id");
     ASSERT_TRUE(journey->WaitFor([&] {
         QFile settings(data.Folder() + "/settings.json");
-        return settings.open(QIODevice::ReadOnly) && settings.readAll().toUpper().contains(charlie.toUtf8().toUpper());
+        return settings.open(QIODevice::ReadOnly) &&
+               settings.readAll().toUpper().contains(charlie.toUtf8().toUpper());
     })) << LogOf(*journey);
     journey->Screenshot("widget-pinned");
     journey->Keys("Escape");

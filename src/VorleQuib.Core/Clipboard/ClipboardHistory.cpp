@@ -3,9 +3,9 @@
 #include "VorleQuib.Core/Basics/Log.h"
 
 #include <QDir>
-#include <QScopeGuard>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace VorleQuib {
 
@@ -82,7 +82,8 @@ bool ClipboardHistory::Reload()
         // Entries captured while the file could not be read follow the stored ones; one whose content the file
         // holds already becomes a copy of that entry.
         for (const ClipboardItemPtr& item : items_) {
-            if (std::ranges::any_of(items, [&](const ClipboardItemPtr& other) { return other->Id == item->Id; }))
+            if (std::ranges::any_of(items,
+                                    [&](const ClipboardItemPtr& other) { return other->Id == item->Id; }))
                 continue;
             const auto same = std::ranges::find_if(
                 items, [&](const ClipboardItemPtr& other) { return other->ContentHash == item->ContentHash; });
@@ -188,7 +189,8 @@ ClipboardStoredPayload ClipboardHistory::TakePayload(const ClipboardDraft& draft
 ClipboardItemPtr ClipboardHistory::Capture(const ClipboardDraft& draft, std::optional<PreparedPayload> prepared)
 {
     const auto discardUnused = qScopeGuard([&] {
-        // Files stored ahead for a new entry that was not made after all; an existing entry's folder keeps them.
+        // Files stored ahead for a new entry that was not made after all; an existing entry's folder keeps
+        // them.
         if (prepared && prepared->Id == draft.Id)
             storage_.TryDelete(QDir(storage_.Root()).filePath(ClipboardPayloadStorage::FolderName(draft.Id)));
     });

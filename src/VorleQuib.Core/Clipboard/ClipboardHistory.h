@@ -71,7 +71,8 @@ public:
         Guid Id;
         ClipboardStoredPayload Payload;
     };
-    ClipboardItemPtr Capture(const ClipboardDraft& draft, std::optional<PreparedPayload> prepared = std::nullopt);
+    ClipboardItemPtr Capture(const ClipboardDraft& draft,
+                             std::optional<PreparedPayload> prepared = std::nullopt);
     /// The entry id under which capturing the draft would store files: none for text, or when the entry of the
     /// same content has its files.
     std::optional<Guid> PayloadTarget(const ClipboardDraft& draft) const;

@@ -191,7 +191,8 @@ ClipboardSource SourceOf(std::optional<std::uint32_t> pid)
     if (process.ImagePath.isEmpty()) {
         QFile cmdline(proc + QStringLiteral("cmdline"));
         if (cmdline.open(QIODevice::ReadOnly))
-            process.ProcessName = QFileInfo(QString::fromLocal8Bit(cmdline.read(4096).split('\0').value(0))).fileName();
+            process.ProcessName =
+                QFileInfo(QString::fromLocal8Bit(cmdline.read(4096).split('\0').value(0))).fileName();
         QFile comm(proc + QStringLiteral("comm"));
         if (process.ProcessName.isEmpty() && comm.open(QIODevice::ReadOnly))
             process.ProcessName = QString::fromLocal8Bit(comm.readAll()).trimmed();

@@ -35,7 +35,8 @@ public:
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        throw ClipboardReadError(QStringLiteral("the clipboard is in use: ") + Windows::SystemMessage(GetLastError()));
+        throw ClipboardReadError(QStringLiteral("the clipboard is in use: ") +
+                                 Windows::SystemMessage(GetLastError()));
     }
     ~OpenClipboardScope()
     {
@@ -284,7 +285,6 @@ private:
     }
 
 public:
-
     std::optional<std::uint32_t> Write(const ClipboardWrite& content) override
     {
         std::unique_ptr<QMimeData> mime = MimeDataOf(content);

@@ -126,7 +126,8 @@ TEST(ClipboardChangeTracker, ReadsEachForeignChangeOnce)
 
 TEST(ClipboardText, NamesTheSourceByItsExecutableOrElseByItsProcessName)
 {
-    // A program that runs with other rights hides its executable; its process name still reaches the ignore list.
+    // A program that runs with other rights hides its executable; its process name still reaches the ignore
+    // list.
     const struct {
         ClipboardProcess process;
         std::optional<QString> application, path;
@@ -144,7 +145,7 @@ TEST(ClipboardText, NamesTheSourceByItsExecutableOrElseByItsProcessName)
     }
     ClipboardSettings settings;
     settings.ExcludedBundleIDs = {"KeePass.exe"};
-    EXPECT_TRUE(ClipboardPrivacy::ShouldSkip(
-        {"CF_UNICODETEXT"}, std::nullopt, ClipboardText::SourceOfProcess({"", "KeePass.exe"}).ExecutablePath,
-        settings, false));
+    EXPECT_TRUE(ClipboardPrivacy::ShouldSkip({"CF_UNICODETEXT"}, std::nullopt,
+                                             ClipboardText::SourceOfProcess({"", "KeePass.exe"}).ExecutablePath,
+                                             settings, false));
 }

@@ -89,8 +89,8 @@ ClipboardHistory& ClipboardService::History()
         auto writer = std::make_unique<QueuedClipboardPersistence>(
             std::make_unique<ClipboardHistoryFile>(QDir(folder).filePath(QStringLiteral("history.json"))));
         writer_ = writer.get();
-        history_ = std::make_unique<ClipboardHistory>(std::move(writer),
-            ClipboardPayloadStorage(QDir(folder).filePath(QStringLiteral("Payloads"))),
+        history_ = std::make_unique<ClipboardHistory>(
+            std::move(writer), ClipboardPayloadStorage(QDir(folder).filePath(QStringLiteral("Payloads"))),
             ClipboardHistory::Sources{[this] { return Settings(); },
                                       [this] { return WidgetSettings().PinnedItemIDs; }, clock_});
         connect(history_.get(), &ClipboardHistory::Changed, this, &ClipboardService::Changed);
@@ -356,7 +356,10 @@ void ClipboardService::IconAsync(QObject& owner, const QString& path, int size,
         bool Folder = false;
     };
     RunInBackground(
-        *this, [path] { return Found{QFileInfo::exists(path), QFileInfo(path).isDir()}; },
+        *this,
+        [path] {
+            return Found{QFileInfo::exists(path), QFileInfo(path).isDir()};
+        },
         [this, path, key, size](Found found) {
             QImage image;
             if (found.Exists) {
@@ -370,7 +373,8 @@ void ClipboardService::IconAsync(QObject& owner, const QString& path, int size,
                     icon = QIcon::fromTheme(program);
                 else
                     icon = QFileIconProvider().icon(QFileInfo(path));
-                static const QStringList generic{"application-x-executable", "application-x-sharedlib", "unknown"};
+                static const QStringList generic{"application-x-executable", "application-x-sharedlib",
+                                                 "unknown"};
                 if (!icon.isNull() && !generic.contains(icon.name()))
                     image = icon.pixmap(size, size).toImage();
             }

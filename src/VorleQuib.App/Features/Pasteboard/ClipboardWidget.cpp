@@ -202,7 +202,8 @@ Element* ClipboardWidget::IconView(const ClipboardItem& item)
             break;
         auto& image = grid->Add<Image>().Stretch(Stretch::UniformToFill);
         Visuals::ClipContinuous(image, 8);
-        FontIcon* glyph = ClipboardUI::Icon(ClipboardService::TypeGlyph(item.ContentType), 12, Visuals::White(0.7));
+        FontIcon* glyph =
+            ClipboardUI::Icon(ClipboardService::TypeGlyph(item.ContentType), 12, Visuals::White(0.7));
         glyph->Centered();
         grid->Insert(*glyph);
         ClipboardUI::ThumbnailAsync(image, file, 30, [target = &image, glyph](const QImage& thumbnail) {
