@@ -35,6 +35,10 @@ private:
     QTemporaryDir home_;
 };
 
+/// Why the journeys that click into the shelf or the workspace do not run under Wine.
+constexpr const char* ClickedShelfHides =
+    "under Wine a click into the shelf or the overlay deactivates it and it hides (docs/platforms.md)";
+
 /// A path of this desktop as the stage names it: under Wine on the drive that maps the whole file system.
 QString StagePath(const QString& path)
 {
@@ -279,8 +283,7 @@ TEST(Clipboard, ShowsFiveKindsOfCopiesOnTheShelfAndCopiesOneBack)
 TEST(Clipboard, SearchesFiltersAndClosesOnEscape)
 {
     if (Journey::UnderWine())
-        GTEST_SKIP() << "under Wine a click into the shelf or the overlay deactivates it and it hides "
-                        "(docs/platforms.md)";
+        GTEST_SKIP() << ClickedShelfHides;
     SeededData data;
     auto journey = Start(data);
     Stage stage;
@@ -305,8 +308,7 @@ TEST(Clipboard, SearchesFiltersAndClosesOnEscape)
 TEST(Clipboard, PastesTheStoredCopyOfAFileWhoseOriginalIsGone)
 {
     if (Journey::UnderWine())
-        GTEST_SKIP() << "under Wine a click into the shelf or the overlay deactivates it and it hides "
-                        "(docs/platforms.md)";
+        GTEST_SKIP() << ClickedShelfHides;
     SeededData data;
     QTemporaryDir files;
     const QString original = files.filePath("plan.txt");
@@ -391,8 +393,7 @@ TEST(Clipboard, KeepsNothingFromIgnoredProgramsConcealedCopiesOrWhilePaused)
 TEST(Clipboard, OpensInTheOverlayAndStaysOpenWhileTheSearchHasFocus)
 {
     if (Journey::UnderWine())
-        GTEST_SKIP() << "under Wine a click into the shelf or the overlay deactivates it and it hides "
-                        "(docs/platforms.md)";
+        GTEST_SKIP() << ClickedShelfHides;
     SeededData data(R"("clipboardSettings": {"location": "vorle"})");
     auto journey = Start(data);
     Stage stage;
@@ -410,8 +411,7 @@ TEST(Clipboard, OpensInTheOverlayAndStaysOpenWhileTheSearchHasFocus)
 TEST(Clipboard, SavesAnEditedEntryToDownloads)
 {
     if (Journey::UnderWine())
-        GTEST_SKIP() << "under Wine a click into the shelf or the overlay deactivates it and it hides "
-                        "(docs/platforms.md)";
+        GTEST_SKIP() << ClickedShelfHides;
     SeededData data;
     auto journey = Start(data);
     Stage stage;
@@ -463,8 +463,7 @@ TEST(Clipboard, SavesAnEditedEntryToDownloads)
 TEST(Clipboard, KeepsTheFiledTheFavouriteAndThePinnedEntryWhenTheHistoryIsCleared)
 {
     if (Journey::UnderWine())
-        GTEST_SKIP() << "under Wine a click into the shelf or the overlay deactivates it and it hides "
-                        "(docs/platforms.md)";
+        GTEST_SKIP() << ClickedShelfHides;
     SeededData data(R"("quibSettings": {"enabledWidgets": ["clipboard"]})");
     auto journey = Start(data);
     Stage stage;
