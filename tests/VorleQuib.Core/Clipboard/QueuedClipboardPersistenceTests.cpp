@@ -3,17 +3,41 @@
 
 #include <QFile>
 
-#include <latch>
+#include <condition_variable>
+#include <mutex>
 
 using namespace VorleQuib;
 
 namespace {
 
+/// Opened once, by any thread. (Not std::latch, whose waits the MinGW library can miss.)
+class Gate {
+public:
+    void Open()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        opened_.notify_all();
+    }
+    void Wait()
+    {
+        std::unique_lock lock(mutex_);
+        opened_.wait(lock, [this] { return open_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = false;
+};
+
 /// Holds the first write until the test lets it go, and records what each write was given.
 class SlowPersistence : public IClipboardPersistence {
 public:
-    std::latch Started{1};
-    std::latch Release{1};
+    Gate Started;
+    Gate Release;
     std::vector<std::size_t> Written;
     bool Fails = false;
 
@@ -21,8 +45,8 @@ public:
     void Save(const ClipboardSnapshot& snapshot) override
     {
         if (Written.empty()) {
-            Started.count_down();
-            Release.wait();
+            Started.Open();
+            Release.Wait();
         }
         Written.push_back(snapshot.Items.size());
         if (Fails)
@@ -48,10 +72,10 @@ TEST(QueuedClipboardPersistence, WritesOffTheCallersThreadAndOnlyTheNewestWaitin
 
     // The caller goes on while the first write is held up; the snapshots meanwhile collapse into the newest.
     queued.Save(WithItems(1));
-    slow.Started.wait();
+    slow.Started.Wait();
     queued.Save(WithItems(2));
     queued.Save(WithItems(3));
-    slow.Release.count_down();
+    slow.Release.Open();
     queued.Flush();
     EXPECT_EQ(slow.Written, (std::vector<std::size_t>{1, 3}));
     EXPECT_FALSE(queued.LastWriteFailed());
