@@ -1,6 +1,6 @@
-// A search keystroke in the clipboard history of 1,000 entries: each typed character, from the change of the
-// search text to the end of the frame that shows the new cards, in the shelf's panel in a window. Prints the
-// median and the slowest time. Usage: BenchClipboard
+// A search keystroke in the clipboard history of 1,000 entries, every fourth a stored picture of full-screen
+// size: each typed character, from the change of the search text to the end of the frame that shows the new
+// cards, in the shelf's panel in a window. Prints the median and the slowest time. Usage: BenchClipboard
 
 #include "VorleQuib.App/Features/Pasteboard/ClipboardPanel.h"
 #include "VorleQuib.App/Features/Pasteboard/ClipboardService.h"
@@ -10,6 +10,7 @@
 #include "VorleQuib.Ui/TopLevel/ElementWindow.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -25,12 +26,30 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
     ClipboardSnapshot snapshot;
     const Instant start = Now();
+    QImage picture(1920, 1080, QImage::Format_ARGB32);
+    picture.fill(QColor(40, 120, 220));
+    for (int x = 0; x < picture.width(); ++x)
+        picture.setPixelColor(x, x % picture.height(), QColor(250, 200, 40));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const ClipboardPayloadStorage storage(QDir(folder.path()).filePath("Clipboard/Payloads"));
     for (int i = 0; i < 1000; ++i) {
         ClipboardItem item;
         item.Title = QStringLiteral("entry %1 of the history, with a few words to search").arg(i);
-        item.TextContent = item.Title;
-        item.ContentHash = ClipboardText::TextHash(ClipboardContentType::Text, *item.TextContent);
         item.CapturedAt = item.LastCopiedAt = start - std::chrono::seconds(i);
+        if (i % 4 == 3) {
+            ClipboardDraft draft = ClipboardText::MakeImageDraft(png, item.Title, {});
+            draft.Id = item.Id;
+            item.ContentType = ClipboardContentType::Image;
+            item.AssetPath = storage.Store(draft).AssetPath;
+            item.ContentHash = *draft.ContentHash + QString::number(i);
+            item.ByteCount = png.size();
+        } else {
+            item.TextContent = item.Title;
+            item.ContentHash = ClipboardText::TextHash(ClipboardContentType::Text, *item.TextContent);
+        }
         snapshot.Items.push_back(item);
     }
     Files::Replace(QDir(folder.path()).filePath("Clipboard/history.json"),

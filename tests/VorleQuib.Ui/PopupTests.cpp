@@ -192,6 +192,40 @@ TEST(Flyout, ContentLoadsOnOpenUnloadsOnCloseAndEscapeCloses)
     EXPECT_EQ(opened, 2);
 }
 
+TEST(Flyout, ClosedComesOnceEvenWhenTheFlyoutDiesOpenOrBeforeItsTurn)
+{
+    // Hosts lock their window while a flyout is up and unlock on Closed: a flyout deleted with the view that
+    // made it must not leave the window locked.
+    Stage stage;
+    int closed = 0;
+    auto open = std::make_unique<Flyout>();
+    open->SetContent<Border>().Size(80, 30);
+    open->Closed.Add([&] { ++closed; });
+    ASSERT_TRUE(open->ShowAt(*stage.Anchor));
+    open.reset();
+    EXPECT_EQ(closed, 1);
+
+    auto hidden = std::make_unique<Flyout>();
+    hidden->SetContent<Border>().Size(80, 30);
+    hidden->Closed.Add([&] { ++closed; });
+    ASSERT_TRUE(hidden->ShowAt(*stage.Anchor));
+    hidden->Hide();
+    hidden.reset();
+    EXPECT_EQ(closed, 2);
+
+    Flyout reopened;
+    reopened.SetContent<Border>().Size(80, 30);
+    reopened.Closed.Add([&] { ++closed; });
+    ASSERT_TRUE(reopened.ShowAt(*stage.Anchor));
+    reopened.Hide();
+    ASSERT_TRUE(reopened.ShowAt(*stage.Anchor));
+    EXPECT_EQ(closed, 3) << "each opening is paired with one Closed";
+    reopened.Hide();
+    ASSERT_TRUE(WaitUntil([&] { return closed == 4; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(closed, 4);
+}
+
 TEST(Flyout, TakesTheKeyboardFromAnotherApplicationAndClosesOnAPressOutside)
 {
     if (QStandardPaths::findExecutable("xdotool").isEmpty())

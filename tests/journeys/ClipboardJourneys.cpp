@@ -2,12 +2,15 @@
 // back, searched and filtered, survive a restart, and what must not be kept never reaches the history file.
 
 #include "support/Journey.h"
+#include "support/SeededData.h"
 
 #include "VorleQuib.Core/Json/Json.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 using namespace VorleQuib;
 
@@ -18,18 +21,35 @@ class SeededData {
 public:
     explicit SeededData(const QString& settings = {})
     {
+        QDir(Folder()).removeRecursively();
         QDir().mkpath(Folder());
         QFile file(Folder() + "/settings.json");
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(("{" + settings + "}").toUtf8());
     }
     QString Home() const { return home_.path(); }
-    QString Folder() const { return home_.filePath("VorleQuib"); }
+    QString Folder() const { return Testing::DataFolder(home_); }
     QString History() const { return Folder() + "/Clipboard/history.json"; }
 
 private:
     QTemporaryDir home_;
 };
+
+/// Why the journeys that click into the shelf or the workspace do not run under Wine.
+constexpr const char* ClickedShelfHides =
+    "under Wine a click into the shelf or the overlay deactivates it and it hides (docs/platforms.md)";
+
+/// A path of this desktop as the stage names it: under Wine on the drive that maps the whole file system.
+QString StagePath(const QString& path)
+{
+    return Journey::UnderWine() ? "Z:" + QDir::toNativeSeparators(path) : path;
+}
+
+/// A path that the stage named, as this desktop names it.
+QString LocalPath(const QString& path)
+{
+    return path.startsWith("Z:", Qt::CaseInsensitive) ? QDir::fromNativeSeparators(path.mid(2)) : path;
+}
 
 std::string LogOf(const Journey& journey)
 {
@@ -54,8 +74,12 @@ class Stage {
 public:
     explicit Stage(const QString& program = Journey::TestProgram("ClipboardStage"))
     {
-        process_.setProgram(program);
-        process_.start();
+        // The Windows build's stage runs in the same Wine as the program, which sees it as the clipboard's
+        // owner.
+        if (Journey::UnderWine())
+            process_.start("wine", {program});
+        else
+            process_.start(program, {});
         if (!process_.waitForStarted(10000))
             throw std::runtime_error("the clipboard stage did not start");
     }
@@ -64,6 +88,13 @@ public:
         process_.closeWriteChannel();
         if (!process_.waitForFinished(5000))
             process_.kill();
+        process_.waitForFinished(5000);
+    }
+
+    /// For a stage that stopped answering.
+    void Kill()
+    {
+        process_.kill();
         process_.waitForFinished(5000);
     }
 
@@ -120,10 +151,21 @@ bool WaitUntilHidden(Journey& journey, const QString& name, Seconds patience = 2
         patience);
 }
 
-/// Presses the clipboard's shortcut until `card` shows, as a user presses again when a key was lost.
-void OpenHistory(Journey& journey, const QString& card)
+/// Clicks the stage's window; under Wine this is also how keys reach Wine.
+void ClickStage(Journey& journey, Stage& stage)
+{
+    const QStringList front = stage.Ask("front").split(' ');
+    if (front.size() == 4)
+        journey.Click(QPoint(front[2].toInt(), front[3].toInt()));
+}
+
+/// Presses the clipboard's shortcut until `card` shows, as a user presses again when a key was lost. Wine sees
+/// only keys typed into its own windows, so there the stage's window takes them.
+void OpenHistory(Journey& journey, const QString& card, Stage& stage)
 {
     for (int attempt = 0; attempt < 3; ++attempt) {
+        if (Journey::UnderWine())
+            ClickStage(journey, stage);
         journey.Keys(ClipboardChord(journey));
         if (journey.Find(card, 8s))
             return;
@@ -132,30 +174,56 @@ void OpenHistory(Journey& journey, const QString& card)
     throw std::runtime_error("the history did not open: " + LogOf(journey));
 }
 
-/// Opens the card's menu and picks its `index`-th item (from 1) with the keyboard: the menu is the system's
-/// kind, outside the element tree, and is seen by the change it makes on the screen around the card.
-void PickFromMenu(Journey& journey, const QString& card, int index)
+/// Taps the element with the right or left button and waits until a pop-up shows around it: menus and flyouts
+/// are windows outside the element tree, seen by the change they make on the screen.
+void OpenPopup(Journey& journey, const QString& name, bool right)
 {
-    const QPoint at = journey.Get(card).Centre();
-    const QImage before = journey.Screenshot("before-menu");
+    const QPoint at = journey.Get(name).Centre();
+    const QImage before = journey.Screenshot("before-popup");
     const auto changed = [&] {
-        const QImage now = journey.Screenshot("menu");
+        const QImage now = journey.Screenshot("popup");
         int count = 0;
         for (int y = std::max(0, at.y() - 300); y < std::min(now.height(), at.y() + 300); y += 3)
             for (int x = std::max(0, at.x() - 300); x < std::min(now.width(), at.x() + 300); x += 3)
                 count += now.pixel(x, y) != before.pixel(x, y) ? 1 : 0;
         return count > 500;
     };
-    journey.RightClick(card);
+    if (right)
+        journey.RightClick(name);
+    else
+        journey.Click(name);
     if (!journey.WaitFor(changed, 10s))
-        throw std::runtime_error("the card's menu did not open");
+        throw std::runtime_error(("no pop-up opened from " + name).toStdString() + ": " + LogOf(journey));
+}
+
+/// Opens the element's menu and picks its `index`-th item (from 1) with the keyboard, then presses `then`.
+void PickFromMenu(Journey& journey, const QString& card, int index, const QString& then = {})
+{
+    OpenPopup(journey, card, card != "More");
     QStringList keys;
     for (int i = 0; i < index; ++i)
         keys << "Down";
     journey.Keys(keys.join(' '));
     journey.Screenshot("menu-chosen");
     journey.Keys("Return");
+    if (!then.isEmpty())
+        journey.Keys(then);
     journey.Screenshot("menu-done");
+}
+
+QString Text(const Json& entry, const char* member)
+{
+    const Json* value = entry.Find(member);
+    return value && value->AsString() ? QString::fromStdString(std::string(*value->AsString())) : QString();
+}
+
+/// The entry of that title in the history file, or null.
+Json EntryTitled(const SeededData& data, const QString& title)
+{
+    for (const Json& entry : Entries(data))
+        if (Text(entry, "title") == title)
+            return entry;
+    return Json();
 }
 
 QString CardName(const QString& type, const QString& title)
@@ -167,8 +235,6 @@ QString CardName(const QString& type, const QString& title)
 
 TEST(Clipboard, ShowsFiveKindsOfCopiesOnTheShelfAndCopiesOneBack)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP() << "the stage that copies elsewhere is a Linux program of this desktop";
     SeededData data;
     QTemporaryDir files;
     QFile(files.filePath("report.txt")).open(QIODevice::WriteOnly);
@@ -179,26 +245,37 @@ TEST(Clipboard, ShowsFiveKindsOfCopiesOnTheShelfAndCopiesOneBack)
     CopyAndWait(*journey, data, stage, "text https://example.org/page", 2);
     CopyAndWait(*journey, data, stage, "text ff5a6a", 3);
     CopyAndWait(*journey, data, stage, "image 64 48", 4);
-    CopyAndWait(*journey, data, stage,
-                "files " + files.filePath("report.txt") + "|" + files.filePath("notes.md"), 5);
+    CopyAndWait(
+        *journey, data, stage,
+        "files " + StagePath(files.filePath("report.txt")) + "|" + StagePath(files.filePath("notes.md")), 5);
     EXPECT_EQ(QString::fromStdString(std::string(Entries(data)[1].Find("contentType")->AsString().value())),
               "link");
 
     journey->MoveTo({960, 500});
     const QString text = CardName("Text", "hello clipboard");
-    OpenHistory(*journey, text);
+    OpenHistory(*journey, text, stage);
     for (const QString& name : {CardName("Link", "https://example.org/page"), CardName("Colour", "#FF5A6A"),
                                 CardName("Image", "Image"), CardName("File", "2 files")})
         EXPECT_TRUE(journey->Find(name, 5s)) << name.toStdString();
     journey->Screenshot("shelf");
-    // Newest first: the files lie left of the text.
-    EXPECT_LT(journey->Get(CardName("File", "2 files")).Bounds.x(), journey->Get(text).Bounds.x());
+    // Newest first, left to right.
+    const QStringList order{CardName("File", "2 files"), CardName("Image", "Image"),
+                            CardName("Colour", "#FF5A6A"), CardName("Link", "https://example.org/page"), text};
+    for (int i = 0; i + 1 < order.size(); ++i)
+        EXPECT_LT(journey->Get(order[i]).Bounds.x(), journey->Get(order[i + 1]).Bounds.x())
+            << order[i].toStdString() << " is not left of " << order[i + 1].toStdString();
 
+    if (Journey::UnderWine())
+        return; // A click into the shelf under Wine: see docs/platforms.md.
     journey->Click(text);
     const bool gone = WaitUntilHidden(*journey, text);
     journey->Screenshot("after-copy");
     EXPECT_TRUE(gone) << "the shelf stayed after the copy: " << LogOf(*journey);
-    EXPECT_EQ(stage.Ask("paste"), "pasted text hello clipboard");
+    QString pasted;
+    EXPECT_TRUE(
+        journey->WaitFor([&] { return (pasted = stage.Ask("paste")) == "pasted text hello clipboard"; }, 10s))
+        << pasted.toStdString() << "\n"
+        << LogOf(*journey);
     ASSERT_TRUE(journey->WaitFor([&] { return Entries(data).front().Find("copyCount")->AsInteger() == 2; }));
     EXPECT_EQ(Entries(data).size(), 5u);
 }
@@ -206,7 +283,7 @@ TEST(Clipboard, ShowsFiveKindsOfCopiesOnTheShelfAndCopiesOneBack)
 TEST(Clipboard, SearchesFiltersAndClosesOnEscape)
 {
     if (Journey::UnderWine())
-        GTEST_SKIP() << "the stage that copies elsewhere is a Linux program of this desktop";
+        GTEST_SKIP() << ClickedShelfHides;
     SeededData data;
     auto journey = Start(data);
     Stage stage;
@@ -214,7 +291,7 @@ TEST(Clipboard, SearchesFiltersAndClosesOnEscape)
     CopyAndWait(*journey, data, stage, "text red cherry", 2);
     CopyAndWait(*journey, data, stage, "text https://example.org/apple", 3);
     journey->MoveTo({960, 500});
-    OpenHistory(*journey, CardName("Text", "red cherry"));
+    OpenHistory(*journey, CardName("Text", "red cherry"), stage);
     journey->Click("Search");
     journey->Type("apple");
     EXPECT_TRUE(WaitUntilHidden(*journey, CardName("Text", "red cherry")));
@@ -231,7 +308,7 @@ TEST(Clipboard, SearchesFiltersAndClosesOnEscape)
 TEST(Clipboard, PastesTheStoredCopyOfAFileWhoseOriginalIsGone)
 {
     if (Journey::UnderWine())
-        GTEST_SKIP() << "the stage that copies elsewhere is a Linux program of this desktop";
+        GTEST_SKIP() << ClickedShelfHides;
     SeededData data;
     QTemporaryDir files;
     const QString original = files.filePath("plan.txt");
@@ -243,18 +320,18 @@ TEST(Clipboard, PastesTheStoredCopyOfAFileWhoseOriginalIsGone)
     {
         auto journey = Start(data);
         Stage stage;
-        CopyAndWait(*journey, data, stage, "files " + original, 1);
+        CopyAndWait(*journey, data, stage, "files " + StagePath(original), 1);
     }
     QFile::remove(original);
     auto journey = Start(data);
     Stage stage;
     journey->MoveTo({960, 500});
     const QString card = CardName("File", "plan.txt");
-    OpenHistory(*journey, card);
+    OpenHistory(*journey, card, stage);
     journey->Click(card);
     const QString pasted = stage.Ask("paste");
     ASSERT_TRUE(pasted.startsWith("pasted files ")) << pasted.toStdString();
-    const QString stored = pasted.mid(13);
+    const QString stored = LocalPath(pasted.mid(13));
     EXPECT_TRUE(stored.startsWith(data.Folder() + "/Clipboard/Payloads/")) << stored.toStdString();
     QFile file(stored);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -263,17 +340,26 @@ TEST(Clipboard, PastesTheStoredCopyOfAFileWhoseOriginalIsGone)
 
 TEST(Clipboard, KeepsNothingFromIgnoredProgramsConcealedCopiesOrWhilePaused)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP() << "the stage that copies elsewhere is a Linux program of this desktop";
     {
         SeededData data(R"("clipboardSettings": {"excludedBundleIDs": ["ClipboardStage.exe"]})");
         auto journey = Start(data);
         Stage stage;
         ASSERT_EQ(stage.Ask("text from an ignored program"), "copied");
+        // The program has looked at that copy (and passed it over) before anything else is copied.
+        // (A Windows program is not asked what its copy offers, so under Wine this check is weaker.)
+        if (!Journey::UnderWine()) {
+            ASSERT_TRUE(journey->WaitFor([&] { return stage.Ask("served") != "served 0"; })) << LogOf(*journey);
+        }
         // The same program under another name is not ignored: once its copy is kept, the first was passed over.
+        // Under Wine the copy lies beside the original, where the libraries it needs are.
         QTemporaryDir folder;
-        const QString other = folder.filePath("OtherStage");
+        const QString other =
+            Journey::UnderWine()
+                ? QFileInfo(Journey::TestProgram("ClipboardStage")).dir().filePath("OtherStage.exe")
+                : folder.filePath("OtherStage");
+        QFile::remove(other);
         ASSERT_TRUE(QFile::copy(Journey::TestProgram("ClipboardStage"), other));
+        const auto removeCopy = qScopeGuard([&] { QFile::remove(other); });
         Stage otherStage(other);
         ASSERT_EQ(otherStage.Ask("text from another program"), "copied");
         ASSERT_TRUE(journey->WaitFor([&] { return !Entries(data).empty(); })) << LogOf(*journey);
@@ -288,8 +374,10 @@ TEST(Clipboard, KeepsNothingFromIgnoredProgramsConcealedCopiesOrWhilePaused)
     CopyAndWait(*journey, data, stage, "text visible", 1);
     ASSERT_EQ(stage.Ask("concealed hunter2"), "copied");
     CopyAndWait(*journey, data, stage, "text after the secret", 2);
+    if (Journey::UnderWine())
+        return; // Pausing is a click into the shelf: see docs/platforms.md.
     journey->MoveTo({960, 500});
-    OpenHistory(*journey, CardName("Text", "after the secret"));
+    OpenHistory(*journey, CardName("Text", "after the secret"), stage);
     journey->Click("Pause recording");
     ASSERT_TRUE(journey->Find("Resume recording")) << LogOf(*journey);
     ASSERT_EQ(stage.Ask("text while paused"), "copied");
@@ -305,14 +393,14 @@ TEST(Clipboard, KeepsNothingFromIgnoredProgramsConcealedCopiesOrWhilePaused)
 TEST(Clipboard, OpensInTheOverlayAndStaysOpenWhileTheSearchHasFocus)
 {
     if (Journey::UnderWine())
-        GTEST_SKIP() << "the stage that copies elsewhere is a Linux program of this desktop";
+        GTEST_SKIP() << ClickedShelfHides;
     SeededData data(R"("clipboardSettings": {"location": "vorle"})");
     auto journey = Start(data);
     Stage stage;
     CopyAndWait(*journey, data, stage, "text in the overlay", 1);
     journey->MoveTo({960, 300});
     const QString card = CardName("Text", "in the overlay");
-    OpenHistory(*journey, card);
+    OpenHistory(*journey, card, stage);
     journey->Click("Search");
     journey->MoveTo({960, 1400});
     EXPECT_FALSE(WaitUntilHidden(*journey, card, 3s))
@@ -323,14 +411,14 @@ TEST(Clipboard, OpensInTheOverlayAndStaysOpenWhileTheSearchHasFocus)
 TEST(Clipboard, SavesAnEditedEntryToDownloads)
 {
     if (Journey::UnderWine())
-        GTEST_SKIP() << "the stage that copies elsewhere is a Linux program of this desktop";
+        GTEST_SKIP() << ClickedShelfHides;
     SeededData data;
     auto journey = Start(data);
     Stage stage;
     CopyAndWait(*journey, data, stage, "text first draft", 1);
     journey->MoveTo({960, 500});
     const QString card = CardName("Text", "first draft");
-    OpenHistory(*journey, card);
+    OpenHistory(*journey, card, stage);
     // A text's menu: Copy, Edit, Rename, Category, Favourite, Blur, Save to Downloads, Delete.
     PickFromMenu(*journey, card, 2);
     // The editor is a pop-up outside the element list: its title box has the keyboard, the content box is the
@@ -350,6 +438,8 @@ TEST(Clipboard, SavesAnEditedEntryToDownloads)
         return save.has_value();
     };
     ASSERT_TRUE(journey->WaitFor(editorShown)) << LogOf(*journey);
+    // A copy made elsewhere meanwhile rebuilds every card; the editor stays open and still saves.
+    CopyAndWait(*journey, data, stage, "text copied meanwhile", 2);
     journey->Keys("Tab ctrl+a");
     journey->Type("the edited text");
     journey->Screenshot("edited");
@@ -358,11 +448,125 @@ TEST(Clipboard, SavesAnEditedEntryToDownloads)
         const auto entries = Entries(data);
         return !entries.empty() && entries.front().Find("textContent")->AsString() == "the edited text";
     })) << LogOf(*journey);
-    OpenHistory(*journey, card);
+    OpenHistory(*journey, card, stage);
     PickFromMenu(*journey, card, 7);
-    const QString saved = QDir::homePath() + "/Downloads/first draft.txt";
+    const QString downloads = Journey::UnderWine() ? qEnvironmentVariable("WINEPREFIX") + "/drive_c/users/" +
+                                                         qEnvironmentVariable("USER") + "/Downloads"
+                                                   : QDir::homePath() + "/Downloads";
+    const QString saved = downloads + "/first draft.txt";
     ASSERT_TRUE(journey->WaitFor([&] { return QFile::exists(saved); })) << LogOf(*journey);
     QFile file(saved);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "the edited text");
+}
+
+TEST(Clipboard, KeepsTheFiledTheFavouriteAndThePinnedEntryWhenTheHistoryIsCleared)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << ClickedShelfHides;
+    SeededData data(R"("quibSettings": {"enabledWidgets": ["clipboard"]})");
+    auto journey = Start(data);
+    Stage stage;
+    int count = 0;
+    for (const char* word : {"alpha", "bravo", "charlie", "delta"})
+        CopyAndWait(*journey, data, stage, QStringLiteral("text %1").arg(word), ++count);
+
+    journey->MoveTo({960, 500});
+    OpenHistory(*journey, CardName("Text", "delta"), stage);
+    // The new category's name box has the keyboard; Enter creates it, and the strip then shows only it.
+    OpenPopup(*journey, "New category", false);
+    journey->Type("Work");
+    journey->Keys("Return");
+    ASSERT_TRUE(journey->Find("Work")) << LogOf(*journey);
+    journey->Screenshot("category-made");
+    journey->Click("Clipboard");
+    ASSERT_TRUE(journey->Find(CardName("Text", "alpha"))) << LogOf(*journey);
+    // A text's menu: Copy, Edit, Rename, Category (No category, Work), Favourite, ...
+    PickFromMenu(*journey, CardName("Text", "alpha"), 4, "Down Return");
+    ASSERT_TRUE(journey->WaitFor([&] { return EntryTitled(data, "alpha").Find("categoryID") != nullptr; }))
+        << LogOf(*journey);
+    PickFromMenu(*journey, CardName("Text", "bravo"), 5);
+    ASSERT_TRUE(journey->WaitFor([&] {
+        const Json entry = EntryTitled(data, "bravo");
+        const Json* favourite = entry.Find("isFavorite");
+        return favourite && favourite->AsBool() == true;
+    })) << LogOf(*journey);
+    journey->Keys("Escape");
+    ASSERT_TRUE(WaitUntilHidden(*journey, CardName("Text", "alpha")));
+
+    // In the widget of the panel, a row's buttons show while the pointer is on it.
+    const QPoint top(journey->Screenshot("closed").width() / 2, 4);
+    for (int attempt = 0; attempt < 3 && !journey->Find("charlie", attempt == 0 ? 0s : 8s); ++attempt) {
+        journey->MoveTo(top + QPoint(-40, 300));
+        journey->MoveTo(top + QPoint(-2, 0));
+        journey->Click(top);
+    }
+    const QPoint row = journey->Get("charlie").Centre();
+    journey->MoveTo(row);
+    std::optional<QPoint> pin;
+    ASSERT_TRUE(journey->WaitFor([&] {
+        for (const AccessibleElement& element : journey->Elements())
+            if (element.Name == "Pin to top" && !element.Bounds.isEmpty() &&
+                std::abs(element.Bounds.center().y() - row.y()) < 20)
+                pin = element.Centre();
+        return pin.has_value();
+    })) << LogOf(*journey);
+    journey->Screenshot("widget-hovered");
+    journey->Click(*pin);
+    const QString charlie = Text(EntryTitled(data, "charlie"), "id");
+    ASSERT_TRUE(journey->WaitFor([&] {
+        QFile settings(data.Folder() + "/settings.json");
+        return settings.open(QIODevice::ReadOnly) &&
+               settings.readAll().toUpper().contains(charlie.toUtf8().toUpper());
+    })) << LogOf(*journey);
+    journey->Screenshot("widget-pinned");
+    journey->Keys("Escape");
+
+    // The shelf's menu: New category, Settings, Clear history, Clear everything.
+    OpenHistory(*journey, CardName("Text", "delta"), stage);
+    PickFromMenu(*journey, "More", 3);
+    ASSERT_TRUE(journey->WaitFor([&] { return Entries(data).size() == 3u; })) << LogOf(*journey);
+    QStringList titles;
+    for (const Json& entry : Entries(data))
+        titles << Text(entry, "title");
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList{"alpha", "bravo", "charlie"}));
+    journey->Screenshot("cleared");
+}
+
+TEST(Clipboard, StaysResponsiveWhileAnOwnerHangsAndAfterAHundredMegabyteCopy)
+{
+    SeededData data;
+    auto journey = Start(data);
+    Stage stage;
+    CopyAndWait(*journey, data, stage, "text before", 1);
+    {
+        Stage hung;
+        ASSERT_EQ(hung.Ask("hang 40"), "copied");
+        // While the owner does not answer, the shelf opens and the next copy elsewhere is kept.
+        journey->MoveTo({960, 500});
+        OpenHistory(*journey, CardName("Text", "before"), stage);
+        journey->Screenshot("while-hung");
+        // A click elsewhere closes the shelf as well as Escape does; under Wine keys do not reach the shelf.
+        if (Journey::UnderWine())
+            ClickStage(*journey, stage);
+        else
+            journey->Keys("Escape");
+        ASSERT_TRUE(WaitUntilHidden(*journey, CardName("Text", "before")));
+        CopyAndWait(*journey, data, stage, "text after the hang", 2);
+        EXPECT_TRUE(Entries(data).back().Find("title")->AsString() == "after the hang");
+        hung.Kill();
+    }
+    ASSERT_EQ(stage.Ask("large 100"), "copied");
+    ASSERT_TRUE(journey->WaitFor([&] { return Entries(data).size() == 3u; }, 120s)) << LogOf(*journey);
+    EXPECT_GT(QFileInfo(data.History()).size(), 100'000'000);
+    if (Journey::UnderWine())
+        return; // Searching starts with a click into the shelf: see docs/platforms.md.
+    // The large entry is there and searching still narrows the strip at once.
+    OpenHistory(*journey, CardName("Text", "after the hang"), stage);
+    journey->Click("Search");
+    journey->Type("before");
+    EXPECT_TRUE(WaitUntilHidden(*journey, CardName("Text", "after the hang"), 10s)) << LogOf(*journey);
+    EXPECT_TRUE(journey->Find(CardName("Text", "before"), 5s));
+    journey->Screenshot("searched-after-large");
 }

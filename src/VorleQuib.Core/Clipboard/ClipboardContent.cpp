@@ -9,6 +9,18 @@ namespace VorleQuib {
 
 namespace ClipboardText {
 
+ClipboardSource SourceOfProcess(const ClipboardProcess& process)
+{
+    const QString path =
+        !process.ImagePath.trimmed().isEmpty() ? process.ImagePath : process.ProcessName.trimmed();
+    if (path.isEmpty())
+        return {};
+    QString name = FileNameOf(path);
+    if (name.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive))
+        name.chop(4);
+    return {name, path};
+}
+
 QString Preview(const QString& text, int maximum)
 {
     if (text.size() <= maximum)

@@ -40,8 +40,20 @@ struct ClipboardSource {
     std::optional<QString> ExecutablePath;
 };
 
+/// What the system says of the program that owns the clipboard. Either may be empty: a program of another user
+/// or with higher rights may hide its executable, while the process list still names it.
+struct ClipboardProcess {
+    QString ImagePath;
+    QString ProcessName;
+};
+
 /// Classifying, titling, hashing and naming clipboard content.
 namespace ClipboardText {
+
+/// The executable's path when it is known, else the process's name, so that the ignore list still applies to a
+/// program that cannot be looked into; nothing when neither is known. The application is the file name without
+/// ".exe".
+ClipboardSource SourceOfProcess(const ClipboardProcess& process);
 
 /// The text, or its first `maximum` characters and "…" (a surrogate pair is never split).
 QString Preview(const QString& text, int maximum);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace VorleQuib {
 
@@ -65,14 +66,43 @@ bool ClipboardHistory::Reload()
 {
     try {
         ClipboardSnapshot snapshot = persistence_->Load();
-        // Entries captured while the file could not be read follow the stored ones.
         std::vector<ClipboardItemPtr> items;
         for (ClipboardItem& item : snapshot.Items)
             items.push_back(std::make_shared<ClipboardItem>(std::move(item)));
+        // A clearing asked for while the file could not be read applies to what it held.
+        if (clearWhileUnread_) {
+            const std::vector<Guid> pinned = sources_.PinnedIds();
+            std::erase_if(items, [&](const ClipboardItemPtr& item) {
+                if (*clearWhileUnread_ && !IsOrdinary(*item, pinned))
+                    return false;
+                storage_.Delete(*item);
+                return true;
+            });
+        }
+        // Entries captured while the file could not be read follow the stored ones; one whose content the file
+        // holds already becomes a copy of that entry.
         for (const ClipboardItemPtr& item : items_) {
-            if (std::ranges::none_of(items,
-                                     [&](const ClipboardItemPtr& other) { return other->Id == item->Id; }))
+            if (std::ranges::any_of(items,
+                                    [&](const ClipboardItemPtr& other) { return other->Id == item->Id; }))
+                continue;
+            const auto same = std::ranges::find_if(
+                items, [&](const ClipboardItemPtr& other) { return other->ContentHash == item->ContentHash; });
+            if (same == items.end()) {
                 items.push_back(item);
+                continue;
+            }
+            (*same)->CopyCount += item->CopyCount;
+            (*same)->LastCopiedAt = std::max((*same)->LastCopiedAt, item->LastCopiedAt);
+            if (!(*same)->IsAvailable && item->IsAvailable && item->AssetPath) {
+                storage_.Delete(**same);
+                (*same)->AssetPath = item->AssetPath;
+                (*same)->StoredFileNames = item->StoredFileNames;
+                (*same)->OriginalPaths = item->OriginalPaths;
+                (*same)->IsExternalReference = item->IsExternalReference;
+                (*same)->IsAvailable = true;
+            } else {
+                storage_.Delete(*item);
+            }
         }
         for (const ClipboardCategory& category : categories_) {
             if (std::ranges::none_of(snapshot.Categories,
@@ -82,6 +112,7 @@ bool ClipboardHistory::Reload()
         items_ = std::move(items);
         categories_ = std::move(snapshot.Categories);
         unread_ = false;
+        clearWhileUnread_.reset();
         return true;
     } catch (const FileError& error) {
         Log::Info("clipboard: the history could not be read: {0}", error.what());
@@ -122,16 +153,51 @@ std::vector<ClipboardItemPtr> ClipboardHistory::DisplayOrdered(std::vector<Clipb
     return items;
 }
 
-ClipboardItemPtr ClipboardHistory::Capture(const ClipboardDraft& draft)
+ClipboardItemPtr ClipboardHistory::SameContent(const ClipboardDraft& draft) const
 {
-    if (!sources_.Settings().ShouldCapture())
-        return nullptr;
     const QString hash = draft.ContentHash.value_or(QString());
     ClipboardItemPtr found;
     for (const ClipboardItemPtr& item : items_) {
         if (item->ContentHash == hash && (!found || item->CapturedAt > found->CapturedAt))
             found = item;
     }
+    return found;
+}
+
+std::optional<Guid> ClipboardHistory::PayloadTarget(const ClipboardDraft& draft) const
+{
+    if (!draft.ImageData && draft.SourcePaths.isEmpty())
+        return std::nullopt;
+    const ClipboardItemPtr found = SameContent(draft);
+    if (!found)
+        return draft.Id;
+    if (!found->IsAvailable)
+        return found->Id;
+    return std::nullopt;
+}
+
+ClipboardStoredPayload ClipboardHistory::TakePayload(const ClipboardDraft& draft, const Guid& id,
+                                                     std::optional<PreparedPayload>& prepared)
+{
+    if (prepared && prepared->Id == id)
+        return std::exchange(prepared, std::nullopt)->Payload;
+    ClipboardDraft under = draft;
+    under.Id = id;
+    return storage_.Store(under);
+}
+
+ClipboardItemPtr ClipboardHistory::Capture(const ClipboardDraft& draft, std::optional<PreparedPayload> prepared)
+{
+    const auto discardUnused = qScopeGuard([&] {
+        // Files stored ahead for a new entry that was not made after all; an existing entry's folder keeps
+        // them.
+        if (prepared && prepared->Id == draft.Id)
+            storage_.TryDelete(QDir(storage_.Root()).filePath(ClipboardPayloadStorage::FolderName(draft.Id)));
+    });
+    if (!sources_.Settings().ShouldCapture())
+        return nullptr;
+    const QString hash = draft.ContentHash.value_or(QString());
+    const ClipboardItemPtr found = SameContent(draft);
     if (found) {
         found->LastCopiedAt = draft.CapturedAt;
         ++found->CopyCount;
@@ -139,10 +205,9 @@ ClipboardItemPtr ClipboardHistory::Capture(const ClipboardDraft& draft)
         found->SourceBundleIdentifier = draft.SourceBundleIdentifier;
         // The content is at hand again: an entry whose stored copy went missing takes it anew.
         if (!found->IsAvailable && (draft.ImageData || !draft.SourcePaths.isEmpty())) {
-            storage_.Delete(*found);
-            ClipboardDraft again = draft;
-            again.Id = found->Id;
-            const ClipboardStoredPayload payload = storage_.Store(again);
+            if (!(prepared && prepared->Id == found->Id))
+                storage_.Delete(*found);
+            const ClipboardStoredPayload payload = TakePayload(draft, found->Id, prepared);
             found->AssetPath = payload.AssetPath;
             found->OriginalPaths = payload.OriginalPaths;
             found->StoredFileNames = payload.StoredFileNames;
@@ -164,7 +229,7 @@ ClipboardItemPtr ClipboardHistory::Capture(const ClipboardDraft& draft)
         return found;
     }
 
-    const ClipboardStoredPayload payload = storage_.Store(draft);
+    const ClipboardStoredPayload payload = TakePayload(draft, draft.Id, prepared);
     auto item = std::make_shared<ClipboardItem>();
     item->Id = draft.Id;
     item->ContentType = draft.ContentType;
@@ -317,6 +382,8 @@ void ClipboardHistory::RemoveWithPayload(const ClipboardItem& item)
 
 void ClipboardHistory::ClearHistory(bool ordinaryOnly)
 {
+    if (unread_)
+        clearWhileUnread_ = clearWhileUnread_.value_or(true) && ordinaryOnly;
     const std::vector<Guid> pinned = sources_.PinnedIds();
     for (const ClipboardItemPtr& item : std::vector(items_)) {
         if (!ordinaryOnly || IsOrdinary(*item, pinned))

@@ -66,7 +66,16 @@ public:
     bool LastSaveFailed() const { return lastSaveFailed_; }
 
     /// Nothing while capture is off.
-    ClipboardItemPtr Capture(const ClipboardDraft& draft);
+    /// Stored files made ahead of the capture, off the UI thread, under the entry id `Id`.
+    struct PreparedPayload {
+        Guid Id;
+        ClipboardStoredPayload Payload;
+    };
+    ClipboardItemPtr Capture(const ClipboardDraft& draft,
+                             std::optional<PreparedPayload> prepared = std::nullopt);
+    /// The entry id under which capturing the draft would store files: none for text, or when the entry of the
+    /// same content has its files.
+    std::optional<Guid> PayloadTarget(const ClipboardDraft& draft) const;
     void MarkCopied(ClipboardItem& item);
     void UpdateText(ClipboardItem& item, const QString& title, const QString& text);
     void UpdateColor(ClipboardItem& item, const QString& title, const QString& color);
@@ -97,6 +106,10 @@ signals:
 
 private:
     void RemoveWithPayload(const ClipboardItem& item);
+    ClipboardItemPtr SameContent(const ClipboardDraft& draft) const;
+    /// The prepared payload when it was made for `id`, else the draft's files stored now under `id`.
+    ClipboardStoredPayload TakePayload(const ClipboardDraft& draft, const Guid& id,
+                                       std::optional<PreparedPayload>& prepared);
     bool Reload();
 
     std::unique_ptr<IClipboardPersistence> persistence_;
@@ -107,6 +120,8 @@ private:
     bool lastSaveFailed_ = false;
     /// The stored history could not be read: it is never overwritten until it is.
     bool unread_ = false;
+    /// A clearing while unread: true for ordinary entries only.
+    std::optional<bool> clearWhileUnread_;
 };
 
 /// Filters, searches and lists over the history.

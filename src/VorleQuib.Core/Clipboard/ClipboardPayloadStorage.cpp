@@ -284,6 +284,8 @@ bool ClipboardPayloadStorage::Exists(const QString& path)
 void ClipboardPayloadStorage::Copy(const QString& source, const QString& destination, std::int64_t* budget)
 {
     if (!IsFolder(source)) {
+        if (!QFileInfo(source).isFile())
+            throw FileError(QStringLiteral("%1 is not a plain file").arg(source));
         CopyFile(source, destination, budget);
         return;
     }
@@ -295,13 +297,17 @@ void ClipboardPayloadStorage::Copy(const QString& source, const QString& destina
     QDirIterator folders(source, QDir::Dirs | every, QDirIterator::Subdirectories);
     while (folders.hasNext()) {
         const QString relative = from.relativeFilePath(folders.next());
+        if (!folders.fileInfo().isDir())
+            continue;
         if (!QDir().mkpath(to.filePath(relative)))
             throw FileError(QStringLiteral("cannot create %1").arg(to.filePath(relative)));
     }
     QDirIterator files(source, QDir::Files | every, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString file = files.next();
-        CopyFile(file, to.filePath(from.relativeFilePath(file)), budget);
+        // Opening a named pipe or a device waits for a writer that may never come: only plain files are copied.
+        if (files.fileInfo().isFile())
+            CopyFile(file, to.filePath(from.relativeFilePath(file)), budget);
     }
 }
 

@@ -184,10 +184,20 @@ ClipboardSource SourceOf(std::optional<std::uint32_t> pid)
 {
     if (!pid || *pid == 0 || *pid == std::uint32_t(getpid()))
         return {};
-    const QString path = QFileInfo(QStringLiteral("/proc/%1/exe").arg(*pid)).symLinkTarget();
-    if (path.isEmpty())
-        return {};
-    return {QFileInfo(path).fileName(), path};
+    const QString proc = QStringLiteral("/proc/%1/").arg(*pid);
+    ClipboardProcess process{QFileInfo(proc + QStringLiteral("exe")).symLinkTarget(), {}};
+    // The executable of another user's program stays hidden, but its command line and name can be read, so the
+    // ignore list still applies to it.
+    if (process.ImagePath.isEmpty()) {
+        QFile cmdline(proc + QStringLiteral("cmdline"));
+        if (cmdline.open(QIODevice::ReadOnly))
+            process.ProcessName =
+                QFileInfo(QString::fromLocal8Bit(cmdline.read(4096).split('\0').value(0))).fileName();
+        QFile comm(proc + QStringLiteral("comm"));
+        if (process.ProcessName.isEmpty() && comm.open(QIODevice::ReadOnly))
+            process.ProcessName = QString::fromLocal8Bit(comm.readAll()).trimmed();
+    }
+    return ClipboardText::SourceOfProcess(process);
 }
 
 ClipboardSource SourceApp(SelectionReader& reader, xcb_window_t owner)

@@ -1,6 +1,7 @@
 #include "VorleQuib.Platform/Clipboard/SystemClipboard.h"
 
 #include "VorleQuib.Core/Basics/Log.h"
+#include "VorleQuib.Platform/Shell/Windows/SystemMessage.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -22,17 +23,6 @@
 namespace VorleQuib {
 namespace {
 
-QString ErrorText(DWORD error)
-{
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                            FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    QString message = length ? QString::fromWCharArray(text, int(length)).trimmed() : QString();
-    LocalFree(text);
-    return message.isEmpty() ? QStringLiteral("error %1").arg(error) : message;
-}
-
 /// The clipboard, open for reading while it lives. Another program may hold it for a moment.
 class OpenClipboardScope {
 public:
@@ -45,7 +35,8 @@ public:
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        throw ClipboardReadError(QStringLiteral("the clipboard is in use: ") + ErrorText(GetLastError()));
+        throw ClipboardReadError(QStringLiteral("the clipboard is in use: ") +
+                                 Windows::SystemMessage(GetLastError()));
     }
     ~OpenClipboardScope()
     {
@@ -158,15 +149,12 @@ ClipboardSource AppOf(HWND window)
         CloseHandle(process);
     }
     // Without even those, the process list still names the executable, so the ignore list applies.
-    const QString processName = path.isEmpty() ? SnapshotName(pid) : QFileInfo(path).fileName();
-    if (path.isEmpty())
-        path = processName;
-    if (path.isEmpty())
-        return {};
-    QString name = QFileInfo(path).isAbsolute() ? FileDescription(path) : QString();
-    if (name.isEmpty())
-        name = processName.endsWith(u".exe", Qt::CaseInsensitive) ? processName.chopped(4) : processName;
-    return {name, path};
+    ClipboardSource source =
+        ClipboardText::SourceOfProcess({path, path.isEmpty() ? SnapshotName(pid) : QString()});
+    if (source.ExecutablePath && QFileInfo(*source.ExecutablePath).isAbsolute())
+        if (const QString description = FileDescription(*source.ExecutablePath); !description.isEmpty())
+            source.Application = description;
+    return source;
 }
 
 std::optional<QByteArray> ReencodePng(const QImage& image)
@@ -206,6 +194,31 @@ public:
     std::uint32_t SequenceNumber() override { return GetClipboardSequenceNumber(); }
 
     ClipboardReading Read(const ClipboardReadRules& rules) override
+    {
+        // The clipboard stays open only while its data is copied out: decoding and encoding come after.
+        std::optional<CopiedImage> copied;
+        ClipboardReading reading = ReadOpen(rules, copied);
+        if (copied) {
+            QImage image;
+            if (copied->Png)
+                image = QImage::fromData(*copied->Png, "PNG");
+            if (image.isNull() && copied->Dib)
+                image = DecodeDib(*copied->Dib);
+            reading.Png = ReencodePng(image);
+            if (!reading.Png)
+                Log::Info("clipboard: image could not be decoded: no readable bitmap");
+        }
+        return reading;
+    }
+
+private:
+    /// The bytes of a copied picture, as the clipboard held them.
+    struct CopiedImage {
+        std::optional<QByteArray> Png;
+        std::optional<QByteArray> Dib;
+    };
+
+    static ClipboardReading ReadOpen(const ClipboardReadRules& rules, std::optional<CopiedImage>& copied)
     {
         ClipboardReading reading;
         OpenClipboardScope open;
@@ -259,23 +272,19 @@ public:
         }
         const bool textRead = reading.Text && !reading.Text->isEmpty();
         if (rules.WantsImage && rules.WantsImage(reading, textRead)) {
-            QImage image;
+            CopiedImage image;
             if (const auto png = formats.find(QStringLiteral("png")); png != formats.end())
-                if (const auto data = DataOf(png->second))
-                    image = QImage::fromData(*data, "PNG");
+                image.Png = DataOf(png->second);
             for (const UINT dib : {UINT(CF_DIBV5), UINT(CF_DIB)}) {
-                if (!image.isNull() || !formats.contains(FormatName(dib).toLower()))
-                    continue;
-                if (const auto data = DataOf(dib))
-                    image = DecodeDib(*data);
+                if (!image.Png && !image.Dib && formats.contains(FormatName(dib).toLower()))
+                    image.Dib = DataOf(dib);
             }
-            reading.Png = ReencodePng(image);
-            if (!reading.Png)
-                Log::Info("clipboard: image could not be decoded: no readable bitmap");
+            copied = std::move(image);
         }
         return reading;
     }
 
+public:
     std::optional<std::uint32_t> Write(const ClipboardWrite& content) override
     {
         std::unique_ptr<QMimeData> mime = MimeDataOf(content);

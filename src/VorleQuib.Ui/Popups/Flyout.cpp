@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <utility>
 
 namespace VorleQuib {
 
@@ -70,11 +71,16 @@ Flyout::Flyout(QObject* parent) : QObject(parent), presenter_(new Border)
 
 Flyout::~Flyout()
 {
+    const bool wasShown = IsOpen() || closing_;
     if (surface_) {
         OpenPopups::Note(owner_, this, false);
         delete surface_.data();
     }
     tree_.SetLive(false);
+    // Whoever locked its window for the flyout unlocks on Closed, so a flyout destroyed while open (its
+    // owner was rebuilt) or before its queued Closed still raises it, here and now.
+    if (wasShown)
+        Guarded("ui: flyout closed handler failed: ", [&] { Closed.Raise(); });
 }
 
 QWidget* Flyout::Window() const
@@ -150,6 +156,8 @@ bool Flyout::Open(const Element& target, std::optional<QPointF> point)
     }
 
     const bool wasOpen = IsOpen();
+    if (!wasOpen && std::exchange(closing_, false))
+        Guarded("ui: flyout closed handler failed: ", [&] { Closed.Raise(); });
     tree_.SetLive(true);
     Reposition();
     if (wasOpen)
@@ -169,9 +177,13 @@ void Flyout::OnSurfaceHidden()
 {
     OpenPopups::Note(owner_, this, false);
     tree_.SetLive(false);
+    closing_ = true;
     // Qt is still inside the hiding window here; the handlers may destroy the flyout.
-    QTimer::singleShot(0, this,
-                       [this] { Guarded("ui: flyout closed handler failed: ", [&] { Closed.Raise(); }); });
+    QTimer::singleShot(0, this, [this] {
+        if (!std::exchange(closing_, false))
+            return;
+        Guarded("ui: flyout closed handler failed: ", [&] { Closed.Raise(); });
+    });
 }
 
 } // namespace VorleQuib

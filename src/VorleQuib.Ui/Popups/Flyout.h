@@ -55,7 +55,9 @@ public:
 
     /// Raised once the content is loaded, laid out and on screen.
     Event<> Opened;
-    /// Raised on the turn after the flyout disappeared; its content is unloaded by then.
+    /// Raised on the turn after the flyout disappeared; its content is unloaded by then. Raised once for each
+    /// opening: a flyout destroyed while open, or before that turn, raises it from its destructor, where a
+    /// handler must not delete it again.
     Event<> Closed;
 
 private:
@@ -77,6 +79,8 @@ private:
     double gap_ = 4;
     bool lightDismiss_ = true;
     bool sizing_ = false;
+    /// Hidden, with Closed still to come.
+    bool closing_ = false;
 };
 
 } // namespace VorleQuib

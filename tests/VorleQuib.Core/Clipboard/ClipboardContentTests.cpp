@@ -123,3 +123,29 @@ TEST(ClipboardChangeTracker, ReadsEachForeignChangeOnce)
     EXPECT_FALSE(tracker.ShouldRead(8, true));
     EXPECT_TRUE(tracker.ShouldRead(9, true));
 }
+
+TEST(ClipboardText, NamesTheSourceByItsExecutableOrElseByItsProcessName)
+{
+    // A program that runs with other rights hides its executable; its process name still reaches the ignore
+    // list.
+    const struct {
+        ClipboardProcess process;
+        std::optional<QString> application, path;
+    } cases[] = {
+        {{"C:\\Tools\\KeePass.exe", "KeePass.exe"}, "KeePass", "C:\\Tools\\KeePass.exe"},
+        {{"", "KeePass.exe"}, "KeePass", "KeePass.exe"},
+        {{"/usr/bin/keepassxc", ""}, "keepassxc", "/usr/bin/keepassxc"},
+        {{" ", "keepassxc"}, "keepassxc", "keepassxc"},
+        {{"", " "}, std::nullopt, std::nullopt},
+    };
+    for (const auto& [process, application, path] : cases) {
+        const ClipboardSource source = ClipboardText::SourceOfProcess(process);
+        EXPECT_EQ(source.Application, application) << process.ProcessName;
+        EXPECT_EQ(source.ExecutablePath, path) << process.ProcessName;
+    }
+    ClipboardSettings settings;
+    settings.ExcludedBundleIDs = {"KeePass.exe"};
+    EXPECT_TRUE(ClipboardPrivacy::ShouldSkip({"CF_UNICODETEXT"}, std::nullopt,
+                                             ClipboardText::SourceOfProcess({"", "KeePass.exe"}).ExecutablePath,
+                                             settings, false));
+}

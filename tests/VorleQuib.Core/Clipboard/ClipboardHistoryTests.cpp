@@ -200,11 +200,26 @@ TEST(ClipboardHistory, SetsAsideOnlyAFileThatDoesNotParse)
     EXPECT_TRUE(log.Contains("clipboard: history save failed: "));
     EXPECT_EQ(fixture.folder.Read("history.json"), intact);
     EXPECT_FALSE(QFile::exists(fixture.File() + ".corrupt.1"));
-    // Once it reads again, both the stored and the new entries are kept.
+    // Once it reads again, both the stored and the new entries are kept; content the file holds already is
+    // not there twice.
+    fixture.Copy(history, "fresh");
     locked = false;
     fixture.Copy(history, "later");
     EXPECT_FALSE(history.LastSaveFailed());
     EXPECT_EQ(Titles(history.Items()), (QStringList{"later", "while locked", "fresh"}));
+    EXPECT_EQ(history.Items().back()->CopyCount, 2);
+
+    // Clearing while the file is unreadable clears what it holds too, once it can be read.
+    locked = true;
+    auto again = std::make_unique<LockedFile>(fixture.File());
+    again->Locked = &locked;
+    ClipboardHistory reopened(std::move(again), ClipboardPayloadStorage(fixture.folder.Path("Payloads")),
+                              {[&] { return fixture.settings; }, {}, fixture.clock.Source()});
+    reopened.ClearHistory(true);
+    fixture.Copy(reopened, "after clearing");
+    locked = false;
+    fixture.Copy(reopened, "readable again");
+    EXPECT_EQ(Titles(reopened.Items()), (QStringList{"readable again", "after clearing"}));
 }
 
 TEST(ClipboardQuery, FiltersSearchesAndListsForTheWidget)

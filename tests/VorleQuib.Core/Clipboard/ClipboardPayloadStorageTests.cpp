@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 using namespace VorleQuib;
 
@@ -151,5 +152,78 @@ TEST(ClipboardHistory, StoresTheContentAgainForAnEntryWhosePayloadIsGone)
     EXPECT_EQ(again, item);
     EXPECT_TRUE(item->IsAvailable);
     EXPECT_TRUE(history.Storage().CheckAvailable(*item));
+    EXPECT_EQ(history.Items().size(), 1u);
+}
+
+TEST(ClipboardPayloadStorage, CopiesOnlyPlainFilesSoAPipeNeverHoldsItUp)
+{
+    TempFolder folder;
+    const ClipboardPayloadStorage storage(folder.Path("Payloads"));
+    folder.Write("in/tree/note.txt", "n");
+    const QString pipe = folder.Path("in/tree/pipe");
+    if (QProcess::execute("mkfifo", {pipe}) != 0)
+        GTEST_SKIP() << "no named pipes on this system";
+    const ClipboardDraft tree = ClipboardText::MakeFileDraft({folder.Path("in/tree")}, 1, "Files", {});
+    const auto copied = storage.Store(tree);
+    ASSERT_TRUE(copied.AssetPath);
+    const QDir stored(folder.Path("Payloads/" + *copied.AssetPath + "/01-tree"));
+    EXPECT_TRUE(stored.exists("note.txt"));
+    EXPECT_FALSE(stored.exists("pipe"));
+
+    // A pipe copied on its own is kept by reference.
+    const auto alone = storage.Store(ClipboardText::MakeFileDraft({pipe}, 0, "Files", {}));
+    EXPECT_TRUE(alone.IsExternalReference);
+    EXPECT_EQ(alone.OriginalPaths, QStringList{pipe});
+}
+
+TEST(ClipboardHistory, TakesFilesStoredAheadOnlyForTheEntryTheyWereMadeFor)
+{
+    TempFolder folder;
+    ManualClock clock;
+    ClipboardSettings settings;
+    ClipboardHistory history(std::make_unique<ClipboardHistoryFile>(folder.Path("history.json")),
+                             ClipboardPayloadStorage(folder.Path("Payloads")),
+                             {[&] { return settings; }, [] { return std::vector<Guid>(); }, clock.Source()});
+    const QString source = folder.Write("in/report.pdf", "pdf");
+    const auto draft = [&] {
+        return ClipboardText::MakeFileDraft({source}, 3, "Files", {.CapturedAt = clock.Time});
+    };
+    const auto prepare = [&](const ClipboardDraft& made, Guid id) {
+        ClipboardDraft under = made;
+        under.Id = id;
+        return ClipboardHistory::PreparedPayload{id, history.Storage().Store(under)};
+    };
+    const auto folderOf = [&](Guid id) {
+        return QDir(folder.Path("Payloads/" + ClipboardPayloadStorage::FolderName(id)));
+    };
+
+    const ClipboardDraft first = draft();
+    ASSERT_EQ(history.PayloadTarget(first), first.Id);
+    const auto item = history.Capture(first, prepare(first, first.Id));
+    EXPECT_EQ(item->AssetPath, ClipboardPayloadStorage::FolderName(first.Id));
+    EXPECT_TRUE(history.Storage().CheckAvailable(*item));
+
+    // The same files again: the entry has them, so nothing is to be stored and what was made ahead goes.
+    const ClipboardDraft second = draft();
+    EXPECT_FALSE(history.PayloadTarget(second));
+    history.Capture(second, prepare(second, second.Id));
+    EXPECT_FALSE(folderOf(second.Id).exists());
+    EXPECT_EQ(item->CopyCount, 2);
+
+    // The entry lost its copy: the next capture stores under the entry's own id.
+    history.Storage().Delete(*item);
+    EXPECT_FALSE(history.IsAvailable(*item));
+    const ClipboardDraft third = draft();
+    ASSERT_EQ(history.PayloadTarget(third), item->Id);
+    history.Capture(third, prepare(third, item->Id));
+    EXPECT_TRUE(item->IsAvailable);
+    EXPECT_TRUE(history.Storage().CheckAvailable(*item));
+
+    // Capture switched off while the files were written: they are removed with the draft.
+    settings.CaptureEnabled = false;
+    const ClipboardDraft other = ClipboardText::MakeFileDraft({folder.Write("in/other.txt", "o")}, 1, "Files",
+                                                              {.CapturedAt = clock.Time});
+    EXPECT_FALSE(history.Capture(other, prepare(other, other.Id)));
+    EXPECT_FALSE(folderOf(other.Id).exists());
     EXPECT_EQ(history.Items().size(), 1u);
 }

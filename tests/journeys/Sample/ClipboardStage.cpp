@@ -1,8 +1,10 @@
 // Another program on the desktop for the clipboard journeys: it copies what it is told on its standard input
 // and prints what it pastes. One command a line:
-//   text TEXT | concealed TEXT | image WIDTH HEIGHT | files PATH|PATH | paste
+//   text TEXT | concealed TEXT | image WIDTH HEIGHT | files PATH|PATH | paste | served
+//   | large MEGABYTES (a text of that many million letters) | hang SECONDS (copies, then answers no one)
+//   | front (brings its window to the front and answers "in front X Y", the window's centre on the screen)
 // It answers each with one line: "copied", or "pasted text TEXT" / "pasted files PATH|PATH" / "pasted image W
-// H".
+// H", or "served N": how often another program has asked what its latest copy offers.
 
 #include <QApplication>
 #include <QBuffer>
@@ -20,6 +22,18 @@
 
 namespace {
 
+int served = 0;
+
+/// A copy that counts how often its formats are asked for, which every reader of it does first.
+class CountedData : public QMimeData {
+public:
+    QStringList formats() const override
+    {
+        ++served;
+        return QMimeData::formats();
+    }
+};
+
 void Answer(const QString& line)
 {
     std::fputs((line + '\n').toUtf8().constData(), stdout);
@@ -29,14 +43,17 @@ void Answer(const QString& line)
 void Copy(QMimeData* data)
 {
     QApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+    served = 0;
     Answer("copied");
 }
+
+QWidget* window = nullptr;
 
 void Run(const QString& line)
 {
     const QString command = line.section(' ', 0, 0);
     const QString rest = line.section(' ', 1);
-    auto* data = new QMimeData();
+    auto* data = new CountedData();
     if (command == "text") {
         data->setText(rest);
         Copy(data);
@@ -78,6 +95,23 @@ void Run(const QString& line)
         } else {
             Answer("pasted text " + pasted->text());
         }
+    } else if (command == "large") {
+        data->setText(QString(rest.toInt() * 1'000'000, u'x') + " large copy");
+        Copy(data);
+    } else if (command == "hang") {
+        data->setText("hung copy");
+        Copy(data);
+        // Whoever asks for the copy now waits in vain, as with a program that stopped responding.
+        std::this_thread::sleep_for(std::chrono::seconds(rest.toInt()));
+    } else if (command == "front") {
+        delete data;
+        window->raise();
+        window->activateWindow();
+        const QPoint centre = window->mapToGlobal(window->rect().center());
+        Answer(QString("in front %1 %2").arg(centre.x()).arg(centre.y()));
+    } else if (command == "served") {
+        delete data;
+        Answer(QString("served %1").arg(served));
     } else {
         delete data;
         Answer("unknown " + command);
@@ -90,11 +124,12 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     // A window of its own, so that the desktop names this program as the one in front.
-    QWidget window;
-    window.setWindowTitle("Clipboard stage");
-    window.resize(320, 120);
-    window.move(40, 1200);
-    window.show();
+    QWidget stageWindow;
+    window = &stageWindow;
+    stageWindow.setWindowTitle("Clipboard stage");
+    stageWindow.resize(320, 120);
+    stageWindow.move(40, 200);
+    stageWindow.show();
     // Standard input is read on a thread of its own, which works on every system.
     std::thread reader([&application] {
         std::string line;

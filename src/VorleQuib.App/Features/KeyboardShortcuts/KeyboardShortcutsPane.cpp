@@ -220,9 +220,11 @@ DestinationRow::DestinationRow(HotkeyService& service, ShortcutDestination desti
 
 DestinationRow::~DestinationRow()
 {
-    // The shortcuts must not stay paused because the page went while a chord was being recorded.
-    if (recording_)
+    // The shortcuts must not stay paused because the page went while a chord was being recorded. The recorder
+    // goes first, while the row is whole: it raises Closed as it goes.
+    if (std::exchange(recording_, false))
         service_.EndCapture();
+    flyout_.reset();
 }
 
 void DestinationRow::Refresh()

@@ -155,11 +155,9 @@ void ClipboardCardView::LoadIcon(ImageBase& image, const std::optional<QString>&
     if (!path)
         return;
     // The icon comes after the card is shown.
-    QPointer<ImageBase> target(&image);
     QPointer<Element> glyph(fallback);
-    QTimer::singleShot(0, &image, [target, glyph, path = *path] {
-        const QImage icon = ClipboardService::Instance().Icon(path, 64);
-        if (icon.isNull() || !target)
+    ClipboardService::Instance().IconAsync(image, *path, 64, [target = &image, glyph](const QImage& icon) {
+        if (icon.isNull())
             return;
         target->SetSource(icon);
         if (glyph)
@@ -199,15 +197,24 @@ Element* ClipboardCardView::PreviewContent()
     }
     case ClipboardContentType::Image: {
         const auto file = service_.History().Storage().AssetFile(*item_);
-        const QImage thumbnail = ClipboardUI::Thumbnail(file, 238);
-        if (thumbnail.isNull())
+        if (!file || !QFileInfo(*file).isFile())
             return Unavailable();
-        auto* image = new Image(thumbnail);
+        // Decoded on the pool, so that a search keystroke that rebuilds the strip never waits for pictures.
+        auto* frame = new Grid();
+        auto* image = &frame->Add<Image>();
         image->Stretch(Stretch::Uniform).Margin(7);
-        RunInBackground(
-            *this, [file] { return PixelSize(file); },
-            [this](std::optional<QSize> pixels) { badge_->SetText(BadgeText(pixels)); });
-        return image;
+        ClipboardUI::ThumbnailAsync(*image, file, 238, [this, frame, image, file](const QImage& thumbnail) {
+            if (thumbnail.isNull()) {
+                image->SetCollapsed(true);
+                frame->Insert(*Unavailable());
+                return;
+            }
+            image->SetSource(thumbnail);
+            RunInBackground(
+                *this, [file] { return PixelSize(file); },
+                [this](std::optional<QSize> pixels) { badge_->SetText(BadgeText(pixels)); });
+        });
+        return frame;
     }
     case ClipboardContentType::File: {
         const auto path = item_->IsAvailable ? FirstFilePath() : std::nullopt;
@@ -488,7 +495,9 @@ void ClipboardCardView::ShowEditor(bool editContent)
 {
     if (!host_.ShowFlyout)
         return;
-    auto* flyout = new Flyout(this);
+    // The panel replaces every card whenever the history changes, which the editor itself may cause (a copy
+    // inside it is recorded): the editor belongs to the window, not to this card.
+    auto* flyout = new Flyout(WindowOf(*this));
     flyout->SetPlacement(PopupPlacement::Above);
     auto& content = flyout->SetContent<StackPanel>().Spacing(8);
     auto& title = content.Add<TextBox>()

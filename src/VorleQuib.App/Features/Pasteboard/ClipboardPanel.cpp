@@ -75,23 +75,9 @@ ClipboardPanel::ClipboardPanel(ClipboardPanelHost host) : host_(std::move(host))
     chips_ = MakePinned<StackPanel>(Orientation::Horizontal);
     chips_->Spacing(6).VAlign(VerticalAlignment::Center);
 
-    Loaded.Add([this] { Subscribe(true); });
-    Unloaded.Add([this] { Subscribe(false); });
+    ConnectWhileLoaded(*this, ClipboardService::Instance(), &ClipboardService::Changed, [this] { Rebuild(); });
+    Loaded.Add([this] { Rebuild(); });
     Rebuild();
-}
-
-void ClipboardPanel::Subscribe(bool on)
-{
-    if (subscribed_ == on)
-        return;
-    subscribed_ = on;
-    if (on) {
-        changed_ = QObject::connect(&ClipboardService::Instance(), &ClipboardService::Changed, this,
-                                    [this] { Rebuild(); });
-        Rebuild();
-    } else {
-        QObject::disconnect(changed_);
-    }
 }
 
 void ClipboardPanel::OnVisibleChanged(bool visible)

@@ -29,7 +29,6 @@ public:
     static constexpr double CardPitch = 230;
 
 private:
-    void Subscribe(bool on);
     void RebuildNow();
     void RebuildToolbar(const ClipboardSettings& settings);
     void RebuildFilters();
@@ -49,11 +48,9 @@ private:
     std::optional<Guid> category_;
     std::vector<ClipboardItemPtr> items_;
     ClipboardSettings settings_;
-    bool subscribed_ = false;
     bool building_ = false;
     bool again_ = false;
     bool checking_ = false;
-    QMetaObject::Connection changed_;
 
     StackPanel* column_ = nullptr;
     Grid* toolbar_ = nullptr;

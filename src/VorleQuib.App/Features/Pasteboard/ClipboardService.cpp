@@ -3,6 +3,8 @@
 #include "VorleQuib.Core/Basics/Background.h"
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Basics/Strings.h"
+#include "VorleQuib.Core/Clipboard/QueuedClipboardPersistence.h"
+#include "VorleQuib.Core/Diagnostics/WorkAudit.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Platform/DownloadsFolder/DownloadsFolder.h"
 #include "VorleQuib.Ui/Text/Glyphs.h"
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QIcon>
 #include <QUrl>
 
 namespace VorleQuib {
@@ -83,9 +86,11 @@ ClipboardHistory& ClipboardService::History()
     if (!history_) {
         const QString folder = QDir(folder_).filePath(QStringLiteral("Clipboard"));
         QDir().mkpath(folder);
+        auto writer = std::make_unique<QueuedClipboardPersistence>(
+            std::make_unique<ClipboardHistoryFile>(QDir(folder).filePath(QStringLiteral("history.json"))));
+        writer_ = writer.get();
         history_ = std::make_unique<ClipboardHistory>(
-            std::make_unique<ClipboardHistoryFile>(QDir(folder).filePath(QStringLiteral("history.json"))),
-            ClipboardPayloadStorage(QDir(folder).filePath(QStringLiteral("Payloads"))),
+            std::move(writer), ClipboardPayloadStorage(QDir(folder).filePath(QStringLiteral("Payloads"))),
             ClipboardHistory::Sources{[this] { return Settings(); },
                                       [this] { return WidgetSettings().PinnedItemIDs; }, clock_});
         connect(history_.get(), &ClipboardHistory::Changed, this, &ClipboardService::Changed);
@@ -120,7 +125,10 @@ void ClipboardService::Start()
     }
     poll_ = new QTimer(this);
     poll_->setInterval(PollInterval);
-    connect(poll_, &QTimer::timeout, this, &ClipboardService::Poll);
+    connect(poll_, &QTimer::timeout, this, [this] {
+        const auto timing = WorkAudit::Time("clipboard poll");
+        Poll();
+    });
     poll_->start();
 }
 
@@ -130,6 +138,9 @@ void ClipboardService::Shutdown()
     poll_ = nullptr;
     if (history_ && Settings().ClearOnQuit)
         history_->ClearHistory(true);
+    // The program ends next: what the history still has to write is written now.
+    if (writer_)
+        writer_->Flush();
 }
 
 void ClipboardService::Poll()
@@ -141,9 +152,17 @@ void ClipboardService::Poll()
         lastPrune_ = Now();
         Prune();
     }
+    if (reading_ && Now() - readStarted_ > ReadPatience) {
+        // The thread that waits for it is left to end by itself; what it brings back is dropped.
+        Log::Info("clipboard: the clipboard's owner did not answer within {0} s; that copy is not recorded",
+                  std::chrono::duration_cast<std::chrono::seconds>(ReadPatience).count());
+        reading_ = false;
+        ++readGeneration_;
+    }
     if (reading_ || !tracker_.ShouldRead(sequence, Settings().ShouldCapture()))
         return;
     reading_ = true;
+    readStarted_ = Now();
     ReadSequence(sequence, 1);
 }
 
@@ -161,6 +180,7 @@ void ClipboardService::ReadSequence(std::uint32_t sequence, int attempt)
                                                       textRead);
     };
     SystemClipboard* clipboard = clipboard_.get();
+    const int generation = readGeneration_;
     // The owner of the clipboard may take its time or send a large copy: the overlay does not wait for it.
     RunInBackground(
         *this,
@@ -171,10 +191,13 @@ void ClipboardService::ReadSequence(std::uint32_t sequence, int attempt)
                 draft = DraftOf(reading, Now());
             return std::pair(std::move(reading), std::move(draft));
         },
-        [this, sequence](std::pair<ClipboardReading, std::optional<ClipboardDraft>> result) {
-            Apply(sequence, result.first, std::move(result.second));
+        [this, sequence, generation](std::pair<ClipboardReading, std::optional<ClipboardDraft>> result) {
+            if (generation == readGeneration_)
+                Apply(sequence, result.first, std::move(result.second));
         },
-        [this, sequence, attempt](const std::exception& error) {
+        [this, sequence, attempt, generation](const std::exception& error) {
+            if (generation != readGeneration_)
+                return;
             Log::Info("clipboard: read failed (attempt {0}): {1}", attempt, QString::fromUtf8(error.what()));
             if (attempt >= MaximumAttempts || !clipboard_ || clipboard_->SequenceNumber() != sequence) {
                 reading_ = false;
@@ -188,11 +211,43 @@ void ClipboardService::ReadSequence(std::uint32_t sequence, int attempt)
 void ClipboardService::Apply(std::uint32_t sequence, const ClipboardReading&,
                              std::optional<ClipboardDraft> draft)
 {
-    reading_ = false;
     // A copy made while this one was read may have mixed into it; the next poll reads the new one whole.
-    if (!clipboard_ || clipboard_->SequenceNumber() != sequence || !draft)
+    if (!clipboard_ || clipboard_->SequenceNumber() != sequence || !draft) {
+        reading_ = false;
         return;
-    History().Capture(*draft);
+    }
+    const std::optional<Guid> target = History().PayloadTarget(*draft);
+    if (!target) {
+        reading_ = false;
+        History().Capture(*draft);
+        return;
+    }
+    // Images and copied files are written on the pool; the entry is made when they are there.
+    readStarted_ = Now();
+    ClipboardDraft under = *draft;
+    under.Id = *target;
+    const ClipboardPayloadStorage storage = History().Storage();
+    const bool replaces = *target != draft->Id;
+    const int generation = readGeneration_;
+    RunInBackground(
+        *this,
+        [storage, under, replaces] {
+            if (replaces)
+                ClipboardPayloadStorage::TryDelete(
+                    QDir(storage.Root()).filePath(ClipboardPayloadStorage::FolderName(under.Id)));
+            return storage.Store(under);
+        },
+        [this, draft = *draft, target = *target, generation](ClipboardStoredPayload payload) {
+            if (generation != readGeneration_)
+                return;
+            reading_ = false;
+            History().Capture(draft, ClipboardHistory::PreparedPayload{target, std::move(payload)});
+        },
+        [this, generation](const std::exception& error) {
+            Log::Info("clipboard: the copy could not be stored: {0}", error.what());
+            if (generation == readGeneration_)
+                reading_ = false;
+        });
 }
 
 bool ClipboardService::Copy(ClipboardItem& item)
@@ -280,26 +335,55 @@ void ClipboardService::SaveToDownloads(const ClipboardItem& item)
     }
 }
 
-QImage ClipboardService::Icon(const QString& path, int size)
+void ClipboardService::IconAsync(QObject& owner, const QString& path, int size,
+                                 std::function<void(const QImage&)> done)
 {
     if (path.trimmed().isEmpty() || !QFileInfo(path).isAbsolute())
-        return {};
+        return;
     const QString key = path.toLower();
-    if (const auto found = icons_.find(key); found != icons_.end())
-        return found->second;
-    QImage image;
-    if (QFileInfo::exists(path)) {
-        // A desktop theme names a program's icon after the program; a generic one says nothing of it, and the
-        // type glyph stays.
-        const QString program = QFileInfo(path).completeBaseName().toLower();
-        QIcon icon = QIcon::hasThemeIcon(program) ? QIcon::fromTheme(program)
-                                                  : QFileIconProvider().icon(QFileInfo(path));
-        static const QStringList generic{"application-x-executable", "application-x-sharedlib", "unknown"};
-        if (!icon.isNull() && !generic.contains(icon.name()))
-            image = icon.pixmap(size, size).toImage();
+    if (const auto found = icons_.find(key); found != icons_.end()) {
+        const QImage image = found->second;
+        Post(owner, [done = std::move(done), image] { done(image); });
+        return;
     }
-    icons_.insert_or_assign(key, image);
-    return image;
+    auto& waiting = waiting_[key];
+    waiting.emplace_back(&owner, std::move(done));
+    if (waiting.size() > 1)
+        return;
+    // A path on a network share or a sleeping disk may take long to answer.
+    struct Found {
+        bool Exists = false;
+        bool Folder = false;
+    };
+    RunInBackground(
+        *this,
+        [path] {
+            return Found{QFileInfo::exists(path), QFileInfo(path).isDir()};
+        },
+        [this, path, key, size](Found found) {
+            QImage image;
+            if (found.Exists) {
+                // A desktop theme names a program's icon after the program; a generic one says nothing of it,
+                // and the type glyph stays.
+                const QString program = QFileInfo(path).completeBaseName().toLower();
+                QIcon icon;
+                if (found.Folder)
+                    icon = QFileIconProvider().icon(QFileIconProvider::Folder);
+                else if (QIcon::hasThemeIcon(program))
+                    icon = QIcon::fromTheme(program);
+                else
+                    icon = QFileIconProvider().icon(QFileInfo(path));
+                static const QStringList generic{"application-x-executable", "application-x-sharedlib",
+                                                 "unknown"};
+                if (!icon.isNull() && !generic.contains(icon.name()))
+                    image = icon.pixmap(size, size).toImage();
+            }
+            icons_.insert_or_assign(key, image);
+            for (auto& [owner, done] : std::exchange(waiting_[key], {}))
+                if (owner)
+                    done(image);
+            waiting_.erase(key);
+        });
 }
 
 QString ClipboardService::RelativeTime(Instant time) const

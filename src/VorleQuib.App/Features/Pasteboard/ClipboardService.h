@@ -5,12 +5,14 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
 #include <map>
 
 namespace VorleQuib {
 
+class QueuedClipboardPersistence;
 class SettingsStore;
 
 /// The clipboard history's tie to the system: it watches the clipboard, records new copies, copies entries back
@@ -43,8 +45,9 @@ public:
     void Reveal(const ClipboardItem& item);
     void SaveToDownloads(const ClipboardItem& item);
 
-    /// The icon of a program or a file; a null image when there is none. Cached by path.
-    QImage Icon(const QString& path, int size);
+    /// Hands `done` the icon of a program or a file, a null image when there is none, unless `owner` is gone by
+    /// then. The file system is asked on the pool; the result is cached by path.
+    void IconAsync(QObject& owner, const QString& path, int size, std::function<void(const QImage&)> done);
 
     QString RelativeTime(Instant time) const;
     static QString TypeTitle(ClipboardContentType type);
@@ -57,6 +60,8 @@ public:
     static constexpr auto RetryDelay = std::chrono::milliseconds(120);
     static constexpr int MaximumAttempts = 3;
     static constexpr auto PruneInterval = std::chrono::minutes(10);
+    /// A read still running after this is given up, so an owner that hangs stops nothing but its own copy.
+    static constexpr auto ReadPatience = std::chrono::seconds(10);
 
 signals:
     /// After every save of the history and every change of either settings record.
@@ -72,11 +77,17 @@ private:
     QString folder_;
     std::unique_ptr<SystemClipboard> clipboard_;
     std::unique_ptr<ClipboardHistory> history_;
+    QueuedClipboardPersistence* writer_ = nullptr;
     ClipboardChangeTracker tracker_;
     QTimer* poll_ = nullptr;
     bool reading_ = false;
+    Instant readStarted_;
+    /// Counts reads given up; a result of an older one is dropped.
+    int readGeneration_ = 0;
     Instant lastPrune_ = Now();
     std::map<QString, QImage> icons_;
+    /// Those asked for while their folder test runs.
+    std::map<QString, std::vector<std::pair<QPointer<QObject>, std::function<void(const QImage&)>>>> waiting_;
     QMetaObject::Connection settingsConnection_;
     Clock clock_ = &VorleQuib::Now;
 };

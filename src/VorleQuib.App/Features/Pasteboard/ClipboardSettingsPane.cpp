@@ -141,7 +141,8 @@ void RefreshApps(StackPanel& list)
         PickApp(*add, [guard](const QString& path) {
             const QString name = ClipboardText::FileNameOf(path);
             Service().UpdateSettings([&](ClipboardSettings settings) {
-                if (!name.isEmpty() && !ClipboardPrivacy::IsExcluded(name, settings.ExcludedBundleIDs, false))
+                if (!name.isEmpty() && !ClipboardPrivacy::IsExcluded(name, settings.ExcludedBundleIDs,
+                                                                     SystemClipboard::IgnoresExeSuffix()))
                     settings.ExcludedBundleIDs.push_back(name);
                 return settings;
             });

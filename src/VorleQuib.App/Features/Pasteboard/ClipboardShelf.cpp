@@ -93,6 +93,8 @@ void ClipboardShelf::ShowCore(QScreen* screen)
     if (!panel_ || std::abs(double(bounds.width()) - builtWidth_) > 0.5)
         BuildContent(bounds.width());
     display_ = screen->name();
+    // The card size may have changed since the content was built.
+    card_->Height(cardHeight_);
     // The strip above the card is neither drawn nor clickable.
     const int cut = int(std::floor(ExtraHeight));
     window_->setMask(QRegion(0, cut, rectangle.width(), rectangle.height() - cut));
@@ -121,6 +123,7 @@ void ClipboardShelf::BuildContent(double width)
     builtWidth_ = width;
     root_->Clear();
     auto& card = root_->Add<Border>();
+    card_ = &card;
     card.VAlign(VerticalAlignment::Bottom);
     card.Height(cardHeight_)
         .CornerRadius({24, 24, 0, 0})

@@ -55,6 +55,7 @@ private:
     QString display_;
     double builtWidth_ = -1;
     double cardHeight_ = 0;
+    Border* card_ = nullptr;
     bool visible_ = false;
     bool locked_ = false;
     bool armed_ = false;

@@ -2,6 +2,7 @@
 
 #include "VorleQuib.App/Kit/Visuals.h"
 #include "VorleQuib.App/Settings/SettingsTheme.h"
+#include "VorleQuib.Core/Basics/Background.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Core/Clipboard/ClipboardContent.h"
 
@@ -63,9 +64,11 @@ Border* IconButton(char16_t glyph, double size, double glyphSize, Brush glyphBru
         [button, hoverOpacity](PointerArgs&) { button->Background(Visuals::White(hoverOpacity)); });
     button->OnPointerExited(
         [button, restingOpacity](PointerArgs&) { button->Background(Visuals::White(restingOpacity)); });
+    // Without an action the caller handles the tap itself, next to the button.
     button->OnTap([action = std::move(action)](TapArgs& args) {
         args.Handled = true;
-        action();
+        if (action)
+            action();
     });
     return button;
 }
@@ -98,6 +101,14 @@ QImage Thumbnail(const std::optional<QString>& path, double displaySize)
         reader.setScaledSize(
             QSize(width, std::max(1, int(std::lround(double(size.height()) * width / size.width())))));
     return reader.read();
+}
+
+void ThumbnailAsync(QObject& owner, const std::optional<QString>& path, double displaySize,
+                    std::function<void(const QImage&)> done)
+{
+    RunInBackground(
+        owner, [path, displaySize] { return Thumbnail(path, displaySize); },
+        [done = std::move(done)](const QImage& image) { done(image); });
 }
 
 QString DisplayTitle(const ClipboardItem& item)

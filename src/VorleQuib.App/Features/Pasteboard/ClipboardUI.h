@@ -39,14 +39,18 @@ QColor FromHex(const std::optional<QString>& text);
 FontIcon* Icon(char16_t glyph, double size, Brush brush);
 /// Wraps only from two lines up; ends with an ellipsis.
 TextBlock* Label(const QString& text, double size, Brush brush, bool semibold, int maxLines);
-/// A round button; the tooltip is also its accessible name.
+/// A round button; the tooltip is also its accessible name. An empty action leaves the tap to the caller.
 Border* IconButton(char16_t glyph, double size, double glyphSize, Brush glyphBrush, const QString& tooltip,
                    std::function<void()> action, double restingOpacity, double hoverOpacity);
 /// Shows a fresh menu from `make` on a right tap of the element, at the tap.
 void AttachMenu(Element& element, std::function<std::unique_ptr<MenuFlyout>()> make,
                 std::function<void(MenuFlyout&, Element&, QPointF)> show);
-/// The picture at `path` scaled for twice `displaySize`; a null image when there is no such file.
+/// The picture at `path` scaled for twice `displaySize`; a null image when there is no such file or it does
+/// not decode. Any thread.
 QImage Thumbnail(const std::optional<QString>& path, double displaySize);
+/// Decodes the thumbnail on the pool and hands it to `done`, unless `owner` is gone by then.
+void ThumbnailAsync(QObject& owner, const std::optional<QString>& path, double displaySize,
+                    std::function<void(const QImage&)> done);
 /// The one line shown for an entry.
 QString DisplayTitle(const ClipboardItem& item);
 

@@ -12,6 +12,8 @@
 #include "VorleQuib.Ui/Layout/StackPanel.h"
 #include "VorleQuib.Ui/Text/Glyphs.h"
 
+#include <QFileInfo>
+
 namespace VorleQuib {
 
 namespace {
@@ -32,24 +34,10 @@ ClipboardWidget::ClipboardWidget(const WidgetContext& context) : vorle_(context.
     refresh_ = new QTimer(this);
     refresh_->setInterval(RefreshInterval);
     QObject::connect(refresh_, &QTimer::timeout, this, [this] { Rebuild(); });
-    Loaded.Add([this] { Subscribe(true); });
-    Unloaded.Add([this] { Subscribe(false); });
+    ConnectWhileLoaded(*this, ClipboardService::Instance(), &ClipboardService::Changed, [this] { Rebuild(); });
+    Loaded.Add([this] { Rebuild(); });
+    Unloaded.Add([this] { refresh_->stop(); });
     Rebuild();
-}
-
-void ClipboardWidget::Subscribe(bool on)
-{
-    if (subscribed_ == on)
-        return;
-    subscribed_ = on;
-    if (on) {
-        changed_ = QObject::connect(&ClipboardService::Instance(), &ClipboardService::Changed, this,
-                                    [this] { Rebuild(); });
-        Rebuild();
-    } else {
-        QObject::disconnect(changed_);
-        refresh_->stop();
-    }
 }
 
 void ClipboardWidget::OnVisibleChanged(bool visible)
@@ -209,23 +197,29 @@ Element* ClipboardWidget::IconView(const ClipboardItem& item)
             .Outline(Visuals::White(0.15), 1);
         return grid;
     case ClipboardContentType::Image: {
-        const QImage thumbnail = ClipboardUI::Thumbnail(storage.AssetFile(item), 30);
-        if (!thumbnail.isNull()) {
-            auto& image = grid->Add<Image>(thumbnail).Stretch(Stretch::UniformToFill);
-            Visuals::ClipContinuous(image, 8);
-            return grid;
-        }
-        break;
+        const auto file = storage.AssetFile(item);
+        if (!file || !QFileInfo(*file).isFile())
+            break;
+        auto& image = grid->Add<Image>().Stretch(Stretch::UniformToFill);
+        Visuals::ClipContinuous(image, 8);
+        FontIcon* glyph =
+            ClipboardUI::Icon(ClipboardService::TypeGlyph(item.ContentType), 12, Visuals::White(0.7));
+        glyph->Centered();
+        grid->Insert(*glyph);
+        ClipboardUI::ThumbnailAsync(image, file, 30, [target = &image, glyph](const QImage& thumbnail) {
+            if (thumbnail.isNull())
+                return;
+            target->SetSource(thumbnail);
+            glyph->SetCollapsed(true);
+        });
+        return grid;
     }
     case ClipboardContentType::File: {
         const QStringList paths = storage.FilePaths(item);
         if (!paths.isEmpty()) {
             auto& image = grid->Add<Image>().Stretch(Stretch::Uniform).Margin(3);
-            QPointer<ImageBase> target(&image);
-            QTimer::singleShot(0, &image, [target, path = paths.front()] {
-                if (target)
-                    target->SetSource(ClipboardService::Instance().Icon(path, 64));
-            });
+            ClipboardService::Instance().IconAsync(
+                image, paths.front(), 64, [target = &image](const QImage& icon) { target->SetSource(icon); });
             return grid;
         }
         break;

@@ -33,7 +33,6 @@ private:
         QString Text;
     };
 
-    void Subscribe(bool on);
     Element* Row(const ClipboardItemPtr& item, const ClipboardWidgetSettings& settings);
     Element* IconView(const ClipboardItem& item);
     Element* EmptyState(bool capturing);
@@ -42,8 +41,6 @@ private:
     IVorleHost& vorle_;
     QTimer* refresh_ = nullptr;
     Stopwatch sinceRebuild_;
-    bool subscribed_ = false;
-    QMetaObject::Connection changed_;
     StackPanel* rows_ = nullptr;
     std::vector<RowTag> tags_;
 };
