@@ -340,7 +340,8 @@ void Journey::Click(QPoint point)
 
 QString Journey::WorkspaceChord(const QString& workspace) const
 {
-    const QRegularExpression pattern(QStringLiteral("[ ;]%1=([^,;]+)").arg(QRegularExpression::escape(workspace)));
+    const QRegularExpression pattern(
+        QStringLiteral("[ ;]%1=([^,;]+)").arg(QRegularExpression::escape(workspace)));
     for (const QString& line : Log().filter("hotkeys: registered")) {
         // What follows the first "; " are the refused and the missing ones.
         const QString registered = line.section(u';', 0, 0);
@@ -348,7 +349,8 @@ QString Journey::WorkspaceChord(const QString& workspace) const
         if (match.hasMatch())
             return match.captured(1).trimmed().toLower().remove(u' ');
     }
-    throw std::runtime_error(("no shortcut registered for " + workspace + ": " + Log().join('\n')).toStdString());
+    throw std::runtime_error(
+        ("no shortcut registered for " + workspace + ": " + Log().join('\n')).toStdString());
 }
 
 void Journey::ClickInTurn(const std::vector<QPoint>& points)
