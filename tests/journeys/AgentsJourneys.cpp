@@ -271,7 +271,7 @@ TEST(Agents, RepliesIntoTheAgentsTerminalOpensItAndForgetsTheSessionWhenTheAgent
 
     // The finished session's card in the workspace: a reply typed there arrives in the terminal with Enter.
     ASSERT_TRUE(journey.WaitFor([&] { return journey.Log().filter("agents: hook Claude Stop").size() > 0; }));
-    journey.Keys("ctrl+shift+4");
+    journey.Keys(journey.WorkspaceChord("Agents"));
     const AccessibleElement box = journey.Get("Reply to the agent");
     journey.Screenshot("reply-card");
     ClickOn(journey, box);
@@ -295,7 +295,7 @@ TEST(Agents, RepliesIntoTheAgentsTerminalOpensItAndForgetsTheSessionWhenTheAgent
     // The finished card shows for a moment unless the panel is open on the session already.
     std::optional<AccessibleElement> open = journey.Find("Open in XTerm", 3s);
     if (!open) {
-        journey.Keys("ctrl+shift+4");
+        journey.Keys(journey.WorkspaceChord("Agents"));
         open = journey.Find("Open in XTerm");
     }
     journey.Screenshot("open-button");

@@ -113,13 +113,7 @@ private:
 
 QString ClipboardChord(const Journey& journey)
 {
-    static const QRegularExpression pattern(QStringLiteral("Clipboard=([^,;]+)"));
-    for (const QString& line : journey.Log().filter("hotkeys: registered")) {
-        const QRegularExpressionMatch match = pattern.match(line);
-        if (match.hasMatch())
-            return match.captured(1).trimmed().toLower().remove(u' ');
-    }
-    throw std::runtime_error("no shortcut for the clipboard: " + LogOf(journey));
+    return journey.WorkspaceChord("Clipboard");
 }
 
 std::unique_ptr<Journey> Start(const SeededData& data)

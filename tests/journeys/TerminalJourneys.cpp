@@ -37,17 +37,10 @@ std::string LogOf(const Journey& journey)
     return journey.Log().join('\n').toStdString();
 }
 
-/// The terminal's shortcut as the program registered it ("Ctrl + Shift + 2" becomes "ctrl+shift+2"): its place
-/// among the features' shortcuts depends on which features the build holds.
+/// The terminal's shortcut as the program registered it.
 QString TerminalChord(const Journey& journey)
 {
-    static const QRegularExpression pattern(QStringLiteral("Terminal=([^,;]+)"));
-    for (const QString& line : journey.Log().filter("hotkeys: registered")) {
-        const QRegularExpressionMatch match = pattern.match(line);
-        if (match.hasMatch())
-            return match.captured(1).trimmed().toLower().remove(u' ');
-    }
-    throw std::runtime_error("no shortcut for the terminal: " + LogOf(journey));
+    return journey.WorkspaceChord("Terminal");
 }
 
 /// Opens the terminal with its shortcut, as a user would, and clicks into it.

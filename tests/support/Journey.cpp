@@ -338,6 +338,21 @@ void Journey::Click(QPoint point)
     Input({"click", "1"});
 }
 
+QString Journey::WorkspaceChord(const QString& workspace) const
+{
+    const QRegularExpression pattern(
+        QStringLiteral("[ ;]%1=([^,;]+)").arg(QRegularExpression::escape(workspace)));
+    for (const QString& line : Log().filter("hotkeys: registered")) {
+        // What follows the first "; " are the refused and the missing ones.
+        const QString registered = line.section(u';', 0, 0);
+        const QRegularExpressionMatch match = pattern.match(registered);
+        if (match.hasMatch())
+            return match.captured(1).trimmed().toLower().remove(u' ');
+    }
+    throw std::runtime_error(
+        ("no shortcut registered for " + workspace + ": " + Log().join('\n')).toStdString());
+}
+
 void Journey::ClickInTurn(const std::vector<QPoint>& points)
 {
     // One run of the input tool for all of them: starting it for each click can take longer than a quick

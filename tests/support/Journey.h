@@ -76,6 +76,10 @@ public:
     void MoveTo(QPoint point);
     void Click(QPoint point);
     void Click(const QString& name);
+    /// The chord the program registered for a workspace, as `Keys` takes it ("Ctrl + Shift + 4" becomes
+    /// "ctrl+shift+4"): a workspace's place among them depends on which features the build holds. Throws when
+    /// the program registered none for it.
+    QString WorkspaceChord(const QString& workspace) const;
     /// Clicks each point in turn, as quickly as a hand can.
     void ClickInTurn(const std::vector<QPoint>& points);
     /// Presses the left button at `from`, moves to `to` in `steps` even moves, each waited for, and releases
