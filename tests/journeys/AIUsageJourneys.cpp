@@ -294,3 +294,34 @@ TEST(AIUsage, TheSettingsCardChoosesTheLongestWindowAndHidesAProvider)
     EXPECT_TRUE(journey.Find("Usage is in the details")) << LogOf(journey);
     journey.Screenshot("hidden");
 }
+
+TEST(AIUsage, TheAgentsPaneCarriesTheCardAndTheirUsagePageShowsEachServicesShareLeft)
+{
+    AgentHomes homes;
+    LoopbackServer server;
+    server.Answer("/backend-api/wham/usage", {.Body = Usage});
+    QTemporaryDir home;
+    {
+        const auto started = Start(homes, server, home, {"--settings:Agents"});
+        Journey& journey = *started;
+        ScrollAndClick(journey, "Longest");
+        journey.Screenshot("agents-pane");
+    }
+    QByteArray settings = SettingsFor(server, R"({"limitWindow": "longest"})");
+    settings.insert(1, R"("openingWorkspace": "agents", )");
+    Journey journey({.Environment = homes.Environment(), .DataHome = Seeded(home, settings)});
+    OpenPanelUntil(journey, "Usage");
+    // Codex's folder is there but not connected, so the panel opens on the setup; the page button leads on.
+    std::optional<AccessibleElement> left;
+    for (int attempt = 0; attempt < 3 && !left; ++attempt) {
+        const AccessibleElement button = journey.Get("Usage");
+        journey.MoveTo(button.Centre() + QPoint(-3, 0));
+        journey.Click(button.Centre());
+        left = journey.Find("40% left", 5s);
+    }
+    journey.Screenshot("usage-page");
+    ASSERT_TRUE(left) << LogOf(journey);
+    EXPECT_TRUE(journey.Find("Codex"));
+    EXPECT_GE(server.Count("/backend-api/wham/usage"), 1);
+    ExpectNoSecretIn(journey, {QString::fromUtf8(Token)});
+}

@@ -1,5 +1,6 @@
 #include "VorleQuib.App/Features/Agents/AgentActivityLayout.h"
 
+#include "VorleQuib.App/Features/AIUsage/ProviderMarks.h"
 #include "VorleQuib.App/Features/Agents/AgentVisuals.h"
 #include "VorleQuib.App/Features/Agents/AgentsService.h"
 #include "VorleQuib.App/Features/LiveActivities/LiveActivityCenter.h"
@@ -175,9 +176,10 @@ Element* AgentWorkingPresenter::StackedMarks(const std::vector<AgentKind>& kinds
         cell.SetHorizontalAlignment(HorizontalAlignment::Left);
         cell.Add<Ellipse>().Fill(BrushOf(Black, 1)).Margin({-1.5, -1.5, -1.5, -1.5});
         cell.Add<Ellipse>().Fill(QColor(33, 33, 33)).Stroke(BrushOf(AgentVisuals::Tint(kind), 0.55), 1);
-        Element* mark = kind == AgentKind::Codex
-                            ? CodexMark(9.5, BrushOf(AgentVisuals::Tint(kind), 1))
-                            : PixelCrab(8.5 * 1.5, 8.5, BrushOf(AgentVisuals::Tint(kind), 1));
+        Element* mark =
+            kind == AgentKind::Codex
+                ? ProviderMarks::Create(AIProvider::Codex, 9.5, BrushOf(AgentVisuals::Tint(kind), 1))
+                : PixelCrab(8.5 * 1.5, 8.5, BrushOf(AgentVisuals::Tint(kind), 1));
         mark->SetHorizontalAlignment(HorizontalAlignment::Center);
         mark->SetVerticalAlignment(VerticalAlignment::Center);
         cell.Insert(*mark);
@@ -390,7 +392,7 @@ std::unique_ptr<LiveActivityViews> AgentAlertPresenter::CreateViews(const Closed
         symbol.Glyph(AgentActivityLayout::Symbol(alert.Kind))
             .Foreground(BrushOf(AgentActivityLayout::Tint(alert.Kind), 1));
         tile.Clear();
-        tile.Insert(*Tile(alert.Agent, 38));
+        tile.Insert(*ProviderMarks::Tile(Provider(alert.Agent), 38));
         auto& badge = tile.Add<Border>().Size(16, 16).CornerRadius(8).Background(BrushOf(Black, 1));
         badge.Align(HorizontalAlignment::Right, VerticalAlignment::Bottom).Margin({0, 0, -5, -5});
         FontIcon* badgeIcon = Icon(AgentActivityLayout::Symbol(alert.Kind), 10,

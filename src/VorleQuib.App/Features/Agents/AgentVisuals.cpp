@@ -1,5 +1,6 @@
 #include "VorleQuib.App/Features/Agents/AgentVisuals.h"
 
+#include "VorleQuib.App/Features/AIUsage/ProviderMarks.h"
 #include "VorleQuib.App/Features/LiveActivities/Visuals/ActivityVisuals.h"
 #include "VorleQuib.App/Kit/Visuals.h"
 #include "VorleQuib.Ui/Controls/SpinClock.h"
@@ -8,7 +9,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QTransform>
 
 #include <array>
 #include <cmath>
@@ -133,32 +133,25 @@ private:
     bool running_;
 };
 
-class RingElement final : public ElementOf<RingElement, Element> {
-public:
-    RingElement(double stroke, double fraction, QColor colour)
-        : stroke_(stroke), fraction_(fraction), colour_(colour)
-    {
-        SetHitTestVisible(false);
-    }
-
-protected:
-    void Render(QPainter& painter, const QRectF& box) override
-    {
-        const double fraction = std::clamp(std::isfinite(fraction_) ? fraction_ : 0.0, 0.0, 1.0);
-        DrawTrackAndArc(painter, box, stroke_, colour_, 0.2, 0, fraction);
-    }
-
-private:
-    double stroke_;
-    double fraction_;
-    QColor colour_;
-};
-
 } // namespace
+
+AIProvider Provider(AgentKind kind)
+{
+    return kind == AgentKind::Codex ? AIProvider::Codex : AIProvider::Claude;
+}
+
+std::optional<AgentKind> Agent(AIProvider provider)
+{
+    if (provider == AIProvider::Codex)
+        return AgentKind::Codex;
+    if (provider == AIProvider::Claude)
+        return AgentKind::Claude;
+    return std::nullopt;
+}
 
 QColor Tint(AgentKind kind)
 {
-    return kind == AgentKind::Codex ? QColor(112, 138, 255) : QColor(217, 119, 87);
+    return ProviderMarks::Color(AIProviderExtensions::BrandTint(Provider(kind)), 1);
 }
 
 Brush BrushOf(const QColor& colour, double opacity)
@@ -201,49 +194,12 @@ Element* PixelCrab(double width, double height, Brush brush)
     return canvas;
 }
 
-Element* CodexMark(double size, Brush brush)
-{
-    // Three loops turned a third of a turn apart, as a knot.
-    QPainterPath loop;
-    loop.addRoundedRect(QRectF(-size * 0.46, -size * 0.17, size * 0.92, size * 0.34), size * 0.17, size * 0.17);
-    QPainterPath knot;
-    knot.setFillRule(Qt::WindingFill);
-    for (const double angle : {0.0, 60.0, 120.0})
-        knot.addPath(QTransform().translate(size / 2, size / 2).rotate(angle).map(loop));
-    QPainterPathStroker stroker;
-    stroker.setWidth(size * 0.1);
-    auto* canvas = new Grid();
-    canvas->Size(size, size).Centered().HitTestVisible(false);
-    canvas->Add<Path>(stroker.createStroke(knot).simplified()).Fill(std::move(brush)).HitTestVisible(false);
-    return canvas;
-}
-
 Element* Glyph(AgentKind kind, double size)
 {
     const Brush brush = BrushOf(Tint(kind), 1);
     if (kind == AgentKind::Codex)
-        return CodexMark(size, brush);
+        return ProviderMarks::Create(AIProvider::Codex, size, brush);
     return PixelCrab(size * 1.5, size, brush);
-}
-
-Element* Tile(AgentKind kind, double size)
-{
-    auto* tile = new Border();
-    tile->Background(BrushOf(Tint(kind), 0.2)).CornerRadius(size * 0.28);
-    tile->Size(size, size).Centered().HitTestVisible(false);
-    Element* mark = kind == AgentKind::Codex ? CodexMark(size * 0.62, BrushOf(Tint(kind), 1))
-                                             : PixelCrab(size * 0.7, size * 0.7 / 1.5, BrushOf(Tint(kind), 1));
-    mark->SetHorizontalAlignment(HorizontalAlignment::Center);
-    mark->SetVerticalAlignment(VerticalAlignment::Center);
-    tile->SetChild(mark);
-    return tile;
-}
-
-Element* Ring(double diameter, double stroke, double fraction, const QColor& colour)
-{
-    auto* ring = new RingElement(stroke, fraction, colour);
-    ring->Size(diameter, diameter);
-    return ring;
 }
 
 Element* Spinner(const QColor& colour, double size, double stroke)

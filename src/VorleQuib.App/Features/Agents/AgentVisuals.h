@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VorleQuib.Core/AIUsage/AIUsageModel.h"
 #include "VorleQuib.Core/AgentWire/AgentKind.h"
 #include "VorleQuib.Ui/Core/Brush.h"
 #include "VorleQuib.Ui/Core/Fluent.h"
@@ -15,7 +16,8 @@
 #include <optional>
 
 /// The drawing kit of the agents' views and live activities: their colours and fonts, texts, glyphs, each
-/// agent's mark, a spinner, a pulsing dot and two buttons. Every call makes new elements. UI thread only.
+/// agent's mark (tiles and rings come from the meters' ProviderMarks), a spinner, a pulsing dot and two
+/// buttons. Every call makes new elements. UI thread only.
 namespace VorleQuib::AgentVisuals {
 
 inline const QColor Green{89, 230, 140};
@@ -25,7 +27,11 @@ inline const QColor Black{0, 0, 0};
 inline const QColor Orange{255, 159, 10};
 inline const QString MonoFont = QStringLiteral("Cascadia Mono, Consolas");
 
-/// The colour of the agent's service, opaque.
+/// The meters' provider of the agent's service.
+AIProvider Provider(AgentKind kind);
+/// The agent of a provider; none for a provider that is no coding agent of ours.
+std::optional<AgentKind> Agent(AIProvider provider);
+/// The brand colour of the agent's service, opaque.
 QColor Tint(AgentKind kind);
 /// The colour with its alpha multiplied by the opacity, rounded half to even.
 Brush BrushOf(const QColor& colour, double opacity);
@@ -34,14 +40,9 @@ Brush BrushOf(const QColor& colour, double opacity);
 TextBlock* Text(const QString& text, double size, QFont::Weight weight, Brush brush, int maxLines);
 /// A glyph of the icon font, centred vertically and deaf to the pointer.
 FontIcon* Icon(char32_t glyph, double size, Brush brush);
-/// The agent's mark in its colour: Codex's knot, or Claude's pixel crab half again as wide as high.
+/// The agent's mark in its colour: Codex's provider mark, or Claude's pixel crab half again as wide as high.
 Element* Glyph(AgentKind kind, double size);
 Element* PixelCrab(double width, double height, Brush brush);
-Element* CodexMark(double size, Brush brush);
-/// The agent's mark on a rounded tile of its colour.
-Element* Tile(AgentKind kind, double size);
-/// A faint track with a fraction of it drawn in the colour, clockwise from the top.
-Element* Ring(double diameter, double stroke, double fraction, const QColor& colour);
 
 /// A ring with an arc that turns, still where the system has animations off.
 Element* Spinner(const QColor& colour, double size, double stroke);

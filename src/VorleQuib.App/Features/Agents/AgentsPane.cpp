@@ -1,5 +1,6 @@
 #include "VorleQuib.App/Features/Agents/AgentsFeature.h"
 
+#include "VorleQuib.App/Features/AIUsage/AIUsageFeature.h"
 #include "VorleQuib.App/Features/Agents/AgentsService.h"
 #include "VorleQuib.App/Settings/Kit/MacSwitch.h"
 #include "VorleQuib.App/Settings/Kit/SettingsUI.h"
@@ -168,7 +169,10 @@ std::vector<Element*> AgentsFeature::Pane(const SettingsContext& context)
         });
         dim(on);
     });
-    return {agentsCard, codingCard, overlayCard};
+    // The meters' card is not the agents' to dim.
+    Element* usageCard = AIUsageFeature::SettingsCard(context, Strings::Get("AIUsageWidgetCard"),
+                                                      Strings::Get("AIUsageWidgetCardInfo"));
+    return {agentsCard, codingCard, overlayCard, usageCard};
 }
 
 } // namespace VorleQuib

@@ -1,5 +1,6 @@
 #include "VorleQuib.App/Features/Agents/AgentsView.h"
 
+#include "VorleQuib.App/Features/AIUsage/AIUsageService.h"
 #include "VorleQuib.App/Features/Agents/AgentVisuals.h"
 #include "VorleQuib.App/Features/Agents/AgentsFeature.h"
 #include "VorleQuib.App/Features/Agents/AgentsService.h"
@@ -95,6 +96,10 @@ void AgentsView::Subscribe(bool on)
     if (!on || !store)
         return;
     subscriptions_.push_back(QObject::connect(store, &AgentSessionStore::Changed, store, [this] { Render(); }));
+    subscriptions_.push_back(QObject::connect(&AIUsageService::Store(), &AIUsageStore::Changed, store, [this] {
+        if (page_ == Page::Usage)
+            Render();
+    }));
     subscriptions_.push_back(QObject::connect(&context_.Settings, &SettingsStore::KeyChanged, store,
                                               [this](const QString& key) { OnSettingsKeyChanged(key); }));
 }
@@ -108,6 +113,7 @@ void AgentsView::OnVisibleChanged(bool visible)
     if (!store)
         return;
     if (visible) {
+        AIUsageService::Activate();
         Subscribe(true);
         if (store->FocusSessionId())
             requestedId_ = selectedId_ = store->FocusSessionId();
@@ -117,6 +123,7 @@ void AgentsView::OnVisibleChanged(bool visible)
         Render();
         return;
     }
+    AIUsageService::Deactivate();
     Subscribe(false);
     elapsedTimer_.Stop();
     context_.Vorle.SetKeepOpen(false);

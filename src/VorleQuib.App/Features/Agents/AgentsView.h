@@ -2,6 +2,7 @@
 
 #include "VorleQuib.App/Host/ViewContexts.h"
 #include "VorleQuib.App/Overlay/Workspaces/IVorleVisibility.h"
+#include "VorleQuib.Core/AIUsage/AIUsageModel.h"
 #include "VorleQuib.Core/Agents/AgentModel.h"
 #include "VorleQuib.Core/Basics/Timer.h"
 #include "VorleQuib.Ui/Layout/Grid.h"
@@ -39,6 +40,16 @@ public:
         bool operator==(const StepRow&) const = default;
     };
 
+    /// One avatar of the usage page.
+    struct UsageRow {
+        std::optional<AIProviderStatus> Status;
+        std::optional<AgentSession> Session;
+        QString Caption;
+        AIProvider Provider = AIProvider::Codex;
+        std::optional<double> Percent;
+        QColor CaptionColour;
+    };
+
     explicit AgentsView(const WorkspaceContext& context);
     ~AgentsView() override;
 
@@ -51,6 +62,13 @@ public:
     /// False when the text equals the key; otherwise the key takes the text.
     static bool Changed(QString& key, const QString& text);
     static std::vector<StepRow> Rows(const AgentSession& session);
+    /// The usage page's services in order: the meters' shown ones, behind any agent that has a session.
+    static std::vector<UsageRow> UsageRows(const std::vector<AIProviderStatus>& statuses,
+                                           const AIUsageWidgetSettings& settings,
+                                           const std::vector<AgentSession>& sessions);
+    /// The line under a usage avatar and its colour: what the session does, else what the meters say.
+    static std::pair<QString, QColor> Caption(AIProvider provider, const AIProviderStatus* status,
+                                              const AgentSession* session, std::optional<double> percent);
     /// The colour of the session's agent.
     static QColor TintOf(AgentKind kind);
 
@@ -81,7 +99,7 @@ private:
     void RenderSetup();
     Element* ConnectTile(AgentKind kind, const AgentsSettings& settings);
     void RenderUsage(AgentSessionStore& store);
-    Element* UsageAvatar(AgentKind kind, const AgentSession& session);
+    Element* UsageAvatar(const UsageRow& row);
     void Subscribe(bool on);
 
     WorkspaceContext context_;

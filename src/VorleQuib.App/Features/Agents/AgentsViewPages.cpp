@@ -1,17 +1,23 @@
 #include "VorleQuib.App/Features/Agents/AgentsView.h"
 
+#include "VorleQuib.App/Features/AIUsage/AIUsageService.h"
+#include "VorleQuib.App/Features/AIUsage/ProviderMarks.h"
 #include "VorleQuib.App/Features/Agents/AgentVisuals.h"
 #include "VorleQuib.App/Features/Agents/AgentsService.h"
 #include "VorleQuib.App/Kit/Visuals.h"
 #include "VorleQuib.Core/Agents/AgentSessionStore.h"
 #include "VorleQuib.Core/Agents/AgentText.h"
+#include "VorleQuib.Core/Basics/Enums.h"
 #include "VorleQuib.Core/Basics/Strings.h"
+#include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Ui/Controls/ScrollViewer.h"
 #include "VorleQuib.Ui/Layout/Border.h"
 #include "VorleQuib.Ui/Layout/StackPanel.h"
 #include "VorleQuib.Ui/Text/Glyphs.h"
 
 #include <QFileInfo>
+
+#include <cmath>
 
 namespace VorleQuib {
 
@@ -35,16 +41,15 @@ bool FolderFound(AgentKind kind)
     return QFileInfo(kind == AgentKind::Codex ? paths.CodexDirectory : paths.ClaudeDirectory).isDir();
 }
 
-/// The line under a usage avatar, from what the session does.
-std::pair<QString, QColor> Caption(AgentKind kind, const AgentSession& session)
+QColor ProviderColour(AIProvider provider)
 {
-    if (IsActive(session.Phase))
-        return {session.StatusLine(), AgentVisuals::Tint(kind)};
-    if (NeedsAttention(session.Phase))
-        return {session.StatusLine(), Orange};
-    if (session.Phase == AgentPhase::Done)
-        return {AgentText::Localize("Done"), Green};
-    return {Strings::Get("AgentsIdle"), QColor(255, 255, 255, 102)};
+    return ProviderMarks::Color(AIProviderExtensions::BrandTint(provider), 1);
+}
+
+/// A whole percent, halves away from zero.
+QString PercentLeft(double percent)
+{
+    return Strings::Format("AIUsagePercentLeft", QString::number(std::llround(percent)));
 }
 
 } // namespace
@@ -81,7 +86,7 @@ Element* AgentsView::ConnectTile(AgentKind kind, const AgentsSettings& settings)
     const QString name = kind == AgentKind::Codex ? QStringLiteral("Codex") : QStringLiteral("Claude Code");
     auto* grid = new Grid();
     grid->Columns({Auto, Star, Auto}).ColumnSpacing(8);
-    grid->Insert(*Tile(kind, 28));
+    grid->Insert(*ProviderMarks::Tile(Provider(kind), 28)).SetVerticalAlignment(VerticalAlignment::Center);
     auto& texts =
         grid->Add<StackPanel>(Orientation::Vertical).Spacing(1).Column(1).VAlign(VerticalAlignment::Center);
     texts.Insert(*Text(name, 12, QFont::DemiBold, Visuals::White(1), 1));
@@ -110,20 +115,72 @@ Element* AgentsView::ConnectTile(AgentKind kind, const AgentsSettings& settings)
     return tile;
 }
 
+std::pair<QString, QColor> AgentsView::Caption(AIProvider provider, const AIProviderStatus* status,
+                                               const AgentSession* session, std::optional<double> percent)
+{
+    if (session && IsActive(session->Phase))
+        return {session->StatusLine(), ProviderColour(provider)};
+    if (session && NeedsAttention(session->Phase))
+        return {session->StatusLine(), Orange};
+    if (session && session->Phase == AgentPhase::Done)
+        return {AgentText::Localize("Done"), Green};
+    if (percent)
+        return {PercentLeft(*percent), QColor(255, 255, 255, 128)};
+    if (status && status->Activity == AIAgentActivity::Working)
+        return {Strings::Get("AIUsageRunning"), ProviderColour(provider)};
+    if (status && status->Error)
+        return {Strings::Get("AgentsUnavailable"), QColor(255, 255, 255, 102)};
+    return {Strings::Get("AIUsageIdle"), QColor(255, 255, 255, 102)};
+}
+
+std::vector<AgentsView::UsageRow> AgentsView::UsageRows(const std::vector<AIProviderStatus>& statuses,
+                                                        const AIUsageWidgetSettings& settings,
+                                                        const std::vector<AgentSession>& sessions)
+{
+    // The first session of an agent, in the store's order.
+    const auto first = [&sessions](AgentKind kind) -> std::optional<AgentSession> {
+        const auto found = std::find_if(sessions.begin(), sessions.end(),
+                                        [kind](const AgentSession& session) { return session.Kind == kind; });
+        return found == sessions.end() ? std::nullopt : std::optional(*found);
+    };
+    std::vector<UsageRow> rows;
+    for (const AIProviderStatus& status : AIUsagePresentation::VisibleProviderStatuses(statuses))
+        if (std::find(settings.HiddenProviders.begin(), settings.HiddenProviders.end(), status.Provider) ==
+            settings.HiddenProviders.end())
+            rows.push_back({status, std::nullopt, {}, status.Provider, std::nullopt, {}});
+    // An agent at work shows even where the meters hide or lack its service; Codex ends up first.
+    for (const AgentKind kind : {AgentKind::Claude, AgentKind::Codex}) {
+        const AIProvider provider = Provider(kind);
+        const bool present = std::any_of(rows.begin(), rows.end(),
+                                         [provider](const UsageRow& row) { return row.Provider == provider; });
+        if (!present && first(kind))
+            rows.insert(rows.begin(), {std::nullopt, std::nullopt, {}, provider, std::nullopt, {}});
+    }
+    for (UsageRow& row : rows) {
+        if (const std::optional<AgentKind> kind = Agent(row.Provider))
+            row.Session = first(*kind);
+        if (row.Status)
+            if (const AIUsageWindow* window =
+                    AIUsageWidgetSettings::Pick(settings.LimitWindow, row.Status->Windows))
+                row.Percent = window->RemainingPercent();
+        std::tie(row.Caption, row.CaptionColour) = Caption(row.Provider, row.Status ? &*row.Status : nullptr,
+                                                           row.Session ? &*row.Session : nullptr, row.Percent);
+    }
+    return rows;
+}
+
 void AgentsView::RenderUsage(AgentSessionStore& store)
 {
-    // Each agent that has a session gets an avatar; Codex first, as the rows are put in front in turn.
-    std::vector<std::pair<AgentKind, AgentSession>> rows;
-    for (const AgentKind kind : {AgentKind::Claude, AgentKind::Codex}) {
-        const std::vector<AgentSession> sessions = store.SessionsFor(kind);
-        if (!sessions.empty())
-            rows.insert(rows.begin(), {kind, sessions.front()});
-    }
+    const auto settings = context_.Settings.Get<AIUsageWidgetSettings>(AIUsageWidgetSettings::Key);
+    const std::vector<UsageRow> rows =
+        UsageRows(AIUsageService::Store().Statuses(), settings, store.OrderedSessions());
     QString key = "usage";
-    for (const auto& [kind, session] : rows) {
-        const auto [caption, colour] = Caption(kind, session);
-        key += '|' + AgentName(kind) + "-1" + caption + colour.name(QColor::HexArgb) +
-               Bool(NeedsAttention(session.Phase)) + Bool(IsActive(session.Phase));
+    for (const UsageRow& row : rows) {
+        key += '|' + NameOf(row.Provider) +
+               QString::number(row.Percent ? std::nearbyint(*row.Percent * 10) / 10 : -1.0) + row.Caption +
+               row.CaptionColour.name(QColor::HexArgb);
+        if (row.Session)
+            key += Bool(NeedsAttention(row.Session->Phase)) + Bool(IsActive(row.Session->Phase));
     }
     if (!Changed(singleKey_, key))
         return;
@@ -143,8 +200,8 @@ void AgentsView::RenderUsage(AgentSessionStore& store)
     }
     auto* avatars = new StackPanel(Orientation::Horizontal);
     avatars->Spacing(12).Margin({0, 6, 0, 0}).VAlign(VerticalAlignment::Top);
-    for (const auto& [kind, session] : rows)
-        avatars->Insert(*UsageAvatar(kind, session));
+    for (const UsageRow& row : rows)
+        avatars->Insert(*UsageAvatar(row));
     const double width = double(rows.size()) * 108 - 12;
     auto& viewer = single_->Add<ScrollViewer>().VerticalScrolling(false);
     viewer.HorizontalScrolling(width > 528);
@@ -153,17 +210,21 @@ void AgentsView::RenderUsage(AgentSessionStore& store)
     viewer.SetContent(avatars);
 }
 
-Element* AgentsView::UsageAvatar(AgentKind kind, const AgentSession& session)
+Element* AgentsView::UsageAvatar(const UsageRow& row)
 {
-    const auto [caption, colour] = Caption(kind, session);
+    const QColor tint = ProviderColour(row.Provider);
     auto* avatar = new StackPanel(Orientation::Vertical);
     avatar->Spacing(7).Width(96);
     avatar->SetBackground(Visuals::Clear);
     auto& ring = avatar->Add<Grid>().Size(62, 62).HAlign(HorizontalAlignment::Center);
-    ring.Insert(*Ring(62, 4, 0, AgentVisuals::Tint(kind)));
-    ring.Insert(*Tile(kind, 33));
-    if (NeedsAttention(session.Phase) || IsActive(session.Phase)) {
-        const bool waiting = NeedsAttention(session.Phase);
+    ring.Insert(
+        *ProviderMarks::Ring(62, 4, row.Percent.value_or(0) / 100, BrushOf(tint, 1), BrushOf(tint, 0.2)));
+    Element& tile = ring.Insert(*ProviderMarks::Tile(row.Provider, 33));
+    tile.SetHorizontalAlignment(HorizontalAlignment::Center);
+    tile.SetVerticalAlignment(VerticalAlignment::Center);
+    const AgentSession* session = row.Session ? &*row.Session : nullptr;
+    if (session && (NeedsAttention(session->Phase) || IsActive(session->Phase))) {
+        const bool waiting = NeedsAttention(session->Phase);
         auto& badge =
             ring.Add<Border>().Size(waiting ? 17 : 18, waiting ? 17 : 18).CornerRadius(waiting ? 8.5 : 9);
         badge.Background(BrushOf(waiting ? Orange : Black, 1)).HitTestVisible(false);
@@ -173,21 +234,31 @@ Element* AgentsView::UsageAvatar(AgentKind kind, const AgentSession& session)
             mark->SetHorizontalAlignment(HorizontalAlignment::Center);
             badge.SetChild(mark);
         } else {
-            Element* spinner = Spinner(AgentVisuals::Tint(kind), 12, 2);
+            Element* spinner = Spinner(tint, 12, 2);
             spinner->SetHorizontalAlignment(HorizontalAlignment::Center);
             spinner->SetVerticalAlignment(VerticalAlignment::Center);
             badge.SetChild(spinner);
         }
     }
-    const QString name = kind == AgentKind::Codex ? QStringLiteral("Codex") : QStringLiteral("Claude");
+    const QString name = AIProviderExtensions::Name(row.Provider);
     auto& texts = avatar->Add<StackPanel>(Orientation::Vertical).Spacing(2);
     texts.Insert(*Text(name, 12.5, QFont::DemiBold, Visuals::White(1), 1)).HAlign(HorizontalAlignment::Center);
-    texts.Insert(*Text(caption, 11, QFont::Medium, Brush(colour), 2))
+    texts.Insert(*Text(row.Caption, 11, QFont::Medium, Brush(row.CaptionColour), 2))
         .TextAlign(TextAlignment::Center)
         .HAlign(HorizontalAlignment::Center);
-    avatar->ToolTip(name + "\n" + session.Title + QStringLiteral(" — ") + session.StatusLine());
-    avatar->AccessibleName(name).Role(AccessibleRole::Button);
-    return &AgentVisuals::OnTap(*avatar, [this, id = session.Id] {
+    QString tip = name;
+    if (row.Status)
+        for (const AIUsageWindow& window : row.Status->Windows)
+            if (const std::optional<double> left = window.RemainingPercent())
+                tip += '\n' + window.Title + QStringLiteral(": ") + PercentLeft(*left);
+    if (session)
+        tip += '\n' + session->Title + QStringLiteral(" — ") + session->StatusLine();
+    avatar->ToolTip(tip);
+    avatar->AccessibleName(name);
+    if (!session)
+        return avatar;
+    avatar->Role(AccessibleRole::Button);
+    return &AgentVisuals::OnTap(*avatar, [this, id = session->Id] {
         selectedId_ = id;
         page_ = Page::Progress;
         Render();

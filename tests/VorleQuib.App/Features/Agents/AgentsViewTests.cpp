@@ -1,8 +1,11 @@
+#include "VorleQuib.App/Features/AIUsage/ProviderMarks.h"
 #include "VorleQuib.App/Features/Agents/AgentActivityLayout.h"
 #include "VorleQuib.App/Features/Agents/AgentSessionLauncher.h"
 #include "VorleQuib.App/Features/Agents/AgentVisuals.h"
 #include "VorleQuib.App/Features/Agents/AgentsView.h"
 
+#include "VorleQuib.Core/Agents/AgentText.h"
+#include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Platform/Clipboard/SystemClipboard.h"
 #include "VorleQuib.Ui/Text/Glyphs.h"
 
@@ -141,4 +144,108 @@ TEST(AgentSessionLauncher, TriesNothingWithoutAClipboardAndOnlyCopiesWithoutTheS
     EXPECT_FALSE(outcomes[0]);
     EXPECT_EQ(outcomes[1], AgentSessionLauncher::ReplyOutcome::Copied);
     EXPECT_EQ(written, "make it so");
+}
+
+namespace {
+
+AIProviderStatus Detected(AIProvider provider, std::optional<double> used = std::nullopt)
+{
+    AIProviderStatus status(provider);
+    status.Detected = true;
+    if (used) {
+        AIUsageWindow window("5h");
+        window.SetUsedPercent(used);
+        status.Windows.push_back(window);
+    }
+    return status;
+}
+
+AgentSession SessionOf(AgentKind kind, AgentPhase phase)
+{
+    AgentSession session;
+    session.Id = kind == AgentKind::Codex ? "codex-1" : "claude-1";
+    session.Kind = kind;
+    session.Phase = phase;
+    session.Title = "repo";
+    return session;
+}
+
+std::vector<AIProvider> Providers(const std::vector<AgentsView::UsageRow>& rows)
+{
+    std::vector<AIProvider> providers;
+    for (const auto& row : rows)
+        providers.push_back(row.Provider);
+    return providers;
+}
+
+} // namespace
+
+TEST(AgentsView, UsagePageShowsTheMetersServicesBehindAgentsAtWork)
+{
+    AIUsageWidgetSettings settings;
+    settings.HiddenProviders = {AIProvider::Claude, AIProvider::Zai};
+    AIProviderStatus undetected(AIProvider::Grok);
+    const std::vector<AIProviderStatus> statuses = {Detected(AIProvider::Claude, 10), Detected(AIProvider::Zai),
+                                                    undetected, Detected(AIProvider::Copilot, 58.5)};
+
+    // Claude is hidden and Codex unknown to the meters, but both have sessions: Codex ends up first.
+    const auto rows = AgentsView::UsageRows(
+        statuses, settings,
+        {SessionOf(AgentKind::Claude, AgentPhase::Working), SessionOf(AgentKind::Codex, AgentPhase::Idle)});
+    EXPECT_EQ(Providers(rows),
+              (std::vector<AIProvider>{AIProvider::Codex, AIProvider::Claude, AIProvider::Copilot}));
+    EXPECT_FALSE(rows[1].Status);
+    ASSERT_TRUE(rows[1].Session);
+    EXPECT_EQ(rows[1].CaptionColour, AgentVisuals::Tint(AgentKind::Claude));
+    EXPECT_EQ(rows[0].Caption, Strings::Get("AIUsageIdle"));
+    // 41.5 left: the caption rounds half away from zero, the row keeps the tenth.
+    ASSERT_TRUE(rows[2].Percent);
+    EXPECT_DOUBLE_EQ(*rows[2].Percent, 41.5);
+    EXPECT_EQ(rows[2].Caption, Strings::Format("AIUsagePercentLeft", "42"));
+    EXPECT_FALSE(rows[2].Session);
+
+    // Nothing shown and no session: no rows, so the page says no supported agent.
+    settings.HiddenProviders = {AIProvider::Claude, AIProvider::Zai, AIProvider::Copilot};
+    EXPECT_TRUE(AgentsView::UsageRows(statuses, settings, {}).empty());
+}
+
+TEST(AgentsView, UsageCaptionPrefersTheSessionThenTheMeters)
+{
+    const QColor faint(255, 255, 255, 102);
+    AIProviderStatus working = Detected(AIProvider::Codex);
+    working.Activity = AIAgentActivity::Working;
+    AIProviderStatus failed = Detected(AIProvider::Codex);
+    failed.Error = "401";
+    const AgentSession done = SessionOf(AgentKind::Codex, AgentPhase::Done);
+    const AgentSession waiting = SessionOf(AgentKind::Codex, AgentPhase::NeedsPermission);
+    const AgentSession idle = SessionOf(AgentKind::Codex, AgentPhase::Idle);
+    const struct {
+        const AIProviderStatus* status;
+        const AgentSession* session;
+        std::optional<double> percent;
+        QString text;
+        QColor colour;
+    } cases[] = {
+        {&working, &done, 30.0, AgentText::Localize("Done"), AgentVisuals::Green},
+        {nullptr, &waiting, std::nullopt, waiting.StatusLine(), AgentVisuals::Orange},
+        {&working, &idle, 30.0, Strings::Format("AIUsagePercentLeft", "30"), QColor(255, 255, 255, 128)},
+        {&working, nullptr, std::nullopt, Strings::Get("AIUsageRunning"), AgentVisuals::Tint(AgentKind::Codex)},
+        {&failed, nullptr, std::nullopt, Strings::Get("AgentsUnavailable"), faint},
+        {nullptr, nullptr, std::nullopt, Strings::Get("AIUsageIdle"), faint},
+    };
+    for (const auto& c : cases) {
+        const auto [text, colour] = AgentsView::Caption(AIProvider::Codex, c.status, c.session, c.percent);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(colour, c.colour);
+    }
+}
+
+TEST(AgentVisuals, AgentsAreDrawnInTheirProvidersBrandTints)
+{
+    for (const AgentKind kind : {AgentKind::Claude, AgentKind::Codex}) {
+        EXPECT_EQ(AgentVisuals::Agent(AgentVisuals::Provider(kind)), kind);
+        EXPECT_EQ(AgentVisuals::Tint(kind),
+                  ProviderMarks::Color(AIProviderExtensions::BrandTint(AgentVisuals::Provider(kind)), 1));
+    }
+    EXPECT_FALSE(AgentVisuals::Agent(AIProvider::Cursor));
 }
