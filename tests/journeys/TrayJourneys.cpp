@@ -92,7 +92,7 @@ struct TrayDesk {
         for (const QString& file : Files)
             arguments << Native(file);
         Stage = std::make_unique<Journey>(
-            JourneyOptions{.Program = Journey::TestProgram("DragStage"), .Arguments = arguments});
+            JourneyOptions{.Program = Journey::TestProgram("DragStage"), .Arguments = arguments, .Beside = true});
         // The other program comes to the front, as one does before dragging from it.
         Stage->Click(Stage->Get("Stage drop zone").Centre());
     }
@@ -228,9 +228,6 @@ TEST(Tray, DroppedFilesShowWithThumbnailsAndStayAfterARestart)
         desk.App->Keys("Return");
         EXPECT_TRUE(desk.App->Find("Quarter"));
         EXPECT_TRUE(QFile::exists(own.filePath("Report 100%.txt")));
-        if (Journey::UnderWine())
-            GTEST_SKIP() << "under Wine 8 the restarted program showed an empty tray although tray_state.json "
-                            "was there (seen twice, not understood yet)";
         desk.App->End();
         desk.Stage->End();
         QFile settings(desk.App->DataFolder() + "/settings.json");
