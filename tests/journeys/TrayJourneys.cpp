@@ -91,8 +91,8 @@ struct TrayDesk {
         QStringList arguments{"--into", Native(Received)};
         for (const QString& file : Files)
             arguments << Native(file);
-        Stage = std::make_unique<Journey>(
-            JourneyOptions{.Program = Journey::TestProgram("DragStage"), .Arguments = arguments, .Beside = true});
+        Stage = std::make_unique<Journey>(JourneyOptions{
+            .Program = Journey::TestProgram("DragStage"), .Arguments = arguments, .Beside = true});
         // The other program comes to the front, as one does before dragging from it.
         Stage->Click(Stage->Get("Stage drop zone").Centre());
     }

@@ -71,7 +71,8 @@ TEST_F(DropAreaTest, DroppedTextAndLinksBecomeFilesOfTheTrayAndLeaveNoStagingFol
         QByteArray contents;
     };
     const Case cases[] = {
-        {"\n https://example.com/a%20b \n", "Dropped Link.url", "[InternetShortcut]\r\nURL=https://example.com/a%20b\r\n"},
+        {"\n https://example.com/a%20b \n", "Dropped Link.url",
+         "[InternetShortcut]\r\nURL=https://example.com/a%20b\r\n"},
         {"two words 'and' 50%", "Dropped Text.txt", "two words 'and' 50%"},
     };
     const QStringList before = StagingFolders();
