@@ -1,3 +1,4 @@
+#include "EmptyTrayTest.h"
 #include "VorleQuib.App/Features/Tray/DropAreaController.h"
 #include "VorleQuib.App/Features/Tray/TrayFileTile.h"
 #include "VorleQuib.App/Features/Tray/TrayService.h"
@@ -20,32 +21,8 @@ namespace {
 
 /// The program's one tray, emptied before and after each test, and an overlay window that can open the tray and
 /// the drop area.
-class DropAreaTest : public testing::Test {
+class DropAreaTest : public Testing::EmptyTrayTest {
 protected:
-    void SetUp() override { Clear(); }
-    void TearDown() override { Clear(); }
-
-    static void Clear()
-    {
-        std::vector<Guid> ids;
-        for (const TrayEntry& entry : TrayService::Store().Entries())
-            ids.push_back(entry.Id);
-        TrayService::Store().Remove(ids);
-    }
-
-    static QStringList Names()
-    {
-        QStringList names;
-        for (const TrayEntry& entry : TrayService::Store().Entries())
-            names << entry.Name;
-        return names;
-    }
-
-    static QStringList StagingFolders()
-    {
-        return QDir(QDir::tempPath() + "/VorleQuibTemp").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    }
-
     /// A drag that the window accepted, then dropped where no tile is (the stand-in window draws no view).
     void DragAndDrop(const DraggedData& data)
     {
@@ -55,7 +32,6 @@ protected:
         EXPECT_FALSE(host_.Dragging) << "the drop ends the drag";
     }
 
-    TempFolder folder_;
     std::unique_ptr<SettingsStore> settings_ = SettingsStore::Load(folder_.Path("settings.json"));
     Testing::StandInVorleHost host_{{}, 0, {VorleMode::Quib, VorleMode::Tray, VorleMode::Dragging}};
     DropAreaController controller_{host_, *settings_};
