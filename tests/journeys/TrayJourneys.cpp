@@ -91,8 +91,8 @@ struct TrayDesk {
         QStringList arguments{"--into", Native(Received)};
         for (const QString& file : Files)
             arguments << Native(file);
-        Stage = std::make_unique<Journey>(
-            JourneyOptions{.Program = Journey::TestProgram("DragStage"), .Arguments = arguments});
+        Stage = std::make_unique<Journey>(JourneyOptions{
+            .Program = Journey::TestProgram("DragStage"), .Arguments = arguments, .Beside = true});
         // The other program comes to the front, as one does before dragging from it.
         Stage->Click(Stage->Get("Stage drop zone").Centre());
     }
@@ -228,9 +228,6 @@ TEST(Tray, DroppedFilesShowWithThumbnailsAndStayAfterARestart)
         desk.App->Keys("Return");
         EXPECT_TRUE(desk.App->Find("Quarter"));
         EXPECT_TRUE(QFile::exists(own.filePath("Report 100%.txt")));
-        if (Journey::UnderWine())
-            GTEST_SKIP() << "under Wine 8 the restarted program showed an empty tray although tray_state.json "
-                            "was there (seen twice, not understood yet)";
         desk.App->End();
         desk.Stage->End();
         QFile settings(desk.App->DataFolder() + "/settings.json");
@@ -263,8 +260,10 @@ TEST(Tray, TilesDragOutIntoAnotherProgramAndMissingFilesShow)
     EXPECT_TRUE(desk.App->Find("?")) << "the missing tile's mark";
     desk.App->Screenshot("missing-file");
 
+    // Under Wine the tiles are not always picked: a Ctrl held from the test keyboard is missed at times, and so
+    // were clicks on the panel, so the selection held one tile or none. With both selected, both arrived there.
     if (Journey::UnderWine())
-        GTEST_SKIP() << "under Wine 8 two tiles dragged out together arrived only in part in one of two runs";
+        GTEST_SKIP() << "under Wine 8 the clicks that select two tiles are not always taken";
     // Two selected tiles go out together; a copy takes them out of the tray.
     desk.App->Click(desk.Tile("b.txt").Centre());
     desk.App->HoldKeys("ctrl");
@@ -325,7 +324,8 @@ TEST(Tray, PastedAndTemporaryFilesLiveInTheTrayAndGoToTheTrash)
         << "the temporary file is copied into the tray's own folder";
 
     if (Journey::UnderWine())
-        GTEST_SKIP() << "under Wine 8 a picture copied by a second program did not reach the tray on Ctrl+V";
+        GTEST_SKIP() << "under Wine 8 a picture copied by a second program reached the tray on Ctrl+V in one "
+                        "of two runs";
     // Ctrl+V in the shelf pastes the picture as a file of the tray's own.
     desk.App->Click(desk.Tile("invoice.txt").Centre());
     desk.App->Keys("ctrl+v");

@@ -127,7 +127,8 @@ void Journey::Start()
         Fail("cannot make a temporary folder");
     if (options_.DataHome.isEmpty()) {
         dataHome_ = folder_.filePath("data");
-        QDir(DataFolder()).removeRecursively();
+        if (!options_.Beside)
+            QDir(DataFolder()).removeRecursively();
         QDir().mkpath(dataHome_);
     } else {
         dataHome_ = options_.DataHome;

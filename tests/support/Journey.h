@@ -25,6 +25,9 @@ struct JourneyOptions {
     /// Starts the program again on the files of an earlier journey (its DataHome()), which must outlive this
     /// one; empty for a fresh data folder.
     QString DataHome;
+    /// A second program started beside the one under test. It leaves the data folder as it is: under Wine every
+    /// program of the prefix has the same one, which clearing would empty under the program under test.
+    bool Beside = false;
 };
 
 /// Drives one run of a whole program on the throw-away desktop as a person would: it starts the program with a

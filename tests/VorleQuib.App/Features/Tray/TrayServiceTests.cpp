@@ -1,3 +1,4 @@
+#include "EmptyTrayTest.h"
 #include "VorleQuib.App/Features/Tray/TrayService.h"
 #include "support/Support.h"
 
@@ -16,28 +17,8 @@ using namespace VorleQuib;
 
 namespace {
 
-/// Empties the program's one tray before and after each test.
-class TrayServiceTest : public testing::Test {
+class TrayServiceTest : public Testing::EmptyTrayTest {
 protected:
-    void SetUp() override { Clear(); }
-    void TearDown() override { Clear(); }
-
-    static void Clear()
-    {
-        std::vector<Guid> ids;
-        for (const TrayEntry& entry : TrayService::Store().Entries())
-            ids.push_back(entry.Id);
-        TrayService::Store().Remove(ids);
-    }
-
-    static QStringList Names()
-    {
-        QStringList names;
-        for (const TrayEntry& entry : TrayService::Store().Entries())
-            names << entry.Name;
-        return names;
-    }
-
     /// Pastes and waits until the tray has `count` entries, or until the log says the paste is over.
     static void Paste(LogCapture& log, std::size_t count)
     {
@@ -45,13 +26,6 @@ protected:
         EXPECT_TRUE(WaitUntil(
             [&] { return TrayService::Store().Entries().size() == count || log.Contains("tray: paste"); }));
     }
-
-    static QStringList StagingFolders()
-    {
-        return QDir(QDir::tempPath() + "/VorleQuibTemp").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    }
-
-    TempFolder folder_;
 };
 
 } // namespace
