@@ -15,8 +15,11 @@
 #include <thread>
 
 #ifdef _WIN32
+// clang-format off
 #include <winsock2.h>
 #include <ws2tcpip.h>
+#include <windows.h>
+// clang-format on
 using Socket = SOCKET;
 #else
 #include <arpa/inet.h>
@@ -59,6 +62,15 @@ int Listen(Socket& socket)
     std::this_thread::sleep_for(std::chrono::hours(1));
     std::_Exit(0);
 }();
+
+bool UnderWine()
+{
+#ifdef _WIN32
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
 
 /// This test program copied under a language server's name, started as the stand-in with `arguments`.
 struct StandIn {
@@ -115,6 +127,14 @@ TEST(ListeningPorts, FindsAnotherProcessesLoopbackListenersWithItsPathAndCommand
 
     const std::vector<ListeningPorts::ListeningProcess> processes = ListeningPorts::Read();
     const ListeningPorts::ListeningProcess* child = Find(processes, standIn.Process.processId());
+    if (UnderWine()) {
+        // Wine's table has the sockets of every program, but no owner: all are listed under id 0.
+        const ListeningPorts::ListeningProcess* unknown = Find(processes, 0);
+        ASSERT_NE(unknown, nullptr);
+        for (const int port : standIn.Ports)
+            EXPECT_NE(std::ranges::find(unknown->Ports, port), unknown->Ports.end()) << port;
+        GTEST_SKIP() << "Wine's TCP table names no owning process (docs/platforms.md)";
+    }
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->Ports, standIn.Ports);
     EXPECT_EQ(QFileInfo(child->ExecutablePath).fileName(), "language_server_stand_in" + suffix);
@@ -130,10 +150,12 @@ TEST(ListeningPorts, FindsAnotherProcessesLoopbackListenersWithItsPathAndCommand
 TEST(ListeningPorts, LeavesOutEndedProcessesAndListenersOnOtherAddresses)
 {
     std::int64_t ended = 0;
+    std::vector<int> endedPorts;
     {
         StandIn standIn("language_server_ended" + QString(QDir::listSeparator() == u';' ? ".exe" : ""), {});
         ASSERT_EQ(standIn.Ports.size(), 2u);
         ended = standIn.Process.processId();
+        endedPorts = standIn.Ports;
     }
     // Reached only over IPv6, so a request to 127.0.0.1 would never get there.
     QTcpServer sixOnly;
@@ -141,8 +163,11 @@ TEST(ListeningPorts, LeavesOutEndedProcessesAndListenersOnOtherAddresses)
 
     const std::vector<ListeningPorts::ListeningProcess> processes = ListeningPorts::Read();
     EXPECT_EQ(Find(processes, ended), nullptr);
-    if (six) {
-        const ListeningPorts::ListeningProcess* self = Find(processes, QCoreApplication::applicationPid());
-        EXPECT_TRUE(!self || std::ranges::find(self->Ports, sixOnly.serverPort()) == self->Ports.end());
-    }
+    EXPECT_EQ(Find(processes, QCoreApplication::applicationPid()), nullptr) << "nothing of ours listens on IPv4";
+    std::vector<int> gone = endedPorts;
+    if (six)
+        gone.push_back(sixOnly.serverPort());
+    for (const ListeningPorts::ListeningProcess& process : processes)
+        for (const int port : gone)
+            EXPECT_EQ(std::ranges::find(process.Ports, port), process.Ports.end()) << port;
 }
