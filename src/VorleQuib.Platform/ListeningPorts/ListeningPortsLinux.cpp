@@ -44,12 +44,14 @@ bool ReachedFromLoopback(const std::array<unsigned char, 16>& bytes, bool six)
                std::all_of(bytes.begin(), bytes.begin() + 4, [](unsigned char b) { return b == 0; });
     // "::" takes IPv4 too unless the socket is IPv6-only, which these tables do not show; "::ffff:127.0.0.1"
     // is the mapped form of the loopback address.
-    const bool zeroPrefix = std::all_of(bytes.begin(), bytes.begin() + 10, [](unsigned char b) { return b == 0; });
+    const bool zeroPrefix =
+        std::all_of(bytes.begin(), bytes.begin() + 10, [](unsigned char b) { return b == 0; });
     if (!zeroPrefix)
         return false;
     if (std::all_of(bytes.begin() + 10, bytes.end(), [](unsigned char b) { return b == 0; }))
         return true;
-    return bytes[10] == 0xff && bytes[11] == 0xff && std::equal(loopback.begin(), loopback.end(), bytes.begin() + 12);
+    return bytes[10] == 0xff && bytes[11] == 0xff &&
+           std::equal(loopback.begin(), loopback.end(), bytes.begin() + 12);
 }
 
 /// Listening sockets of one table ("/proc/net/tcp" or "tcp6") by inode.

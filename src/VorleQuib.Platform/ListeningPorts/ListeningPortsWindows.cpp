@@ -67,8 +67,8 @@ void ReadSix(PortsByProcess& ports)
     for (DWORD index = 0; index < table->dwNumEntries; ++index) {
         const MIB_TCP6ROW_OWNER_PID& row = table->table[index];
         // Only a socket on "::" may take IPv4 connections as well (when it is not IPv6-only).
-        const bool any = std::all_of(std::begin(row.ucLocalAddr), std::end(row.ucLocalAddr),
-                                     [](UCHAR b) { return b == 0; });
+        const bool any =
+            std::all_of(std::begin(row.ucLocalAddr), std::end(row.ucLocalAddr), [](UCHAR b) { return b == 0; });
         if (any)
             ports[row.dwOwningPid].insert(Port(row.dwLocalPort));
     }

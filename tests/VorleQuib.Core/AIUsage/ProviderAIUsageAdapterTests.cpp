@@ -267,7 +267,8 @@ TEST(AIUsageEnvironment, TellsAntigravitysLanguageServerFromOtherListeners)
         {"/usr/share/antigravity/bin/language_server_linux_x64", "", true},
         {"/opt/ls/Language_Server_x64", "/opt/ls/Language_Server_x64 --app_data_dir Antigravity", true},
         // The same server shipped by another editor.
-        {"/opt/editor/bin/language_server_linux_x64", "/opt/editor/bin/language_server_linux_x64 --port 0", false},
+        {"/opt/editor/bin/language_server_linux_x64", "/opt/editor/bin/language_server_linux_x64 --port 0",
+         false},
         // A program that only mentions it, or lives in its folder under another name.
         {"/usr/bin/node", "node language_server.js --antigravity", false},
         {"/usr/share/antigravity/antigravity", "/usr/share/antigravity/antigravity", false},

@@ -163,7 +163,8 @@ TEST(ListeningPorts, LeavesOutEndedProcessesAndListenersOnOtherAddresses)
 
     const std::vector<ListeningPorts::ListeningProcess> processes = ListeningPorts::Read();
     EXPECT_EQ(Find(processes, ended), nullptr);
-    EXPECT_EQ(Find(processes, QCoreApplication::applicationPid()), nullptr) << "nothing of ours listens on IPv4";
+    EXPECT_EQ(Find(processes, QCoreApplication::applicationPid()), nullptr)
+        << "nothing of ours listens on IPv4";
     std::vector<int> gone = endedPorts;
     if (six)
         gone.push_back(sixOnly.serverPort());
