@@ -42,36 +42,43 @@ std::vector<char> Table(ULONG family)
     return {};
 }
 
-void ReadFour(PortsByProcess& ports)
+/// The ports of one table whose local address `reached` accepts, by owner.
+template <typename TableType, typename Reached>
+void Read(ULONG family, Reached reached, PortsByProcess& ports)
 {
-    const std::vector<char> buffer = Table(AF_INET);
+    const std::vector<char> buffer = Table(family);
     if (buffer.empty())
         return;
-    const auto* table = reinterpret_cast<const MIB_TCPTABLE_OWNER_PID*>(buffer.data());
+    const auto* table = reinterpret_cast<const TableType*>(buffer.data());
     for (DWORD index = 0; index < table->dwNumEntries; ++index) {
-        const MIB_TCPROW_OWNER_PID& row = table->table[index];
-        // The address is in network order: 127.0.0.1 lies in memory as 127, 0, 0, 1.
-        const auto* bytes = reinterpret_cast<const unsigned char*>(&row.dwLocalAddr);
-        const bool loopback = bytes[0] == 127 && bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 1;
-        if (loopback || row.dwLocalAddr == 0)
-            ports[row.dwOwningPid].insert(Port(row.dwLocalPort));
+        if (reached(table->table[index]))
+            ports[table->table[index].dwOwningPid].insert(Port(table->table[index].dwLocalPort));
     }
+}
+
+void ReadFour(PortsByProcess& ports)
+{
+    Read<MIB_TCPTABLE_OWNER_PID>(
+        AF_INET,
+        [](const MIB_TCPROW_OWNER_PID& row) {
+            // The address is in network order: 127.0.0.1 lies in memory as 127, 0, 0, 1.
+            const auto* bytes = reinterpret_cast<const unsigned char*>(&row.dwLocalAddr);
+            const bool loopback = bytes[0] == 127 && bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 1;
+            return loopback || row.dwLocalAddr == 0;
+        },
+        ports);
 }
 
 void ReadSix(PortsByProcess& ports)
 {
-    const std::vector<char> buffer = Table(AF_INET6);
-    if (buffer.empty())
-        return;
-    const auto* table = reinterpret_cast<const MIB_TCP6TABLE_OWNER_PID*>(buffer.data());
-    for (DWORD index = 0; index < table->dwNumEntries; ++index) {
-        const MIB_TCP6ROW_OWNER_PID& row = table->table[index];
-        // Only a socket on "::" may take IPv4 connections as well (when it is not IPv6-only).
-        const bool any =
-            std::all_of(std::begin(row.ucLocalAddr), std::end(row.ucLocalAddr), [](UCHAR b) { return b == 0; });
-        if (any)
-            ports[row.dwOwningPid].insert(Port(row.dwLocalPort));
-    }
+    // Only a socket on "::" may take IPv4 connections as well (when it is not IPv6-only).
+    Read<MIB_TCP6TABLE_OWNER_PID>(
+        AF_INET6,
+        [](const MIB_TCP6ROW_OWNER_PID& row) {
+            return std::all_of(std::begin(row.ucLocalAddr), std::end(row.ucLocalAddr),
+                               [](UCHAR b) { return b == 0; });
+        },
+        ports);
 }
 
 QString ExecutablePath(HANDLE process)
