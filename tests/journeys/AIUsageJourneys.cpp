@@ -1,7 +1,8 @@
 // The AI usage meters as a person meets them, against a loopback service that stands in for the providers and
 // made-up sign-ins in the throw-away home: the widget's ring after the first round, the details with the token
-// totals of fixture logs, the back-off after 429 and 401, a busy agent, the settings card, and the cached
-// figures after a restart with the service gone. No token may reach the log or the cache.
+// totals of fixture logs, the back-off after 429 and 401, a busy agent, the settings card, a running language
+// server of the Antigravity editor found by its ports, and the cached figures after a restart with the service
+// gone. No token may reach the log or the cache.
 
 #include "support/Journey.h"
 #include "support/LoopbackServer.h"
@@ -324,4 +325,49 @@ TEST(AIUsage, TheAgentsPaneCarriesTheCardAndTheirUsagePageShowsEachServicesShare
     EXPECT_TRUE(journey.Find("Codex"));
     EXPECT_GE(server.Count("/backend-api/wham/usage"), 1);
     ExpectNoSecretIn(journey, {QString::fromUtf8(Token)});
+}
+
+TEST(AIUsage, ARunningAntigravityLanguageServerIsFoundAndRead)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "Wine's TCP table names no owning process, so no language server is found there";
+    // The server's own certificate, made up for this run.
+    QTemporaryDir folder;
+    QProcess openssl;
+    openssl.start("openssl",
+                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
+                   "-keyout", folder.filePath("key.pem"), "-out", folder.filePath("certificate.pem")});
+    ASSERT_TRUE(openssl.waitForFinished(30000) && openssl.exitCode() == 0)
+        << openssl.readAllStandardError().data();
+    Write(folder.filePath("answer.json"), R"({"response":{"groups":[{"buckets":[
+        {"displayName":"Five hour","remainingFraction":0.35},{"displayName":"Weekly","remainingFraction":0.8}]}]}})");
+    // Under the name and in the folder that the editor gives its server, so that it is told from other
+    // listeners.
+    const QString server = folder.filePath("antigravity/bin/language_server_linux_x64");
+    QDir().mkpath(QFileInfo(server).path());
+    ASSERT_TRUE(QFile::copy(Journey::TestProgram("LanguageServerStage"), server));
+    QProcess standIn;
+    standIn.start(server, {folder.filePath("certificate.pem"), folder.filePath("key.pem"),
+                           folder.filePath("answer.json")});
+    ASSERT_TRUE(standIn.waitForReadyRead(20000)) << standIn.readAllStandardError().data();
+    ASSERT_GT(standIn.readLine().trimmed().toInt(), 0);
+
+    // The editor is installed, and no other provider is signed in.
+    const QString config = folder.filePath("config");
+    QDir().mkpath(config + "/Antigravity");
+    LoopbackServer services;
+    QTemporaryDir home;
+    Journey journey({.Arguments = {"--open"},
+                     .Environment = {{"CODEX_HOME", folder.filePath("codex")},
+                                     {"CLAUDE_CONFIG_DIR", folder.filePath("claude")},
+                                     {"XDG_CONFIG_HOME", config}},
+                     .DataHome = Seeded(home, SettingsFor(services))});
+    ASSERT_TRUE(journey.Find(QString::fromUtf8("35% left · 5 h"), 20s)) << LogOf(journey);
+    journey.Screenshot("antigravity-ring");
+    journey.Click(journey.Get("AI usage meter").Centre());
+    ASSERT_TRUE(journey.Find("Antigravity")) << LogOf(journey);
+    EXPECT_TRUE(journey.Find(QString::fromUtf8("Weekly · 1 wk"))) << LogOf(journey);
+    journey.Screenshot("antigravity-details");
+    standIn.kill();
+    standIn.waitForFinished();
 }

@@ -126,4 +126,14 @@ ClaudeCodeCredentials::Result ClaudeCodeCredentials::Parse(const std::optional<Q
     return {token, State::Token};
 }
 
+bool IsAntigravityLanguageServer(const QString& executablePath, const QString& commandLine)
+{
+    // Either system's separators, whichever system reported the path.
+    const qsizetype slash = std::max(executablePath.lastIndexOf(u'/'), executablePath.lastIndexOf(u'\\'));
+    const QString file = executablePath.mid(slash + 1);
+    return file.startsWith(QStringLiteral("language_server"), Qt::CaseInsensitive) &&
+           (executablePath.contains(QStringLiteral("antigravity"), Qt::CaseInsensitive) ||
+            commandLine.contains(QStringLiteral("antigravity"), Qt::CaseInsensitive));
+}
+
 } // namespace VorleQuib

@@ -56,6 +56,10 @@ struct AIUsageEnvironment {
     static bool DefaultExecutableExists(const QString& name, const QString& path, const ExecutableRules& rules);
 };
 
+/// Whether a listening process is Antigravity's language server: its program file is named "language_server..."
+/// and its path or command line names Antigravity, since other editors ship a server of the same name.
+bool IsAntigravityLanguageServer(const QString& executablePath, const QString& commandLine);
+
 /// Claude Code's stored sign-in.
 namespace ClaudeCodeCredentials {
 

@@ -255,6 +255,29 @@ TEST(AIUsageEnvironment, SearchesThePathBySystemRules)
     }
 }
 
+TEST(AIUsageEnvironment, TellsAntigravitysLanguageServerFromOtherListeners)
+{
+    struct Case {
+        QString Path;
+        QString CommandLine;
+        bool Expected;
+    };
+    const std::vector<Case> cases = {
+        {R"(C:\Users\a\AppData\Local\Programs\Antigravity\bin\language_server_windows_x64.exe)", "", true},
+        {"/usr/share/antigravity/bin/language_server_linux_x64", "", true},
+        {"/opt/ls/Language_Server_x64", "/opt/ls/Language_Server_x64 --app_data_dir Antigravity", true},
+        // The same server shipped by another editor.
+        {"/opt/editor/bin/language_server_linux_x64", "/opt/editor/bin/language_server_linux_x64 --port 0",
+         false},
+        // A program that only mentions it, or lives in its folder under another name.
+        {"/usr/bin/node", "node language_server.js --antigravity", false},
+        {"/usr/share/antigravity/antigravity", "/usr/share/antigravity/antigravity", false},
+        {"", "", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsAntigravityLanguageServer(c.Path, c.CommandLine), c.Expected) << c.Path.toStdString();
+}
+
 TEST(ClaudeCodeCredentials, TellsMissingSignedOutExpiredAndValid)
 {
     using State = ClaudeCodeCredentials::State;

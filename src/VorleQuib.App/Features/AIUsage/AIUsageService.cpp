@@ -9,6 +9,7 @@
 #include "VorleQuib.Core/Basics/Timer.h"
 #include "VorleQuib.Core/Diagnostics/WorkAudit.h"
 #include "VorleQuib.Platform/Credentials/CredentialStore.h"
+#include "VorleQuib.Platform/ListeningPorts/ListeningPorts.h"
 #include "VorleQuib.Platform/SystemStats/SystemStats.h"
 
 #include <QCoreApplication>
@@ -104,6 +105,17 @@ QString Folder(const char* variable, const QString& fallback)
     return !value.isEmpty() ? QDir::fromNativeSeparators(value) : fallback;
 }
 
+/// The loopback ports of every running Antigravity language server, by process and then port.
+std::vector<int> QuotaPorts()
+{
+    std::vector<int> ports;
+    for (const ListeningPorts::ListeningProcess& process : ListeningPorts::Read()) {
+        if (IsAntigravityLanguageServer(process.ExecutablePath, process.CommandLine))
+            ports.insert(ports.end(), process.Ports.begin(), process.Ports.end());
+    }
+    return ports;
+}
+
 std::shared_ptr<const AIUsageEnvironment> MakeEnvironment()
 {
     const QString home = QDir::homePath();
@@ -118,6 +130,7 @@ std::shared_ptr<const AIUsageEnvironment> MakeEnvironment()
     environment.Credential = &ReadCredential;
     environment.RunCommand = &RunProcess;
     environment.CursorToken = &ReadCursorToken;
+    environment.QuotaPorts = &QuotaPorts;
     environment.Diagnose = &Diagnose;
     return std::make_shared<const AIUsageEnvironment>(std::move(environment));
 }
