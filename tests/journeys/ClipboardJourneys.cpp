@@ -547,6 +547,10 @@ TEST(Clipboard, StaysResponsiveWhileAnOwnerHangsAndAfterAHundredMegabyteCopy)
         else
             journey->Keys("Escape");
         ASSERT_TRUE(WaitUntilHidden(*journey, CardName("Text", "before")));
+        // On Windows a reader that asked the owner for its data holds the clipboard open until the owner
+        // answers, and no program can copy meanwhile: there the next copy comes once the owner has gone.
+        if (Journey::UnderWine())
+            hung.Kill();
         CopyAndWait(*journey, data, stage, "text after the hang", 2);
         EXPECT_TRUE(Entries(data).back().Find("title")->AsString() == "after the hang");
         hung.Kill();
