@@ -131,8 +131,9 @@ TEST(Timers, ATimerThatRanOutWhileClosedRingsAtTheNextStart)
 TEST(Timers, StartingAnotherToDosTimerPausesTheFirst)
 {
     if (Journey::UnderWine())
-        GTEST_SKIP() << "under Wine the to-do widget's quick-add field closes again a moment after it opens, so "
-                        "the titles typed after it has shown are lost (docs/platforms.md)";
+        GTEST_SKIP()
+            << "under Wine the to-do widget's quick-add field closes again a moment after it opens, so "
+               "the titles typed after it has shown are lost (docs/platforms.md)";
     Data data;
     Journey journey({.DataHome = data.Home()});
     Testing::OpenPanelUntil(journey, "Add a to-do");
