@@ -152,6 +152,10 @@ TEST(Todos, ADamagedDatabaseIsSetAsideAndTheListStartsEmpty)
     journey.Screenshot("storage-warning");
     const QStringList aside = QDir(data.Folder()).entryList({"vorlequib.db.damaged-*"});
     ASSERT_EQ(aside.size(), 1) << QDir(data.Folder()).entryList().join(' ').toStdString();
+    if (Journey::UnderWine())
+        GTEST_SKIP()
+            << "under Wine the quick-add field closes again a moment after it opens, so the title may be "
+               "lost (docs/platforms.md)";
     journey.Click("Add a to-do");
     journey.Type("Still works");
     journey.Keys("Return");
