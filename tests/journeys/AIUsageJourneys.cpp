@@ -284,7 +284,9 @@ TEST(AIUsage, TheSettingsCardChoosesTheLongestWindowAndHidesAProvider)
     journey.Screenshot("longest");
 
     if (Journey::UnderWine())
-        GTEST_SKIP() << "Escape does not always reach the open panel under Wine (docs/platforms.md)";
+        GTEST_SKIP()
+            << "under Wine the panel opened beside the settings window closes again by itself about a "
+               "second later, and the click on the page after the Escape is not stored (docs/platforms.md)";
     journey.Keys("Escape");
     ScrollAndClick(journey, "Codex");
     ASSERT_TRUE(journey.WaitFor([&] {

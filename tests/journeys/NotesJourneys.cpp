@@ -11,8 +11,6 @@ using namespace VorleQuib;
 
 TEST(Notes, ATypedNoteOutlivesAQuitWithinTheSecond)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP() << "under Wine the panel closes when a text box takes the foreground (docs/platforms.md)";
     const Testing::SeededData data(R"("quibSettings": {"enabledWidgets": ["notes", "todoList"]})");
     {
         // The settings window open beside the panel, so that its Quit is one click away once the note is typed.

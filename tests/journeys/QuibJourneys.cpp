@@ -17,7 +17,7 @@ namespace {
 struct Stage {
     explicit Stage(QStringList arguments = {}, QString dataHome = {})
         : journey({.Program = Journey::TestProgram("QuibStage"),
-                   .Arguments = WithSystem(std::move(arguments)),
+                   .Arguments = std::move(arguments),
                    .DataHome = std::move(dataHome)})
     {
         if (!journey.WaitForLog("island loaded "))
@@ -25,14 +25,6 @@ struct Stage {
         const QImage start = journey.Screenshot("start");
         width = start.width();
         height = start.height();
-    }
-
-    static QStringList WithSystem(QStringList arguments)
-    {
-        if (Journey::UnderWine())
-            arguments << "--no-foreground"
-                      << "--edit-button";
-        return arguments;
     }
 
     QPoint TopCentre(int y) const { return {width / 2, y}; }
@@ -80,13 +72,6 @@ struct Stage {
     /// The edit entry of the overlay's menu, from a right click on the open panel.
     void BeginEditing()
     {
-        // Under Wine the overlay's menu cannot be reached; the stage's button calls what its entry calls.
-        if (Journey::UnderWine()) {
-            journey.Click("StageBeginEditing");
-            ASSERT_TRUE(journey.WaitForLog("quib editor: shown with ")) << Log();
-            Settled("QuibGallery");
-            return;
-        }
         // The menu is the system's kind, outside the element tree, and opens at the pointer over the green
         // Pulse card: it is found by its dark rows there, and the widget panel's entry comes first.
         const QPoint at = Settled("StandInPulse").center() - QPoint(40, 30);

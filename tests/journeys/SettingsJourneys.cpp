@@ -155,10 +155,6 @@ TEST(Settings, OpensOneCentredWindowFromTheCommandLineAndTheMenuWithTheSearchUnf
 
 TEST(Settings, OpensFromTheOverlaysMenu)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP() << "under Wine the pill drops, but a right click on it shows no menu: the overlay takes "
-                        "the foreground for its menu, and Wine loses a pop-up's first activation "
-                        "(docs/platforms.md)";
     for (const double scale : {1.0, 1.5}) {
         Journey journey({.Scale = scale});
         const QRect screen = QGuiApplication::primaryScreen()->geometry();

@@ -132,7 +132,8 @@ TEST(Timers, StartingAnotherToDosTimerPausesTheFirst)
 {
     if (Journey::UnderWine())
         GTEST_SKIP()
-            << "under Wine the panel closes when the to-do field takes the foreground (docs/platforms.md)";
+            << "under Wine the to-do widget's quick-add field closes again a moment after it opens, so "
+               "the titles typed after it has shown are lost (docs/platforms.md)";
     Data data;
     Journey journey({.DataHome = data.Home()});
     Testing::OpenPanelUntil(journey, "Add a to-do");

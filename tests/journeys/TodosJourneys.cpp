@@ -48,13 +48,6 @@ private:
     QTemporaryDir home_;
 };
 
-/// Under Wine the panel closes again as soon as the program takes the foreground for a text box, which Wine
-/// loses on a pop-up's first activation (docs/platforms.md).
-bool SkippedUnderWine()
-{
-    return Journey::UnderWine();
-}
-
 /// Opens the panel and waits for the to-do widget.
 void OpenPanel(Journey& journey, const QString& shown = "Add a to-do")
 {
@@ -65,9 +58,9 @@ void OpenPanel(Journey& journey, const QString& shown = "Add a to-do")
 
 TEST(Todos, TypedIntoTheEmptyWidgetReorderedRenamedAndKept)
 {
-    if (SkippedUnderWine())
-        GTEST_SKIP()
-            << "under Wine the panel closes when the to-do field takes the foreground (docs/platforms.md)";
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "under Wine the quick-add field closes again a moment after it opens, so a title typed "
+                        "after it has shown is lost (docs/platforms.md)";
     Data data;
     {
         Journey journey({.DataHome = data.Home()});
@@ -75,7 +68,7 @@ TEST(Todos, TypedIntoTheEmptyWidgetReorderedRenamedAndKept)
         EXPECT_TRUE(journey.Find("No to-dos yet"));
         journey.Screenshot("empty-widget");
         journey.Click("Add a to-do");
-        ASSERT_TRUE(journey.Find("New to-do"));
+        ASSERT_TRUE(journey.Find("New to-do")) << LogOf(journey);
         for (const char* title : {"Buy milk", "Call the bank", "Water plants"}) {
             journey.Type(title);
             journey.Keys("Return");
@@ -121,14 +114,14 @@ TEST(Todos, TypedIntoTheEmptyWidgetReorderedRenamedAndKept)
 
 TEST(Todos, ATitleOpensTheWindowOnItsDetailSheet)
 {
-    if (SkippedUnderWine())
-        GTEST_SKIP()
-            << "under Wine the panel closes when the to-do field takes the foreground (docs/platforms.md)";
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "under Wine the quick-add field closes again a moment after it opens, so a title typed "
+                        "after it has shown is lost (docs/platforms.md)";
     Data data;
     Journey journey({.DataHome = data.Home()});
     OpenPanel(journey);
     journey.Click("Add a to-do");
-    ASSERT_TRUE(journey.Find("New to-do"));
+    ASSERT_TRUE(journey.Find("New to-do")) << LogOf(journey);
     journey.Type("Plan the trip");
     journey.Keys("Return");
     ASSERT_TRUE(journey.Find("Plan the trip")) << LogOf(journey);
@@ -147,9 +140,6 @@ TEST(Todos, ATitleOpensTheWindowOnItsDetailSheet)
 
 TEST(Todos, ADamagedDatabaseIsSetAsideAndTheListStartsEmpty)
 {
-    if (SkippedUnderWine())
-        GTEST_SKIP()
-            << "under Wine the panel closes when the to-do field takes the foreground (docs/platforms.md)";
     Data data;
     data.Write("vorlequib.db", QByteArray(8192, 'x'));
     Journey journey({.DataHome = data.Home()});
@@ -162,6 +152,10 @@ TEST(Todos, ADamagedDatabaseIsSetAsideAndTheListStartsEmpty)
     journey.Screenshot("storage-warning");
     const QStringList aside = QDir(data.Folder()).entryList({"vorlequib.db.damaged-*"});
     ASSERT_EQ(aside.size(), 1) << QDir(data.Folder()).entryList().join(' ').toStdString();
+    if (Journey::UnderWine())
+        GTEST_SKIP()
+            << "under Wine the quick-add field closes again a moment after it opens, so the title may be "
+               "lost (docs/platforms.md)";
     journey.Click("Add a to-do");
     journey.Type("Still works");
     journey.Keys("Return");

@@ -5,14 +5,11 @@
 // that a journey may end this program and start it again. Usage: QuibStage [--wide] [--settings]
 // [--no-foreground]
 // (--wide makes every widget 500 DIP wide, so that the row overflows the display; --settings also shows the
-// settings window on the widget panel's page; --edit-button shows a small window whose button begins editing as
-// the overlay's menu entry does, for Wine, where that menu cannot be reached).
+// settings window on the widget panel's page).
 
-#include "VorleQuib.App/Features/Quib/QuibEditSession.h"
 #include "VorleQuib.App/Features/Quib/QuibFeature.h"
 #include "VorleQuib.App/Host/FeatureHost.h"
 #include "VorleQuib.App/Host/FeatureRegistry.h"
-#include "VorleQuib.App/Overlay/IVorleHost.h"
 #include "VorleQuib.App/Overlay/Manager/OverlayManager.h"
 #include "VorleQuib.App/Overlay/Workspaces/IVorleVisibility.h"
 #include "VorleQuib.App/Settings/Window/SettingsWindow.h"
@@ -27,7 +24,6 @@
 #include "VorleQuib.Ui/Layout/StackPanel.h"
 #include "VorleQuib.Ui/Text/Fonts.h"
 #include "VorleQuib.Ui/Text/TextBlock.h"
-#include "VorleQuib.Ui/TopLevel/TitleBarWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -162,25 +158,6 @@ int main(int argc, char** argv)
         // Below the overlay's band, which takes the pointer at the top of the display.
         window->resize(1100, 560);
         window->move(window->x(), 510);
-    }
-    TitleBarWindow editWindow;
-    if (arguments.contains("--edit-button")) {
-        editWindow.SetTitle(QStringLiteral("Stage"));
-        auto& button = editWindow.SetClient<Border>()
-                           .Background(QColor(10, 132, 255))
-                           .CornerRadius(8)
-                           .Margin({16, 8, 16, 16})
-                           .AccessibleName("StageBeginEditing")
-                           .Role(AccessibleRole::Button);
-        button.Set<TextBlock>(QStringLiteral("Edit")).Size(14).Foreground(Qt::white).Centered();
-        button.OnTap([&overlays] {
-            for (IOverlayWindow* window : overlays.Windows())
-                if (auto* host = dynamic_cast<IVorleHost*>(window))
-                    QuibEditSession::Begin(*host);
-        });
-        editWindow.resize(200, 110);
-        editWindow.show();
-        editWindow.move(20, 960);
     }
     Log::Info("stage: started");
     const int code = QApplication::exec();
