@@ -359,7 +359,8 @@ std::vector<NetworkAdapterRow> NetworkAdapters::List()
         row.Name = name;
         row.IsUp = InterfaceIsUp(ReadText(folder + "/operstate"), ReadText(folder + "/flags"),
                                  ReadText(folder + "/carrier"));
-        row.IsSoftware = InterfaceIsSoftware(ReadNumber(folder + "/type"), QFileInfo(folder).canonicalFilePath());
+        row.IsSoftware =
+            InterfaceIsSoftware(ReadNumber(folder + "/type"), QFileInfo(folder).canonicalFilePath());
         row.Received = ReadNumber(folder + "/statistics/rx_bytes").value_or(0);
         row.Sent = ReadNumber(folder + "/statistics/tx_bytes").value_or(0);
         rows.push_back(std::move(row));
