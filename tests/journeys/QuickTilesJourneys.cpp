@@ -123,6 +123,28 @@ TEST(QuickTiles, AWirelessSwitchWithoutAnAdapterOpensTheWiFiSettings)
     EXPECT_TRUE(network.WirelessEnabled()) << "the switch was moved";
 }
 
+TEST(QuickTiles, ARefusedWirelessSwitchOpensTheWiFiSettings)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "Wine has no radio class: the tiles read off there (the first journey)";
+    // The system answers the write with a refusal, as it does for a user without the right to switch it.
+    QTemporaryDir home, bin;
+    Testing::NetworkManagerStandIn network(true);
+    network.RefuseWirelessSwitch();
+    const QString opened = bin.filePath("settings-pages");
+    Script(bin.filePath("gnome-control-center"), "echo \"$@\" >> '" + opened + "'");
+    Journey journey({.Arguments = {"--open"},
+                     .Environment = {{"PATH", bin.path() + ":" + qEnvironmentVariable("PATH")}},
+                     .DataHome = Seeded(home, QuickSettings)});
+    ASSERT_TRUE(journey.Find("Wi-Fi")) << LogOf(journey);
+    ASSERT_TRUE(journey.WaitFor([&] { return IsBlue(Fill(journey, "Wi-Fi", "wifi-on")); })) << LogOf(journey);
+    journey.Click("Wi-Fi");
+    EXPECT_TRUE(journey.WaitFor([&] { return Read(opened) == "wifi"; })) << Read(opened).toStdString();
+    EXPECT_TRUE(journey.WaitForLog("quick action radio WiFi -> Off: refused")) << LogOf(journey);
+    EXPECT_TRUE(network.WirelessEnabled()) << "the switch was moved";
+    EXPECT_TRUE(IsBlue(Fill(journey, "Wi-Fi", "wifi-refused")));
+}
+
 TEST(QuickTiles, ALaunchTileAddedInTheOptionsRunsInItsOwnFolder)
 {
     QTemporaryDir home, tools;
