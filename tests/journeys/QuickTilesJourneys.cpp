@@ -63,6 +63,16 @@ const QByteArray QuickSettings = R"({
                               "shortcutButtonWidth": {"value": 2}, "quickActions": ["wifi", "bluetooth"]}
 })";
 
+/// The open panel with the tiles, on a desktop whose settings program writes the pages it is asked for into
+/// `opened`.
+JourneyOptions OpenTiles(const QTemporaryDir& home, const QTemporaryDir& bin, const QString& opened)
+{
+    Script(bin.filePath("gnome-control-center"), "echo \"$@\" >> '" + opened + "'");
+    return {.Arguments = {"--open"},
+            .Environment = {{"PATH", bin.path() + ":" + qEnvironmentVariable("PATH")}},
+            .DataHome = Seeded(home, QuickSettings)};
+}
+
 } // namespace
 
 TEST(QuickTiles, FollowTheWirelessSwitchAndOpenSettingsWhereNoRadioIs)
@@ -80,10 +90,7 @@ TEST(QuickTiles, FollowTheWirelessSwitchAndOpenSettingsWhereNoRadioIs)
     }
     Testing::NetworkManagerStandIn network(true);
     const QString opened = bin.filePath("settings-pages");
-    Script(bin.filePath("gnome-control-center"), "echo \"$@\" >> '" + opened + "'");
-    Journey journey({.Arguments = {"--open"},
-                     .Environment = {{"PATH", bin.path() + ":" + qEnvironmentVariable("PATH")}},
-                     .DataHome = Seeded(home, QuickSettings)});
+    Journey journey(OpenTiles(home, bin, opened));
     ASSERT_TRUE(journey.Find("Wi-Fi")) << journey.Log().join('\n').toStdString();
     ASSERT_TRUE(journey.WaitFor([&] { return IsBlue(Fill(journey, "Wi-Fi", "wifi-on")); }))
         << journey.Log().join('\n').toStdString();
@@ -112,10 +119,7 @@ TEST(QuickTiles, AWirelessSwitchWithoutAnAdapterOpensTheWiFiSettings)
     QTemporaryDir home, bin;
     Testing::NetworkManagerStandIn network(true, false);
     const QString opened = bin.filePath("settings-pages");
-    Script(bin.filePath("gnome-control-center"), "echo \"$@\" >> '" + opened + "'");
-    Journey journey({.Arguments = {"--open"},
-                     .Environment = {{"PATH", bin.path() + ":" + qEnvironmentVariable("PATH")}},
-                     .DataHome = Seeded(home, QuickSettings)});
+    Journey journey(OpenTiles(home, bin, opened));
     ASSERT_TRUE(journey.Find("Wi-Fi")) << LogOf(journey);
     EXPECT_TRUE(IsDark(Fill(journey, "Wi-Fi", "wifi-none")));
     journey.Click("Wi-Fi");
@@ -132,10 +136,7 @@ TEST(QuickTiles, ARefusedWirelessSwitchOpensTheWiFiSettings)
     Testing::NetworkManagerStandIn network(true);
     network.RefuseWirelessSwitch();
     const QString opened = bin.filePath("settings-pages");
-    Script(bin.filePath("gnome-control-center"), "echo \"$@\" >> '" + opened + "'");
-    Journey journey({.Arguments = {"--open"},
-                     .Environment = {{"PATH", bin.path() + ":" + qEnvironmentVariable("PATH")}},
-                     .DataHome = Seeded(home, QuickSettings)});
+    Journey journey(OpenTiles(home, bin, opened));
     ASSERT_TRUE(journey.Find("Wi-Fi")) << LogOf(journey);
     ASSERT_TRUE(journey.WaitFor([&] { return IsBlue(Fill(journey, "Wi-Fi", "wifi-on")); })) << LogOf(journey);
     journey.Click("Wi-Fi");
