@@ -63,6 +63,16 @@ const QByteArray QuickSettings = R"({
                               "shortcutButtonWidth": {"value": 2}, "quickActions": ["wifi", "bluetooth"]}
 })";
 
+/// The open panel with the tiles, on a desktop whose settings program writes the pages it is asked for into
+/// `opened`.
+JourneyOptions OpenTiles(const QTemporaryDir& home, const QTemporaryDir& bin, const QString& opened)
+{
+    Script(bin.filePath("gnome-control-center"), "echo \"$@\" >> '" + opened + "'");
+    return {.Arguments = {"--open"},
+            .Environment = {{"PATH", bin.path() + ":" + qEnvironmentVariable("PATH")}},
+            .DataHome = Seeded(home, QuickSettings)};
+}
+
 } // namespace
 
 TEST(QuickTiles, FollowTheWirelessSwitchAndOpenSettingsWhereNoRadioIs)
@@ -80,10 +90,7 @@ TEST(QuickTiles, FollowTheWirelessSwitchAndOpenSettingsWhereNoRadioIs)
     }
     Testing::NetworkManagerStandIn network(true);
     const QString opened = bin.filePath("settings-pages");
-    Script(bin.filePath("gnome-control-center"), "echo \"$@\" >> '" + opened + "'");
-    Journey journey({.Arguments = {"--open"},
-                     .Environment = {{"PATH", bin.path() + ":" + qEnvironmentVariable("PATH")}},
-                     .DataHome = Seeded(home, QuickSettings)});
+    Journey journey(OpenTiles(home, bin, opened));
     ASSERT_TRUE(journey.Find("Wi-Fi")) << journey.Log().join('\n').toStdString();
     ASSERT_TRUE(journey.WaitFor([&] { return IsBlue(Fill(journey, "Wi-Fi", "wifi-on")); }))
         << journey.Log().join('\n').toStdString();
@@ -112,15 +119,31 @@ TEST(QuickTiles, AWirelessSwitchWithoutAnAdapterOpensTheWiFiSettings)
     QTemporaryDir home, bin;
     Testing::NetworkManagerStandIn network(true, false);
     const QString opened = bin.filePath("settings-pages");
-    Script(bin.filePath("gnome-control-center"), "echo \"$@\" >> '" + opened + "'");
-    Journey journey({.Arguments = {"--open"},
-                     .Environment = {{"PATH", bin.path() + ":" + qEnvironmentVariable("PATH")}},
-                     .DataHome = Seeded(home, QuickSettings)});
+    Journey journey(OpenTiles(home, bin, opened));
     ASSERT_TRUE(journey.Find("Wi-Fi")) << LogOf(journey);
     EXPECT_TRUE(IsDark(Fill(journey, "Wi-Fi", "wifi-none")));
     journey.Click("Wi-Fi");
     EXPECT_TRUE(journey.WaitFor([&] { return Read(opened) == "wifi"; })) << Read(opened).toStdString();
     EXPECT_TRUE(network.WirelessEnabled()) << "the switch was moved";
+}
+
+TEST(QuickTiles, ARefusedWirelessSwitchOpensTheWiFiSettings)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "Wine has no radio class: the tiles read off there (the first journey)";
+    // The system answers the write with a refusal, as it does for a user without the right to switch it.
+    QTemporaryDir home, bin;
+    Testing::NetworkManagerStandIn network(true);
+    network.RefuseWirelessSwitch();
+    const QString opened = bin.filePath("settings-pages");
+    Journey journey(OpenTiles(home, bin, opened));
+    ASSERT_TRUE(journey.Find("Wi-Fi")) << LogOf(journey);
+    ASSERT_TRUE(journey.WaitFor([&] { return IsBlue(Fill(journey, "Wi-Fi", "wifi-on")); })) << LogOf(journey);
+    journey.Click("Wi-Fi");
+    EXPECT_TRUE(journey.WaitFor([&] { return Read(opened) == "wifi"; })) << Read(opened).toStdString();
+    EXPECT_TRUE(journey.WaitForLog("quick action radio WiFi -> Off: refused")) << LogOf(journey);
+    EXPECT_TRUE(network.WirelessEnabled()) << "the switch was moved";
+    EXPECT_TRUE(IsBlue(Fill(journey, "Wi-Fi", "wifi-refused")));
 }
 
 TEST(QuickTiles, ALaunchTileAddedInTheOptionsRunsInItsOwnFolder)

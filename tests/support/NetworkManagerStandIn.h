@@ -32,6 +32,21 @@ public:
         return reply.arguments().value(0);
     }
 
+    /// Answers every later write of the wireless switch as a system that does not allow this user to move it.
+    void RefuseWirelessSwitch()
+    {
+        QDBusMessage add =
+            QDBusMessage::createMethodCall(Service, Path, "org.freedesktop.DBus.Mock", "AddMethod");
+        add << Properties << "Set"
+            << "ssv"
+            << ""
+            << "raise dbus.exceptions.DBusException('Not authorized to control networking.', "
+               "name='org.freedesktop.NetworkManager.PermissionDenied')";
+        const QDBusMessage reply = QDBusConnection::systemBus().call(add);
+        if (reply.type() == QDBusMessage::ErrorMessage)
+            ADD_FAILURE() << "AddMethod: " << reply.errorMessage().toStdString();
+    }
+
     bool WirelessEnabled() const
     {
         QDBusMessage get = QDBusMessage::createMethodCall(Service, Path, Properties, "Get");

@@ -1,5 +1,12 @@
 #include "VorleQuib.Core/Shell/SchemeHandlers.h"
 
+#include "VorleQuib.Core/Basics/Background.h"
+#include "VorleQuib.Core/Basics/Log.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
 namespace VorleQuib::SchemeHandlers {
 
 QStringList Files(const Folders& folders)
@@ -45,6 +52,12 @@ bool Names(QStringView text, QStringView type)
 
 bool Handles(QStringView desktopEntry, QStringView type)
 {
+    return Types(desktopEntry).contains(type);
+}
+
+QStringList Types(QStringView desktopEntry)
+{
+    QStringList types;
     bool entry = false;
     for (QStringView line : desktopEntry.split(u'\n')) {
         line = line.trimmed();
@@ -53,12 +66,12 @@ bool Handles(QStringView desktopEntry, QStringView type)
             continue;
         }
         if (entry && line.startsWith(u"MimeType=")) {
-            for (QStringView listed : line.mid(9).split(u';'))
-                if (listed.trimmed() == type)
-                    return true;
+            for (QStringView listed : line.mid(9).split(u';', Qt::SkipEmptyParts))
+                if (!listed.trimmed().isEmpty())
+                    types << listed.trimmed().toString();
         }
     }
-    return false;
+    return types;
 }
 
 QStringList ApplicationFolders(const Folders& folders)
@@ -70,6 +83,47 @@ QStringList ApplicationFolders(const Folders& folders)
         if (!folder.isEmpty())
             found << folder + "/applications";
     return found;
+}
+
+EntryIndex::EntryIndex(QStringList folders) : folders_(std::move(folders)) {}
+
+bool EntryIndex::Lists(const QString& type)
+{
+    if (types_.contains(type))
+        return true;
+    Read();
+    return false;
+}
+
+void EntryIndex::Read()
+{
+    if (reading_)
+        return;
+    reading_ = true;
+    RunInBackground(
+        *this,
+        [folders = folders_] {
+            QSet<QString> types;
+            for (const QString& folder : folders) {
+                QDirIterator entries(folder, {QStringLiteral("*.desktop")}, QDir::Files,
+                                     QDirIterator::Subdirectories);
+                while (entries.hasNext()) {
+                    QFile file(entries.next());
+                    if (file.open(QIODevice::ReadOnly))
+                        for (const QString& type : Types(QString::fromUtf8(file.readAll())))
+                            types.insert(type);
+                }
+            }
+            return types;
+        },
+        [this](QSet<QString> types) {
+            types_ = std::move(types);
+            reading_ = false;
+        },
+        [this](const std::exception& error) {
+            reading_ = false;
+            Log::Info("shell: cannot read the programs' desktop entries: {0}", error.what());
+        });
 }
 
 } // namespace VorleQuib::SchemeHandlers

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -27,7 +29,29 @@ bool Names(QStringView text, QStringView type);
 /// Whether a program's desktop entry lists the type among those it opens: the caches may be missing or stale.
 bool Handles(QStringView desktopEntry, QStringView type);
 
+/// The types that a program's desktop entry lists.
+QStringList Types(QStringView desktopEntry);
+
 /// The folders that hold the programs' desktop entries, the user's first.
 QStringList ApplicationFolders(const Folders& folders);
+
+/// The types that the desktop entries in and below the folders list, for where the caches miss a program.
+/// Reading every entry takes long on a full system, so the reading runs on the pool and the index answers from
+/// the last one that finished; each miss starts a new one, so that a program installed since is found. Use it
+/// on the UI thread.
+class EntryIndex final : public QObject {
+public:
+    explicit EntryIndex(QStringList folders);
+
+    /// Never waits: false until a reading that found the type has finished.
+    bool Lists(const QString& type);
+
+private:
+    void Read();
+
+    QStringList folders_;
+    QSet<QString> types_;
+    bool reading_ = false;
+};
 
 } // namespace VorleQuib::SchemeHandlers

@@ -4,7 +4,6 @@
 #include "VorleQuib.Core/Shell/SettingsPages.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -46,7 +45,9 @@ QString FindProgram(const QString& name)
 }
 
 /// xdg-open starts even for a scheme that nothing handles, and fails only later; ask the desktop's association
-/// files first, which are read at once where asking xdg-mime would wait for a program.
+/// files and caches first, which are read at once where asking xdg-mime would wait for a program. Where they
+/// name nothing, the programs' own entries answer from a reading on the pool, as reading all of them could keep
+/// the UI thread waiting.
 bool HasHandler(const QString& scheme)
 {
     if (scheme == u"http" || scheme == u"https" || scheme == u"file")
@@ -75,13 +76,8 @@ bool HasHandler(const QString& scheme)
     for (const QString& path : SchemeHandlers::Files(folders))
         if (SchemeHandlers::Names(read(path), type))
             return true;
-    for (const QString& folder : SchemeHandlers::ApplicationFolders(folders)) {
-        QDirIterator entries(folder, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
-        while (entries.hasNext())
-            if (SchemeHandlers::Handles(read(entries.next()), type))
-                return true;
-    }
-    return false;
+    static SchemeHandlers::EntryIndex entries(SchemeHandlers::ApplicationFolders(folders));
+    return entries.Lists(type);
 }
 
 std::optional<QString> OpenWithHandler(const QString& target)

@@ -143,4 +143,14 @@ std::optional<std::int64_t> RegistryNumber(std::uint32_t type, std::span<const s
 /// ones) say "unknown": such an interface is up while it is switched on and has a link.
 bool InterfaceIsUp(QStringView operstate, QStringView flags, QStringView carrier);
 
+/// Whether a Linux network interface is the system's own rather than a link to a network, from its "type" file
+/// (nothing where it cannot be read) and where its device lies below /sys: loopback, and what the kernel makes
+/// without hardware (veth pairs, bridges, tunnels). A PPP link is virtual too but carries dial-up or cellular
+/// traffic, so it counts as a network.
+bool InterfaceIsSoftware(std::optional<std::int64_t> type, QStringView devicePath);
+
+/// The interfaces that carry a default route, from the text of /proc/net/route: through a gateway, or straight
+/// over a point-to-point link such as PPP, which has no gateway of its own.
+std::vector<QString> DefaultRouteInterfaces(QStringView table);
+
 } // namespace VorleQuib

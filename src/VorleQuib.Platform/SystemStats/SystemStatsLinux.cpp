@@ -339,19 +339,6 @@ private:
 };
 
 /// The interfaces of the default routes, from the kernel's routing table.
-std::vector<QString> GatewayInterfaces()
-{
-    std::vector<QString> names;
-    const QString table = QString::fromUtf8(ReadFile("/proc/net/route").value_or(QByteArray()));
-    for (const QString& line : table.split('\n').mid(1)) {
-        const QStringList fields = line.simplified().split(' ');
-        constexpr int GatewayFlag = 0x2;
-        if (fields.size() >= 4 && fields[1] == "00000000" && (fields[3].toInt(nullptr, 16) & GatewayFlag))
-            names.push_back(fields[0]);
-    }
-    return names;
-}
-
 } // namespace
 
 std::unique_ptr<SystemCounters> SystemCounters::Create()
@@ -367,14 +354,13 @@ std::vector<NetworkAdapterRow> NetworkAdapters::List()
     std::vector<NetworkAdapterRow> rows;
     for (const QString& name : Entries(root)) {
         const QString folder = root + "/" + name;
-        constexpr std::int64_t LoopbackType = 772;
         NetworkAdapterRow row;
         row.Id = name;
         row.Name = name;
         row.IsUp = InterfaceIsUp(ReadText(folder + "/operstate"), ReadText(folder + "/flags"),
                                  ReadText(folder + "/carrier"));
-        row.IsSoftware = ReadNumber(folder + "/type").value_or(0) == LoopbackType ||
-                         QFileInfo(folder).canonicalFilePath().startsWith("/sys/devices/virtual/");
+        row.IsSoftware =
+            InterfaceIsSoftware(ReadNumber(folder + "/type"), QFileInfo(folder).canonicalFilePath());
         row.Received = ReadNumber(folder + "/statistics/rx_bytes").value_or(0);
         row.Sent = ReadNumber(folder + "/statistics/tx_bytes").value_or(0);
         rows.push_back(std::move(row));
@@ -385,7 +371,8 @@ std::vector<NetworkAdapterRow> NetworkAdapters::List()
 std::vector<NetworkAdapterRow> NetworkAdapters::ListWithAddresses()
 {
     std::vector<NetworkAdapterRow> rows = List();
-    const std::vector<QString> gateways = GatewayInterfaces();
+    const std::vector<QString> gateways =
+        DefaultRouteInterfaces(QString::fromUtf8(ReadFile("/proc/net/route").value_or(QByteArray())));
     std::map<QString, std::vector<QString>> addresses;
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0)

@@ -1,5 +1,7 @@
 #include "VorleQuib.Platform/SystemStats/SystemStats.h"
 
+#include <QStringList>
+
 #include <cstring>
 
 namespace VorleQuib {
@@ -77,6 +79,33 @@ bool InterfaceIsUp(QStringView operstate, QStringView flags, QStringView carrier
     bool ok = false;
     const unsigned value = flags.trimmed().toString().toUInt(&ok, 0);
     return ok && (value & SwitchedOn) != 0 && carrier.trimmed() == u"1";
+}
+
+bool InterfaceIsSoftware(std::optional<std::int64_t> type, QStringView devicePath)
+{
+    constexpr std::int64_t Ppp = 512;
+    constexpr std::int64_t Loopback = 772;
+    if (type == Loopback)
+        return true;
+    if (type == Ppp)
+        return false;
+    return devicePath.startsWith(u"/sys/devices/virtual/");
+}
+
+std::vector<QString> DefaultRouteInterfaces(QStringView table)
+{
+    constexpr unsigned Up = 0x1;
+    std::vector<QString> names;
+    for (QStringView line : table.split(u'\n').mid(1)) {
+        const QStringList fields = line.toString().simplified().split(u' ');
+        if (fields.size() < 8 || fields[1] != u"00000000" || fields[7] != u"00000000")
+            continue;
+        bool ok = false;
+        const unsigned flags = fields[3].toUInt(&ok, 16);
+        if (ok && (flags & Up) != 0)
+            names.push_back(fields[0]);
+    }
+    return names;
 }
 
 } // namespace VorleQuib

@@ -1,4 +1,9 @@
 #include "VorleQuib.Core/Shell/SchemeHandlers.h"
+#include "support/Support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -51,4 +56,27 @@ TEST(SchemeHandlers, ReadsTheUsersListsBeforeTheSystems)
                    "/h/.local/share/applications/mimeapps.list", "/usr/share/applications/gnome-mimeapps.list",
                    "/usr/share/applications/mimeapps.list", "/h/.local/share/applications/mimeinfo.cache",
                    "/usr/share/applications/mimeinfo.cache"}));
+}
+
+TEST(SchemeHandlers, TheEntryIndexNeverMakesTheCallerWaitForTheReading)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkpath("vendor"));
+    QFile entry(folder.path() + "/vendor/mail.desktop");
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nMimeType=text/plain;x-scheme-handler/mailto;\n");
+    entry.close();
+
+    SchemeHandlers::EntryIndex index({folder.path()});
+    // The first question only starts the reading; an entry in a subfolder is found once it ends.
+    EXPECT_FALSE(index.Lists("x-scheme-handler/mailto"));
+    EXPECT_TRUE(WaitUntil([&] { return index.Lists("x-scheme-handler/mailto"); }));
+    EXPECT_FALSE(index.Lists("x-scheme-handler/news"));
+
+    // A program installed since is found by the reading that a miss starts.
+    QFile added(folder.path() + "/news.desktop");
+    ASSERT_TRUE(added.open(QIODevice::WriteOnly));
+    added.write("[Desktop Entry]\nMimeType=x-scheme-handler/news\n");
+    added.close();
+    EXPECT_TRUE(WaitUntil([&] { return index.Lists("x-scheme-handler/news"); }));
 }

@@ -79,6 +79,39 @@ TEST(InterfaceIsUp, CountsAnUnknownStateThatIsSwitchedOnWithALink)
             << c.operstate << " " << c.flags << " " << c.carrier;
 }
 
+TEST(InterfaceIsSoftware, SkipsTheSystemsOwnLinksButNotPpp)
+{
+    const struct {
+        std::optional<std::int64_t> type;
+        const char* path;
+        bool software;
+    } cases[] = {
+        {772, "/sys/devices/virtual/net/lo", true},
+        {1, "/sys/devices/virtual/net/veth12ab", true},
+        {1, "/sys/devices/virtual/net/br0", true},
+        {65534, "/sys/devices/virtual/net/wg0", true},
+        {768, "/sys/devices/virtual/net/tunl0", true},
+        {512, "/sys/devices/virtual/net/ppp0", false},
+        {1, "/sys/devices/pci0000:00/0000:00:1f.6/net/eth0", false},
+        {std::nullopt, "/sys/devices/pci0000:00/0000:00:14.3/net/wlan0", false},
+        {512, "/sys/devices/pci0000:00/0000:00:14.0/usb1/1-2/net/ppp1", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(InterfaceIsSoftware(c.type, QString(c.path)), c.software) << c.path;
+}
+
+TEST(DefaultRouteInterfaces, CountsAPointToPointLinkWithoutAGateway)
+{
+    const QString table = "Iface\tDestination\tGateway\tFlags\tRefCnt\tUse\tMetric\tMask\tMTU\tWindow\tIRTT\n"
+                          "eth0\t00000000\t010200C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n"
+                          "eth0\t000200C0\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n"
+                          "ppp0\t00000000\t00000000\t0001\t0\t0\t0\t00000000\t0\t0\t0\n"
+                          "wlan0\t00000000\t010200C0\t0002\t0\t0\t600\t00000000\t0\t0\t0\n"
+                          "tun0\t0000000A\t00000000\t0001\t0\t0\t0\t000000FF\t0\t0\t0\n";
+    EXPECT_EQ(DefaultRouteInterfaces(table), (std::vector<QString>{"eth0", "ppp0"}));
+    EXPECT_TRUE(DefaultRouteInterfaces(QString()).empty());
+}
+
 TEST(SystemCounters, TellsNoProcessorClockAtTheFirstRead)
 {
     const auto counters = SystemCounters::Create();

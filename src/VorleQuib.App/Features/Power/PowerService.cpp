@@ -104,11 +104,15 @@ void PowerService::SetMode(PowerMode mode)
 }
 
 // The system's answers can take seconds (a bus call on Linux), so they are asked for on the pool. Only the
-// answer to the latest request is shown: a read that a tap overtook would show the mode before it.
+// answer to the latest request is shown: a read that a tap overtook would show the mode before it. A plain read
+// waits out a set in flight, as it could run before the set and so show the mode the tap replaced, while the
+// set's own answer reads the mode after it.
 void PowerService::RefreshMode(std::optional<PowerMode> wanted)
 {
-    if (!wanted && modesMissing_)
+    if (!wanted && (modesMissing_ || modeSets_ > 0))
         return;
+    if (wanted)
+        ++modeSets_;
     const std::uint64_t request = ++modeRequest_;
     struct Answer {
         std::uint32_t SetCode = 0;
@@ -138,6 +142,8 @@ void PowerService::RefreshMode(std::optional<PowerMode> wanted)
             return answer;
         },
         [this, wanted, request](Answer answer) {
+            if (wanted)
+                --modeSets_;
             if (wanted && answer.SetCode != 0)
                 Log::Info("power: cannot set mode {0}: error {1}", NameOf(*wanted), answer.SetCode);
             if (answer.SetMissing)

@@ -77,6 +77,8 @@ private:
     std::optional<PowerMode> mode_;
     int activations_ = 0;
     std::uint64_t modeRequest_ = 0;
+    /// The taps whose answers are still to come.
+    int modeSets_ = 0;
     bool devicesBusy_ = false;
     bool modesMissing_ = false;
     QDateTime lastDeviceRead_;

@@ -209,6 +209,39 @@ TEST(PowerService, AsksForTheModeOffTheUiThreadAndShowsTheLatestAnswer)
     service.Deactivate();
 }
 
+TEST(PowerService, ARefreshDuringATapStillShowsTheTappedMode)
+{
+    // A battery event right after a tap reads while the slow set is still running; it must not show the mode
+    // from before the tap, nor make the tap's own answer look overtaken.
+    Machine machine;
+    PowerSources sources = machine.Sources();
+    auto release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+    auto scheme = std::make_shared<std::atomic<bool>>(false);
+    sources.EffectiveScheme = [scheme]() -> std::optional<Guid> {
+        return *scheme ? PowerModes::Overlay(PowerMode::BestPerformance) : Guid();
+    };
+    sources.SetScheme = [released, scheme](const Guid&) -> std::uint32_t {
+        released.wait_for(std::chrono::seconds(10));
+        *scheme = true;
+        return 0;
+    };
+    PowerService service(std::move(sources));
+    service.Activate();
+    ASSERT_TRUE(WaitUntil([&] { return service.Mode().has_value(); }));
+    const PowerMode before = *service.Mode();
+    ASSERT_NE(before, PowerMode::BestPerformance);
+
+    service.SetMode(PowerMode::BestPerformance);
+    emit machine.Monitor->Changed();
+    EXPECT_FALSE(WaitUntil([&] { return service.Mode() != before; }, 0.3s));
+    release->set_value();
+    // Well within the next tick, which would read the mode again.
+    EXPECT_TRUE(WaitUntil([&] { return service.Mode() == PowerMode::BestPerformance; }, 5.0s))
+        << "the tap's answer was dropped";
+    service.Deactivate();
+}
+
 TEST(PowerWidget, NamesStatesAndDevices)
 {
     EXPECT_EQ(PowerWidget::StateText({0.95, true, false}), "Fully charged");
