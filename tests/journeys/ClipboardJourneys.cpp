@@ -367,7 +367,16 @@ TEST(Clipboard, KeepsNothingFromIgnoredProgramsConcealedCopiesOrWhilePaused)
     Stage stage;
     CopyAndWait(*journey, data, stage, "text visible", 1);
     ASSERT_EQ(stage.Ask("concealed hunter2"), "copied");
+    // The program has looked at the concealed copy before the next one replaces it.
+    if (!Journey::UnderWine()) {
+        ASSERT_TRUE(journey->WaitFor([&] { return stage.Ask("served") != "served 0"; })) << LogOf(*journey);
+    }
     CopyAndWait(*journey, data, stage, "text after the secret", 2);
+    {
+        QFile file(data.History());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(file.readAll().contains("hunter2"));
+    }
     if (Journey::UnderWine())
         return; // Pausing is a click into the shelf: see docs/platforms.md.
     journey->MoveTo({960, 500});

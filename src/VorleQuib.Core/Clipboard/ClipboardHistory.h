@@ -21,8 +21,10 @@ public:
     virtual ~IClipboardPersistence() = default;
     /// Throws HistoryUnreadable when the stored history exists but cannot be read now.
     virtual ClipboardSnapshot Load() = 0;
-    /// Throws FileError.
+    /// Throws FileError, or hands the snapshot to a writer that reports through LastWriteFailed.
     virtual void Save(const ClipboardSnapshot& snapshot) = 0;
+    /// Whether the latest write that finished after its Save failed.
+    virtual bool LastWriteFailed() const { return false; }
 };
 
 /// "history.json": one compact JSON object.
@@ -63,7 +65,7 @@ public:
     /// By sort order.
     std::vector<ClipboardCategory> Categories() const;
     const ClipboardPayloadStorage& Storage() const { return storage_; }
-    bool LastSaveFailed() const { return lastSaveFailed_; }
+    bool LastSaveFailed() const { return lastSaveFailed_ || persistence_->LastWriteFailed(); }
 
     /// Nothing while capture is off.
     /// Stored files made ahead of the capture, off the UI thread, under the entry id `Id`.
