@@ -1,6 +1,6 @@
 // A search keystroke in the clipboard history of 1,000 entries, every fourth a stored picture of full-screen
-// size, and one copied text of 100 MB: each typed character, from the change of the search text to the end of the
-// frame drawn at once, and to the end of the frame that shows its result, in the shelf's panel in a window.
+// size, and one copied text of 100 MB: each typed character, from the change of the search text to the end of
+// the frame drawn at once, and to the end of the frame that shows its result, in the shelf's panel in a window.
 // Prints the median and the slowest times. Usage: BenchClipboard
 
 #include "VorleQuib.App/Features/Pasteboard/ClipboardPanel.h"
@@ -102,7 +102,7 @@ int main(int argc, char** argv)
     std::ranges::sort(results);
     std::printf("search keystroke: median %.2f ms, slowest %.2f ms over %zu keystrokes with %zu entries\n",
                 times[times.size() / 2], times.back(), times.size(), snapshot.Items.size());
-    std::printf("until the cards show its result: median %.2f ms, slowest %.2f ms\n", results[results.size() / 2],
-                results.back());
+    std::printf("until the cards show its result: median %.2f ms, slowest %.2f ms\n",
+                results[results.size() / 2], results.back());
     return 0;
 }

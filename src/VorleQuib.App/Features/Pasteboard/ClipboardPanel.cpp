@@ -456,7 +456,8 @@ void ClipboardPanel::RebuildCards()
     const QString query = search_->Text().trimmed();
     searchStop_.request_stop();
     searching_ = false;
-    std::vector<ClipboardItemPtr> candidates = ClipboardQuery::PanelItems(history, filter_, category_, QString());
+    std::vector<ClipboardItemPtr> candidates =
+        ClipboardQuery::PanelItems(history, filter_, category_, QString());
     if (query.isEmpty() || !ClipboardQuery::IsLargeSearch(candidates)) {
         ShowCards(ClipboardQuery::PanelItems(history, filter_, category_, query), query.isEmpty());
         return;

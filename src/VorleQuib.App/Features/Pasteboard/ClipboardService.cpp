@@ -158,7 +158,8 @@ void ClipboardService::Poll()
         // The thread that waits for it is left to end by itself; what it brings back is dropped.
         const auto patience = std::chrono::duration_cast<std::chrono::seconds>(ReadPatience).count();
         if (storing_)
-            Log::Info("clipboard: storing the copy took longer than {0} s; that copy is not recorded", patience);
+            Log::Info("clipboard: storing the copy took longer than {0} s; that copy is not recorded",
+                      patience);
         else
             Log::Info("clipboard: the clipboard's owner did not answer within {0} s; that copy is not recorded",
                       patience);
@@ -249,7 +250,8 @@ void ClipboardService::Apply(std::uint32_t sequence, const ClipboardReading&,
             if (generation != readGeneration_) {
                 // Given up on: what was stored for a new entry is removed again.
                 const std::vector<ClipboardItemPtr> items = History().Items();
-                if (std::ranges::none_of(items, [&](const ClipboardItemPtr& item) { return item->Id == target; }))
+                if (std::ranges::none_of(items,
+                                         [&](const ClipboardItemPtr& item) { return item->Id == target; }))
                     RunInBackground(
                         *this,
                         [folder = QDir(storage.Root()).filePath(ClipboardPayloadStorage::FolderName(target))] {
