@@ -272,6 +272,15 @@ TEST(Clipboard, ShowsFiveKindsOfCopiesOnTheShelfAndCopiesOneBack)
         << LogOf(*journey);
     ASSERT_TRUE(journey->WaitFor([&] { return Entries(data).front().Find("copyCount")->AsInteger() == 2; }));
     EXPECT_EQ(Entries(data).size(), 5u);
+
+    // The stored picture goes back too (it is read on the pool first).
+    OpenHistory(*journey, CardName("Image", "Image"), stage);
+    journey->Click(CardName("Image", "Image"));
+    EXPECT_TRUE(WaitUntilHidden(*journey, CardName("Image", "Image")));
+    EXPECT_TRUE(journey->WaitFor([&] { return (pasted = stage.Ask("paste")) == "pasted image 64 48"; }, 10s))
+        << pasted.toStdString() << "\n"
+        << LogOf(*journey);
+    EXPECT_EQ(Entries(data).size(), 5u);
 }
 
 TEST(Clipboard, SearchesFiltersAndClosesOnEscape)
