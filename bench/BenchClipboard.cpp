@@ -1,6 +1,7 @@
 // A search keystroke in the clipboard history of 1,000 entries, every fourth a stored picture of full-screen
-// size: each typed character, from the change of the search text to the end of the frame that shows the new
-// cards, in the shelf's panel in a window. Prints the median and the slowest time. Usage: BenchClipboard
+// size, and one copied text of 100 MB: each typed character, from the change of the search text to the end of
+// the frame drawn at once, and to the end of the frame that shows its result, in the shelf's panel in a window.
+// Prints the median and the slowest times. Usage: BenchClipboard
 
 #include "VorleQuib.App/Features/Pasteboard/ClipboardPanel.h"
 #include "VorleQuib.App/Features/Pasteboard/ClipboardService.h"
@@ -52,6 +53,14 @@ int main(int argc, char** argv)
         }
         snapshot.Items.push_back(item);
     }
+    // And one copied text of 100 MB, which is searched off the UI thread.
+    ClipboardItem large;
+    large.Title = QStringLiteral("a large copied text");
+    large.TextContent = QString(100'000'000, QLatin1Char('x'));
+    large.ByteCount = large.TextContent->size();
+    large.ContentHash = ClipboardText::TextHash(ClipboardContentType::Text, *large.TextContent);
+    large.CapturedAt = large.LastCopiedAt = start - std::chrono::seconds(500) - std::chrono::milliseconds(500);
+    snapshot.Items.push_back(large);
     Files::Replace(QDir(folder.path()).filePath("Clipboard/history.json"),
                    ClipboardHistoryFile::Write(snapshot));
     auto store = SettingsStore::Load(folder.filePath("settings.json"));
@@ -71,6 +80,7 @@ int main(int argc, char** argv)
         QApplication::processEvents();
 
     std::vector<double> times;
+    std::vector<double> results;
     const QString typed = QStringLiteral("entry 99");
     for (int round = 0; round < 3; ++round) {
         for (int length = 1; length <= typed.size(); ++length) {
@@ -80,12 +90,19 @@ int main(int argc, char** argv)
             QApplication::processEvents();
             window.View().viewport()->repaint();
             times.push_back(double(clock.nsecsElapsed()) / 1e6);
+            while (panel.IsSearching())
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            window.View().viewport()->repaint();
+            results.push_back(double(clock.nsecsElapsed()) / 1e6);
         }
         panel.SearchBox().SetText(QString());
         QApplication::processEvents();
     }
     std::ranges::sort(times);
+    std::ranges::sort(results);
     std::printf("search keystroke: median %.2f ms, slowest %.2f ms over %zu keystrokes with %zu entries\n",
                 times[times.size() / 2], times.back(), times.size(), snapshot.Items.size());
+    std::printf("until the cards show its result: median %.2f ms, slowest %.2f ms\n",
+                results[results.size() / 2], results.back());
     return 0;
 }

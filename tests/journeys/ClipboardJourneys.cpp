@@ -272,6 +272,15 @@ TEST(Clipboard, ShowsFiveKindsOfCopiesOnTheShelfAndCopiesOneBack)
         << LogOf(*journey);
     ASSERT_TRUE(journey->WaitFor([&] { return Entries(data).front().Find("copyCount")->AsInteger() == 2; }));
     EXPECT_EQ(Entries(data).size(), 5u);
+
+    // The stored picture goes back too (it is read on the pool first).
+    OpenHistory(*journey, CardName("Image", "Image"), stage);
+    journey->Click(CardName("Image", "Image"));
+    EXPECT_TRUE(WaitUntilHidden(*journey, CardName("Image", "Image")));
+    EXPECT_TRUE(journey->WaitFor([&] { return (pasted = stage.Ask("paste")) == "pasted image 64 48"; }, 10s))
+        << pasted.toStdString() << "\n"
+        << LogOf(*journey);
+    EXPECT_EQ(Entries(data).size(), 5u);
 }
 
 TEST(Clipboard, SearchesFiltersAndClosesOnEscape)
@@ -367,7 +376,16 @@ TEST(Clipboard, KeepsNothingFromIgnoredProgramsConcealedCopiesOrWhilePaused)
     Stage stage;
     CopyAndWait(*journey, data, stage, "text visible", 1);
     ASSERT_EQ(stage.Ask("concealed hunter2"), "copied");
+    // The program has looked at the concealed copy before the next one replaces it.
+    if (!Journey::UnderWine()) {
+        ASSERT_TRUE(journey->WaitFor([&] { return stage.Ask("served") != "served 0"; })) << LogOf(*journey);
+    }
     CopyAndWait(*journey, data, stage, "text after the secret", 2);
+    {
+        QFile file(data.History());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(file.readAll().contains("hunter2"));
+    }
     if (Journey::UnderWine())
         return; // Pausing is a click into the shelf: see docs/platforms.md.
     journey->MoveTo({960, 500});

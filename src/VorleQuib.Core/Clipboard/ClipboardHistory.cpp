@@ -452,14 +452,49 @@ bool Includes(ClipboardFilter filter, const ClipboardItem& item)
     return false;
 }
 
-bool Matches(const ClipboardItem& item, const QString& query)
+SearchText SearchTextOf(const ClipboardItem& item)
+{
+    return {item.Title, item.TextContent, item.SourceApplication};
+}
+
+bool Matches(const SearchText& text, const QString& query)
 {
     if (query.isEmpty())
         return true;
-    const auto has = [&](const std::optional<QString>& text) {
-        return text && text->contains(query, Qt::CaseInsensitive);
+    const auto has = [&](const std::optional<QString>& field) {
+        return field && field->contains(query, Qt::CaseInsensitive);
     };
-    return has(item.Title) || has(item.TextContent) || has(item.SourceApplication);
+    return text.Title.contains(query, Qt::CaseInsensitive) || has(text.TextContent) ||
+           has(text.SourceApplication);
+}
+
+bool Matches(const ClipboardItem& item, const QString& query)
+{
+    return Matches(SearchTextOf(item), query);
+}
+
+bool IsLargeSearch(const std::vector<ClipboardItemPtr>& items)
+{
+    // About a millisecond of searching.
+    constexpr qsizetype Large = 1 << 20;
+    qsizetype total = 0;
+    for (const ClipboardItemPtr& item : items) {
+        total += item->Title.size() + (item->TextContent ? item->TextContent->size() : 0);
+        if (total > Large)
+            return true;
+    }
+    return false;
+}
+
+std::vector<std::size_t> MatchingPositions(const std::vector<SearchText>& texts, const QString& query,
+                                           std::stop_token stop)
+{
+    std::vector<std::size_t> positions;
+    for (std::size_t i = 0; i < texts.size() && !stop.stop_requested(); ++i) {
+        if (Matches(texts[i], query))
+            positions.push_back(i);
+    }
+    return positions;
 }
 
 std::vector<ClipboardItemPtr> PanelItems(const ClipboardHistory& history, ClipboardFilter filter,

@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include <functional>
+#include <stop_token>
 
 namespace VorleQuib {
 
@@ -21,8 +22,10 @@ public:
     virtual ~IClipboardPersistence() = default;
     /// Throws HistoryUnreadable when the stored history exists but cannot be read now.
     virtual ClipboardSnapshot Load() = 0;
-    /// Throws FileError.
+    /// Throws FileError, or hands the snapshot to a writer that reports through LastWriteFailed.
     virtual void Save(const ClipboardSnapshot& snapshot) = 0;
+    /// Whether the latest write that finished after its Save failed.
+    virtual bool LastWriteFailed() const { return false; }
 };
 
 /// "history.json": one compact JSON object.
@@ -63,7 +66,7 @@ public:
     /// By sort order.
     std::vector<ClipboardCategory> Categories() const;
     const ClipboardPayloadStorage& Storage() const { return storage_; }
-    bool LastSaveFailed() const { return lastSaveFailed_; }
+    bool LastSaveFailed() const { return lastSaveFailed_ || persistence_->LastWriteFailed(); }
 
     /// Nothing while capture is off.
     /// Stored files made ahead of the capture, off the UI thread, under the entry id `Id`.
@@ -127,8 +130,23 @@ private:
 /// Filters, searches and lists over the history.
 namespace ClipboardQuery {
 bool Includes(ClipboardFilter filter, const ClipboardItem& item);
+/// What a search looks through in one entry. The texts are shared with the entry, not copied, so they can be
+/// searched on another thread while the entry changes.
+struct SearchText {
+    QString Title;
+    std::optional<QString> TextContent;
+    std::optional<QString> SourceApplication;
+};
+SearchText SearchTextOf(const ClipboardItem& item);
 /// In the title, the text or the source application, in any letter case.
+bool Matches(const SearchText& text, const QString& query);
 bool Matches(const ClipboardItem& item, const QString& query);
+/// Whether searching these entries takes long enough to belong off the UI thread (a copied text of many
+/// megabytes).
+bool IsLargeSearch(const std::vector<ClipboardItemPtr>& items);
+/// The positions of the texts that match, in order; gives up, with what it has, once stopped.
+std::vector<std::size_t> MatchingPositions(const std::vector<SearchText>& texts, const QString& query,
+                                           std::stop_token stop = {});
 std::vector<ClipboardItemPtr> PanelItems(const ClipboardHistory& history, ClipboardFilter filter,
                                          std::optional<Guid> category, const QString& query);
 /// The pinned entries in pin order, then the rest in display order, cut to the maximum but never below the

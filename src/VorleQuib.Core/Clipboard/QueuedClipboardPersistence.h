@@ -24,7 +24,7 @@ public:
     /// Waits until every snapshot handed over is written; for the end of the program.
     void Flush();
     /// Whether the latest write failed.
-    bool LastWriteFailed() const;
+    bool LastWriteFailed() const override;
 
 private:
     void Run(std::stop_token stop);

@@ -7,19 +7,25 @@
 
 namespace VorleQuib {
 
+ClipboardWrite ClipboardWrite::Picture(const QString& pngFile)
+{
+    QFile file(pngFile);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ClipboardReadError(QStringLiteral("cannot read %1: %2").arg(pngFile, file.errorString()));
+    ClipboardWrite write;
+    write.Png = file.readAll();
+    write.Image = QImage::fromData(*write.Png, "PNG");
+    return write;
+}
+
 std::unique_ptr<QMimeData> SystemClipboard::MimeDataOf(const ClipboardWrite& content)
 {
     auto mime = std::make_unique<QMimeData>();
     if (content.Text)
         mime->setText(*content.Text);
-    if (content.PngFile) {
-        QFile file(*content.PngFile);
-        if (!file.open(QIODevice::ReadOnly))
-            throw ClipboardReadError(
-                QStringLiteral("cannot read %1: %2").arg(*content.PngFile, file.errorString()));
-        const QByteArray png = file.readAll();
-        mime->setData(QStringLiteral("image/png"), png);
-        mime->setImageData(QImage::fromData(png, "PNG"));
+    if (content.Png) {
+        mime->setData(QStringLiteral("image/png"), *content.Png);
+        mime->setImageData(content.Image);
     }
     if (!content.Paths.isEmpty()) {
         QList<QUrl> urls;

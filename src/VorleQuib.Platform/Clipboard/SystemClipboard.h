@@ -2,6 +2,7 @@
 
 #include "VorleQuib.Core/Clipboard/ClipboardContent.h"
 
+#include <QImage>
 #include <QObject>
 
 class QMimeData;
@@ -40,9 +41,15 @@ struct ClipboardReadRules {
 /// What the program puts on the clipboard, marked as its own copy.
 struct ClipboardWrite {
     std::optional<QString> Text;
-    std::optional<QString> PngFile;
+    /// A picture: its PNG bytes and what they decode to.
+    std::optional<QByteArray> Png;
+    QImage Image;
     /// Files and folders.
     QStringList Paths;
+
+    /// Reads and decodes a stored PNG picture, which can take long for a large one: call it on the pool. Throws
+    /// ClipboardReadError.
+    static ClipboardWrite Picture(const QString& pngFile);
 };
 
 /// The system clipboard. Use it on the UI thread, except Read.

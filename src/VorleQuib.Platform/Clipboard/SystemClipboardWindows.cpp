@@ -288,10 +288,17 @@ public:
     std::optional<std::uint32_t> Write(const ClipboardWrite& content) override
     {
         std::unique_ptr<QMimeData> mime = MimeDataOf(content);
+        const DWORD before = GetClipboardSequenceNumber();
         QGuiApplication::clipboard()->setMimeData(mime.release(), QClipboard::Clipboard);
         // The content stays on the clipboard after the program ends.
-        OleFlushClipboard();
-        return GetClipboardSequenceNumber();
+        const HRESULT flushed = OleFlushClipboard();
+        const DWORD after = GetClipboardSequenceNumber();
+        // Another program holding the clipboard open makes the write fail without a word from Qt: the number
+        // only moves when something was put there.
+        if (FAILED(flushed) || after == before)
+            throw ClipboardReadError(QStringLiteral("the clipboard did not take the copy (error 0x%1)")
+                                         .arg(quint32(flushed), 8, 16, QLatin1Char('0')));
+        return after;
     }
 };
 

@@ -242,6 +242,29 @@ TEST(ClipboardQuery, FiltersSearchesAndListsForTheWidget)
     const Guid category = history->CreateCategory("c", "")->Id;
     EXPECT_TRUE(ClipboardQuery::PanelItems(*history, ClipboardFilter::All, category, "").empty());
 
+    // A history with a copied text of megabytes is searched apart from the UI thread, and finds the same.
+    const auto all = ClipboardQuery::PanelItems(*history, ClipboardFilter::All, std::nullopt, "");
+    EXPECT_FALSE(ClipboardQuery::IsLargeSearch(all));
+    fixture.Copy(*history, QString(2'000'000, 'x') + "needle");
+    const auto large = ClipboardQuery::PanelItems(*history, ClipboardFilter::All, std::nullopt, "");
+    EXPECT_TRUE(ClipboardQuery::IsLargeSearch(large));
+    std::vector<ClipboardQuery::SearchText> texts;
+    for (const auto& item : large)
+        texts.push_back(ClipboardQuery::SearchTextOf(*item));
+    for (const QString query : {"NEEDLE", "firefox", "o", "absent"}) {
+        std::vector<std::size_t> expected;
+        for (std::size_t i = 0; i < large.size(); ++i) {
+            if (ClipboardQuery::Matches(*large[i], query))
+                expected.push_back(i);
+        }
+        EXPECT_EQ(ClipboardQuery::MatchingPositions(texts, query), expected) << query.toStdString();
+    }
+    EXPECT_EQ(ClipboardQuery::MatchingPositions(texts, "needle"), std::vector<std::size_t>{0});
+    std::stop_source stopped;
+    stopped.request_stop();
+    EXPECT_TRUE(ClipboardQuery::MatchingPositions(texts, "o", stopped.get_token()).empty());
+    history->Delete(*large[0]);
+
     ClipboardWidgetSettings widget;
     widget.MaximumItems = 1;
     widget.PinnedItemIDs = {NewGuid(), link->Id, text->Id};

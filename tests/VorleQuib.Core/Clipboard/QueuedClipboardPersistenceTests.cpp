@@ -97,3 +97,24 @@ TEST(QueuedClipboardPersistence, LoadReadsWhatWasLastHandedOver)
     EXPECT_EQ(queued.Load().Items.size(), 2u);
     EXPECT_EQ(queued.Load().Items[0].Title, "first");
 }
+
+TEST(QueuedClipboardPersistence, TheHistoryReportsTheWritersOutcome)
+{
+    TempFolder folder;
+    auto inner = std::make_unique<SlowPersistence>();
+    SlowPersistence& slow = *inner;
+    slow.Release.Open();
+    slow.Fails = true;
+    auto queued = std::make_unique<QueuedClipboardPersistence>(std::move(inner));
+    QueuedClipboardPersistence& writer = *queued;
+    ClipboardHistory history(std::move(queued), ClipboardPayloadStorage(folder.Path("Payloads")),
+                             {[] { return ClipboardSettings(); }});
+    history.Capture(*ClipboardText::MakeTextDraft("kept in memory", {}));
+    writer.Flush();
+    EXPECT_TRUE(history.LastSaveFailed());
+
+    slow.Fails = false;
+    history.Capture(*ClipboardText::MakeTextDraft("written", {}));
+    writer.Flush();
+    EXPECT_FALSE(history.LastSaveFailed());
+}

@@ -11,6 +11,11 @@
 #include <QUrl>
 
 #include <future>
+#include <thread>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 using namespace VorleQuib;
 
@@ -94,3 +99,27 @@ TEST(SystemClipboard, MarksItsOwnCopiesAndReadsNoMoreOfSkippedOnes)
     EXPECT_TRUE(reading.Skipped);
     EXPECT_FALSE(reading.Text);
 }
+
+#ifdef _WIN32
+TEST(SystemClipboard, AWriteThatDoesNotReachTheClipboardFails)
+{
+    const auto clipboard = SystemClipboard::Create();
+    ASSERT_TRUE(clipboard);
+    // Another program holds the clipboard open for the whole write.
+    std::promise<void> opened;
+    std::promise<void> done;
+    std::thread holder([&] {
+        const bool open = OpenClipboard(nullptr);
+        opened.set_value();
+        done.get_future().wait();
+        if (open)
+            CloseClipboard();
+    });
+    opened.get_future().wait();
+    ClipboardWrite write;
+    write.Text = "never there";
+    EXPECT_THROW(clipboard->Write(write), ClipboardReadError);
+    done.set_value();
+    holder.join();
+}
+#endif

@@ -392,14 +392,15 @@ void ClipboardCardView::Copy()
     // The copy rebuilds the panel, which may delete this card: keep what is needed.
     QPointer<ClipboardCardView> self(this);
     ClipboardPanelHost host = host_;
-    ClipboardItemPtr item = item_;
-    if (!ClipboardService::Instance().Copy(*item)) {
-        Copied() = before;
-        return;
-    }
-    host.OnCopy();
-    if (self)
-        self->ShowCopied(CopiedWindow);
+    ClipboardService::Instance().Copy(item_, [self, host, before](bool copied) {
+        if (!copied) {
+            Copied() = before;
+            return;
+        }
+        host.OnCopy();
+        if (self)
+            self->ShowCopied(CopiedWindow);
+    });
 }
 
 void ClipboardCardView::ShowCopied(std::chrono::milliseconds duration)

@@ -452,13 +452,50 @@ void ClipboardPanel::ShowNewCategory(Element& anchor)
 
 void ClipboardPanel::RebuildCards()
 {
-    items_ = ClipboardQuery::PanelItems(ClipboardService::Instance().History(), filter_, category_,
-                                        search_->Text().trimmed());
+    const ClipboardHistory& history = ClipboardService::Instance().History();
+    const QString query = search_->Text().trimmed();
+    searchStop_.request_stop();
+    searching_ = false;
+    std::vector<ClipboardItemPtr> candidates =
+        ClipboardQuery::PanelItems(history, filter_, category_, QString());
+    if (query.isEmpty() || !ClipboardQuery::IsLargeSearch(candidates)) {
+        ShowCards(ClipboardQuery::PanelItems(history, filter_, category_, query), query.isEmpty());
+        return;
+    }
+    // A copied text of many megabytes is searched on the pool, so typing stays quick; the cards show the
+    // previous result until then, and a newer keystroke drops this search.
+    std::vector<ClipboardQuery::SearchText> texts;
+    texts.reserve(candidates.size());
+    for (const ClipboardItemPtr& item : candidates)
+        texts.push_back(ClipboardQuery::SearchTextOf(*item));
+    searching_ = true;
+    searchStop_ = RunInBackground(
+        *this,
+        [texts = std::move(texts), query](std::stop_token stop) {
+            return ClipboardQuery::MatchingPositions(texts, query, std::move(stop));
+        },
+        [this, candidates = std::move(candidates)](const std::vector<std::size_t>& positions) {
+            searching_ = false;
+            std::vector<ClipboardItemPtr> found;
+            found.reserve(positions.size());
+            for (const std::size_t position : positions)
+                found.push_back(candidates[position]);
+            ShowCards(std::move(found), false);
+        },
+        [this](const std::exception& error) {
+            searching_ = false;
+            Log::Info("clipboard: search failed: {0}", QString::fromUtf8(error.what()));
+        });
+}
+
+void ClipboardPanel::ShowCards(std::vector<ClipboardItemPtr> items, bool searchEmpty)
+{
+    items_ = std::move(items);
     strip_->Clear();
     if (cardArea_->Count() > 1)
         cardArea_->Remove(*cardArea_->ChildAt(1));
     if (items_.empty()) {
-        cardArea_->Insert(*EmptyState(search_->Text().trimmed().isEmpty()));
+        cardArea_->Insert(*EmptyState(searchEmpty));
         return;
     }
     double visible = std::max(ActualWidth(), scroller_->ViewportWidth()) + scroller_->HorizontalOffset();

@@ -7,6 +7,8 @@
 #include "VorleQuib.Ui/Layout/Grid.h"
 #include "VorleQuib.Ui/Layout/StackPanel.h"
 
+#include <stop_token>
+
 namespace VorleQuib {
 
 /// The browsing view of the clipboard history: search, type filters and the capture switch, category chips and
@@ -25,6 +27,8 @@ public:
     TextBox& SearchBox() const { return *search_; }
     StackPanel& Strip() const { return *strip_; }
     const std::vector<ClipboardItemPtr>& Items() const { return items_; }
+    /// Whether a search through a large history is still running (the cards then show the previous result).
+    bool IsSearching() const { return searching_; }
 
     static constexpr double CardPitch = 230;
 
@@ -34,6 +38,7 @@ private:
     void RebuildFilters();
     void RebuildCategories();
     void RebuildCards();
+    void ShowCards(std::vector<ClipboardItemPtr> items, bool searchEmpty);
     void AddCards(int count);
     Element* EmptyState(bool searchEmpty);
     Element* SearchField();
@@ -51,6 +56,8 @@ private:
     bool building_ = false;
     bool again_ = false;
     bool checking_ = false;
+    bool searching_ = false;
+    std::stop_source searchStop_;
 
     StackPanel* column_ = nullptr;
     Grid* toolbar_ = nullptr;

@@ -16,6 +16,8 @@
 #include <QIcon>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace VorleQuib {
 
 namespace {
@@ -154,9 +156,15 @@ void ClipboardService::Poll()
     }
     if (reading_ && Now() - readStarted_ > ReadPatience) {
         // The thread that waits for it is left to end by itself; what it brings back is dropped.
-        Log::Info("clipboard: the clipboard's owner did not answer within {0} s; that copy is not recorded",
-                  std::chrono::duration_cast<std::chrono::seconds>(ReadPatience).count());
+        const auto patience = std::chrono::duration_cast<std::chrono::seconds>(ReadPatience).count();
+        if (storing_)
+            Log::Info("clipboard: storing the copy took longer than {0} s; that copy is not recorded",
+                      patience);
+        else
+            Log::Info("clipboard: the clipboard's owner did not answer within {0} s; that copy is not recorded",
+                      patience);
         reading_ = false;
+        storing_ = false;
         ++readGeneration_;
     }
     if (reading_ || !tracker_.ShouldRead(sequence, Settings().ShouldCapture()))
@@ -229,6 +237,7 @@ void ClipboardService::Apply(std::uint32_t sequence, const ClipboardReading&,
     const ClipboardPayloadStorage storage = History().Storage();
     const bool replaces = *target != draft->Id;
     const int generation = readGeneration_;
+    storing_ = true;
     RunInBackground(
         *this,
         [storage, under, replaces] {
@@ -237,45 +246,76 @@ void ClipboardService::Apply(std::uint32_t sequence, const ClipboardReading&,
                     QDir(storage.Root()).filePath(ClipboardPayloadStorage::FolderName(under.Id)));
             return storage.Store(under);
         },
-        [this, draft = *draft, target = *target, generation](ClipboardStoredPayload payload) {
-            if (generation != readGeneration_)
+        [this, draft = *draft, target = *target, generation, storage](ClipboardStoredPayload payload) {
+            if (generation != readGeneration_) {
+                // Given up on: what was stored for a new entry is removed again.
+                const std::vector<ClipboardItemPtr> items = History().Items();
+                if (std::ranges::none_of(items,
+                                         [&](const ClipboardItemPtr& item) { return item->Id == target; }))
+                    RunInBackground(
+                        *this,
+                        [folder = QDir(storage.Root()).filePath(ClipboardPayloadStorage::FolderName(target))] {
+                            ClipboardPayloadStorage::TryDelete(folder);
+                        },
+                        [] {});
                 return;
+            }
             reading_ = false;
+            storing_ = false;
             History().Capture(draft, ClipboardHistory::PreparedPayload{target, std::move(payload)});
         },
         [this, generation](const std::exception& error) {
             Log::Info("clipboard: the copy could not be stored: {0}", error.what());
-            if (generation == readGeneration_)
+            if (generation == readGeneration_) {
                 reading_ = false;
+                storing_ = false;
+            }
         });
 }
 
-bool ClipboardService::Copy(ClipboardItem& item)
+void ClipboardService::Copy(const ClipboardItemPtr& item, std::function<void(bool)> done)
 {
     try {
-        if (!History().IsAvailable(item))
-            return false;
+        if (!History().IsAvailable(*item))
+            return done(false);
         ClipboardWrite write;
-        switch (item.ContentType) {
+        switch (item->ContentType) {
         case ClipboardContentType::Text:
-        case ClipboardContentType::Link: write.Text = item.TextContent.value_or(item.Title); break;
-        case ClipboardContentType::Color: write.Text = item.ColorHex.value_or(item.Title); break;
+        case ClipboardContentType::Link: write.Text = item->TextContent.value_or(item->Title); break;
+        case ClipboardContentType::Color: write.Text = item->ColorHex.value_or(item->Title); break;
         case ClipboardContentType::Image: {
-            const auto file = History().Storage().AssetFile(item);
+            const auto file = History().Storage().AssetFile(*item);
             if (!file || !QFileInfo::exists(*file))
-                return false;
-            write.PngFile = *file;
-            break;
+                return done(false);
+            // A stored picture may be 100 MB: it is read and decoded on the pool.
+            RunInBackground(
+                *this, [file = *file] { return ClipboardWrite::Picture(file); },
+                [this, item, done](const ClipboardWrite& picture) { done(Put(*item, picture)); },
+                [done](const std::exception& error) {
+                    Log::Info("clipboard: copy failed: {0}", QString::fromUtf8(error.what()));
+                    done(false);
+                });
+            return;
         }
         case ClipboardContentType::File:
-            for (const QString& path : History().Storage().FilePaths(item)) {
+            for (const QString& path : History().Storage().FilePaths(*item)) {
                 if (QFileInfo::exists(path))
                     write.Paths.push_back(path);
             }
             if (write.Paths.isEmpty())
-                return false;
+                return done(false);
             break;
         }
+        done(Put(*item, write));
+    } catch (const std::exception& error) {
+        Log::Info("clipboard: copy failed: {0}", QString::fromUtf8(error.what()));
+        done(false);
+    }
+}
+
+bool ClipboardService::Put(ClipboardItem& item, const ClipboardWrite& write)
+{
+    try {
         if (!clipboard_)
             clipboard_ = SystemClipboard::Create();
         if (!clipboard_)

@@ -39,8 +39,9 @@ public:
     void Shutdown();
     bool IsStarted() const { return poll_ != nullptr; }
 
-    /// Puts the entry back on the clipboard; false, with a log line, when that was not possible.
-    bool Copy(ClipboardItem& item);
+    /// Puts the entry back on the clipboard, then hands `done` whether it is there (false after a log line
+    /// when that was not possible). A stored picture is read on the pool first; everything else at once.
+    void Copy(const ClipboardItemPtr& item, std::function<void(bool)> done);
     void Open(const ClipboardItem& item);
     void Reveal(const ClipboardItem& item);
     void SaveToDownloads(const ClipboardItem& item);
@@ -72,6 +73,8 @@ private:
     void Prune();
     void ReadSequence(std::uint32_t sequence, int attempt);
     void Apply(std::uint32_t sequence, const ClipboardReading& reading, std::optional<ClipboardDraft> draft);
+    /// Writes the entry's content and counts the copy; false after a log line.
+    bool Put(ClipboardItem& item, const ClipboardWrite& write);
 
     SettingsStore* settings_ = nullptr;
     QString folder_;
@@ -81,6 +84,8 @@ private:
     ClipboardChangeTracker tracker_;
     QTimer* poll_ = nullptr;
     bool reading_ = false;
+    /// Whether the copy read is being stored (its images or files written).
+    bool storing_ = false;
     Instant readStarted_;
     /// Counts reads given up; a result of an older one is dropped.
     int readGeneration_ = 0;

@@ -154,8 +154,10 @@ Element* ClipboardWidget::Row(const ClipboardItemPtr& item, const ClipboardWidge
         actions->SetCollapsed(true);
     });
     const auto copy = [self, item] {
-        if (ClipboardService::Instance().Copy(*item) && self)
-            self->ShowCopied(item->Id);
+        ClipboardService::Instance().Copy(item, [self, item](bool copied) {
+            if (copied && self)
+                self->ShowCopied(item->Id);
+        });
     };
     row->OnTap([copy](TapArgs& args) {
         args.Handled = true;
