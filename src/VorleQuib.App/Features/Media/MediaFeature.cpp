@@ -3,11 +3,13 @@
 #include "VorleQuib.App/Features/Media/LyricsService.h"
 #include "VorleQuib.App/Features/Media/MediaActivityPresenter.h"
 #include "VorleQuib.App/Features/Media/MediaPlayerWidget.h"
+#include "VorleQuib.App/Features/Media/Mixer/VolumeWidgetView.h"
 #include "VorleQuib.App/Features/Media/MusicPane.h"
 #include "VorleQuib.App/Features/Media/Service/MediaService.h"
 #include "VorleQuib.App/Host/FeatureHost.h"
 #include "VorleQuib.App/Host/FeatureRegistry.h"
 #include "VorleQuib.Core/Media/MediaDefaults.h"
+#include "VorleQuib.Core/Media/VolumeWidgetSettings.h"
 #include "VorleQuib.Core/Net/ServiceAddresses.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 
@@ -15,6 +17,16 @@ namespace VorleQuib {
 namespace {
 
 const QString WidgetSettingsKey = QStringLiteral("mediaWidgetSettings");
+const QString VolumeSettingsKey = QStringLiteral("volumeWidgetSettings");
+
+} // namespace
+
+double MediaFeature::PillWidth(const WidgetContext& context)
+{
+    return std::max(90.0, context.OwnSize().Width - 12);
+}
+
+namespace {
 
 } // namespace
 
@@ -26,6 +38,14 @@ void MediaFeature::Register(FeatureHost& host)
                                   WidgetDefinition{.Create = [](const WidgetContext&) -> Element* {
                                       return new MediaPlayerWidget(MediaService::Instance());
                                   }});
+    host.Widgets.insert_or_assign(
+        QuibWidgetId::Volume,
+        WidgetDefinition{.Create = [](const WidgetContext& context) -> Element* {
+                             return new VolumeWidgetView(
+                                 PillWidth(context),
+                                 context.Settings.Get<VolumeWidgetSettings>(VolumeSettingsKey).ShowsOutput);
+                         },
+                         .SettingsKeys = {VolumeSettingsKey}});
     host.Panes.insert_or_assign(SettingsSection::Music, &MusicPane::Build);
     host.WidgetPanes.insert_or_assign(QuibWidgetId::Media, &MusicPane::PlayerRows);
     host.WidgetPanes.insert_or_assign(QuibWidgetId::Volume, &MusicPane::VolumeRows);
