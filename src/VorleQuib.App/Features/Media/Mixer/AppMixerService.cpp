@@ -211,14 +211,16 @@ void AppMixerService::SetOutputVolume(double volume)
 
 void AppMixerService::SetVolume(const AppVolumeRow& row, double volume)
 {
+    // `row` may be one of the rows replaced here.
+    const QString id = row.Id;
     const double value = AppVolume::Clamp(volume, 1);
     std::vector<AppVolumeRow> rows = rows_;
     for (AppVolumeRow& each : rows)
-        if (each.Id == row.Id)
+        if (each.Id == id)
             each.Volume = value;
     rows_ = std::move(rows);
     emit Changed();
-    appWriter_->Set(row.Id, value);
+    appWriter_->Set(id, value);
 }
 
 void AppMixerService::ResetAll()
