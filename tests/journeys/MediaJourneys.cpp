@@ -3,8 +3,8 @@
 
 #include "ActivityJourney.h"
 #include "support/Journey.h"
-#include "support/PanelJourney.h"
 #include "support/Pactl.h"
+#include "support/PanelJourney.h"
 
 #include <QDir>
 #include <QElapsedTimer>
