@@ -44,14 +44,15 @@ std::optional<std::string> CreateOwnerOnly(const QString& folder)
 
 std::string SafeName(std::string_view key)
 {
-    const QByteArray digest = QCryptographicHash::hash(QByteArrayView(key.data(), qsizetype(key.size())),
-                                                       QCryptographicHash::Sha256);
+    const QByteArray digest =
+        QCryptographicHash::hash(QByteArrayView(key.data(), qsizetype(key.size())), QCryptographicHash::Sha256);
     return digest.first(12).toHex().toStdString();
 }
 
 Bridge::Bridge(Options options, QString storeDir, std::shared_ptr<EventWriter> out,
                std::unique_ptr<SessionStore> store)
-    : options_(std::move(options)), storeDir_(std::move(storeDir)), out_(std::move(out)), store_(std::move(store))
+    : options_(std::move(options)), storeDir_(std::move(storeDir)), out_(std::move(out)),
+      store_(std::move(store))
 {
 }
 
@@ -111,45 +112,45 @@ void Bridge::StartTask(Work work)
 void Bridge::Handle(const ChatEvent& event)
 {
     using namespace ChatEvents;
-    std::visit(Overloaded{
-                   [&](const Connected&) { EmitConnected(); },
-                   [&](const ConnectFailure& failure) { out_->State("disconnected", failure.Reason); },
-                   [&](const Disconnected&) { out_->State("disconnected"); },
-                   [&](const KeepAliveTimeout&) { out_->State("disconnected", "keepalive"); },
-                   [&](const ClientOutdated&) { out_->State("outdated"); },
-                   [&](const LoggedOut&) {
-                       out_->State("loggedOut", "unlinked from the phone");
-                       StartTask([](Bridge& bridge) { bridge.ExitSoon(0); });
-                   },
-                   [&](const StreamReplaced&) {
-                       out_->State("replaced");
-                       StartTask([](Bridge& bridge) { bridge.ExitSoon(0); });
-                   },
-                   [&](const TemporaryBan& ban) { out_->State("banned", ban.Description); },
-                   [&](const Receipt& receipt) {
-                       if (!receipt.FromOwnUser || (receipt.Type != "read" && receipt.Type != "read-self"))
-                           return;
-                       const auto chat = Jid::Parse(receipt.Chat);
-                       if (!chat)
-                           return;
-                       Json ids{Json::Array{}};
-                       for (const std::string& id : receipt.Ids)
-                           ids.Append(id);
-                       out_->Emit({{"type", "read"}, {"chat", Canonical(*chat).ToString()}, {"ids", ids}});
-                   },
-                   [&](const ChatMarked& marked) {
-                       const auto chat = Jid::Parse(marked.Chat);
-                       if (marked.FromFullSync || !marked.Read || !chat)
-                           return;
-                       out_->Emit({{"type", "read"},
-                                   {"chat", Canonical(*chat).ToString()},
-                                   {"ids", Json(Json::Array{})}});
-                   },
-                   [&](const Message& message) {
-                       StartTask([received = message.Received](Bridge& bridge) { bridge.HandleMessage(received); });
-                   },
-               },
-               event);
+    std::visit(
+        Overloaded{
+            [&](const Connected&) { EmitConnected(); },
+            [&](const ConnectFailure& failure) { out_->State("disconnected", failure.Reason); },
+            [&](const Disconnected&) { out_->State("disconnected"); },
+            [&](const KeepAliveTimeout&) { out_->State("disconnected", "keepalive"); },
+            [&](const ClientOutdated&) { out_->State("outdated"); },
+            [&](const LoggedOut&) {
+                out_->State("loggedOut", "unlinked from the phone");
+                StartTask([](Bridge& bridge) { bridge.ExitSoon(0); });
+            },
+            [&](const StreamReplaced&) {
+                out_->State("replaced");
+                StartTask([](Bridge& bridge) { bridge.ExitSoon(0); });
+            },
+            [&](const TemporaryBan& ban) { out_->State("banned", ban.Description); },
+            [&](const Receipt& receipt) {
+                if (!receipt.FromOwnUser || (receipt.Type != "read" && receipt.Type != "read-self"))
+                    return;
+                const auto chat = Jid::Parse(receipt.Chat);
+                if (!chat)
+                    return;
+                Json ids{Json::Array{}};
+                for (const std::string& id : receipt.Ids)
+                    ids.Append(id);
+                out_->Emit({{"type", "read"}, {"chat", Canonical(*chat).ToString()}, {"ids", ids}});
+            },
+            [&](const ChatMarked& marked) {
+                const auto chat = Jid::Parse(marked.Chat);
+                if (marked.FromFullSync || !marked.Read || !chat)
+                    return;
+                out_->Emit(
+                    {{"type", "read"}, {"chat", Canonical(*chat).ToString()}, {"ids", Json(Json::Array{})}});
+            },
+            [&](const Message& message) {
+                StartTask([received = message.Received](Bridge& bridge) { bridge.HandleMessage(received); });
+            },
+        },
+        event);
 }
 
 void Bridge::EmitConnected()

@@ -29,7 +29,8 @@ struct BridgeStreams {
 };
 
 /// Makes the chat client for a run that needs the service.
-using ChatClientFactory = std::function<std::unique_ptr<ChatClient>(SessionStore& store, const Options& options)>;
+using ChatClientFactory =
+    std::function<std::unique_ptr<ChatClient>(SessionStore& store, const Options& options)>;
 
 /// Runs the bridge with its command line and returns the exit code.
 int RunBridge(const std::vector<std::string>& arguments, const BridgeStreams& streams,
@@ -58,7 +59,8 @@ std::vector<std::uint8_t> VoiceWaveform(const std::vector<std::int64_t>& levels)
 /// The state that every task of one run shares. The run ends when its context is cancelled.
 class Bridge : public std::enable_shared_from_this<Bridge> {
 public:
-    Bridge(Options options, QString storeDir, std::shared_ptr<EventWriter> out, std::unique_ptr<SessionStore> store);
+    Bridge(Options options, QString storeDir, std::shared_ptr<EventWriter> out,
+           std::unique_ptr<SessionStore> store);
     ~Bridge();
 
     void SetClient(std::unique_ptr<ChatClient> client);
@@ -90,8 +92,8 @@ public:
     void RunSend(const Command& command);
     ChatDone Send(const Command& command);
     ChatOutcome<Json> FileMessage(Deadline deadline, const std::string& path);
-    ChatOutcome<Json> VoiceMessage(Deadline deadline, const std::string& path, const std::vector<std::int64_t>& levels,
-                                   std::int64_t seconds);
+    ChatOutcome<Json> VoiceMessage(Deadline deadline, const std::string& path,
+                                   const std::vector<std::int64_t>& levels, std::int64_t seconds);
     void MarkRead(const Command& command);
 
     // Incoming messages.

@@ -82,11 +82,10 @@ struct Message {
 };
 } // namespace ChatEvents
 
-using ChatEvent =
-    std::variant<ChatEvents::Connected, ChatEvents::ConnectFailure, ChatEvents::Disconnected,
-                 ChatEvents::KeepAliveTimeout, ChatEvents::ClientOutdated, ChatEvents::LoggedOut,
-                 ChatEvents::StreamReplaced, ChatEvents::TemporaryBan, ChatEvents::Receipt, ChatEvents::ChatMarked,
-                 ChatEvents::Message>;
+using ChatEvent = std::variant<ChatEvents::Connected, ChatEvents::ConnectFailure, ChatEvents::Disconnected,
+                               ChatEvents::KeepAliveTimeout, ChatEvents::ClientOutdated, ChatEvents::LoggedOut,
+                               ChatEvents::StreamReplaced, ChatEvents::TemporaryBan, ChatEvents::Receipt,
+                               ChatEvents::ChatMarked, ChatEvents::Message>;
 
 enum class MediaKind { Image, Document, Audio };
 
@@ -128,8 +127,8 @@ public:
     virtual ChatOutcome<UploadedMedia> Upload(const QByteArray& bytes, MediaKind kind, Deadline deadline) = 0;
     /// `message` is the service's message object.
     virtual ChatDone Send(const Jid& chat, const Json& message, Deadline deadline) = 0;
-    virtual ChatDone MarkRead(const Jid& chat, const std::vector<std::string>& ids, const std::optional<Jid>& sender,
-                              std::int64_t atSeconds, Deadline deadline) = 0;
+    virtual ChatDone MarkRead(const Jid& chat, const std::vector<std::string>& ids,
+                              const std::optional<Jid>& sender, std::int64_t atSeconds, Deadline deadline) = 0;
 
     /// The decrypted bytes of a media part of a received message ("image", "audio"). A download that grows past
     /// `maxBytes` is abandoned and fails.

@@ -92,7 +92,8 @@ std::optional<std::string> DownloadTo(Deadline deadline, const std::string& addr
 
 std::string ExtensionFor(const std::string& mime)
 {
-    for (const auto& [marks, extension] : std::initializer_list<std::pair<std::vector<const char*>, const char*>>{
+    for (const auto& [marks, extension] :
+         std::initializer_list<std::pair<std::vector<const char*>, const char*>>{
              {{"mp4", "m4a", "aac"}, ".m4a"}, {{"mpeg", "mp3"}, ".mp3"}, {{"wav"}, ".wav"}, {{"amr"}, ".amr"}})
         for (const char* mark : marks)
             if (mime.find(mark) != std::string::npos)
@@ -116,9 +117,9 @@ QString Bridge::CacheDir(const QString& name)
 void Bridge::PruneCaches()
 {
     const auto now = QDateTime::currentDateTimeUtc();
-    for (const auto& [name, age] : {std::pair{"photos", std::chrono::hours(24)},
-                                    std::pair{"audio", std::chrono::hours(24)},
-                                    std::pair{"avatars", std::chrono::hours(24 * 7)}}) {
+    for (const auto& [name, age] :
+         {std::pair{"photos", std::chrono::hours(24)}, std::pair{"audio", std::chrono::hours(24)},
+          std::pair{"avatars", std::chrono::hours(24 * 7)}}) {
         QDir folder(QDir(storeDir_).filePath(name));
         if (!folder.exists())
             continue;
@@ -137,16 +138,18 @@ void Bridge::PruneCaches()
 
 std::string Bridge::SavePhoto(Deadline deadline, const std::string& messageId, const Json& image)
 {
-    const QString path = QDir(CacheDir("photos")).filePath(QString::fromStdString(SafeName(messageId)) + ".img");
+    const QString path =
+        QDir(CacheDir("photos")).filePath(QString::fromStdString(SafeName(messageId)) + ".img");
     const std::int64_t stated = Length(image);
     if (stated >= 1 && stated <= MaxPhotoBytes) {
-        auto bytes = client_->Download(image, "image", MaxPhotoBytes, Within(std::chrono::seconds(8), deadline));
+        auto bytes =
+            client_->Download(image, "image", MaxPhotoBytes, Within(std::chrono::seconds(8), deadline));
         if (auto* data = std::get_if<QByteArray>(&bytes);
             data && !data->isEmpty() && data->size() <= MaxPhotoBytes && WriteOwnerOnly(path, *data))
             return path.toStdString();
     }
-    const QByteArray thumbnail =
-        QByteArray::fromBase64(QByteArray::fromStdString(std::string(image["jpegThumbnail"].AsString().value_or(""))));
+    const QByteArray thumbnail = QByteArray::fromBase64(
+        QByteArray::fromStdString(std::string(image["jpegThumbnail"].AsString().value_or(""))));
     if (!thumbnail.isEmpty() && WriteOwnerOnly(path, thumbnail))
         return path.toStdString();
     return {};
@@ -162,10 +165,12 @@ std::string Bridge::SaveAudio(const std::string& messageId, const Json& audio)
     if (!data || data->isEmpty() || data->size() > MaxAudioBytes)
         return {};
 
-    const std::string mime = QString::fromUtf8(audio["mimetype"].AsString().value_or("").data()).toLower().toStdString();
+    const std::string mime =
+        QString::fromUtf8(audio["mimetype"].AsString().value_or("").data()).toLower().toStdString();
     QByteArray bytes = *data;
     std::string extension;
-    if (mime.find("ogg") != std::string::npos || mime.find("opus") != std::string::npos || bytes.startsWith("OggS")) {
+    if (mime.find("ogg") != std::string::npos || mime.find("opus") != std::string::npos ||
+        bytes.startsWith("OggS")) {
         const auto stream = ReadOggOpus(bytes);
         if (!std::holds_alternative<OpusStream>(stream))
             return {};
@@ -180,7 +185,8 @@ std::string Bridge::SaveAudio(const std::string& messageId, const Json& audio)
         if (extension.empty())
             return {};
     }
-    const QString path = QDir(CacheDir("audio")).filePath(QString::fromStdString(SafeName(messageId) + extension));
+    const QString path =
+        QDir(CacheDir("audio")).filePath(QString::fromStdString(SafeName(messageId) + extension));
     return WriteOwnerOnly(path, bytes) ? path.toStdString() : std::string();
 }
 
@@ -202,7 +208,8 @@ std::string Bridge::Avatar(Deadline deadline, const Jid& jid)
     const auto* answer = std::get_if<std::optional<ProfilePicture>>(&picture);
     if (answer && *answer && !(*answer)->Url.empty()) {
         const QString path =
-            QDir(CacheDir("avatars")).filePath(QString::fromStdString(SafeName(key + "-" + (*answer)->Id)) + ".jpg");
+            QDir(CacheDir("avatars"))
+                .filePath(QString::fromStdString(SafeName(key + "-" + (*answer)->Id)) + ".jpg");
         if (QFile::exists(path) || !DownloadTo(pictureLimit, (*answer)->Url, path))
             result = path.toStdString();
     } else if (old) {

@@ -35,7 +35,8 @@ std::optional<MessageContent> Describe(const Json& body)
     }
     if (has("videoMessage")) {
         const Json& video = body["videoMessage"];
-        return MessageContent{TextOf(video, "caption"), video["gifPlayback"].AsBool().value_or(false) ? "gif" : "video"};
+        return MessageContent{TextOf(video, "caption"),
+                              video["gifPlayback"].AsBool().value_or(false) ? "gif" : "video"};
     }
     if (has("ptvMessage"))
         return MessageContent{"", "video"};
@@ -73,8 +74,8 @@ void Bridge::HandleMessage(const ChatMessage& message)
     const auto senderGiven = Jid::Parse(message.Sender);
     if (message.FromMe || message.IsEdit || message.Body.IsNull() || !chatGiven || !senderGiven)
         return;
-    if ((chatGiven->User == "status" && chatGiven->Server == "broadcast") || chatGiven->Server == "newsletter" ||
-        chatGiven->Server == "broadcast")
+    if ((chatGiven->User == "status" && chatGiven->Server == "broadcast") ||
+        chatGiven->Server == "newsletter" || chatGiven->Server == "broadcast")
         return;
     const auto now = std::chrono::system_clock::now();
     const auto sent = std::chrono::system_clock::time_point(std::chrono::seconds(message.Timestamp));
@@ -94,7 +95,8 @@ void Bridge::HandleMessage(const ChatMessage& message)
     bool archived = false;
     try {
         if (const auto settings = store_->Chat(*chatGiven)) {
-            const auto nowSeconds = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
+            const auto nowSeconds =
+                std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
             muted = settings->MutedUntil == -1 || settings->MutedUntil > nowSeconds;
             archived = settings->Archived;
         }
@@ -154,8 +156,8 @@ std::string Bridge::ContactName(Deadline, const std::string& pushName, const Jid
 {
     try {
         if (const auto entry = store_->Contact(jid))
-            for (const std::string* name : {&entry->FullName, &entry->FirstName, &entry->BusinessName,
-                                            &entry->PushName})
+            for (const std::string* name :
+                 {&entry->FullName, &entry->FirstName, &entry->BusinessName, &entry->PushName})
                 if (!IsBlank(*name))
                     return *name;
     } catch (const std::exception&) {

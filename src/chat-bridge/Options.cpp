@@ -23,10 +23,12 @@ const std::array<Flag, 7> Flags{{
     {"logout", "unlink this computer from WhatsApp and exit", nullptr, &Options::Logout},
     {"app-version", "VorleQuib Pro's version, shown on the phone's Linked devices screen", &Options::AppVersion,
      nullptr},
-    {"verbose", "log the chat client library's warnings and errors on standard output", nullptr, &Options::Verbose},
+    {"verbose", "log the chat client library's warnings and errors on standard output", nullptr,
+     &Options::Verbose},
     {"protocol-version", "print the protocol version and exit", nullptr, &Options::PrintProtocolVersion},
     {"keep-ogg",
-     "keep received Ogg Opus voice messages as Ogg (the main program decodes them itself) instead of repackaging "
+     "keep received Ogg Opus voice messages as Ogg (the main program decodes them itself) instead of "
+     "repackaging "
      "them as CAF",
      nullptr, &Options::KeepOgg},
 }};

@@ -133,8 +133,9 @@ ChatDone Bridge::Send(const Command& command)
     const Deadline limit = Within(std::chrono::seconds(60));
     Json message;
     if (command.Cmd == "sendFile" || command.Cmd == "sendVoice") {
-        auto built = command.Cmd == "sendFile" ? FileMessage(limit, command.Path)
-                                               : VoiceMessage(limit, command.Path, command.Levels, command.Seconds);
+        auto built = command.Cmd == "sendFile"
+                         ? FileMessage(limit, command.Path)
+                         : VoiceMessage(limit, command.Path, command.Levels, command.Seconds);
         if (auto* failure = std::get_if<ChatFailure>(&built))
             return finish(*failure);
         message = std::get<Json>(std::move(built));
@@ -186,7 +187,7 @@ ChatOutcome<Json> Bridge::VoiceMessage(Deadline deadline, const std::string& tex
     auto read = ReadWhole(path);
     if (auto* failure = std::get_if<ChatFailure>(&read))
         return ChatFailure{std::get<ChatFailure>(read).Text == "file too large" ? "recording too large"
-                                                                                 : failure->Text};
+                                                                                : failure->Text};
     QByteArray bytes = std::get<QByteArray>(std::move(read));
 
     std::string type = "audio/mp4";
@@ -211,9 +212,10 @@ ChatOutcome<Json> Bridge::VoiceMessage(Deadline deadline, const std::string& tex
     fields.Set("ptt", true);
     if (!levels.empty()) {
         const auto buckets = VoiceWaveform(levels);
-        fields.Set("waveform", QByteArray(reinterpret_cast<const char*>(buckets.data()), qsizetype(buckets.size()))
-                                   .toBase64()
-                                   .toStdString());
+        fields.Set("waveform",
+                   QByteArray(reinterpret_cast<const char*>(buckets.data()), qsizetype(buckets.size()))
+                       .toBase64()
+                       .toStdString());
     }
     return Json(Json::Object{{"audioMessage", fields}});
 }
@@ -226,9 +228,9 @@ void Bridge::MarkRead(const Command& command)
     std::optional<Jid> sender;
     if (!command.Sender.empty())
         sender = Jid::Parse(command.Sender);
-    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     client_->MarkRead(*chat, command.IDs, sender, now, Within(std::chrono::seconds(10)));
 }
 

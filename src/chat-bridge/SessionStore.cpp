@@ -156,27 +156,25 @@ void SessionStore::SetKey(const std::string& kind, const std::string& id, const 
 void SessionStore::SetContact(const Jid& jid, const ContactEntry& entry)
 {
     std::lock_guard guard(lock_);
-    database_->Execute(
-        "INSERT INTO contacts (jid, full_name, first_name, business_name, push_name) "
-        "VALUES ($jid, $full, $first, $business, $push) ON CONFLICT(jid) DO UPDATE SET "
-        "full_name = excluded.full_name, first_name = excluded.first_name, "
-        "business_name = excluded.business_name, push_name = excluded.push_name;",
-        {{"jid", Text(jid.ToString())},
-         {"full", Text(entry.FullName)},
-         {"first", Text(entry.FirstName)},
-         {"business", Text(entry.BusinessName)},
-         {"push", Text(entry.PushName)}});
+    database_->Execute("INSERT INTO contacts (jid, full_name, first_name, business_name, push_name) "
+                       "VALUES ($jid, $full, $first, $business, $push) ON CONFLICT(jid) DO UPDATE SET "
+                       "full_name = excluded.full_name, first_name = excluded.first_name, "
+                       "business_name = excluded.business_name, push_name = excluded.push_name;",
+                       {{"jid", Text(jid.ToString())},
+                        {"full", Text(entry.FullName)},
+                        {"first", Text(entry.FirstName)},
+                        {"business", Text(entry.BusinessName)},
+                        {"push", Text(entry.PushName)}});
 }
 
 void SessionStore::SetChat(const Jid& jid, const ChatSettings& settings)
 {
     std::lock_guard guard(lock_);
-    database_->Execute("INSERT INTO chat_settings (jid, muted_until, archived) VALUES ($jid, $muted, $archived) "
-                       "ON CONFLICT(jid) DO UPDATE SET muted_until = excluded.muted_until, "
-                       "archived = excluded.archived;",
-                       {{"jid", Text(jid.ToString())},
-                        {"muted", settings.MutedUntil},
-                        {"archived", settings.Archived}});
+    database_->Execute(
+        "INSERT INTO chat_settings (jid, muted_until, archived) VALUES ($jid, $muted, $archived) "
+        "ON CONFLICT(jid) DO UPDATE SET muted_until = excluded.muted_until, "
+        "archived = excluded.archived;",
+        {{"jid", Text(jid.ToString())}, {"muted", settings.MutedUntil}, {"archived", settings.Archived}});
 }
 
 void SessionStore::SetHiddenPhone(const std::string& hiddenUser, const std::string& phoneUser)

@@ -23,7 +23,10 @@ public:
     {
         return Failure();
     }
-    ChatOutcome<QByteArray> Download(const Json&, std::string_view, qint64, Deadline) override { return Failure(); }
+    ChatOutcome<QByteArray> Download(const Json&, std::string_view, qint64, Deadline) override
+    {
+        return Failure();
+    }
     ChatOutcome<std::optional<ProfilePicture>> Picture(const Jid&, Deadline) override { return Failure(); }
     ChatOutcome<std::string> GroupSubject(const Jid&, Deadline) override { return Failure(); }
 

@@ -235,7 +235,8 @@ QByteArray WriteOggOpus(const OpusStream& stream)
 {
     QByteArray out;
     std::uint32_t sequence = 0;
-    const auto writePage = [&](int headerType, std::int64_t granule, const std::vector<const QByteArray*>& page) {
+    const auto writePage = [&](int headerType, std::int64_t granule,
+                               const std::vector<const QByteArray*>& page) {
         QByteArray bytes = "OggS";
         bytes.append('\0');
         bytes.append(char(headerType));
