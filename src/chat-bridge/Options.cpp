@@ -130,4 +130,11 @@ DeviceVersion ParseVersion(const std::string& text)
     return {numbers[0], numbers[1], numbers[2]};
 }
 
+DeviceDescription DescribeDevice(const std::string& appVersion)
+{
+    DeviceDescription description;
+    description.Version = ParseVersion(appVersion);
+    return description;
+}
+
 } // namespace VorleQuib::ChatBridge

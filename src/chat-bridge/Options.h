@@ -42,4 +42,22 @@ struct DeviceVersion {
 };
 DeviceVersion ParseVersion(const std::string& text);
 
+/// How the linked device presents itself to the service, as the phone's list of linked devices shows it.
+struct DeviceDescription {
+    std::string OsName = "VorleQuib Pro";
+    DeviceVersion Version;
+    /// A desktop companion.
+    int PlatformType = 7;
+    bool RequireFullSync = false;
+    // The history that linking asks for: as little as the service allows.
+    int FullSyncDaysLimit = 1;
+    int FullSyncSizeMbLimit = 1;
+    int StorageQuotaMb = 16;
+    int RecentSyncDaysLimit = 1;
+    bool SupportCallLogHistory = false;
+    int ThumbnailSyncDaysLimit = 0;
+    int InitialSyncMaxMessagesPerChat = 1;
+};
+DeviceDescription DescribeDevice(const std::string& appVersion);
+
 } // namespace VorleQuib::ChatBridge

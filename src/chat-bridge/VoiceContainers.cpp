@@ -15,6 +15,7 @@ namespace {
 constexpr int Rate = 48000;
 constexpr int MaxPacketsOnPage = 50;
 constexpr int MaxLacing = 255;
+constexpr qsizetype MaxOpusPacket = 48 * 1275;
 constexpr char Serial[] = "AWQV";
 constexpr char Vendor[] = "VorleQuib Pro";
 
@@ -143,7 +144,8 @@ std::int64_t OpusStream::Seconds() const
 
 int OpusFrames(QByteArrayView packet)
 {
-    if (packet.isEmpty())
+    // No Opus packet is longer than 48 frames of 1275 bytes; a longer one would not fit an Ogg page either.
+    if (packet.isEmpty() || packet.size() > MaxOpusPacket)
         return 0;
     const int toc = Byte(packet, 0);
     const int config = toc >> 3;

@@ -114,6 +114,7 @@ TEST(ChatBridgeStart, EndsWithTheCodeOfWhatIsMissingAndStartsNoClientWithoutADev
     }
     EXPECT_TRUE(QFile::exists(fresh + "/session.db"));
     EXPECT_EQ(QFileInfo(fresh).permissions() & 0x0077, 0) << "the folder is the owner's alone";
+    EXPECT_EQ(QFileInfo(fresh + "/session.db").permissions() & 0x0077, 0) << "the keys are the owner's alone";
     EXPECT_FALSE(made);
 
     output.clear();
