@@ -20,7 +20,8 @@ void CheckRoundTrip(const ContainerResult<OpusStream>& read)
     const auto ogg = ReadOggOpus(WriteOggOpus(*stream));
     const auto caf = ReadCafOpus(WriteCaf(*stream));
     if (!std::holds_alternative<OpusStream>(ogg) || !std::holds_alternative<OpusStream>(caf) ||
-        std::get<OpusStream>(ogg).Packets != stream->Packets || std::get<OpusStream>(caf).Packets != stream->Packets)
+        std::get<OpusStream>(ogg).Packets != stream->Packets ||
+        std::get<OpusStream>(caf).Packets != stream->Packets)
         std::abort();
 }
 
