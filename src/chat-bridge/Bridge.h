@@ -120,6 +120,15 @@ private:
         std::string Value;
         Clock::time_point Fetched;
     };
+    struct CacheLookup {
+        std::optional<std::string> Fresh;
+        /// An entry past its age, for when the service does not answer.
+        std::optional<std::string> Stale;
+    };
+    /// Looks up and stores under `cacheMu_`, which is never held while the service is asked.
+    CacheLookup LookUp(const std::map<std::string, Cached>& cache, const std::string& key,
+                       Clock::duration maxAge);
+    void Remember(std::map<std::string, Cached>& cache, const std::string& key, std::string value);
 
     Options options_;
     QString storeDir_;

@@ -103,6 +103,24 @@ std::string ExtensionFor(const std::string& mime)
 
 } // namespace
 
+Bridge::CacheLookup Bridge::LookUp(const std::map<std::string, Cached>& cache, const std::string& key,
+                                   Clock::duration maxAge)
+{
+    std::lock_guard guard(cacheMu_);
+    const auto found = cache.find(key);
+    if (found == cache.end())
+        return {};
+    if (Clock::now() - found->second.Fetched < maxAge)
+        return {found->second.Value, std::nullopt};
+    return {std::nullopt, found->second.Value};
+}
+
+void Bridge::Remember(std::map<std::string, Cached>& cache, const std::string& key, std::string value)
+{
+    std::lock_guard guard(cacheMu_);
+    cache[key] = {std::move(value), Clock::now()};
+}
+
 QString Bridge::CacheDir(const QString& name)
 {
     const QString folder = QDir(storeDir_).filePath(name);
@@ -193,15 +211,10 @@ std::string Bridge::SaveAudio(const std::string& messageId, const Json& audio)
 std::string Bridge::Avatar(Deadline deadline, const Jid& jid)
 {
     const std::string key = jid.ToString();
-    std::optional<std::string> old;
-    {
-        std::lock_guard guard(cacheMu_);
-        if (const auto found = avatarPaths_.find(key); found != avatarPaths_.end()) {
-            if (Clock::now() - found->second.Fetched < std::chrono::hours(6))
-                return found->second.Value;
-            old = found->second.Value;
-        }
-    }
+    const CacheLookup cached = LookUp(avatarPaths_, key, std::chrono::hours(6));
+    if (cached.Fresh)
+        return *cached.Fresh;
+    const std::optional<std::string>& old = cached.Stale;
     std::string result;
     const Deadline pictureLimit = Within(std::chrono::seconds(4), deadline);
     auto picture = client_->Picture(jid, pictureLimit);
@@ -215,8 +228,7 @@ std::string Bridge::Avatar(Deadline deadline, const Jid& jid)
     } else if (old) {
         result = *old;
     }
-    std::lock_guard guard(cacheMu_);
-    avatarPaths_[key] = {result, Clock::now()};
+    Remember(avatarPaths_, key, result);
     return result;
 }
 

@@ -172,22 +172,16 @@ std::string Bridge::ContactName(Deadline, const std::string& pushName, const Jid
 std::string Bridge::GroupName(Deadline deadline, const Jid& group)
 {
     const std::string key = group.ToString();
-    std::optional<std::string> old;
-    {
-        std::lock_guard guard(cacheMu_);
-        if (const auto found = groupNames_.find(key); found != groupNames_.end()) {
-            if (Clock::now() - found->second.Fetched < std::chrono::hours(1))
-                return found->second.Value;
-            old = found->second.Value;
-        }
-    }
+    const CacheLookup cached = LookUp(groupNames_, key, std::chrono::hours(1));
+    if (cached.Fresh)
+        return *cached.Fresh;
+    const std::optional<std::string>& old = cached.Stale;
     std::string name;
     if (auto subject = client_->GroupSubject(group, deadline); auto* found = std::get_if<std::string>(&subject))
         name = *found;
     if (name.empty() && old)
         name = *old;
-    std::lock_guard guard(cacheMu_);
-    groupNames_[key] = {name, Clock::now()};
+    Remember(groupNames_, key, name);
     return name;
 }
 

@@ -2,39 +2,17 @@
 
 #include "support/Support.h"
 
-#include <QCoreApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace VorleQuib;
 using namespace VorleQuib::ChatBridge;
 
 namespace {
 
-QString BridgePath()
+ProgramExit Bridge(const QStringList& arguments, const QByteArray& input = {})
 {
-    QString path = QCoreApplication::applicationDirPath() + "/../app/WhatsApp/Telvaris";
-#ifdef _WIN32
-    path += ".exe";
-#endif
-    return path;
-}
-
-struct BridgeExit {
-    QByteArray Output;
-    QByteArray Errors;
-    int ExitCode = -1;
-};
-
-BridgeExit Bridge(const QStringList& arguments, const QByteArray& input = {})
-{
-    QProcess bridge;
-    bridge.start(BridgePath(), arguments);
-    EXPECT_TRUE(bridge.waitForStarted(10000));
-    bridge.write(input);
-    bridge.closeWriteChannel();
-    EXPECT_TRUE(bridge.waitForFinished(30000));
-    return {bridge.readAllStandardOutput(), bridge.readAllStandardError(), bridge.exitCode()};
+    return RunToEnd(ShippedProgram("WhatsApp/Telvaris"), arguments, input);
 }
 
 } // namespace
@@ -61,7 +39,7 @@ TEST(TelvarisProgram, EndsWithTheCodesTheProgramReadsAndPrintsNothingElse)
         {{"--help"}, 0, ""},
     };
     for (const auto& [arguments, code, output] : cases) {
-        const BridgeExit run = Bridge(arguments);
+        const ProgramExit run = Bridge(arguments);
         EXPECT_EQ(run.ExitCode, code) << arguments.join(' ');
         EXPECT_TRUE(run.Output.startsWith(output)) << run.Output.toStdString();
         if (output.isEmpty()) {
@@ -77,7 +55,7 @@ TEST(TelvarisProgram, ALinkedRunWithoutItsClientSaysSoAndEndsOnAnOverlongLine)
     SessionStore::Open(folder.filePath("session.db"))->SetDevice("{}", "15551234567:2@s.whatsapp.net", "Ana");
     QByteArray input = "{\"cmd\":\"send\",\"text\":\"" + QByteArray(5 * 1024 * 1024, 'x') + "\"}\n";
     input += "{\"cmd\":\"send\",\"text\":\"after\",\"id\":\"r1\",\"chat\":\"1@s.whatsapp.net\"}\n";
-    const BridgeExit run = Bridge({"--store", folder.path()}, input);
+    const ProgramExit run = Bridge({"--store", folder.path()}, input);
     EXPECT_EQ(run.ExitCode, 0);
     const QList<QByteArray> lines = run.Output.trimmed().split('\n');
     ASSERT_EQ(lines.size(), 2) << run.Output.toStdString();
