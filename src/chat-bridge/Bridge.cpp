@@ -274,7 +274,7 @@ int RunBridge(const std::vector<std::string>& arguments, const BridgeStreams& st
     std::unique_ptr<SessionStore> store;
     try {
         store = SessionStore::Open(QDir(storeDir).filePath("session.db"));
-    } catch (const DatabaseError& error) {
+    } catch (const std::exception& error) {
         out->State("error", "session: " + std::string(error.what()));
         return 1;
     }
@@ -285,7 +285,7 @@ int RunBridge(const std::vector<std::string>& arguments, const BridgeStreams& st
     std::optional<Jid> own;
     try {
         own = bridge->Store().OwnJid();
-    } catch (const DatabaseError& error) {
+    } catch (const std::exception& error) {
         out->State("error", "session: " + std::string(error.what()));
         return 1;
     }
