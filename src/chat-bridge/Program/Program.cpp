@@ -6,6 +6,11 @@
 
 #include <QCoreApplication>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -48,6 +53,11 @@ int main(int argc, char** argv)
     using namespace VorleQuib::ChatBridge;
     // Downloads run an event loop of their own on the task that makes them.
     QCoreApplication application(argc, argv);
+#ifdef _WIN32
+    // Lines end in a line feed alone, as the program reads them.
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     std::signal(SIGINT, EndOnSignal);
     std::signal(SIGTERM, EndOnSignal);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
