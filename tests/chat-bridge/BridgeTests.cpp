@@ -214,6 +214,30 @@ TEST(ChatBridgePairing, PassesEachCodeOnAndEndsAsLinkingEnds)
     }
 }
 
+TEST(ChatBridgePairing, ALinkedDeviceConnectsOnTheNextRunWithoutLinking)
+{
+    auto client = std::make_shared<ScriptedChatClient>();
+    BridgeRun first({"--pair"}, client);
+    client->QrItems = {{"code", "c1", 60}, {"success"}};
+    first.Start();
+    first.Lines(3);
+    client->Raise(ChatEvents::Connected{});
+    const auto lines = first.Lines(4);
+    EXPECT_EQ(States(lines), (std::vector<std::string>{"pairing", "qr", "connecting", "connected"}));
+    EXPECT_EQ(lines[3]["phone"].AsString(), "+15551234567");
+    first.Write(R"({"cmd":"quit"})");
+    ASSERT_EQ(first.Exit(), 0);
+
+    // The same store folder, started the same way.
+    BridgeRun second({"--pair"}, std::make_shared<ScriptedChatClient>());
+    for (const QString name : {"/session.db", "/session.db-wal", "/session.db-shm"})
+        QFile::copy(first.Store() + name, second.Store() + name);
+    second.Start();
+    EXPECT_EQ(States(second.Lines(1)), std::vector<std::string>{"connecting"});
+    second.CloseInput();
+    EXPECT_EQ(second.Exit(), 0);
+}
+
 TEST(ChatBridgeConnection, KeepsRunningAfterAFailedConnectUntilQuitOrTheEndOfInput)
 {
     auto client = std::make_shared<ScriptedChatClient>();

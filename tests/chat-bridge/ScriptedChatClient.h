@@ -37,6 +37,8 @@ public:
     std::map<std::string, ChatOutcome<std::optional<ProfilePicture>>> Pictures;
     std::map<std::string, std::string> Subjects;
     Clock::duration SendTakes{};
+    /// Where a successful linking keeps the new device, as the library does; set by the run.
+    SessionStore* Store = nullptr;
 
     // What the run asked for.
     std::vector<Sent> SentMessages() { return Locked(sent_); }
@@ -87,6 +89,8 @@ public:
             return std::nullopt;
         QrItem item = QrItems.front();
         QrItems.pop_front();
+        if (item.Event == "success" && Store)
+            Store->SetDevice("{}", "15551234567:9@s.whatsapp.net", "Ana");
         return item;
     }
     ChatOutcome<UploadedMedia> Upload(const QByteArray& bytes, MediaKind, Deadline) override
@@ -205,8 +209,9 @@ public:
                 [io](std::string_view text) { io->Output(text); },
                 [](std::string_view) {},
             };
-            const int code = RunBridge(arguments, streams, [io, client](SessionStore&, const Options&) {
+            const int code = RunBridge(arguments, streams, [io, client](SessionStore& store, const Options&) {
                 io->ClientMade = true;
+                client->Store = &store;
                 return std::unique_ptr<ChatClient>(new Forwarding(client));
             });
             std::lock_guard guard(io->Lock);
