@@ -95,7 +95,8 @@ QString TrackLink::Normalized(const QString& text)
 }
 
 std::optional<TrackLink::Candidate> TrackLink::BestMatch(const std::vector<Candidate>& candidates,
-                                                         const MediaTrack& track, std::optional<double> duration)
+                                                         const MediaTrack& track,
+                                                         std::optional<double> duration)
 {
     const QString title = Normalized(LrclibRules::SimplifiedTitle(track.Title));
     const QString artist = Normalized(LrclibRules::PrimaryArtist(track.Artist));

@@ -11,19 +11,30 @@ using TrackLink::Candidate;
 TEST(TrackLink, BuildsTheSearchAddresses)
 {
     const MediaTrack track{"Don't Stop", "A & B", "Live/Tour", "mpv"};
-    EXPECT_EQ(TrackLink::CatalogueSearchUrl(QUrl("https://catalogue.example"), track, "de").toString(QUrl::FullyEncoded).toStdString(),
+    EXPECT_EQ(TrackLink::CatalogueSearchUrl(QUrl("https://catalogue.example"), track, "de")
+                  .toString(QUrl::FullyEncoded)
+                  .toStdString(),
               "https://catalogue.example/search?term=Don%27t%20Stop%20A%20%26%20B%20Live%2FTour&country=de"
               "&media=music&entity=song&limit=10");
-    EXPECT_EQ(TrackLink::SearchFallbackUrl(QUrl("https://web.example/"), track, "de").toString(QUrl::FullyEncoded).toStdString(),
+    EXPECT_EQ(TrackLink::SearchFallbackUrl(QUrl("https://web.example/"), track, "de")
+                  .toString(QUrl::FullyEncoded)
+                  .toStdString(),
               "https://web.example/de/search?term=Don%27t%20Stop%20A%20%26%20B");
-    EXPECT_EQ(TrackLink::SpotifySearchUrl(QUrl("https://player.example"), track).toString(QUrl::FullyEncoded).toStdString(),
+    EXPECT_EQ(TrackLink::SpotifySearchUrl(QUrl("https://player.example"), track)
+                  .toString(QUrl::FullyEncoded)
+                  .toStdString(),
               "https://player.example/search/Don%27t%20Stop%20A%20%26%20B");
     EXPECT_EQ(TrackLink::Term({"Song", " ", "", "x"}, true), "Song");
 
     const struct {
         std::optional<QString> code;
         const char* country;
-    } regions[] = {{"DE", "de"}, {"gb", "gb"}, {"USA", "us"}, {"", "us"}, {std::nullopt, "us"}, {"1a", "us"},
+    } regions[] = {{"DE", "de"},
+                   {"gb", "gb"},
+                   {"USA", "us"},
+                   {"", "us"},
+                   {std::nullopt, "us"},
+                   {"1a", "us"},
                    {QString::fromUtf8("ÄB"), "us"}};
     for (const auto& [code, country] : regions)
         EXPECT_EQ(TrackLink::Region(code), country) << code.value_or("none");
@@ -101,10 +112,12 @@ TEST(TrackLink, ResolvesThroughTheCatalogueAndFallsBackToTheSearchPage)
         EXPECT_EQ(resolve(track), url) << answer.Body.toStdString();
     }
     const auto requests = server.Requests();
-    EXPECT_EQ(requests.front().Target, "/search?term=Song%20A%20First&country=gb&media=music&entity=song&limit=10");
+    EXPECT_EQ(requests.front().Target,
+              "/search?term=Song%20A%20First&country=gb&media=music&entity=song&limit=10");
 
     // A track of the streaming service's own player goes to its search page without a request.
     const std::size_t asked = server.Requests().size();
-    EXPECT_EQ(resolve({"Song", "A", "", "SpotifyAB.SpotifyMusic_x!Spotify"}), "https://player.example/search/Song%20A");
+    EXPECT_EQ(resolve({"Song", "A", "", "SpotifyAB.SpotifyMusic_x!Spotify"}),
+              "https://player.example/search/Song%20A");
     EXPECT_EQ(server.Requests().size(), asked);
 }

@@ -84,7 +84,8 @@ LyricsColumn::~LyricsColumn() = default;
 Border* LyricsColumn::Fade(bool top, double height)
 {
     const QColor black(0, 0, 0);
-    LinearGradient gradient{top ? QPointF(0, 0) : QPointF(0, 1), top ? QPointF(0, 1) : QPointF(0, 0),
+    LinearGradient gradient{top ? QPointF(0, 0) : QPointF(0, 1),
+                            top ? QPointF(0, 1) : QPointF(0, 0),
                             {{0, black}, {0.33, black}, {1, QColor(0, 0, 0, 0)}}};
     auto* fade = new Border();
     fade->SetHeight(height);

@@ -12,9 +12,9 @@
 #include "VorleQuib.App/Host/FeatureHost.h"
 #include "VorleQuib.App/Host/FeatureRegistry.h"
 #include "VorleQuib.Core/Media/MediaDefaults.h"
+#include "VorleQuib.Core/Net/ServiceAddresses.h"
 #include "VorleQuib.Core/Overlay/VorleLayout.h"
 #include "VorleQuib.Core/Overlay/VorleMode.h"
-#include "VorleQuib.Core/Net/ServiceAddresses.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Ui/Text/Glyphs.h"
 
@@ -49,7 +49,9 @@ void MediaFeature::Register(FeatureHost& host)
     host.Widgets.insert_or_assign(
         QuibWidgetId::Media,
         WidgetDefinition{
-            .Create = [](const WidgetContext&) -> Element* { return new MediaPlayerWidget(MediaService::Instance()); },
+            .Create = [](const WidgetContext&) -> Element* {
+                return new MediaPlayerWidget(MediaService::Instance());
+            },
             .StandaloneView = [](const WorkspaceContext&) -> Element* {
                 return new StandaloneMediaPlayerView(MediaService::Instance(), false);
             },

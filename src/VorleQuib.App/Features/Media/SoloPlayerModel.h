@@ -9,8 +9,8 @@
 namespace VorleQuib {
 
 /// What the stand-alone players share and what decides their size: whether the lyrics are open (beside the
-/// player or over it) and whether the sound drawer is open. One for the program, so that the Music workspace and
-/// a lone media widget agree; every change asks the overlays for a new layout. UI thread only; not stored.
+/// player or over it) and whether the sound drawer is open. One for the program, so that the Music workspace
+/// and a lone media widget agree; every change asks the overlays for a new layout. UI thread only; not stored.
 class SoloPlayerModel : public QObject {
     Q_OBJECT
 public:

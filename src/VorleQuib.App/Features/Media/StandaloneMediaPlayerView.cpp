@@ -47,8 +47,11 @@ constexpr auto CopyResultShown = std::chrono::milliseconds(1600);
 
 TextBlock& Label(Panel& parent, const QString& text, double size, QFont::Weight weight, double opacity)
 {
-    return parent.Add<TextBlock>(text).Family(Visuals::TextFont).Size(size).Weight(weight).Foreground(
-        Visuals::White(opacity));
+    return parent.Add<TextBlock>(text)
+        .Family(Visuals::TextFont)
+        .Size(size)
+        .Weight(weight)
+        .Foreground(Visuals::White(opacity));
 }
 
 } // namespace
@@ -166,7 +169,8 @@ Grid& StandaloneMediaPlayerView::BuildTopRow()
     auto& texts = row->Add<StackPanel>(Orientation::Vertical).Spacing(4).Column(1);
     texts.SetVerticalAlignment(VerticalAlignment::Center);
     auto& titleRow = texts.Add<Grid>().Columns({Auto, Auto}).ColumnSpacing(7);
-    titleText_ = &Label(titleRow, {}, 16, QFont::DemiBold, 1).Trimmed().Wrap().MaxLines(2).HitTestVisible(false);
+    titleText_ =
+        &Label(titleRow, {}, 16, QFont::DemiBold, 1).Trimmed().Wrap().MaxLines(2).HitTestVisible(false);
 
     lyricsBadge_ = &titleRow.Add<Grid>().Size(15, 15).Column(1).Margin({0, 3, 0, 0}).Background(Visuals::Clear);
     lyricsBadge_->SetVerticalAlignment(VerticalAlignment::Top);
@@ -427,8 +431,8 @@ void StandaloneMediaPlayerView::LayOut()
 
     if (lyrics) {
         if (!lyricsView_) {
-            lyricsView_ = &body_->Insert(*new LyricsColumn(service_, loader_, rowHeight,
-                                                           [this] { model_.ToggleLyricsExpanded(); }));
+            lyricsView_ = &body_->Insert(
+                *new LyricsColumn(service_, loader_, rowHeight, [this] { model_.ToggleLyricsExpanded(); }));
             lyricsView_->SetGridCell(0, 2);
             lyricsView_->SetAccessibleName(Strings::Get("LyricsPanel"));
         }
