@@ -52,16 +52,14 @@ public:
     virtual AudioSessionsReading Read() = 0;
     /// Sets the volume of every session whose process `matches`; a volume above 0 also unmutes a muted one.
     /// Returns how many sessions were set.
-    virtual int SetSessionVolumes(const std::function<bool(std::int32_t processId)>& matches,
-                                  double volume) = 0;
+    virtual int SetSessionVolumes(const std::function<bool(std::int32_t processId)>& matches, double volume) = 0;
     /// Sets the device's volume, and mutes it exactly when the volume is 0.
     virtual void SetOutputVolume(double volume) = 0;
 
     /// When the process started, in the system's own units: with the process id it names one process, since
     /// ids are reused. Nothing when the process cannot be opened.
     virtual std::optional<std::int64_t> ProcessStartTime(std::int32_t processId) = 0;
-    /// Nothing when the process cannot be opened or its name cannot be read (it has ended, or access is
-    /// denied).
+    /// Nothing when the process cannot be opened or its name cannot be read (it has ended, or access is denied).
     virtual std::optional<ProcessDescription> DescribeProcess(std::int32_t processId) = 0;
 };
 
