@@ -108,4 +108,25 @@ private:
     std::map<Key, Slot> slots_;
 };
 
+/// Writes the latest value, one write at a time: a value set while a write is under way replaces any older one
+/// waiting, and intermediate values are never written. UI thread only.
+template <class Value>
+class CoalescingWriter {
+public:
+    using Write = std::function<void(const Value&, std::function<void()> done)>;
+
+    explicit CoalescingWriter(Write write)
+        : writer_([write = std::move(write)](const int&, const Value& value, std::function<void()> done) {
+              write(value, std::move(done));
+          })
+    {
+    }
+
+    void Set(const Value& value) { writer_.Set(0, value); }
+    bool IsWriting() const { return writer_.IsWriting(0); }
+
+private:
+    LatestWriter<int, Value> writer_;
+};
+
 } // namespace VorleQuib

@@ -10,20 +10,6 @@
 namespace VorleQuib::AudioEndpoint {
 namespace {
 
-/// Leaves the apartment again when it entered one.
-class Apartment {
-public:
-    Apartment() : leave_(CoreAudio::EnterApartment()) {}
-    ~Apartment()
-    {
-        if (leave_)
-            CoreAudio::CoUninitialize();
-    }
-
-private:
-    bool leave_;
-};
-
 ComRef<IAudioEndpointVolume> Open()
 {
     ComRef<IMMDevice> device = CoreAudio::DefaultEndpoint(CoreAudio::RenderFlow, CoreAudio::MultimediaRole);
@@ -47,14 +33,14 @@ std::optional<Level> ReadFrom(IAudioEndpointVolume& volume)
 
 std::optional<Level> Read()
 {
-    const Apartment apartment;
+    const CoreAudio::Apartment apartment;
     ComRef<IAudioEndpointVolume> volume = Open();
     return volume ? ReadFrom(*volume.Get()) : std::nullopt;
 }
 
 bool Update(const std::function<Level(Level current)>& change)
 {
-    const Apartment apartment;
+    const CoreAudio::Apartment apartment;
     try {
         ComRef<IAudioEndpointVolume> volume = Open();
         if (!volume)

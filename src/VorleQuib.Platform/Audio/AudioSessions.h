@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VorleQuib.Platform/ProcessInfo/ProcessInfo.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -12,7 +14,7 @@ namespace VorleQuib {
 
 /// One sound session of another program on the default output device, as the system lists it: never the
 /// system-sounds session, never one without a process, and only one whose own volume can be set.
-struct AudioSessionState {
+struct AudioSessionEntry {
     std::int32_t ProcessId = 0;
     /// The session's own name; empty when it has none or it cannot be read.
     QString DisplayName;
@@ -25,7 +27,7 @@ struct AudioSessionState {
 
 /// One read of the default output device and its sessions.
 struct AudioSessionsReading {
-    std::vector<AudioSessionState> Sessions;
+    std::vector<AudioSessionEntry> Sessions;
     /// 0..1, whether muted or not.
     double OutputVolume = 0;
     bool OutputMuted = false;
@@ -33,13 +35,7 @@ struct AudioSessionsReading {
     QString OutputName;
 };
 
-/// What a process tells about itself, for naming its sessions.
-struct ProcessDescription {
-    /// The executable's name without folder and without ".exe".
-    QString ProcessName;
-    /// The executable's own description of itself ("Music Player"); empty when it has none.
-    QString FileDescription;
-};
+using ProcessDescription = ProcessInfo::Description;
 
 /// The sound sessions of the default output device and that device's volume. Each call finds the device anew
 /// and lets go of everything it opened; calls block, so they are made off the UI thread, one at a time.
@@ -56,11 +52,15 @@ public:
     /// Sets the device's volume, and mutes it exactly when the volume is 0.
     virtual void SetOutputVolume(double volume) = 0;
 
-    /// When the process started, in the system's own units: with the process id it names one process, since
-    /// ids are reused. Nothing when the process cannot be opened.
-    virtual std::optional<std::int64_t> ProcessStartTime(std::int32_t processId) = 0;
-    /// Nothing when the process cannot be opened or its name cannot be read (it has ended, or access is denied).
-    virtual std::optional<ProcessDescription> DescribeProcess(std::int32_t processId) = 0;
+    /// ProcessInfo's, unless a test gives others.
+    virtual std::optional<std::int64_t> ProcessStartTime(std::int32_t processId)
+    {
+        return ProcessInfo::StartTime(processId);
+    }
+    virtual std::optional<ProcessDescription> DescribeProcess(std::int32_t processId)
+    {
+        return ProcessInfo::Describe(processId);
+    }
 };
 
 } // namespace VorleQuib

@@ -18,22 +18,6 @@ constexpr DWORD SilentFlag = 2;
 constexpr auto CapturePoll = 10ms;
 constexpr auto PlaybackPoll = 20ms;
 
-/// Leaves the apartment at the end of the scope when it was entered.
-class Apartment {
-public:
-    Apartment() : entered_(CoreAudio::EnterApartment()) {}
-    ~Apartment()
-    {
-        if (entered_)
-            CoreAudio::CoUninitialize();
-    }
-    Apartment(const Apartment&) = delete;
-    Apartment& operator=(const Apartment&) = delete;
-
-private:
-    bool entered_;
-};
-
 /// Frees the system's copy of a wave format.
 struct TaskMemory {
     void* Pointer = nullptr;
@@ -99,7 +83,7 @@ public:
 
     void Run(StreamControl& control) override
     {
-        const Apartment apartment;
+        const CoreAudio::Apartment apartment;
         CoreAudio::Check(client_->Start(), "IAudioClient.Start");
         try {
             while (!control.Stopping()) {
@@ -162,7 +146,7 @@ public:
 
     void Run(StreamControl& control) override
     {
-        const Apartment apartment;
+        const CoreAudio::Apartment apartment;
         try {
             Fill(control);
             CoreAudio::Check(client_->Start(), "IAudioClient.Start");
@@ -207,7 +191,7 @@ std::array<std::byte, WaveFormatSize> FloatFormat(std::int32_t sampleRate, std::
 
 std::vector<AudioInput> AudioInputs()
 {
-    const Apartment apartment;
+    const CoreAudio::Apartment apartment;
     return CoreAudio::Inputs();
 }
 
@@ -215,7 +199,7 @@ namespace AudioEngines {
 
 Opened OpenMicrophone(std::int32_t sampleRate, const std::optional<QString>& deviceId)
 {
-    const Apartment apartment;
+    const CoreAudio::Apartment apartment;
     auto device = CoreAudio::Input(deviceId.value_or(QString()));
     if (!device)
         device = CoreAudio::DefaultInput();
@@ -230,7 +214,7 @@ Opened OpenMicrophone(std::int32_t sampleRate, const std::optional<QString>& dev
 
 Opened OpenLoopback()
 {
-    const Apartment apartment;
+    const CoreAudio::Apartment apartment;
     const auto device = CoreAudio::DefaultEndpoint(CoreAudio::RenderFlow, CoreAudio::MultimediaRole);
     if (!device)
         throw AudioError("no output device");
@@ -242,7 +226,7 @@ Opened OpenLoopback()
 
 Opened OpenPlayback(std::int32_t sampleRate, PlaybackCategory category)
 {
-    const Apartment apartment;
+    const CoreAudio::Apartment apartment;
     const auto device = CoreAudio::DefaultEndpoint(CoreAudio::RenderFlow, CoreAudio::MultimediaRole);
     if (!device)
         throw AudioError("no output device");

@@ -3,6 +3,7 @@
 #include "VorleQuib.App/Features/Media/LyricsService.h"
 #include "VorleQuib.App/Features/Media/MediaActivityPresenter.h"
 #include "VorleQuib.App/Features/Media/MediaPlayerWidget.h"
+#include "VorleQuib.App/Features/Media/Mixer/VolumeWidgetView.h"
 #include "VorleQuib.App/Features/Media/MusicPane.h"
 #include "VorleQuib.App/Features/Media/MusicWorkspaceView.h"
 #include "VorleQuib.App/Features/Media/Service/MediaService.h"
@@ -12,6 +13,7 @@
 #include "VorleQuib.App/Host/FeatureHost.h"
 #include "VorleQuib.App/Host/FeatureRegistry.h"
 #include "VorleQuib.Core/Media/MediaDefaults.h"
+#include "VorleQuib.Core/Media/VolumeWidgetSettings.h"
 #include "VorleQuib.Core/Net/ServiceAddresses.h"
 #include "VorleQuib.Core/Overlay/VorleLayout.h"
 #include "VorleQuib.Core/Overlay/VorleMode.h"
@@ -22,6 +24,7 @@ namespace VorleQuib {
 namespace {
 
 const QString WidgetSettingsKey = QStringLiteral("mediaWidgetSettings");
+const QString VolumeSettingsKey = QStringLiteral("volumeWidgetSettings");
 const QString MusicEnabledKey = QStringLiteral("musicWorkspaceEnabled");
 
 WorkspaceDefinition MusicWorkspace()
@@ -40,6 +43,11 @@ WorkspaceDefinition MusicWorkspace()
 }
 
 } // namespace
+
+double MediaFeature::PillWidth(const WidgetContext& context)
+{
+    return std::max(90.0, context.OwnSize().Width - 12);
+}
 
 void MediaFeature::Register(FeatureHost& host)
 {
@@ -62,6 +70,14 @@ void MediaFeature::Register(FeatureHost& host)
                 },
         });
     host.Workspaces.insert_or_assign(VorleMode::Music, MusicWorkspace());
+    host.Widgets.insert_or_assign(
+        QuibWidgetId::Volume,
+        WidgetDefinition{.Create = [](const WidgetContext& context) -> Element* {
+                             return new VolumeWidgetView(
+                                 PillWidth(context),
+                                 context.Settings.Get<VolumeWidgetSettings>(VolumeSettingsKey).ShowsOutput);
+                         },
+                         .SettingsKeys = {VolumeSettingsKey}});
     host.Panes.insert_or_assign(SettingsSection::Music, &MusicPane::Build);
     host.WidgetPanes.insert_or_assign(QuibWidgetId::Media, &MusicPane::PlayerRows);
     host.WidgetPanes.insert_or_assign(QuibWidgetId::Volume, &MusicPane::VolumeRows);

@@ -24,6 +24,7 @@ void OnSink(pa_context*, const pa_sink_info* info, int eol, void* data)
     if (eol != 0 || !info)
         return;
     auto device = ToDevice(info->name, info->description, info->sample_spec, info->monitor_source_name, false);
+    device.Index = info->index;
     device.Volume = info->volume;
     device.Muted = info->mute != 0;
     static_cast<Found*>(data)->Devices.push_back(std::move(device));
@@ -154,6 +155,47 @@ std::vector<PulseSession::Device> PulseSession::Sources()
     Found found;
     Wait(pa_context_get_source_info_list(context_, &OnSource, &found));
     return found.Devices;
+}
+
+std::vector<PulseSession::PlaybackStream> PulseSession::PlaybackStreams()
+{
+    std::vector<PlaybackStream> streams;
+    Wait(pa_context_get_sink_input_info_list(
+        context_,
+        [](pa_context*, const pa_sink_input_info* info, int eol, void* data) {
+            if (eol != 0 || !info)
+                return;
+            PlaybackStream stream{.Index = info->index,
+                                  .Sink = info->sink,
+                                  .Corked = info->corked != 0,
+                                  .VolumeWritable = info->has_volume != 0 && info->volume_writable != 0,
+                                  .Volume = info->volume,
+                                  .Muted = info->mute != 0};
+            if (const char* id = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID)) {
+                bool ok = false;
+                const int value = QString::fromUtf8(id).toInt(&ok);
+                stream.ProcessId = ok && value > 0 ? value : 0;
+            }
+            if (const char* name = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_NAME))
+                stream.ApplicationName = QString::fromUtf8(name);
+            static_cast<std::vector<PlaybackStream>*>(data)->push_back(std::move(stream));
+        },
+        &streams));
+    return streams;
+}
+
+bool PulseSession::SetStreamVolume(std::uint32_t index, const pa_cvolume& volume)
+{
+    bool done = false;
+    Wait(pa_context_set_sink_input_volume(context_, index, &volume, &OnDone, &done));
+    return done;
+}
+
+bool PulseSession::SetStreamMute(std::uint32_t index, bool muted)
+{
+    bool done = false;
+    Wait(pa_context_set_sink_input_mute(context_, index, muted ? 1 : 0, &OnDone, &done));
+    return done;
 }
 
 bool PulseSession::SetSinkVolume(const std::string& name, const pa_cvolume& volume)

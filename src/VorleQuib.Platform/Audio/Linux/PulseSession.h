@@ -4,6 +4,7 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ public:
     PulseSession& operator=(const PulseSession&) = delete;
 
     struct Device {
+        std::uint32_t Index = PA_INVALID_INDEX;
         std::string Name;
         QString Description;
         pa_sample_spec Spec{};
@@ -40,6 +42,23 @@ public:
     std::optional<Device> Sink(const std::string& name);
     std::optional<Device> Source(const std::string& name);
     std::vector<Device> Sources();
+
+    /// A stream that another program plays.
+    struct PlaybackStream {
+        std::uint32_t Index = PA_INVALID_INDEX;
+        std::uint32_t Sink = PA_INVALID_INDEX;
+        /// 0 when the program did not say.
+        std::int32_t ProcessId = 0;
+        QString ApplicationName;
+        bool Corked = false;
+        bool VolumeWritable = false;
+        pa_cvolume Volume{};
+        bool Muted = false;
+    };
+    std::vector<PlaybackStream> PlaybackStreams();
+    /// False when the server refused.
+    bool SetStreamVolume(std::uint32_t index, const pa_cvolume& volume);
+    bool SetStreamMute(std::uint32_t index, bool muted);
 
     /// False when the server refused.
     bool SetSinkVolume(const std::string& name, const pa_cvolume& volume);

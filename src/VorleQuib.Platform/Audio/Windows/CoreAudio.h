@@ -59,6 +59,8 @@ extern const IID CaptureClientId;
 extern const IID RenderClientId;
 extern const IID EndpointVolumeId;
 extern const IID SessionManagerId;
+extern const IID SessionControl2Id;
+extern const IID SimpleVolumeId;
 extern const GUID FloatSubFormat;
 extern const PROPERTYKEY FriendlyNameKey;
 
@@ -74,6 +76,22 @@ inline constexpr DWORD ActiveState = 1;
 /// also so when it already was in one.
 bool EnterApartment();
 void CoUninitialize();
+
+/// Leaves the apartment at the end of the scope when it was entered.
+class Apartment {
+public:
+    Apartment() : entered_(EnterApartment()) {}
+    ~Apartment()
+    {
+        if (entered_)
+            CoUninitialize();
+    }
+    Apartment(const Apartment&) = delete;
+    Apartment& operator=(const Apartment&) = delete;
+
+private:
+    bool entered_;
+};
 
 /// Nothing when there is none or a call fails.
 ComRef<IMMDevice> DefaultEndpoint(int flow, int role);

@@ -9,11 +9,10 @@
 #include <optional>
 #include <vector>
 
-class QTimer;
-
 namespace VorleQuib {
 
 class AudioSessions;
+class Timer;
 
 /// The one per-application volume mixer: the applications that have sound sessions on the default output
 /// device, with their volumes, and the volume of that device. It reads the system only while some view shows
@@ -71,7 +70,7 @@ private:
 
     std::shared_ptr<Work> work_;
     Stopwatch clock_;
-    std::unique_ptr<QTimer> pollTimer_;
+    std::unique_ptr<Timer> pollTimer_;
     std::vector<AppVolumeRow> rows_;
     QString outputName_;
     double holdUntil_ = 0;
@@ -80,7 +79,7 @@ private:
     bool refreshing_ = false;
     bool hasSnapshot_ = false;
     std::unique_ptr<LatestWriter<QString, double>> appWriter_;
-    std::unique_ptr<LatestWriter<int, double>> outputWriter_;
+    std::unique_ptr<CoalescingWriter<double>> outputWriter_;
     int writesInFlight_ = 0;
 };
 

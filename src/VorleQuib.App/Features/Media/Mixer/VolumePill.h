@@ -63,8 +63,6 @@ private:
     Image* image_ = nullptr;
     TextBlock* name_ = nullptr;
     TextBlock* percent_ = nullptr;
-    /// Each icon request's turn, so that the one completing last with an image is shown.
-    int iconRequests_ = 0;
 };
 
 } // namespace VorleQuib

@@ -24,21 +24,24 @@ public:
     /// Brings the pills in line with the mixer.
     void Sync();
 
-    VolumePill* OutputPill() const { return outputPill_; }
+    VolumePill* OutputPill() const { return outputPill_.Get(); }
     /// The pill of the application row with `id`, or nothing.
-    VolumePill* PillFor(const QString& id) const { return pills_.value(id); }
+    VolumePill* PillFor(const QString& id) const { return pills_.value(id).Get(); }
 
 protected:
     void OnLoaded() override;
     void OnUnloaded() override;
 
 private:
+    void SetVolumeOf(const QString& id, double volume);
+
     AppMixerService& mixer_;
     double width_;
     bool showOutput_;
-    Element* emptyView_;
-    QHash<QString, VolumePill*> pills_;
-    VolumePill* outputPill_ = nullptr;
+    Pinned<Element> emptyView_;
+    /// Pills stay alive between syncs while their rows exist, in the list or not.
+    QHash<QString, Pinned<VolumePill>> pills_;
+    Pinned<VolumePill> outputPill_;
     QMetaObject::Connection subscription_;
 };
 
