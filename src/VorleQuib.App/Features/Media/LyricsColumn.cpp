@@ -160,7 +160,6 @@ void LyricsColumn::Render()
         statusIcon_->SetGlyph(Glyphs::Message);
         statusText_->SetText(Strings::Get("LyricsNotFound"));
     }
-    SetAccessibleName(statusPanel_->IsCollapsed() ? QString() : statusText_->Text());
     lastIndex_ = RebuildMarker;
     RenderLines();
 }

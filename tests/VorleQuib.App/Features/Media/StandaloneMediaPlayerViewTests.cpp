@@ -187,11 +187,10 @@ TEST(LyricsColumn, CentresTheCurrentLineAndGlidesToTheNext)
     };
     const QString note = QString::fromUtf8("\u266A");
 
+    player.service.Seek(0.2);
     LyricsColumn& column = player.room.Root->Add<LyricsColumn>(player.service, player.loader, 174, [] {});
     column.Resize(340, 174);
     player.room.Layout();
-    player.service.Seek(0.2);
-    column.RenderLines();
     EXPECT_EQ(texts(column), (std::map<int, QString>{{-1, note}, {0, "One"}, {1, "Two"}}));
     const TextBlock* before = column.ShownLines().at(-1);
     EXPECT_DOUBLE_EQ(before->Opacity(), 1) << "before the first line the note is current";
