@@ -112,10 +112,10 @@ TEST(Music, TheLyricsOpenBesideThePlayerFollowItAndShowAFailure)
     Testing::OpenPanelUntil(journey, "Lyric Tone");
     journey.Click("Show lyrics");
     const AccessibleElement column = journey.Get("Lyrics");
-    const AccessibleElement player = journey.Get("Lyric Tone");
+    const AccessibleElement title = journey.Get("Lyric Tone");
     // Beside the player, which narrows to make room: 643 wide together.
     EXPECT_NEAR(column.Bounds.width(), 340, 2);
-    EXPECT_LT(player.Bounds.right(), column.Bounds.left());
+    EXPECT_LT(title.Bounds.right(), column.Bounds.left());
     ASSERT_TRUE(journey.WaitFor([&] { return CentredLine(journey, column.Bounds) >= 0; })) << LogOf(journey);
     SettledScreenshot(journey, "lyrics");
 
@@ -146,9 +146,9 @@ TEST(Music, CopyLinkPutsTheBestMatchOrElseTheSearchPageOnTheClipboard)
     if (Journey::UnderWine())
         GTEST_SKIP() << "Wine has no media sessions";
     LoopbackServer server;
-    server.Answer("/search", {.Body = R"({"results":[
+    server.Answer("/search", {.Body = R"json({"results":[
         {"trackName":"Link Tone","artistName":"Someone","trackViewUrl":"https://catalogue.example/other"},
-        {"trackName":"Link Tone (Live)","artistName":"","trackViewUrl":"https://catalogue.example/link-tone"}]})"});
+        {"trackName":"Link Tone (Live)","artistName":"","trackViewUrl":"https://catalogue.example/link-tone"}]})json"});
     const Testing::SeededData seeded(
         MusicSettings(server, R"(, "mediaWidgetSettings": {"soloAction": "copyLink"})"));
     QTemporaryDir home;
@@ -158,9 +158,9 @@ TEST(Music, CopyLinkPutsTheBestMatchOrElseTheSearchPageOnTheClipboard)
     Testing::OpenPanelUntil(journey, "Link Tone");
     QGuiApplication::clipboard()->setText("nothing yet");
     journey.Click("Copy link");
-    ASSERT_TRUE(journey.WaitFor(
-        [] { return QGuiApplication::clipboard()->text() == "https://catalogue.example/other"; }))
-        << QGuiApplication::clipboard()->text().toStdString();
+    ASSERT_TRUE(journey.WaitFor([] {
+        return QGuiApplication::clipboard()->text() == "https://catalogue.example/other";
+    })) << QGuiApplication::clipboard()->text().toStdString();
     journey.Screenshot("link-copied");
     EXPECT_EQ(server.Count("/search"), 1);
 
