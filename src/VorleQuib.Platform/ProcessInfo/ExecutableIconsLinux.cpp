@@ -1,5 +1,5 @@
-// A program's icon is the one its desktop entry names, looked up in the icon themes' folders (the default
-// theme, then the loose pixmaps); a program without an entry is tried under its own name.
+// A program's icon is the one its desktop entry names, looked up in the icon themes' folders (the default theme,
+// then the loose pixmaps); a program without an entry is tried under its own name.
 
 #include "VorleQuib.Platform/ProcessInfo/ExecutableIcons.h"
 
@@ -66,8 +66,7 @@ std::optional<QImage> ThemeIcon(const QString& name, int size)
     for (const QString& folder : DataFolders()) {
         const QDir theme(folder + QStringLiteral("/icons/hicolor"));
         for (const QString& sizes : theme.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            const QString file =
-                theme.filePath(sizes + QStringLiteral("/apps/") + name + QStringLiteral(".png"));
+            const QString file = theme.filePath(sizes + QStringLiteral("/apps/") + name + QStringLiteral(".png"));
             if (!QFileInfo::exists(file))
                 continue;
             const int edge = sizes.section(QChar('x'), 0, 0).toInt();

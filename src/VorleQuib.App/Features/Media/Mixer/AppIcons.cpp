@@ -22,11 +22,10 @@ constexpr int CacheLimit = 64;
 
 Sources SystemSources()
 {
-    return {
-        .ImagePath = [](std::int32_t id, std::uint32_t* error) { return ProcessInfo::ImagePath(id, error); },
-        .ProcessesNamed = &ProcessInfo::ProcessesNamed,
-        .ForExecutable = &ExecutableIcons::ForExecutable,
-        .ForPackagedApp = &ExecutableIcons::ForPackagedApp};
+    return {.ImagePath = [](std::int32_t id, std::uint32_t* error) { return ProcessInfo::ImagePath(id, error); },
+            .ProcessesNamed = &ProcessInfo::ProcessesNamed,
+            .ForExecutable = &ExecutableIcons::ForExecutable,
+            .ForPackagedApp = &ExecutableIcons::ForPackagedApp};
 }
 
 struct State {

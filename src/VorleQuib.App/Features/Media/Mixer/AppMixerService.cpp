@@ -73,8 +73,8 @@ struct AppMixerService::Work {
                                 .Volume = entry.Muted ? 0.0 : entry.Volume,
                                 .IsSystemSounds = false});
         }
-        return {AppVolume::Rows(sessions, known, ownProcessId),
-                reading.OutputMuted ? 0.0 : reading.OutputVolume, reading.OutputName};
+        return {AppVolume::Rows(sessions, known, ownProcessId), reading.OutputMuted ? 0.0 : reading.OutputVolume,
+                reading.OutputName};
     }
 
     std::shared_ptr<AudioSessions> Sessions;
@@ -111,8 +111,8 @@ AppMixerService::AppMixerService(std::shared_ptr<AudioSessions> sessions)
                     finish();
                 });
         });
-    outputWriter_ =
-        std::make_unique<CoalescingWriter<double>>([this](const double& volume, std::function<void()> done) {
+    outputWriter_ = std::make_unique<CoalescingWriter<double>>(
+        [this](const double& volume, std::function<void()> done) {
             ++writesInFlight_;
             auto finish = [this, done = std::move(done)] {
                 --writesInFlight_;
@@ -191,8 +191,7 @@ void AppMixerService::Apply(std::optional<Snapshot> snapshot)
     const double volume = snapshot && !held ? snapshot->OutputVolume : outputVolume_;
     QString name = snapshot ? snapshot->OutputName : QString();
     std::vector<AppVolumeRow> rows = snapshot ? std::move(snapshot->Rows) : std::vector<AppVolumeRow>{};
-    const bool sameRows =
-        std::equal(rows.begin(), rows.end(), rows_.begin(), rows_.end(), &AppVolumeRow::SameOnScreen);
+    const bool sameRows = std::equal(rows.begin(), rows.end(), rows_.begin(), rows_.end(), &AppVolumeRow::SameOnScreen);
     if (sameRows && volume == outputVolume_ && name == outputName_ && snapshot.has_value() == hasSnapshot_)
         return;
     rows_ = std::move(rows);
@@ -212,14 +211,16 @@ void AppMixerService::SetOutputVolume(double volume)
 
 void AppMixerService::SetVolume(const AppVolumeRow& row, double volume)
 {
+    // `row` may be one of the rows replaced here.
+    const QString id = row.Id;
     const double value = AppVolume::Clamp(volume, 1);
     std::vector<AppVolumeRow> rows = rows_;
     for (AppVolumeRow& each : rows)
-        if (each.Id == row.Id)
+        if (each.Id == id)
             each.Volume = value;
     rows_ = std::move(rows);
     emit Changed();
-    appWriter_->Set(row.Id, value);
+    appWriter_->Set(id, value);
 }
 
 void AppMixerService::ResetAll()
