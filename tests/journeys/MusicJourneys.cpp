@@ -82,6 +82,23 @@ int CentredLine(Journey& journey, const QRect& column)
     return best;
 }
 
+/// The volume in percent of the player's stream, as the sound server lists it; -1 while it has none.
+int StreamVolume(const QString& application)
+{
+    QProcess list;
+    list.start("pactl", {"list", "sink-inputs"});
+    list.waitForFinished(5000);
+    int volume = -1;
+    for (const QString& block : QString::fromUtf8(list.readAllStandardOutput()).split("Sink Input #")) {
+        if (!block.contains("application.name = \"" + application + "\""))
+            continue;
+        const QRegularExpressionMatch match = QRegularExpression(R"(Volume: [^\n]*?(\d+)%)").match(block);
+        if (match.hasMatch())
+            volume = match.captured(1).toInt();
+    }
+    return volume;
+}
+
 QString MusicSettings(const LoopbackServer& server, const QString& extra = {})
 {
     const QString base = server.Address().toString();
@@ -172,4 +189,38 @@ TEST(Music, CopyLinkPutsTheBestMatchOrElseTheSearchPageOnTheClipboard)
     ASSERT_TRUE(journey.WaitFor([&] { return search.match(QGuiApplication::clipboard()->text()).hasMatch(); }))
         << QGuiApplication::clipboard()->text().toStdString();
     EXPECT_TRUE(journey.WaitForLog("media: link lookup failed: ")) << LogOf(journey);
+}
+
+TEST(Music, TheSoundDrawerLowersOneApplicationAndResetsIt)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "Wine has no media sessions, so the drawer's button does not show";
+    LoopbackServer server;
+    const Testing::SeededData seeded(
+        MusicSettings(server, R"(, "mediaWidgetSettings": {"showLyrics": false})"));
+    QTemporaryDir home;
+    FilePlayer player({LongTone(home, "Drawer Tone", 600)});
+    Journey journey({.DataHome = seeded.Home()});
+    ASSERT_TRUE(journey.WaitForLog("media: now mpv|Drawer Tone||")) << LogOf(journey);
+    Testing::OpenPanelUntil(journey, "Drawer Tone");
+    ASSERT_TRUE(journey.WaitFor([] { return StreamVolume("mpv") == 100; })) << StreamVolume("mpv");
+    journey.Click("Application volumes");
+    journey.Get("Reset");
+    const auto pill = [&]() -> std::optional<AccessibleElement> {
+        for (const AccessibleElement& element : journey.Elements())
+            if (element.Name.contains("mpv", Qt::CaseInsensitive) && element.Bounds.width() > 200)
+                return element;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(journey.WaitFor([&] { return pill().has_value(); })) << LogOf(journey);
+    const QRect bounds = pill()->Bounds;
+    SettledScreenshot(journey, "drawer");
+
+    // Dragged to a quarter of its length, the stream follows; the reset brings it back to full.
+    journey.Drag({bounds.right() - 4, bounds.center().y()},
+                 {bounds.left() + bounds.width() / 4, bounds.center().y()});
+    ASSERT_TRUE(journey.WaitFor([] { return qAbs(StreamVolume("mpv") - 25) <= 8; })) << StreamVolume("mpv");
+    SettledScreenshot(journey, "drawer-lowered");
+    journey.Click("Reset");
+    ASSERT_TRUE(journey.WaitFor([] { return StreamVolume("mpv") == 100; })) << StreamVolume("mpv");
 }
