@@ -3,11 +3,14 @@
 
 #include "ActivityJourney.h"
 #include "support/Journey.h"
+#include "support/PanelJourney.h"
+#include "support/Pactl.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 using namespace VorleQuib;
@@ -347,4 +350,79 @@ TEST(Media, HoveringTheCapsuleGrowsAWorkingPlayerThatLeavesTenSecondsAfterAPause
         << journey.Log().join('\n').toStdString();
     EXPECT_GE(paused.elapsed(), 8000);
     journey.Screenshot("gone");
+}
+
+namespace {
+
+/// The volume in percent of the sound server's stream that process `processId` plays, or -1 without one.
+int StreamVolume(qint64 processId)
+{
+    const QString streams = Pactl({"list", "sink-inputs"});
+    for (const QString& stream : streams.split("Sink Input #")) {
+        if (!stream.contains(QString("application.process.id = \"%1\"").arg(processId)))
+            continue;
+        const QRegularExpressionMatch volume = QRegularExpression(R"(Volume:[^/\n]*/\s*(\d+)%)").match(stream);
+        return volume.hasMatch() ? volume.captured(1).toInt() : -1;
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST(Media, TheVolumeWidgetLowersOneApplicationAndDoubleClickResetsIt)
+{
+    const Testing::SeededData data(R"("quibSettings": {"enabledWidgets": ["volume"]})");
+    if (Journey::UnderWine()) {
+        // Wine lists only the sessions of its own programs; the widget still reads the output device.
+        Journey journey({.Arguments = {"--open"}, .DataHome = data.Home()});
+        ASSERT_TRUE(journey.WaitForLog("island loaded ")) << journey.Log().join('\n').toStdString();
+        const bool output = journey.Find("Output", 10s) || journey.WaitForLog("mixer: refresh failed: ", 1s);
+        EXPECT_TRUE(output || journey.Find("Nothing is playing")) << journey.Log().join('\n').toStdString();
+        SettledScreenshot(journey, "volume-widget");
+        return;
+    }
+    Pactl({"set-default-sink", "null"});
+    QProcess player;
+    player.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    player.start("mpv", {"--no-config", "--ao=pulse", "--no-video", "--really-quiet", "--loop-file=inf",
+                         "av://lavfi:sine=frequency=440:sample_rate=48000"});
+    ASSERT_TRUE(player.waitForStarted());
+    const auto stop = qScopeGuard([&] {
+        player.terminate();
+        player.waitForFinished(5000);
+    });
+    const qint64 processId = player.processId();
+    ASSERT_TRUE(WaitUntil([&] { return StreamVolume(processId) == 100; })) << StreamVolume(processId);
+
+    Journey journey({.DataHome = data.Home()});
+    Testing::OpenPanelUntil(journey, "mpv");
+    // The output pill above the application's, on the null sink's own description.
+    journey.Get("Null");
+    SettledScreenshot(journey, "volume-widget");
+
+    // Dragging the pill (not its label) to three tenths of its length turns the stream down.
+    const auto pillOf = [&](const QString& name) {
+        std::optional<QRect> found;
+        journey.WaitFor([&] {
+            for (const AccessibleElement& element : journey.Elements())
+                if (element.Name == name && element.Role == "slider")
+                    found = element.Bounds;
+            return found.has_value();
+        });
+        if (!found)
+            throw std::runtime_error(("no pill " + name).toStdString());
+        return *found;
+    };
+    const QRect pill = pillOf("mpv");
+    journey.Drag(pill.center(), {pill.left() + pill.width() * 3 / 10, pill.center().y()});
+    ASSERT_TRUE(journey.WaitFor([&] { return std::abs(StreamVolume(processId) - 30) <= 3; }))
+        << StreamVolume(processId) << "\n"
+        << journey.Log().join('\n').toStdString();
+    journey.Get("30%");
+    SettledScreenshot(journey, "volume-lowered");
+
+    // A double click puts it back to full volume.
+    journey.DoubleClick(pill.center());
+    ASSERT_TRUE(journey.WaitFor([&] { return StreamVolume(processId) == 100; })) << StreamVolume(processId);
+    journey.Get("100%");
 }

@@ -3,6 +3,7 @@
 #include "VorleQuib.Platform/WinRT/Abi.h"
 #include "VorleQuib.Platform/WinRT/Signature.h"
 #include "VorleQuib.Platform/WinRT/Windows/HString.h"
+#include "VorleQuib.Platform/WinRT/Windows/StreamReading.h"
 
 // The members of the system's media session classes that the media back end calls, and those of the
 // collections, boxed values and streams they hand over. Slots that are not called are declared only to keep the
@@ -130,23 +131,6 @@ protected:
     ~TimelineProperties() = default;
 };
 
-/// IRandomAccessStreamWithContentType, only carried.
-struct ThumbnailStream : Inspectable {
-    static constexpr Guid Iid = MakeGuid("cc254827-4b3d-438f-9232-10c76bc7e038");
-    static QByteArray Signature() { return WinRT::Signature::Interface(Iid); }
-
-protected:
-    ~ThumbnailStream() = default;
-};
-
-struct StreamReference : Inspectable {
-    static constexpr Guid Iid = MakeGuid("33ee3134-1dd6-4e3a-8067-d1c162e8642b");
-    virtual Hresult OpenReadAsync(AsyncOperation** operation) = 0;
-
-protected:
-    ~StreamReference() = default;
-};
-
 struct MediaProperties : Inspectable {
     static constexpr Guid Iid = MakeGuid("68856cf6-adb4-54b2-ac16-05837907acb6");
     static QByteArray Signature();
@@ -196,15 +180,6 @@ struct Session : Inspectable {
 
 protected:
     ~Session() = default;
-};
-
-/// The COM stream over a runtime stream, read on the pool.
-struct ComStream : Unknown {
-    static constexpr Guid Iid = MakeGuid("0000000c-0000-0000-c000-000000000046");
-    virtual Hresult Read(void* buffer, std::uint32_t size, std::uint32_t* read) = 0;
-
-protected:
-    ~ComStream() = default;
 };
 
 } // namespace VorleQuib::WinRT::Media

@@ -9,8 +9,6 @@
 
 #include <QFileInfo>
 
-#include <thread>
-
 #include <windows.h>
 
 #include <shellapi.h>
@@ -46,59 +44,13 @@ std::optional<T> ValueOf(Reference<T>* reference)
     return value;
 }
 
-/// Reads the artwork on the pool: opens the stream, waits for it without the UI thread, and reads it whole
-/// through the COM stream over it.
 QByteArray ReadThumbnail(const ComPtr<StreamReference>& reference, std::stop_token stop)
 {
-    Initialise();
-    AsyncOperation* raw = nullptr;
-    Check(reference->OpenReadAsync(&raw), "OpenReadAsync");
-    const auto operation = ComPtr<AsyncOperation>::Adopt(raw);
-    ComPtr<AsyncInfo> info;
-    Check(operation->QueryInterface(AsyncInfo::Iid, info.PutVoid()), "IAsyncInfo");
-    const auto deadline = std::chrono::steady_clock::now() + ArtworkPatience;
-    AsyncStatus status = AsyncStatus::Started;
-    while (Succeeded(info->get_Status(&status)) && status == AsyncStatus::Started) {
-        if (stop.stop_requested() || std::chrono::steady_clock::now() > deadline) {
-            info->Cancel();
-            throw Error("the artwork did not come");
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    if (status != AsyncStatus::Completed) {
-        Hresult code = Results::Fail;
-        info->get_ErrorCode(&code);
-        Check(code, "OpenReadAsync");
-    }
-    ThumbnailStream* streamRaw = nullptr;
-    Check(operation->GetResults(&streamRaw), "OpenReadAsync");
-    const auto stream = ComPtr<ThumbnailStream>::Adopt(streamRaw);
-
-    using CreateStream = HRESULT(WINAPI*)(void*, const GUID&, void**);
-    static const auto create = reinterpret_cast<CreateStream>(reinterpret_cast<void*>(
-        GetProcAddress(LoadLibraryW(L"shcore.dll"), "CreateStreamOverRandomAccessStream")));
-    if (!create)
-        throw Error("the system cannot read runtime streams");
-    ComPtr<ComStream> com;
-    Check(
-        create(static_cast<void*>(stream.Get()), reinterpret_cast<const GUID&>(ComStream::Iid), com.PutVoid()),
-        "CreateStreamOverRandomAccessStream");
-    QByteArray bytes;
-    char chunk[64 * 1024];
-    for (;;) {
-        std::uint32_t read = 0;
-        const Hresult result = com->Read(chunk, sizeof chunk, &read);
-        if (!Succeeded(result))
-            Check(result, "Read");
-        if (read == 0)
-            break;
-        bytes.append(chunk, read);
-        if (std::uint32_t(bytes.size()) > MaximumArtworkBytes)
-            throw Error("the artwork is too large");
-        if (stop.stop_requested())
-            throw Error("stopped");
-    }
-    return bytes;
+    return ReadStream(*reference, {.MaximumBytes = MaximumArtworkBytes,
+                                   .Patience = ArtworkPatience,
+                                   .TooLarge = QStringLiteral("the artwork is too large"),
+                                   .TooSlow = QStringLiteral("the artwork did not come")},
+                      stop);
 }
 
 class WinRTSession final : public MediaSession {
