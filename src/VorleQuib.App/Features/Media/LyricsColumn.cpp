@@ -106,13 +106,9 @@ void LyricsColumn::BuildExpandButton(std::function<void()> expand)
     expandIcon_->SetHitTestVisible(false);
     expandDisc_->SetHitTestVisible(false);
     Visuals::ShrinkOnPress(*expandButton_, QSizeF(24, 24), 0.85);
-    expandButton_->PointerEntered.Add([this](PointerArgs&) {
-        expandDisc_->SetBackground(Visuals::White(0.16));
-        expandIcon_->SetForeground(Visuals::White(0.9));
-    });
-    expandButton_->PointerExited.Add([this](PointerArgs&) {
-        expandDisc_->SetBackground(Visuals::White(0.1));
-        expandIcon_->SetForeground(Visuals::White(0.55));
+    Visuals::OnHover(*expandButton_, [this](bool hovered) {
+        expandDisc_->SetBackground(Visuals::White(hovered ? 0.16 : 0.1));
+        expandIcon_->SetForeground(Visuals::White(hovered ? 0.9 : 0.55));
     });
     expandButton_->Tapped.Add([expand = std::move(expand)](TapArgs& tap) {
         tap.Handled = true;

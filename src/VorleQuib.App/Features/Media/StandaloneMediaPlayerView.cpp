@@ -71,12 +71,8 @@ StandaloneMediaPlayerView::AuxiliaryButton::AuxiliaryButton(std::function<void()
     dot_->SetMargin({0, 0, 0, 6});
     dot_->SetCollapsed(true);
     Visuals::ShrinkOnPress(*this, QSizeF(46, 46), 0.85);
-    PointerEntered.Add([this](PointerArgs&) {
-        hovered_ = true;
-        Render();
-    });
-    PointerExited.Add([this](PointerArgs&) {
-        hovered_ = false;
+    Visuals::OnHover(*this, [this](bool hovered) {
+        hovered_ = hovered;
         Render();
     });
     Tapped.Add([this](TapArgs& tap) {
@@ -232,8 +228,8 @@ Grid& StandaloneMediaPlayerView::BuildDrawer()
     resetLink_ = &Label(header, Strings::Get("SoloResetVolumes"), 12, QFont::DemiBold, 0.6)
                       .Align(HorizontalAlignment::Right, VerticalAlignment::Center);
     resetLink_->SetAccessibleRole(AccessibleRole::Button);
-    resetLink_->PointerEntered.Add([this](PointerArgs&) { resetLink_->SetForeground(Visuals::White(1)); });
-    resetLink_->PointerExited.Add([this](PointerArgs&) { resetLink_->SetForeground(Visuals::White(0.6)); });
+    Visuals::OnHover(*resetLink_,
+                     [this](bool hovered) { resetLink_->SetForeground(Visuals::White(hovered ? 1 : 0.6)); });
     resetLink_->Tapped.Add([this](TapArgs& tap) {
         tap.Handled = true;
         mixer_.ResetAll();
