@@ -8,6 +8,7 @@
 #include "support/PanelJourney.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
@@ -166,15 +167,44 @@ TEST(Music, CopyLinkPutsTheBestMatchOrElseTheSearchPageOnTheClipboard)
     server.Answer("/search", {.Body = R"json({"results":[
         {"trackName":"Link Tone","artistName":"Someone","trackViewUrl":"https://catalogue.example/other"},
         {"trackName":"Link Tone (Live)","artistName":"","trackViewUrl":"https://catalogue.example/link-tone"}]})json"});
-    const Testing::SeededData seeded(
-        MusicSettings(server, R"(, "mediaWidgetSettings": {"soloAction": "copyLink"})"));
+    const Testing::SeededData seeded(MusicSettings(server));
     QTemporaryDir home;
     FilePlayer player({LongTone(home, "Link Tone", 500)});
-    Journey journey({.DataHome = seeded.Home()});
+    Journey journey({.Arguments = {"--settings:Music"}, .DataHome = seeded.Home()});
     ASSERT_TRUE(journey.WaitForLog("media: now mpv|Link Tone||")) << LogOf(journey);
+
+    // The extra button's action is chosen in the settings: the third entry of its pop-up.
+    const QPoint choice = journey.Get("Shuffle").Centre();
+    const QImage before = journey.Screenshot("settings");
+    journey.Click(choice);
+    ASSERT_TRUE(journey.WaitFor([&] {
+        const QImage now = journey.Screenshot("settings-menu");
+        int changed = 0;
+        for (int y = std::max(0, choice.y() - 150); y < std::min(now.height(), choice.y() + 150); y += 3)
+            for (int x = std::max(0, choice.x() - 150); x < std::min(now.width(), choice.x() + 150); x += 3)
+                changed += now.pixel(x, y) != before.pixel(x, y) ? 1 : 0;
+        return changed > 300;
+    })) << LogOf(journey);
+    journey.Keys("Down Down Down");
+    journey.Keys("Return");
+    ASSERT_TRUE(journey.WaitFor([&] {
+        QFile file(journey.DataFolder() + "/settings.json");
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains(R"("soloAction": "copyLink")");
+    })) << LogOf(journey);
+    journey.Screenshot("settings-chosen");
     Testing::OpenPanelUntil(journey, "Link Tone");
+    // The player's button, at the top of the screen, not the settings' choice of the same name below it.
+    const auto button = [&] {
+        std::optional<QPoint> top;
+        for (const AccessibleElement& element : journey.Elements())
+            if (element.Name == "Copy link" && (!top || element.Centre().y() < top->y()))
+                top = element.Centre();
+        return top;
+    };
+    ASSERT_TRUE(journey.WaitFor([&] { return button().has_value(); })) << LogOf(journey);
+    const QPoint copy = *button();
     QGuiApplication::clipboard()->setText("nothing yet");
-    journey.Click("Copy link");
+    journey.Click(copy);
     ASSERT_TRUE(journey.WaitFor([] {
         return QGuiApplication::clipboard()->text() == "https://catalogue.example/other";
     })) << QGuiApplication::clipboard()->text().toStdString();
@@ -183,11 +213,11 @@ TEST(Music, CopyLinkPutsTheBestMatchOrElseTheSearchPageOnTheClipboard)
 
     // With the catalogue down, once the button is back, the copy is the search page.
     server.Answer("/search", {.Status = 503});
-    journey.WaitFor([&] { return journey.Find("Copy link", 0s).has_value(); });
-    journey.Click("Copy link");
+    journey.Click(copy);
     const QRegularExpression search(R"(^https://music\.example/[a-z]{2}/search\?term=Link%20Tone$)");
     ASSERT_TRUE(journey.WaitFor([&] { return search.match(QGuiApplication::clipboard()->text()).hasMatch(); }))
         << QGuiApplication::clipboard()->text().toStdString();
+    journey.Screenshot("search-page-copied");
     EXPECT_TRUE(journey.WaitForLog("media: link lookup failed: ")) << LogOf(journey);
 }
 
