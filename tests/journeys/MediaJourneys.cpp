@@ -3,8 +3,8 @@
 
 #include "ActivityJourney.h"
 #include "support/Journey.h"
-#include "support/PanelJourney.h"
 #include "support/Pactl.h"
+#include "support/PanelJourney.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -373,11 +373,12 @@ TEST(Media, TheVolumeWidgetLowersOneApplicationAndDoubleClickResetsIt)
 {
     const Testing::SeededData data(R"("quibSettings": {"enabledWidgets": ["volume"]})");
     if (Journey::UnderWine()) {
-        // Wine lists only the sessions of its own programs; the widget still reads the output device.
+        // Wine's session manager enumerates no sessions: the read fails as a whole and the widget says that
+        // nothing plays.
         Journey journey({.Arguments = {"--open"}, .DataHome = data.Home()});
-        ASSERT_TRUE(journey.WaitForLog("island loaded ")) << journey.Log().join('\n').toStdString();
-        const bool output = journey.Find("Output", 10s) || journey.WaitForLog("mixer: refresh failed: ", 1s);
-        EXPECT_TRUE(output || journey.Find("Nothing is playing")) << journey.Log().join('\n').toStdString();
+        ASSERT_TRUE(journey.WaitForLog("mixer: refresh failed: no session enumerator"))
+            << journey.Log().join('\n').toStdString();
+        journey.Get("Nothing is playing");
         SettledScreenshot(journey, "volume-widget");
         return;
     }

@@ -48,7 +48,8 @@ public:
     virtual AudioSessionsReading Read() = 0;
     /// Sets the volume of every session whose process `matches`; a volume above 0 also unmutes a muted one.
     /// Returns how many sessions were set.
-    virtual int SetSessionVolumes(const std::function<bool(std::int32_t processId)>& matches, double volume) = 0;
+    virtual int SetSessionVolumes(const std::function<bool(std::int32_t processId)>& matches,
+                                  double volume) = 0;
     /// Sets the device's volume, and mutes it exactly when the volume is 0.
     virtual void SetOutputVolume(double volume) = 0;
 

@@ -1,5 +1,5 @@
-// The sound server's playback streams on the default sink stand for the sessions: a stream names the process that
-// made it, and its volume and mute are its own. The device is the default sink.
+// The sound server's playback streams on the default sink stand for the sessions: a stream names the process
+// that made it, and its volume and mute are its own. The device is the default sink.
 
 #include "VorleQuib.Platform/Audio/AudioSessions.h"
 

@@ -1,5 +1,5 @@
-// The audio sessions of the default render endpoint of the multimedia role, through the session manager, and the
-// endpoint's own volume. Every interface taken in a call is released in it, on every path.
+// The audio sessions of the default render endpoint of the multimedia role, through the session manager, and
+// the endpoint's own volume. Every interface taken in a call is released in it, on every path.
 
 #include "VorleQuib.Platform/Audio/AudioSessions.h"
 
@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 
 namespace VorleQuib {
 namespace {

@@ -1,6 +1,7 @@
 #include "VorleQuib.Platform/Clipboard/SystemClipboard.h"
 
 #include "VorleQuib.Core/Basics/Log.h"
+#include "VorleQuib.Platform/ProcessInfo/ProcessInfo.h"
 #include "VorleQuib.Platform/Shell/Windows/SystemMessage.h"
 
 #include <QBuffer>
@@ -84,34 +85,6 @@ std::optional<QByteArray> DataOf(UINT format)
     return bytes;
 }
 
-QString FileDescription(const QString& path)
-{
-    const std::wstring file = path.toStdWString();
-    DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeW(file.c_str(), &ignored);
-    if (size == 0)
-        return {};
-    std::vector<char> block(size);
-    if (!GetFileVersionInfoW(file.c_str(), 0, size, block.data()))
-        return {};
-    struct Translation {
-        WORD Language, CodePage;
-    }* translations = nullptr;
-    UINT length = 0;
-    if (!VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translations),
-                        &length) ||
-        length < sizeof(Translation))
-        return {};
-    const QString key = QStringLiteral("\\StringFileInfo\\%1%2\\FileDescription")
-                            .arg(translations->Language, 4, 16, QChar(u'0'))
-                            .arg(translations->CodePage, 4, 16, QChar(u'0'));
-    wchar_t* value = nullptr;
-    if (!VerQueryValueW(block.data(), key.toStdWString().c_str(), reinterpret_cast<void**>(&value), &length) ||
-        length == 0)
-        return {};
-    return QString::fromWCharArray(value).trimmed();
-}
-
 /// The executable's name from the process list, which needs no access to the process itself.
 QString SnapshotName(DWORD pid)
 {
@@ -139,20 +112,14 @@ ClipboardSource AppOf(HWND window)
     GetWindowThreadProcessId(window, &pid);
     if (pid == 0 || pid == GetCurrentProcessId())
         return {};
-    QString path;
     // Limited rights suffice for the image name, also of an elevated program.
-    if (HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid)) {
-        wchar_t buffer[MAX_PATH * 4];
-        DWORD length = DWORD(std::size(buffer));
-        if (QueryFullProcessImageNameW(process, 0, buffer, &length))
-            path = QString::fromWCharArray(buffer, int(length));
-        CloseHandle(process);
-    }
+    const QString path = ProcessInfo::ImagePath(std::int32_t(pid)).value_or(QString());
     // Without even those, the process list still names the executable, so the ignore list applies.
     ClipboardSource source =
         ClipboardText::SourceOfProcess({path, path.isEmpty() ? SnapshotName(pid) : QString()});
     if (source.ExecutablePath && QFileInfo(*source.ExecutablePath).isAbsolute())
-        if (const QString description = FileDescription(*source.ExecutablePath); !description.isEmpty())
+        if (const QString description = ProcessInfo::FileDescription(*source.ExecutablePath);
+            !description.isEmpty())
             source.Application = description;
     return source;
 }

@@ -7,7 +7,8 @@
 
 #include <optional>
 
-/// The pictures that stand for programs. Each call blocks, so it is made off the UI thread; failures throw Error.
+/// The pictures that stand for programs. Each call blocks, so it is made off the UI thread; failures throw
+/// Error.
 namespace VorleQuib::ExecutableIcons {
 
 /// The icon of the program at `path`, at about `size` pixels; nothing when it has none.

@@ -1,12 +1,12 @@
-// A program's icon is the one its desktop entry names, looked up in the icon themes' folders (the default theme,
-// then the loose pixmaps); a program without an entry is tried under its own name.
+// A program's icon is the one its desktop entry names, looked up in the icon themes' folders (the default
+// theme, then the loose pixmaps); a program without an entry is tried under its own name.
 
 #include "VorleQuib.Platform/ProcessInfo/ExecutableIcons.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSettings>
 #include <QStandardPaths>
 
 namespace VorleQuib::ExecutableIcons {
@@ -24,19 +24,52 @@ QString CommandProgram(const QString& exec)
     return QFileInfo(first).fileName();
 }
 
+struct Entry {
+    QString Exec;
+    QString TryExec;
+    QString Icon;
+};
+
+/// The keys of an entry's main group that tell its program and icon. Read by hand: a settings reader would
+/// take a command's commas for a list and its backslashes for escapes.
+Entry ReadEntry(const QString& path)
+{
+    Entry entry;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return entry;
+    bool inMain = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(QChar('['))) {
+            inMain = line == QStringLiteral("[Desktop Entry]");
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QChar('='));
+        if (!inMain || equals < 0)
+            continue;
+        const QString key = line.left(equals).trimmed();
+        const QString value = line.mid(equals + 1).trimmed();
+        if (key == QStringLiteral("Exec"))
+            entry.Exec = value;
+        else if (key == QStringLiteral("TryExec"))
+            entry.TryExec = value;
+        else if (key == QStringLiteral("Icon"))
+            entry.Icon = value;
+    }
+    return entry;
+}
+
 /// The icon named by the desktop entry whose command starts `program`, or nothing.
 std::optional<QString> EntryIcon(const QString& program)
 {
     for (const QString& folder : DataFolders()) {
         const QDir applications(folder + QStringLiteral("/applications"));
         for (const QString& file : applications.entryList({QStringLiteral("*.desktop")}, QDir::Files)) {
-            QSettings entry(applications.filePath(file), QSettings::IniFormat);
-            entry.beginGroup(QStringLiteral("Desktop Entry"));
-            const QString tryExec = QFileInfo(entry.value(QStringLiteral("TryExec")).toString()).fileName();
-            const QString exec = CommandProgram(entry.value(QStringLiteral("Exec")).toString());
-            const QString icon = entry.value(QStringLiteral("Icon")).toString().trimmed();
-            if (!icon.isEmpty() && (exec == program || tryExec == program))
-                return icon;
+            const Entry entry = ReadEntry(applications.filePath(file));
+            if (!entry.Icon.isEmpty() &&
+                (CommandProgram(entry.Exec) == program || QFileInfo(entry.TryExec).fileName() == program))
+                return entry.Icon;
         }
     }
     return std::nullopt;
@@ -66,7 +99,8 @@ std::optional<QImage> ThemeIcon(const QString& name, int size)
     for (const QString& folder : DataFolders()) {
         const QDir theme(folder + QStringLiteral("/icons/hicolor"));
         for (const QString& sizes : theme.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            const QString file = theme.filePath(sizes + QStringLiteral("/apps/") + name + QStringLiteral(".png"));
+            const QString file =
+                theme.filePath(sizes + QStringLiteral("/apps/") + name + QStringLiteral(".png"));
             if (!QFileInfo::exists(file))
                 continue;
             const int edge = sizes.section(QChar('x'), 0, 0).toInt();

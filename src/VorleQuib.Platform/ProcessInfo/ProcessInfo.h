@@ -28,6 +28,9 @@ struct Description {
 /// Nothing when the process cannot be opened or its name cannot be read (it has ended, or access is denied).
 std::optional<Description> Describe(std::int32_t processId);
 
+/// The description that the executable at `path` gives of itself ("Music Player"); empty when it has none.
+QString FileDescription(const QString& path);
+
 /// The running processes whose executable is named `name` (without ".exe"; letter case ignored), in the
 /// system's order.
 std::vector<std::int32_t> ProcessesNamed(const QString& name);

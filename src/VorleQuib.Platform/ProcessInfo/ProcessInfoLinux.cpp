@@ -1,5 +1,7 @@
 #include "VorleQuib.Platform/ProcessInfo/ProcessInfo.h"
 
+#include "VorleQuib.Platform/ProcessInfo/Linux/ProcStat.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,21 +43,13 @@ std::optional<QString> ImagePath(std::int32_t processId, std::uint32_t* error)
 
 std::optional<std::int64_t> StartTime(std::int32_t processId)
 {
-    QFile file(ProcFile(processId, "stat"));
-    if (processId <= 0 || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    // The name in parentheses may hold blanks and parentheses itself; the fields after it do not.
-    const QByteArray stat = file.readAll();
-    const auto close = stat.lastIndexOf(')');
-    if (close < 0)
-        return std::nullopt;
-    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
-    // The fields after the name start with the third of the line; the start time is the 22nd.
-    constexpr int StartTimeField = 22 - 3;
-    if (fields.size() <= StartTimeField)
+    const auto fields = processId > 0 ? ProcStat::FieldsAfterName(ProcFile(processId, "stat")) : std::nullopt;
+    // The start time is the 22nd field.
+    constexpr int StartTime = 22 - 3;
+    if (!fields || fields->size() <= StartTime)
         return std::nullopt;
     bool ok = false;
-    const qint64 start = fields[StartTimeField].toLongLong(&ok);
+    const qint64 start = (*fields)[StartTime].toLongLong(&ok);
     return ok ? std::optional<std::int64_t>(start) : std::nullopt;
 }
 
@@ -66,8 +60,13 @@ std::optional<Description> Describe(std::int32_t processId)
     const QString name = ProcessName(processId);
     if (name.isEmpty())
         return std::nullopt;
-    // Executables carry no description of themselves here.
     return Description{.ProcessName = name, .FileDescription = {}};
+}
+
+QString FileDescription(const QString&)
+{
+    // Executables carry no description of themselves here.
+    return {};
 }
 
 std::vector<std::int32_t> ProcessesNamed(const QString& name)

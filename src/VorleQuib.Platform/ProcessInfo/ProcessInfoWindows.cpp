@@ -32,7 +32,8 @@ private:
     HANDLE handle_;
 };
 
-/// The file description from the executable's version information; empty when it has none.
+} // namespace
+
 QString FileDescription(const QString& path)
 {
     const std::wstring file = path.toStdWString();
@@ -68,8 +69,6 @@ QString FileDescription(const QString& path)
     }
     return {};
 }
-
-} // namespace
 
 std::optional<QString> ImagePath(std::int32_t processId, std::uint32_t* error)
 {

@@ -1,5 +1,7 @@
 #include "VorleQuib.Platform/ProcessStats/ProcessStats.h"
 
+#include "VorleQuib.Platform/ProcessInfo/Linux/ProcStat.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -12,20 +14,12 @@ namespace {
 /// User and system time from a "stat" file of /proc; nothing when it is gone (the thread ended).
 std::optional<Milliseconds> ReadStat(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray text = file.readAll();
-    // The name in parentheses may hold blanks and parentheses of its own.
-    const qsizetype close = text.lastIndexOf(')');
-    if (close < 0)
-        return std::nullopt;
-    const QList<QByteArray> fields = text.mid(close + 2).split(' ');
-    // After the name: state is field 3, user time 14 and system time 15.
-    if (fields.size() < 13)
+    const auto fields = ProcStat::FieldsAfterName(path);
+    // User time is field 14 and system time 15.
+    if (!fields || fields->size() < 13)
         return std::nullopt;
     static const double tick = 1000.0 / double(sysconf(_SC_CLK_TCK));
-    return Milliseconds((fields[11].toDouble() + fields[12].toDouble()) * tick);
+    return Milliseconds(((*fields)[11].toDouble() + (*fields)[12].toDouble()) * tick);
 }
 
 } // namespace

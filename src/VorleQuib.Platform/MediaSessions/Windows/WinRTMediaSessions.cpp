@@ -46,10 +46,11 @@ std::optional<T> ValueOf(Reference<T>* reference)
 
 QByteArray ReadThumbnail(const ComPtr<StreamReference>& reference, std::stop_token stop)
 {
-    return ReadStream(*reference, {.MaximumBytes = MaximumArtworkBytes,
-                                   .Patience = ArtworkPatience,
-                                   .TooLarge = QStringLiteral("the artwork is too large"),
-                                   .TooSlow = QStringLiteral("the artwork did not come")},
+    return ReadStream(*reference,
+                      {.MaximumBytes = MaximumArtworkBytes,
+                       .Patience = ArtworkPatience,
+                       .TooLarge = QStringLiteral("the artwork is too large"),
+                       .TooSlow = QStringLiteral("the artwork did not come")},
                       stop);
 }
 

@@ -46,8 +46,8 @@ struct StreamLimits {
     QString TooSlow;
 };
 
-/// Opens the stream, waits for it without the UI thread, and reads it whole through the COM stream over it. Blocks:
-/// call it on the pool. Throws Error, also when `stop` is requested.
+/// Opens the stream, waits for it without the UI thread, and reads it whole through the COM stream over it.
+/// Blocks: call it on the pool. Throws Error, also when `stop` is requested.
 QByteArray ReadStream(StreamReference& reference, const StreamLimits& limits, std::stop_token stop = {});
 
 } // namespace VorleQuib::WinRT

@@ -22,10 +22,11 @@ constexpr int CacheLimit = 64;
 
 Sources SystemSources()
 {
-    return {.ImagePath = [](std::int32_t id, std::uint32_t* error) { return ProcessInfo::ImagePath(id, error); },
-            .ProcessesNamed = &ProcessInfo::ProcessesNamed,
-            .ForExecutable = &ExecutableIcons::ForExecutable,
-            .ForPackagedApp = &ExecutableIcons::ForPackagedApp};
+    return {
+        .ImagePath = [](std::int32_t id, std::uint32_t* error) { return ProcessInfo::ImagePath(id, error); },
+        .ProcessesNamed = &ProcessInfo::ProcessesNamed,
+        .ForExecutable = &ExecutableIcons::ForExecutable,
+        .ForPackagedApp = &ExecutableIcons::ForPackagedApp};
 }
 
 struct State {
@@ -133,26 +134,26 @@ void SettleAttempt(std::int32_t processId, QString key, std::vector<Seconds> wai
     });
 }
 
+/// The cached task of `key`, else a new one that `load` finishes under the guard.
+IconTask::Ptr Loaded(const QString& key, Load load)
+{
+    return Cached(key, [&](const IconTask::Ptr& task) {
+        Guarded(key, std::move(load), [task](QImage image) { task->Finish(std::move(image)); });
+    });
+}
+
 } // namespace
 
 IconTask::Ptr ForAppId(const QString& appId)
 {
-    const QString key = "app:" + appId;
-    return Cached(key, [&](const IconTask::Ptr& task) {
-        Guarded(
-            key, [appId](const Sources& from, int size) { return FromAppId(from, appId, size); },
-            [task](QImage image) { task->Finish(std::move(image)); });
-    });
+    return Loaded("app:" + appId,
+                  [appId](const Sources& from, int size) { return FromAppId(from, appId, size); });
 }
 
 IconTask::Ptr ForProcess(std::int32_t processId, const QString& key)
 {
-    const QString cacheKey = "exe:" + key;
-    return Cached(cacheKey, [&](const IconTask::Ptr& task) {
-        Guarded(
-            cacheKey, [processId](const Sources& from, int size) { return FromProcess(from, processId, size); },
-            [task](QImage image) { task->Finish(std::move(image)); });
-    });
+    return Loaded("exe:" + key,
+                  [processId](const Sources& from, int size) { return FromProcess(from, processId, size); });
 }
 
 IconTask::Ptr ForProcessSettled(std::int32_t processId, const QString& key)

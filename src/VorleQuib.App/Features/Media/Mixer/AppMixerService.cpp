@@ -73,8 +73,8 @@ struct AppMixerService::Work {
                                 .Volume = entry.Muted ? 0.0 : entry.Volume,
                                 .IsSystemSounds = false});
         }
-        return {AppVolume::Rows(sessions, known, ownProcessId), reading.OutputMuted ? 0.0 : reading.OutputVolume,
-                reading.OutputName};
+        return {AppVolume::Rows(sessions, known, ownProcessId),
+                reading.OutputMuted ? 0.0 : reading.OutputVolume, reading.OutputName};
     }
 
     std::shared_ptr<AudioSessions> Sessions;
@@ -111,8 +111,8 @@ AppMixerService::AppMixerService(std::shared_ptr<AudioSessions> sessions)
                     finish();
                 });
         });
-    outputWriter_ = std::make_unique<CoalescingWriter<double>>(
-        [this](const double& volume, std::function<void()> done) {
+    outputWriter_ =
+        std::make_unique<CoalescingWriter<double>>([this](const double& volume, std::function<void()> done) {
             ++writesInFlight_;
             auto finish = [this, done = std::move(done)] {
                 --writesInFlight_;
@@ -191,7 +191,8 @@ void AppMixerService::Apply(std::optional<Snapshot> snapshot)
     const double volume = snapshot && !held ? snapshot->OutputVolume : outputVolume_;
     QString name = snapshot ? snapshot->OutputName : QString();
     std::vector<AppVolumeRow> rows = snapshot ? std::move(snapshot->Rows) : std::vector<AppVolumeRow>{};
-    const bool sameRows = std::equal(rows.begin(), rows.end(), rows_.begin(), rows_.end(), &AppVolumeRow::SameOnScreen);
+    const bool sameRows =
+        std::equal(rows.begin(), rows.end(), rows_.begin(), rows_.end(), &AppVolumeRow::SameOnScreen);
     if (sameRows && volume == outputVolume_ && name == outputName_ && snapshot.has_value() == hasSnapshot_)
         return;
     rows_ = std::move(rows);

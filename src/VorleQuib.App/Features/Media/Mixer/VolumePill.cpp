@@ -30,11 +30,8 @@ VolumePill::VolumePill(double width, const QString& name, char32_t glyph, Change
     track_ = &Add<Border>().CornerRadius(Radius);
     fill_ = &Add<Border>().CornerRadius(Radius).HAlign(HorizontalAlignment::Left);
 
-    auto& content = Add<Grid>()
-                        .Columns({Auto, Star, Auto})
-                        .ColumnSpacing(8)
-                        .Margin({7, 0, 7, 0})
-                        .HitTestVisible(false);
+    auto& content =
+        Add<Grid>().Columns({Auto, Star, Auto}).ColumnSpacing(8).Margin({7, 0, 7, 0}).HitTestVisible(false);
     auto& icon = content.Add<Grid>().Size(18, 18).VAlign(VerticalAlignment::Center);
     glyph_ = &icon.Add<FontIcon>(glyph, 12)
                   .Family(Fonts::IconFamily + QStringLiteral(",") + Fonts::IconFallbackFamily)

@@ -41,6 +41,7 @@ public:
     double ShownVolume() const { return dragging_ ? dragValue_ : value_; }
     bool IsDragging() const { return dragging_; }
     QString PercentText() const;
+    QString AccessibleValue() const override { return PercentText(); }
     double FillWidth() const;
     bool ShowsIcon() const;
 

@@ -46,7 +46,8 @@ void VolumePillList::Sync()
             outputPill_ = MakePinned<VolumePill>(
                 width_, QString(), Glyphs::Volume, [this](double volume) { mixer_.SetOutputVolume(volume); },
                 std::function<void()>());
-        outputPill_->SetName(mixer_.OutputName().isEmpty() ? Strings::Get("VolumeOutput") : mixer_.OutputName());
+        outputPill_->SetName(mixer_.OutputName().isEmpty() ? Strings::Get("VolumeOutput")
+                                                           : mixer_.OutputName());
         // A pill being dragged shows where the finger is; the value a read brings waits for the release.
         outputPill_->SetValue(mixer_.OutputVolume());
         outputPill_->Render();

@@ -21,10 +21,8 @@ VolumeWidgetView::VolumeWidgetView(double width, bool showOutput)
 VolumeWidgetView::VolumeWidgetView(AppMixerService& mixer, double width, bool showOutput)
 {
     SetAccessibleName(Strings::Get("QuibWidgetVolume"));
-    auto& viewer = Add<ScrollViewer>()
-                       .VerticalScrolling(true)
-                       .HorizontalScrolling(false)
-                       .VAlign(VerticalAlignment::Center);
+    auto& viewer = Add<ScrollViewer>().VerticalScrolling(true).HorizontalScrolling(false).VAlign(
+        VerticalAlignment::Center);
     viewer.VerticalBar().SetCollapsed(true);
     list_ = new VolumePillList(mixer, width, showOutput, EmptyState());
     list_->SetMargin({0, 2, 0, 2});

@@ -33,7 +33,10 @@ struct Fixture {
         mixer.Refresh();
         ASSERT_TRUE(WaitUntil([&] { return mixer.IsIdle(); }));
     }
-    void Settle() { ASSERT_TRUE(WaitUntil([&] { return mixer.IsIdle(); })); }
+    void Settle()
+    {
+        ASSERT_TRUE(WaitUntil([&] { return mixer.IsIdle(); }));
+    }
 };
 
 } // namespace
@@ -42,7 +45,8 @@ TEST(AppMixerService, ReadsOneRowPerApplicationAndTheOutputDevice)
 {
     Fixture f;
     // A name that points into resources is replaced by the description; a muted session counts as silent.
-    f.sessions->SetSessions({Playing(100, 0.8, "@%SystemRoot%\\player.dll,-1"), Playing(200, 0.5, "Mic Check"),
+    f.sessions->SetSessions({Playing(100, 0.8, "@%SystemRoot%\\player.dll,-1"),
+                             Playing(200, 0.5, "Mic Check"),
                              {.ProcessId = 300, .IsActive = true}, // a process that cannot be described
                              {.ProcessId = 200, .IsActive = false, .Volume = 0.9, .Muted = true}});
     f.Read();

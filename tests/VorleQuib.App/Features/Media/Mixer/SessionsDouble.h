@@ -1,7 +1,7 @@
 #pragma once
 
-#include "VorleQuib.Platform/Audio/AudioSessions.h"
 #include "VorleQuib.Platform/Audio/Audio.h"
+#include "VorleQuib.Platform/Audio/AudioSessions.h"
 
 #include <QHash>
 

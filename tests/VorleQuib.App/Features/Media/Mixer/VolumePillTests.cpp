@@ -27,8 +27,9 @@ struct PillFixture {
         std::function<void()> reset;
         if (resettable)
             reset = [this] { ++resets; };
-        pill = &room.Root->Add<VolumePill>(200.0, QStringLiteral("Player"), char32_t(0xE8B7),
-                                           [this](double volume) { changes.push_back(volume); }, reset);
+        pill = &room.Root->Add<VolumePill>(
+            200.0, QStringLiteral("Player"), char32_t(0xE8B7),
+            [this](double volume) { changes.push_back(volume); }, reset);
         room.Layout();
     }
 
