@@ -150,6 +150,15 @@ TEST(Music, TheLyricsOpenBesideThePlayerFollowItAndShowAFailure)
         << CentredLine(journey, column.Bounds);
     SettledScreenshot(journey, "lyrics-seeked");
 
+    // Expanded, the lyrics take the player's whole width; the corner button brings the player back.
+    journey.Click("Lyrics over the player");
+    ASSERT_TRUE(journey.WaitFor([&] { return qAbs(journey.Get("Lyrics").Bounds.width() - 643) <= 2; }))
+        << journey.Get("Lyrics").Bounds.width();
+    EXPECT_FALSE(journey.Find("Lyric Tone", 0s));
+    SettledScreenshot(journey, "lyrics-expanded");
+    journey.Click("Show the player");
+    journey.Get("Lyric Tone");
+
     // The next track's lookup meets a broken service.
     server.Answer("/api/get", {.Status = 503});
     server.Answer("/api/search", {.Status = 503});
