@@ -263,3 +263,32 @@ TEST(Music, TheSoundDrawerLowersOneApplicationAndResetsIt)
     journey.Click("Reset");
     ASSERT_TRUE(journey.WaitFor([] { return StreamVolume("mpv") == 100; })) << StreamVolume("mpv");
 }
+
+TEST(Music, TheMediaWidgetAloneInItsRowIsTheStandAlonePlayer)
+{
+    LoopbackServer server;
+    const Testing::SeededData seeded(R"("quibSettings": {"enabledWidgets": ["media"]},
+                                        "mediaWidgetSettings": {"showPlaybackProgress": false},
+                                        "serviceAddresses": {"lyrics": ")" +
+                                     server.Address().toString() + R"("})");
+    if (Journey::UnderWine()) {
+        Journey journey({.DataHome = seeded.Home()});
+        Testing::OpenPanelUntil(journey, "Open videos in the browser");
+        SettledScreenshot(journey, "alone-nothing");
+        return;
+    }
+    QTemporaryDir home;
+    FilePlayer player({LongTone(home, "Alone Tone", 440)});
+    Journey journey({.DataHome = seeded.Home()});
+    ASSERT_TRUE(journey.WaitForLog("media: now mpv|Alone Tone||")) << LogOf(journey);
+    Testing::OpenPanelUntil(journey, "Alone Tone");
+    // The large player with its extra and sound buttons, and without the position the setting leaves out.
+    journey.Get("Application volumes");
+    EXPECT_FALSE(journey.Find("Position in the track", 0s));
+    // Shown, it asks for the track's lyrics.
+    EXPECT_TRUE(journey.WaitFor([&] { return server.Count("/api/get") > 0; })) << LogOf(journey);
+    journey.Screenshot("alone-playing");
+    SettledScreenshot(journey, "alone");
+    journey.Click("Pause");
+    journey.Get("Play");
+}

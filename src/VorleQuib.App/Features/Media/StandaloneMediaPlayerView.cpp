@@ -323,10 +323,10 @@ void StandaloneMediaPlayerView::OnMixerChanged()
 
 void StandaloneMediaPlayerView::StopSpectrum()
 {
-    if (!spectrum_->IsClaiming())
-        return;
+    // Also when the bars wait to be loaded, so that a hidden player does not claim the capture later.
     spectrum_->SetWanted(false);
-    spectrum_->Sync();
+    if (spectrum_->IsClaiming())
+        spectrum_->Sync();
 }
 
 bool StandaloneMediaPlayerView::ShowsProgress() const
