@@ -98,6 +98,12 @@ Pinned<Path> RoundedTriangle(double size, Brush fill, double radius)
     return shape;
 }
 
+void OnHover(Element& element, std::function<void(bool hovered)> changed)
+{
+    element.PointerEntered.Add([changed](PointerArgs&) { changed(true); });
+    element.PointerExited.Add([changed](PointerArgs&) { changed(false); });
+}
+
 void ShrinkOnPress(Element& element, QSizeF size, double scale)
 {
     element.SetCenterPoint(QPointF(size.width() / 2, size.height() / 2));

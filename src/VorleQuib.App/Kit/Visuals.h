@@ -7,6 +7,8 @@
 
 #include <QPainterPath>
 
+#include <functional>
+
 #include <span>
 
 /// The drawing kit that every view shares: its colours and text font, continuous-corner clips, rounded
@@ -44,6 +46,9 @@ Pinned<Path> RoundedTriangle(double size, Brush fill, double radius);
 /// Shrinks the element about its centre (of `size`) to `scale` while it is pressed, and springs it back when
 /// the press ends or the pointer leaves. Its other input handling is untouched.
 void ShrinkOnPress(Element& element, QSizeF size, double scale);
+
+/// Calls `changed` with true when the pointer enters the element and with false when it leaves.
+void OnHover(Element& element, std::function<void(bool hovered)> changed);
 
 /// Eases the element's opacity from where it is to `opacity` over `seconds`, quickly at first.
 void FadeTo(Element& element, double opacity, double seconds);

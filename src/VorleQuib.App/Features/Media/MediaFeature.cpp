@@ -5,19 +5,42 @@
 #include "VorleQuib.App/Features/Media/MediaPlayerWidget.h"
 #include "VorleQuib.App/Features/Media/Mixer/VolumeWidgetView.h"
 #include "VorleQuib.App/Features/Media/MusicPane.h"
+#include "VorleQuib.App/Features/Media/MusicWorkspaceView.h"
 #include "VorleQuib.App/Features/Media/Service/MediaService.h"
+#include "VorleQuib.App/Features/Media/SoloPlayerModel.h"
+#include "VorleQuib.App/Features/Media/StandaloneMediaPlayerView.h"
+#include "VorleQuib.App/Features/Media/TrackLinkService.h"
 #include "VorleQuib.App/Host/FeatureHost.h"
 #include "VorleQuib.App/Host/FeatureRegistry.h"
 #include "VorleQuib.Core/Media/MediaDefaults.h"
 #include "VorleQuib.Core/Media/VolumeWidgetSettings.h"
 #include "VorleQuib.Core/Net/ServiceAddresses.h"
+#include "VorleQuib.Core/Overlay/VorleLayout.h"
+#include "VorleQuib.Core/Overlay/VorleMode.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
+#include "VorleQuib.Ui/Text/Glyphs.h"
 
 namespace VorleQuib {
 namespace {
 
 const QString WidgetSettingsKey = QStringLiteral("mediaWidgetSettings");
 const QString VolumeSettingsKey = QStringLiteral("volumeWidgetSettings");
+const QString MusicEnabledKey = QStringLiteral("musicWorkspaceEnabled");
+
+WorkspaceDefinition MusicWorkspace()
+{
+    WorkspaceDefinition workspace;
+    workspace.TitleKey = QStringLiteral("SectionMusic");
+    workspace.Glyph = QString(QChar(Glyphs::MusicNote));
+    workspace.IsEnabled = [](SettingsStore& settings) { return settings.GetValue(MusicEnabledKey, true); };
+    // The workspace always shows the position, so only the lyrics and the drawer change its size.
+    workspace.Size = [](const WorkspaceContext&) {
+        return VorleLayout::PanelContent(SoloPlayerModel::Shared().Footprint(true), 8);
+    };
+    workspace.Create = [](const WorkspaceContext&) -> Element* { return new MusicWorkspaceView; };
+    workspace.SettingsKeys = {MusicEnabledKey};
+    return workspace;
+}
 
 } // namespace
 
@@ -26,18 +49,27 @@ double MediaFeature::PillWidth(const WidgetContext& context)
     return std::max(90.0, context.OwnSize().Width - 12);
 }
 
-namespace {
-
-} // namespace
-
 void MediaFeature::Register(FeatureHost& host)
 {
     SettingsStore& store = host.Settings;
     ServiceAddresses().AddDefault(LyricsService::ServiceName, QUrl(QStringLiteral("https://lrclib.net")));
-    host.Widgets.insert_or_assign(QuibWidgetId::Media,
-                                  WidgetDefinition{.Create = [](const WidgetContext&) -> Element* {
-                                      return new MediaPlayerWidget(MediaService::Instance());
-                                  }});
+    TrackLinkService::AddDefaults();
+    host.Widgets.insert_or_assign(
+        QuibWidgetId::Media,
+        WidgetDefinition{
+            .Create = [](const WidgetContext&) -> Element* {
+                return new MediaPlayerWidget(MediaService::Instance());
+            },
+            .StandaloneView = [](const WorkspaceContext&) -> Element* {
+                return new StandaloneMediaPlayerView(MediaService::Instance(), false);
+            },
+            .StandaloneSize =
+                [](const WorkspaceContext& context) {
+                    const auto settings = context.Settings.Get<MediaWidgetSettings>(WidgetSettingsKey);
+                    return SoloPlayerModel::Shared().Footprint(settings.ShowPlaybackProgress);
+                },
+        });
+    host.Workspaces.insert_or_assign(VorleMode::Music, MusicWorkspace());
     host.Widgets.insert_or_assign(
         QuibWidgetId::Volume,
         WidgetDefinition{.Create = [](const WidgetContext& context) -> Element* {
