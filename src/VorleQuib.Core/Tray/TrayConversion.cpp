@@ -173,8 +173,15 @@ std::optional<QStringList> TrayConversion::FfmpegCommand(const QString& input, T
     auto own = FfmpegArguments(format);
     if (!own)
         return std::nullopt;
-    QStringList arguments{"-hide_banner", "-nostdin", "-y", "-i", input};
+    // ffmpeg reads "%d" or "%20d" in an image's name as a numbered sequence: as input the file is not found,
+    // as output another name is written. Such names are taken literally here.
+    QStringList arguments{"-hide_banner", "-nostdin", "-y"};
+    if (input.contains('%') && KindOf(input) == Kind::Image)
+        arguments << "-f" << "image2" << "-pattern_type" << "none";
+    arguments << "-i" << input;
     arguments += *own;
+    if (output.contains('%') && Among(format, {Format::Jpeg, Format::Png, Format::Tiff}))
+        arguments << "-update" << "1";
     arguments << output;
     return arguments;
 }

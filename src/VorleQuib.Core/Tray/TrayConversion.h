@@ -47,7 +47,8 @@ const std::vector<TrayConversionFormat>& Formats(TrayConversionKind kind);
 std::optional<TrayConversionEngine> NativeEngine(TrayConversionKind kind, TrayConversionFormat format);
 /// The media converter's own arguments for a target, or none where it has no route.
 std::optional<QStringList> FfmpegArguments(TrayConversionFormat format);
-/// The whole argument list for converting `input` into `output`, or none where the target has no route.
+/// The whole argument list for converting `input` into `output`, or none where the target has no route. Image
+/// names holding "%" are marked as literal names, not numbered sequences.
 std::optional<QStringList> FfmpegCommand(const QString& input, TrayConversionFormat format, const QString& output);
 /// "MP4", "JPEG", "AIFF".
 QString Label(TrayConversionFormat format);

@@ -69,6 +69,12 @@ TEST(TrayConversion, ChoosesEnginesAndTheMediaConvertersArguments)
                            "2", "out.mp3"}));
     EXPECT_EQ(TrayConversion::FfmpegArguments(Format::Gif)->at(1),
               "fps=12,scale='min(480,iw)':-2:flags=lanczos,split[a][b];[a]palettegen[p];[b][p]paletteuse");
+    EXPECT_EQ(TrayConversion::FfmpegCommand("my%20dog.png", Format::Jpeg, "a%d.jpg"),
+              (QStringList{"-hide_banner", "-nostdin", "-y", "-f", "image2", "-pattern_type", "none", "-i",
+                           "my%20dog.png", "-frames:v", "1", "-update", "1", "a%d.jpg"}));
+    // Only still images are read as sequences; a video's or a GIF target's name is left alone.
+    EXPECT_EQ(TrayConversion::FfmpegCommand("100%.mp4", Format::Gif, "100%.gif")->indexOf("-pattern_type"), -1);
+    EXPECT_EQ(TrayConversion::FfmpegCommand("100%.mp4", Format::Gif, "100%.gif")->indexOf("-update"), -1);
     for (const Format none : {Format::Heic, Format::Pdf, Format::Docx, Format::Txt})
         EXPECT_EQ(TrayConversion::FfmpegCommand("a", none, "b"), std::nullopt);
 }
