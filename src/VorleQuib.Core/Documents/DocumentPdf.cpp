@@ -18,11 +18,11 @@ constexpr double BaseSize = 12;
 
 // Advance widths of U+0020 to U+007E at their WinAnsiEncoding codes, from the fonts' published metrics.
 constexpr short Regular[95] = {
-    278, 278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278, 556, 556, 556,
+    278, 278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333,  278, 278, 556, 556, 556,
     556, 556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556, 1015, 667, 667, 722, 722, 667,
-    611, 778, 722, 278, 500, 667, 556, 833, 722, 778, 667, 778, 722, 667, 611, 722, 667, 944, 667,
-    667, 611, 278, 278, 278, 469, 556, 333, 556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500,
-    222, 833, 556, 556, 556, 556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584,
+    611, 778, 722, 278, 500, 667, 556, 833, 722, 778, 667, 778, 722, 667,  611, 722, 667, 944, 667,
+    667, 611, 278, 278, 278, 469, 556, 333, 556, 556, 500, 556, 556, 278,  556, 556, 222, 222, 500,
+    222, 833, 556, 556, 556, 556, 333, 500, 278, 556, 500, 722, 500, 500,  500, 334, 260, 334, 584,
 };
 constexpr short Bold[95] = {
     278, 333, 474, 556, 556, 889, 722, 238, 333, 333, 389, 584, 278, 333, 278, 278, 556, 556, 556,
@@ -46,7 +46,10 @@ bool IsBlank(const QString& text)
 
 class Layouter {
 public:
-    Layouter(double width, double height) : height_(height), content_(std::max(MinLineWidth, width - 2 * Margin)) {}
+    Layouter(double width, double height)
+        : height_(height), content_(std::max(MinLineWidth, width - 2 * Margin))
+    {
+    }
 
     std::vector<PdfTextPage> Run(const TextDocument& document)
     {
@@ -162,8 +165,8 @@ private:
             if (IsBlank(piece.Text))
                 continue;
             const double width = DocumentPdf::TextWidth(piece.Text, piece.Font, size_);
-            segments_.push_back({Margin + piece.Start, height_ - (y_ + (lineHeight - size_) / 2 + 0.8 * size_), size_,
-                                 piece.Font, std::move(piece.Text), piece.Underline, width});
+            segments_.push_back({Margin + piece.Start, height_ - (y_ + (lineHeight - size_) / 2 + 0.8 * size_),
+                                 size_, piece.Font, std::move(piece.Text), piece.Underline, width});
         }
         line_.clear();
         x_ = 0;
@@ -203,41 +206,29 @@ int DocumentPdf::CharacterWidth(QChar character, bool bold)
     if (u >= 0x20 && u <= 0x7E)
         return (bold ? Bold : Regular)[u - 0x20];
     switch (u) {
-    case 0x00A0:
-        return 278;
+    case 0x00A0: return 278;
     case 0x00A9:
-    case 0x00AE:
-        return 737;
-    case 0x00B0:
-        return 400;
+    case 0x00AE: return 737;
+    case 0x00B0: return 400;
     case 0x00C6:
     case 0x0152:
     case 0x2014:
     case 0x2026:
-    case 0x2122:
-        return 1000;
-    case 0x00DF:
-        return 611;
-    case 0x00E6:
-        return 889;
-    case 0x0153:
-        return 944;
+    case 0x2122: return 1000;
+    case 0x00DF: return 611;
+    case 0x00E6: return 889;
+    case 0x0153: return 944;
     case 0x2018:
     case 0x2019:
-    case 0x201A:
-        return bold ? 278 : 222;
+    case 0x201A: return bold ? 278 : 222;
     case 0x201C:
     case 0x201D:
-    case 0x201E:
-        return bold ? 500 : 333;
-    case 0x2022:
-        return 350;
+    case 0x201E: return bold ? 500 : 333;
+    case 0x2022: return 350;
     case 0x00AB:
     case 0x00BB:
-    case 0x2013:
-        return 556;
-    default:
-        break;
+    case 0x2013: return 556;
+    default: break;
     }
     const QString decomposed = QString(character).normalized(QString::NormalizationForm_D);
     if (!decomposed.isEmpty()) {
@@ -323,11 +314,11 @@ void DocumentPdf::Write(QIODevice& output, const TextDocument& document, double 
                               "/Contents " + QByteArray::number(8 + 2 * i) + " 0 R >>");
         QByteArray content;
         for (const PdfTextSegment& s : pages[static_cast<size_t>(i)].Segments) {
-            content += "BT /F" + QByteArray::number(s.Font) + " " + PdfNumber(s.Size) + " Tf " + PdfNumber(s.X) +
-                       " " + PdfNumber(s.Baseline) + " Td (" + Escaped(s.Text) + ") Tj ET\n";
+            content += "BT /F" + QByteArray::number(s.Font) + " " + PdfNumber(s.Size) + " Tf " +
+                       PdfNumber(s.X) + " " + PdfNumber(s.Baseline) + " Td (" + Escaped(s.Text) + ") Tj ET\n";
             if (s.Underline)
-                content += PdfNumber(s.X) + " " + PdfNumber(s.Baseline - 0.14 * s.Size) + " " + PdfNumber(s.Width) +
-                           " " + PdfNumber(0.05 * s.Size) + " re f\n";
+                content += PdfNumber(s.X) + " " + PdfNumber(s.Baseline - 0.14 * s.Size) + " " +
+                           PdfNumber(s.Width) + " " + PdfNumber(0.05 * s.Size) + " re f\n";
         }
         offsets.push_back(file.size());
         file += QByteArray::number(8 + 2 * i) + " 0 obj\n<< /Length " + QByteArray::number(content.size()) +
@@ -338,7 +329,8 @@ void DocumentPdf::Write(QIODevice& output, const TextDocument& document, double 
     file += "xref\n0 " + size + "\n0000000000 65535 f \n";
     for (const qsizetype offset : offsets)
         file += QByteArray::number(static_cast<qint64>(offset)).rightJustified(10, '0') + " 00000 n \n";
-    file += "trailer\n<< /Size " + size + " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(table) + "\n%%EOF\n";
+    file +=
+        "trailer\n<< /Size " + size + " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(table) + "\n%%EOF\n";
     if (output.write(file) != file.size())
         throw std::runtime_error("Cannot write the PDF: " + output.errorString().toStdString());
 }

@@ -26,24 +26,12 @@ std::optional<QString> NamedDecode(const QByteArray& bytes, int codePage)
 {
     QList<QByteArray> names;
     switch (codePage) {
-    case 932:
-        names = {"Shift_JIS", "cp932"};
-        break;
-    case 936:
-        names = {"GBK", "cp936"};
-        break;
-    case 949:
-        names = {"windows-949", "cp949"};
-        break;
-    case 950:
-        names = {"Big5", "cp950"};
-        break;
-    case 10000:
-        names = {"macintosh", "x-mac-roman"};
-        break;
-    default:
-        names = {"windows-" + QByteArray::number(codePage), "cp" + QByteArray::number(codePage)};
-        break;
+    case 932: names = {"Shift_JIS", "cp932"}; break;
+    case 936: names = {"GBK", "cp936"}; break;
+    case 949: names = {"windows-949", "cp949"}; break;
+    case 950: names = {"Big5", "cp950"}; break;
+    case 10000: names = {"macintosh", "x-mac-roman"}; break;
+    default: names = {"windows-" + QByteArray::number(codePage), "cp" + QByteArray::number(codePage)}; break;
     }
     for (const QByteArray& name : names) {
         QStringDecoder decoder(name.constData(), QStringConverter::Flag::Stateless);
@@ -101,8 +89,8 @@ QString DocumentReader::DecodeText(const QByteArray& bytes)
         return Utf16(bytes.mid(2), QStringConverter::Utf16LE);
     if (bytes.size() > 1 && bytes.startsWith("\xFE\xFF"))
         return Utf16(bytes.mid(2), QStringConverter::Utf16BE);
-    QStringDecoder strict(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
-                                                      QStringConverter::Flag::ConvertInitialBom);
+    QStringDecoder strict(QStringConverter::Utf8,
+                          QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     QString text = strict(bytes);
     if (!strict.hasError())
         return text;
@@ -131,40 +119,23 @@ void DocumentReader::SetCodePageDecoder(CodePageDecoder decoder)
 int DocumentReader::RtfCharsetCodePage(int charset)
 {
     switch (charset) {
-    case 0:
-        return 1252;
-    case 77:
-        return 10000;
-    case 128:
-        return 932;
-    case 129:
-        return 949;
-    case 130:
-        return 1361;
-    case 134:
-        return 936;
-    case 136:
-        return 950;
-    case 161:
-        return 1253;
-    case 162:
-        return 1254;
-    case 163:
-        return 1258;
-    case 177:
-        return 1255;
-    case 178:
-        return 1256;
-    case 186:
-        return 1257;
-    case 204:
-        return 1251;
-    case 222:
-        return 874;
-    case 238:
-        return 1250;
-    default:
-        return 0;
+    case 0: return 1252;
+    case 77: return 10000;
+    case 128: return 932;
+    case 129: return 949;
+    case 130: return 1361;
+    case 134: return 936;
+    case 136: return 950;
+    case 161: return 1253;
+    case 162: return 1254;
+    case 163: return 1258;
+    case 177: return 1255;
+    case 178: return 1256;
+    case 186: return 1257;
+    case 204: return 1251;
+    case 222: return 874;
+    case 238: return 1250;
+    default: return 0;
     }
 }
 

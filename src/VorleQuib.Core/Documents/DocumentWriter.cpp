@@ -59,11 +59,13 @@ QString Styles(const TextDocument& document)
 {
     QString out = Declaration;
     out += QStringLiteral(R"(<w:styles xmlns:w="%1">)").arg(WordNamespace);
-    out += R"(<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="Segoe UI" w:hAnsi="Segoe UI" w:cs="Segoe UI" />)"
-           R"(<w:sz w:val="22" /></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr><w:spacing w:after=")" +
-           QString::number(RoundEvenToInt(document.ParagraphSpacing * 20)) +
-           R"(" /></w:pPr></w:pPrDefault></w:docDefaults>)";
-    out += R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal" /></w:style>)";
+    out +=
+        R"(<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="Segoe UI" w:hAnsi="Segoe UI" w:cs="Segoe UI" />)"
+        R"(<w:sz w:val="22" /></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr><w:spacing w:after=")" +
+        QString::number(RoundEvenToInt(document.ParagraphSpacing * 20)) +
+        R"(" /></w:pPr></w:pPrDefault></w:docDefaults>)";
+    out +=
+        R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal" /></w:style>)";
     for (int level = 1; level <= 6; ++level) {
         const QString n = QString::number(level);
         out += R"(<w:style w:type="paragraph" w:styleId="Heading)" + n + R"("><w:name w:val="heading )" + n +
@@ -128,13 +130,15 @@ struct SourceFreer {
 
 [[noreturn]] void Fail(const char* what, zip_error_t* error)
 {
-    throw std::runtime_error(std::string("Cannot write the document (") + what + "): " + zip_error_strerror(error));
+    throw std::runtime_error(std::string("Cannot write the document (") + what +
+                             "): " + zip_error_strerror(error));
 }
 
 /// One deflated entry; the archive copies the text when it is closed, so `data` must live until then.
 void Entry(zip_t* archive, const char* name, const QByteArray& data)
 {
-    zip_source_t* source = zip_source_buffer(archive, data.constData(), static_cast<zip_uint64_t>(data.size()), 0);
+    zip_source_t* source =
+        zip_source_buffer(archive, data.constData(), static_cast<zip_uint64_t>(data.size()), 0);
     if (!source)
         Fail(name, zip_get_error(archive));
     const zip_int64_t index = zip_file_add(archive, name, source, ZIP_FL_ENC_UTF_8);
@@ -183,14 +187,10 @@ QByteArray Package(const std::vector<std::pair<const char*, QByteArray>>& entrie
 double DocumentWriter::FontSize(int level, double base)
 {
     switch (level) {
-    case 1:
-        return 24;
-    case 2:
-        return 18;
-    case 3:
-        return 14;
-    default:
-        return base;
+    case 1: return 24;
+    case 2: return 18;
+    case 3: return 14;
+    default: return base;
     }
 }
 
@@ -259,15 +259,15 @@ QString DocumentWriter::Rtf(const TextDocument& document)
 QString DocumentWriter::Html(const TextDocument& document, const QString& title)
 {
     const double spacing = RoundAway(document.ParagraphSpacing, 1);
-    const QString spacingText =
-        QString::number(spacing, 'f', spacing == std::floor(spacing) ? 0 : 1);
+    const QString spacingText = QString::number(spacing, 'f', spacing == std::floor(spacing) ? 0 : 1);
     QString out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n";
     out += "<title>" + HtmlEntities::Encode(title) + "</title>\n";
-    out += R"(<style>body{font-family:"Segoe UI",system-ui,sans-serif;line-height:1.4}p{margin:0 0 )" + spacingText +
-           "pt;white-space:pre-wrap}</style>\n";
+    out += R"(<style>body{font-family:"Segoe UI",system-ui,sans-serif;line-height:1.4}p{margin:0 0 )" +
+           spacingText + "pt;white-space:pre-wrap}</style>\n";
     out += "</head>\n<body>\n";
     for (const DocumentParagraph& paragraph : document.Paragraphs) {
-        const QString element = paragraph.Level == 0 ? QStringLiteral("p") : "h" + QString::number(paragraph.Level);
+        const QString element =
+            paragraph.Level == 0 ? QStringLiteral("p") : "h" + QString::number(paragraph.Level);
         out += '<' + element + '>';
         if (paragraph.Runs.empty())
             out += "<br>";
@@ -295,27 +295,31 @@ QString DocumentWriter::Html(const TextDocument& document, const QString& title)
 void DocumentWriter::Docx(QIODevice& output, const TextDocument& document)
 {
     const QByteArray contentTypes =
-        QString(Declaration + QStringLiteral(
-                                  R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
-                                  R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
-                                  R"(<Default Extension="xml" ContentType="application/xml"/>)"
-                                  R"(<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>)"
-                                  R"(<Override PartName="/word/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml"/>)"
-                                  "</Types>"))
+        QString(
+            Declaration +
+            QStringLiteral(
+                R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+                R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+                R"(<Default Extension="xml" ContentType="application/xml"/>)"
+                R"(<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>)"
+                R"(<Override PartName="/word/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml"/>)"
+                "</Types>"))
             .toUtf8();
     const QByteArray packageRelations =
-        QString(Declaration +
-                QStringLiteral(
-                    R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-                    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/>)"
-                    "</Relationships>"))
+        QString(
+            Declaration +
+            QStringLiteral(
+                R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/>)"
+                "</Relationships>"))
             .toUtf8();
     const QByteArray documentRelations =
-        QString(Declaration +
-                QStringLiteral(
-                    R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-                    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)"
-                    "</Relationships>"))
+        QString(
+            Declaration +
+            QStringLiteral(
+                R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)"
+                "</Relationships>"))
             .toUtf8();
     const QByteArray bytes = Package({
         {"[Content_Types].xml", contentTypes},

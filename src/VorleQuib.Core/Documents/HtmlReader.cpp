@@ -23,10 +23,10 @@ bool IsAsciiLetter(QChar c)
 bool IsBlock(const QString& name)
 {
     static const QStringList blocks{
-        "p",       "div",     "li",      "ul",     "ol",         "dl",         "dt",      "dd",   "tr", "table",
-        "thead",   "tbody",   "tfoot",   "caption", "blockquote", "pre",       "section", "article", "header",
-        "footer",  "main",    "nav",     "aside",  "hr",         "figure",     "figcaption", "form", "address",
-        "body",    "html",    "h1",      "h2",     "h3",         "h4",         "h5",      "h6"};
+        "p",       "div",    "li",    "ul",    "ol",      "dl",         "dt",     "dd",         "tr",
+        "table",   "thead",  "tbody", "tfoot", "caption", "blockquote", "pre",    "section",    "article",
+        "header",  "footer", "main",  "nav",   "aside",   "hr",         "figure", "figcaption", "form",
+        "address", "body",   "html",  "h1",    "h2",      "h3",         "h4",     "h5",         "h6"};
     return blocks.contains(name);
 }
 
@@ -157,10 +157,7 @@ private:
         return close < 0 ? text_.size() : close + 1;
     }
 
-    static void Depth(int& depth, bool closing)
-    {
-        depth = closing ? std::max(0, depth - 1) : depth + 1;
-    }
+    static void Depth(int& depth, bool closing) { depth = closing ? std::max(0, depth - 1) : depth + 1; }
 
     void Put(QChar c)
     {

@@ -31,8 +31,8 @@ XmlTree LoadXml(const QByteArray& bytes, const char* entry)
 {
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0,
-                                                    &error);
+    zip_source_t* source =
+        zip_source_buffer_create(bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0, &error);
     if (!source) {
         const QString message = QString::fromUtf8(zip_error_strerror(&error));
         zip_error_fini(&error);
@@ -50,7 +50,8 @@ XmlTree LoadXml(const QByteArray& bytes, const char* entry)
     const zip_int64_t index = zip_name_locate(archive.get(), entry, ZIP_FL_ENC_RAW);
     if (index < 0)
         throw DocumentError(QStringLiteral("No %1 in the document.").arg(QLatin1String(entry)));
-    std::unique_ptr<zip_file_t, EntryCloser> file(zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(index), 0));
+    std::unique_ptr<zip_file_t, EntryCloser> file(
+        zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(index), 0));
     if (!file)
         throw DocumentError("The document is not a readable package: " +
                             QString::fromUtf8(zip_strerror(archive.get())));
@@ -77,8 +78,8 @@ bool IsOn(const XmlTree& tree, int element)
     if (element < 0)
         return false;
     const auto value = tree.AttributeOf(element, W, QLatin1String("val"));
-    return !value || (*value != QLatin1String("0") && *value != QLatin1String("false") &&
-                      *value != QLatin1String("off"));
+    return !value ||
+           (*value != QLatin1String("0") && *value != QLatin1String("false") && *value != QLatin1String("off"));
 }
 
 struct Formatting {
@@ -95,8 +96,9 @@ void AppendRun(const XmlTree& tree, int run, DocumentBuilder& builder)
         f.Bold = IsOn(tree, tree.Child(properties, W, QLatin1String("b")));
         f.Italic = IsOn(tree, tree.Child(properties, W, QLatin1String("i")));
         const int underline = tree.Child(properties, W, QLatin1String("u"));
-        f.Underline = underline >= 0 &&
-                      tree.AttributeOf(underline, W, QLatin1String("val")).value_or(QString()) != QLatin1String("none");
+        f.Underline =
+            underline >= 0 &&
+            tree.AttributeOf(underline, W, QLatin1String("val")).value_or(QString()) != QLatin1String("none");
     }
     for (const int child : tree.At(run).Children) {
         const XmlTree::Node& node = tree.At(child);
@@ -178,8 +180,10 @@ TextDocument DocumentReader::Docx(const QByteArray& bytes)
     for (const int paragraph : paragraphs) {
         for (const int run : runsOf[static_cast<size_t>(paragraph)])
             AppendRun(tree, run, builder);
-        const int style = tree.Child(tree.Child(paragraph, W, QLatin1String("pPr")), W, QLatin1String("pStyle"));
-        builder.EndParagraph(HeadingLevel(tree.AttributeOf(style, W, QLatin1String("val")).value_or(QString())));
+        const int style =
+            tree.Child(tree.Child(paragraph, W, QLatin1String("pPr")), W, QLatin1String("pStyle"));
+        builder.EndParagraph(
+            HeadingLevel(tree.AttributeOf(style, W, QLatin1String("val")).value_or(QString())));
     }
     return builder.Build(8);
 }
@@ -232,7 +236,8 @@ TextDocument DocumentReader::Odt(const QByteArray& bytes)
             continue;
         const auto p = static_cast<size_t>(parent);
         below[i] = 1;
-        excluded[i] = excluded[p] || isParagraph(parent) || tree.Is(parent, Text, QLatin1String("tracked-changes")) ||
+        excluded[i] = excluded[p] || isParagraph(parent) ||
+                      tree.Is(parent, Text, QLatin1String("tracked-changes")) ||
                       tree.Is(parent, Text, QLatin1String("note"));
         const int index = static_cast<int>(i);
         if (isParagraph(index) && !excluded[i])
@@ -246,9 +251,10 @@ TextDocument DocumentReader::Odt(const QByteArray& bytes)
         Formatting Format;
     };
     for (const int paragraph : paragraphs) {
-        const int level = tree.Is(paragraph, Text, QLatin1String("h"))
-                              ? IntegerIn(tree.AttributeOf(paragraph, Text, QLatin1String("outline-level")), 1, 6, 1)
-                              : 0;
+        const int level =
+            tree.Is(paragraph, Text, QLatin1String("h"))
+                ? IntegerIn(tree.AttributeOf(paragraph, Text, QLatin1String("outline-level")), 1, 6, 1)
+                : 0;
         // The walk keeps its own stack: a crafted file nests far deeper than a call stack allows.
         std::vector<Frame> stack{{paragraph, 0, styled(paragraph, {})}};
         while (!stack.empty()) {

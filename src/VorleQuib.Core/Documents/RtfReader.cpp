@@ -48,10 +48,33 @@ int HexValue(char c)
 bool IsSkippedDestination(QByteArrayView word)
 {
     static const char* const words[] = {
-        "fonttbl",  "colortbl", "stylesheet",      "info",     "pict",         "object",    "nonshppict",
-        "header",   "headerl",  "headerr",         "headerf",  "footer",       "footerl",   "footerr",
-        "footerf",  "footnote", "themedata",       "colorschememapping", "latentstyles", "datastore",
-        "generator", "listtable", "listoverridetable", "revtbl", "rsidtbl",    "xmlnstbl",  "fldinst",
+        "fonttbl",
+        "colortbl",
+        "stylesheet",
+        "info",
+        "pict",
+        "object",
+        "nonshppict",
+        "header",
+        "headerl",
+        "headerr",
+        "headerf",
+        "footer",
+        "footerl",
+        "footerr",
+        "footerf",
+        "footnote",
+        "themedata",
+        "colorschememapping",
+        "latentstyles",
+        "datastore",
+        "generator",
+        "listtable",
+        "listoverridetable",
+        "revtbl",
+        "rsidtbl",
+        "xmlnstbl",
+        "fldinst",
     };
     return std::any_of(std::begin(words), std::end(words), [&](const char* w) { return word == w; });
 }
@@ -142,26 +165,15 @@ private:
             }
             return at + 1;
         }
-        case '*':
-            state_.Skip = true;
-            break;
+        case '*': state_.Skip = true; break;
         case '\\':
         case '{':
-        case '}':
-            Emit(QChar(char16_t(c)));
-            break;
-        case '_':
-            Emit(QChar('-'));
-            break;
-        case '~':
-            Emit(QChar(0x00A0));
-            break;
+        case '}': Emit(QChar(char16_t(c))); break;
+        case '_': Emit(QChar('-')); break;
+        case '~': Emit(QChar(0x00A0)); break;
         case '\r':
-        case '\n':
-            EndParagraph();
-            break;
-        default:
-            break;
+        case '\n': EndParagraph(); break;
+        default: break;
         }
         return at + 1;
     }

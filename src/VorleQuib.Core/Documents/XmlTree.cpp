@@ -29,8 +29,8 @@ XmlTree XmlTree::Parse(const QByteArray& xml)
             node.Namespace = reader.namespaceUri().toString();
             node.Name = reader.name().toString();
             for (const QXmlStreamAttribute& attribute : reader.attributes())
-                node.Attributes.push_back(
-                    {attribute.namespaceUri().toString(), attribute.name().toString(), attribute.value().toString()});
+                node.Attributes.push_back({attribute.namespaceUri().toString(), attribute.name().toString(),
+                                           attribute.value().toString()});
             node.Parent = current;
             const int index = static_cast<int>(tree.nodes_.size());
             if (current >= 0)
@@ -55,8 +55,7 @@ XmlTree XmlTree::Parse(const QByteArray& xml)
             tree.nodes_.push_back(std::move(node));
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
     if (reader.hasError())

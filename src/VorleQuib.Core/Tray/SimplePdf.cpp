@@ -66,8 +66,8 @@ void SimplePdf::Write(QIODevice& output, const std::vector<PdfImagePage>& pages)
     QByteArray kids;
     for (size_t i = 0; i < pages.size(); ++i)
         kids += (i ? " " : "") + QByteArray::number(3 * static_cast<int>(i) + 3) + " 0 R";
-    writer.Object(2, "<< /Type /Pages /Count " + QByteArray::number(static_cast<qint64>(pages.size())) + " /Kids [" +
-                         kids + "] >>");
+    writer.Object(2, "<< /Type /Pages /Count " + QByteArray::number(static_cast<qint64>(pages.size())) +
+                         " /Kids [" + kids + "] >>");
 
     for (size_t i = 0; i < pages.size(); ++i) {
         const PdfImagePage& page = pages[i];
@@ -86,8 +86,8 @@ void SimplePdf::Write(QIODevice& output, const std::vector<PdfImagePage>& pages)
                    "endstream\nendobj\n");
 
         writer.Begin(number + 2);
-        writer.Put("<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(page.PixelWidth) + " /Height " +
-                   QByteArray::number(page.PixelHeight) +
+        writer.Put("<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(page.PixelWidth) +
+                   " /Height " + QByteArray::number(page.PixelHeight) +
                    " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode /Length " +
                    QByteArray::number(page.Jpeg.size()) + " >>\nstream\n");
         writer.Put(page.Jpeg);

@@ -15,27 +15,28 @@ using Kind = TrayConversionKind;
 
 bool Holds(std::initializer_list<const char*> set, const QString& extension)
 {
-    return std::any_of(set.begin(), set.end(), [&](const char* item) { return extension == QLatin1String(item); });
+    return std::any_of(set.begin(), set.end(),
+                       [&](const char* item) { return extension == QLatin1String(item); });
 }
 
 bool IsVideo(const QString& e)
 {
-    return Holds({"mp4", "m4v", "mov", "qt", "avi", "mkv", "webm", "wmv", "flv", "mpg", "mpeg", "m2v", "3gp", "3g2",
-                  "ts", "mts", "m2ts", "ogv"},
+    return Holds({"mp4", "m4v", "mov", "qt", "avi", "mkv", "webm", "wmv", "flv", "mpg", "mpeg", "m2v", "3gp",
+                  "3g2", "ts", "mts", "m2ts", "ogv"},
                  e);
 }
 
 bool IsAudio(const QString& e)
 {
-    return Holds({"mp3", "m4a", "aac", "wav", "wave", "flac", "aif", "aiff", "aifc", "ogg", "oga", "opus", "wma",
-                  "caf", "amr", "mid", "midi"},
+    return Holds({"mp3", "m4a", "aac", "wav", "wave", "flac", "aif", "aiff", "aifc", "ogg", "oga", "opus",
+                  "wma", "caf", "amr", "mid", "midi"},
                  e);
 }
 
 bool IsImage(const QString& e)
 {
-    return Holds({"jpg", "jpeg", "png", "gif", "heic", "heif", "webp", "tif", "tiff", "bmp", "ico", "avif", "jxl",
-                  "svg", "psd", "dng", "cr2", "nef", "arw"},
+    return Holds({"jpg", "jpeg", "png", "gif", "heic", "heif", "webp", "tif", "tiff", "bmp", "ico", "avif",
+                  "jxl", "svg", "psd", "dng", "cr2", "nef", "arw"},
                  e);
 }
 
@@ -82,23 +83,20 @@ const std::vector<TrayConversionFormat>& TrayConversion::Formats(TrayConversionK
     static const std::vector<Format> image{Format::Jpeg, Format::Png,  Format::Heic,
                                            Format::Webp, Format::Tiff, Format::Pdf};
     static const std::vector<Format> pdf{Format::Png, Format::Jpeg};
-    static const std::vector<Format> document{Format::Pdf, Format::Docx, Format::Rtf, Format::Html, Format::Txt};
+    static const std::vector<Format> document{Format::Pdf, Format::Docx, Format::Rtf, Format::Html,
+                                              Format::Txt};
     switch (kind) {
-    case Kind::Video:
-        return video;
-    case Kind::Audio:
-        return audio;
-    case Kind::Image:
-        return image;
-    case Kind::Pdf:
-        return pdf;
-    case Kind::Document:
-        break;
+    case Kind::Video: return video;
+    case Kind::Audio: return audio;
+    case Kind::Image: return image;
+    case Kind::Pdf: return pdf;
+    case Kind::Document: break;
     }
     return document;
 }
 
-std::optional<TrayConversionEngine> TrayConversion::NativeEngine(TrayConversionKind kind, TrayConversionFormat format)
+std::optional<TrayConversionEngine> TrayConversion::NativeEngine(TrayConversionKind kind,
+                                                                 TrayConversionFormat format)
 {
     switch (kind) {
     case Kind::Video:
@@ -132,37 +130,27 @@ std::optional<QStringList> TrayConversion::FfmpegArguments(TrayConversionFormat 
     switch (format) {
     case Format::Mp4:
         return QStringList{"-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-movflags", "+faststart"};
-    case Format::Mov:
-        return QStringList{"-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac"};
+    case Format::Mov: return QStringList{"-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac"};
     case Format::Gif:
         return QStringList{
             "-vf", "fps=12,scale='min(480,iw)':-2:flags=lanczos,split[a][b];[a]palettegen[p];[b][p]paletteuse",
             "-loop", "0"};
-    case Format::M4a:
-        return QStringList{"-vn", "-c:a", "aac", "-b:a", "256k"};
-    case Format::Mp3:
-        return QStringList{"-vn", "-c:a", "libmp3lame", "-q:a", "2"};
-    case Format::Wav:
-        return QStringList{"-vn", "-c:a", "pcm_s16le"};
-    case Format::Flac:
-        return QStringList{"-vn", "-c:a", "flac"};
-    case Format::Aiff:
-        return QStringList{"-vn", "-c:a", "pcm_s16be"};
-    case Format::Alac:
-        return QStringList{"-vn", "-c:a", "alac"};
+    case Format::M4a: return QStringList{"-vn", "-c:a", "aac", "-b:a", "256k"};
+    case Format::Mp3: return QStringList{"-vn", "-c:a", "libmp3lame", "-q:a", "2"};
+    case Format::Wav: return QStringList{"-vn", "-c:a", "pcm_s16le"};
+    case Format::Flac: return QStringList{"-vn", "-c:a", "flac"};
+    case Format::Aiff: return QStringList{"-vn", "-c:a", "pcm_s16be"};
+    case Format::Alac: return QStringList{"-vn", "-c:a", "alac"};
     case Format::Jpeg:
     case Format::Png:
-    case Format::Tiff:
-        return QStringList{"-frames:v", "1"};
-    case Format::Webp:
-        return QStringList{"-c:v", "libwebp", "-quality", "85"};
+    case Format::Tiff: return QStringList{"-frames:v", "1"};
+    case Format::Webp: return QStringList{"-c:v", "libwebp", "-quality", "85"};
     case Format::Heic:
     case Format::Pdf:
     case Format::Docx:
     case Format::Rtf:
     case Format::Html:
-    case Format::Txt:
-        break;
+    case Format::Txt: break;
     }
     return std::nullopt;
 }
@@ -177,18 +165,22 @@ std::optional<QStringList> TrayConversion::FfmpegCommand(const QString& input, T
     // as output another name is written. Such names are taken literally here.
     QStringList arguments{"-hide_banner", "-nostdin", "-y"};
     if (input.contains('%') && KindOf(input) == Kind::Image)
-        arguments << "-f" << "image2" << "-pattern_type" << "none";
+        arguments << "-f"
+                  << "image2"
+                  << "-pattern_type"
+                  << "none";
     arguments << "-i" << input;
     arguments += *own;
     if (output.contains('%') && Among(format, {Format::Jpeg, Format::Png, Format::Tiff}))
-        arguments << "-update" << "1";
+        arguments << "-update"
+                  << "1";
     arguments << output;
     return arguments;
 }
 
 QString TrayConversion::Label(TrayConversionFormat format)
 {
-    static const char* const labels[] = {"MP4",  "MOV",  "GIF",  "M4A",  "MP3", "WAV",  "FLAC",
+    static const char* const labels[] = {"MP4",  "MOV",  "GIF",  "M4A",  "MP3",  "WAV",  "FLAC",
                                          "AIFF", "ALAC", "JPEG", "PNG",  "HEIC", "WEBP", "TIFF",
                                          "PDF",  "DOCX", "RTF",  "HTML", "TXT"};
     const auto index = static_cast<size_t>(format);
@@ -198,14 +190,10 @@ QString TrayConversion::Label(TrayConversionFormat format)
 QString TrayConversion::FileExtension(TrayConversionFormat format)
 {
     switch (format) {
-    case Format::Aiff:
-        return QStringLiteral("aif");
-    case Format::Alac:
-        return QStringLiteral("m4a");
-    case Format::Jpeg:
-        return QStringLiteral("jpg");
-    default:
-        return Label(format).toLower();
+    case Format::Aiff: return QStringLiteral("aif");
+    case Format::Alac: return QStringLiteral("m4a");
+    case Format::Jpeg: return QStringLiteral("jpg");
+    default: return Label(format).toLower();
     }
 }
 
@@ -213,20 +201,13 @@ bool TrayConversion::Matches(TrayConversionFormat format, const QString& path)
 {
     const QString extension = Extension(path);
     switch (format) {
-    case Format::Aiff:
-        return Holds({"aif", "aiff"}, extension);
-    case Format::Jpeg:
-        return Holds({"jpg", "jpeg"}, extension);
-    case Format::Tiff:
-        return Holds({"tif", "tiff"}, extension);
-    case Format::Html:
-        return Holds({"html", "htm"}, extension);
-    case Format::Txt:
-        return Holds({"txt", "text"}, extension);
-    case Format::Alac:
-        return false;
-    default:
-        return extension == Label(format).toLower();
+    case Format::Aiff: return Holds({"aif", "aiff"}, extension);
+    case Format::Jpeg: return Holds({"jpg", "jpeg"}, extension);
+    case Format::Tiff: return Holds({"tif", "tiff"}, extension);
+    case Format::Html: return Holds({"html", "htm"}, extension);
+    case Format::Txt: return Holds({"txt", "text"}, extension);
+    case Format::Alac: return false;
+    default: return extension == Label(format).toLower();
     }
 }
 

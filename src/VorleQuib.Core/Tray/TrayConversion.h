@@ -35,7 +35,13 @@ enum class TrayConversionFormat {
 };
 
 /// The built-in engines; where none applies, the external media converter does the work.
-enum class TrayConversionEngine { ImageCodec = 0, PdfPages = 1, ImagesToPdf = 2, Transcoder = 3, Documents = 4 };
+enum class TrayConversionEngine {
+    ImageCodec = 0,
+    PdfPages = 1,
+    ImagesToPdf = 2,
+    Transcoder = 3,
+    Documents = 4
+};
 
 namespace TrayConversion {
 
@@ -49,7 +55,8 @@ std::optional<TrayConversionEngine> NativeEngine(TrayConversionKind kind, TrayCo
 std::optional<QStringList> FfmpegArguments(TrayConversionFormat format);
 /// The whole argument list for converting `input` into `output`, or none where the target has no route. Image
 /// names holding "%" are marked as literal names, not numbered sequences.
-std::optional<QStringList> FfmpegCommand(const QString& input, TrayConversionFormat format, const QString& output);
+std::optional<QStringList> FfmpegCommand(const QString& input, TrayConversionFormat format,
+                                         const QString& output);
 /// "MP4", "JPEG", "AIFF".
 QString Label(TrayConversionFormat format);
 /// Without the dot: "aif" for AIFF, "m4a" for ALAC, "jpg" for JPEG, else the lower-case label.

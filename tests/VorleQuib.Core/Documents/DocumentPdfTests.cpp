@@ -34,10 +34,10 @@ TEST(DocumentPdf, MeasuresWithHelveticaWidths)
         int regular;
         int bold;
     } cases[] = {
-        {u' ', 278, 278},   {u'\'', 191, 238}, {u'`', 333, 333}, {u'@', 1015, 975}, {u'i', 222, 278},
-        {u'm', 833, 889},   {u'W', 944, 944},  {u'|', 260, 280}, {u'{', 334, 389},  {u'\u00A0', 278, 278},
-        {u'\u00E9', 556, 556}, {u'\u00C5', 667, 722}, {u'\u201C', 333, 500}, {u'\u2014', 1000, 1000},
-        {u'\u4E2D', 556, 556},
+        {u' ', 278, 278},      {u'\'', 191, 238},       {u'`', 333, 333},      {u'@', 1015, 975},
+        {u'i', 222, 278},      {u'm', 833, 889},        {u'W', 944, 944},      {u'|', 260, 280},
+        {u'{', 334, 389},      {u'\u00A0', 278, 278},   {u'\u00E9', 556, 556}, {u'\u00C5', 667, 722},
+        {u'\u201C', 333, 500}, {u'\u2014', 1000, 1000}, {u'\u4E2D', 556, 556},
     };
     for (const auto& [character, regular, bold] : cases) {
         EXPECT_EQ(DocumentPdf::CharacterWidth(QChar(character), false), regular) << int(character);

@@ -22,7 +22,8 @@ TEST(DocumentReader, ChoosesTheReaderByExtensionInAnyCase)
     EXPECT_EQ(DocumentReader::Read(html, "..html").Paragraphs[0].Level, 1);
     // Markdown and unknown or missing extensions are plain text, markup and all.
     for (const char* extension : {".TXT", ".md", "", ".xyz"})
-        EXPECT_EQ(Texts(DocumentReader::Read(html, extension)), QStringList{QString::fromLatin1(html)}) << extension;
+        EXPECT_EQ(Texts(DocumentReader::Read(html, extension)), QStringList{QString::fromLatin1(html)})
+            << extension;
     EXPECT_THROW(DocumentReader::Read(QByteArray("plain"), ".rtf"), DocumentError);
 }
 
@@ -31,8 +32,8 @@ TEST(DocumentReader, RefusesFilesOverTheLimitBeforeReading)
     TempFolder folder;
     const QString fits = folder.Write("fits.txt", {});
     const QString over = folder.Write("over.txt", {});
-    for (const auto& [path, size] : {std::pair{fits, DocumentReader::MaxFileBytes},
-                                     std::pair{over, DocumentReader::MaxFileBytes + 1}}) {
+    for (const auto& [path, size] :
+         {std::pair{fits, DocumentReader::MaxFileBytes}, std::pair{over, DocumentReader::MaxFileBytes + 1}}) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_TRUE(file.resize(size));

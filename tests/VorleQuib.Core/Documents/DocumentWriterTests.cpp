@@ -43,12 +43,10 @@ TEST(DocumentWriter, WritesRtfWithHeadingSizesSpacingAndEscapes)
     EXPECT_TRUE(rtf.contains("{a\\tab b\\line c}")) << rtf;
     EXPECT_FALSE(DocumentWriter::Rtf(Sample(0)).contains("\\sa"));
 
-    const TextDocument special{{{{{QString::fromUtf16(u"C:\\new{x} \u00E9\u4E2D\uFFFD\U0001F600\f"), false,
-                                   false, false}},
-                                 0}},
-                               0};
-    EXPECT_TRUE(DocumentWriter::Rtf(special).contains(
-        "{C:\\\\new\\{x\\} \\u233?\\u20013?\\u-3?\\u-10179?\\u-8704?}"))
+    const TextDocument special{
+        {{{{QString::fromUtf16(u"C:\\new{x} \u00E9\u4E2D\uFFFD\U0001F600\f"), false, false, false}}, 0}}, 0};
+    EXPECT_TRUE(
+        DocumentWriter::Rtf(special).contains("{C:\\\\new\\{x\\} \\u233?\\u20013?\\u-3?\\u-10179?\\u-8704?}"))
         << DocumentWriter::Rtf(special);
 }
 

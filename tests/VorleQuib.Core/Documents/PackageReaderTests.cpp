@@ -56,8 +56,8 @@ TEST(DocxReader, KnowsHeadingStylesInSeveralLanguages)
     const struct {
         const char* style;
         int level;
-    } cases[] = {{"Heading1", 1}, {"heading 2", 2}, {"Titre3", 3}, {"Überschrift1", 1}, {"Kop4", 4},
-                 {"Título5", 5},  {"TITLE", 1},     {"Heading7", 0}, {"Subtitle", 0},  {"", 0}};
+    } cases[] = {{"Heading1", 1}, {"heading 2", 2}, {"Titre3", 3},   {"Überschrift1", 1}, {"Kop4", 4},
+                 {"Título5", 5},  {"TITLE", 1},     {"Heading7", 0}, {"Subtitle", 0},     {"", 0}};
     for (const auto& [style, level] : cases)
         EXPECT_EQ(DocumentReader::HeadingLevel(QString::fromUtf8(style)), level) << style;
 }
@@ -101,8 +101,8 @@ TEST(PackageReaders, FailWithADocumentErrorOnBrokenPackages)
         {Tests::ZipOf({{"other.xml", "<a/>"}}), true, "No word/document.xml in the document."},
         {Tests::ZipOf({{"word/document.xml", "<w:document><unclosed>"}}), true, "malformed"},
         {Tests::ZipOf({{"word/document.xml", dtd}}), true, "document type"},
-        {Tests::ZipOf({{"word/document.xml", "<w:document xmlns:w=\"" + W + "\"><w:other/></w:document>"}}), true,
-         "The document has no body."},
+        {Tests::ZipOf({{"word/document.xml", "<w:document xmlns:w=\"" + W + "\"><w:other/></w:document>"}}),
+         true, "The document has no body."},
         {Tests::ZipOf({{"mimetype", "x"}}), false, "No content.xml in the document."},
         {Tests::ZipOf({{"content.xml", "<office:document-content xmlns:office=\"" + Office +
                                            "\"><office:body><office:spreadsheet/></office:body>"
@@ -124,6 +124,8 @@ TEST(PackageReaders, RefuseDeepNestingAndOversizeParts)
     EXPECT_TRUE(ErrorOf([&] { DocumentReader::Odt(OdtWith("", "<text:p>" + deep)); }).contains("too deeply"));
 
     const QByteArray huge = "<w:document>" + QByteArray(DocumentReader::MaxPartBytes, ' ') + "</w:document>";
-    EXPECT_EQ(ErrorOf([&] { DocumentReader::Docx(Tests::ZipOf({{"word/document.xml", huge}})); }),
+    EXPECT_EQ(ErrorOf([&] {
+                  DocumentReader::Docx(Tests::ZipOf({{"word/document.xml", huge}}));
+              }),
               "The document is too large.");
 }

@@ -26,12 +26,9 @@ TEST(RtfReader, ReadsParagraphsAndGroupFormatting)
 
     const TextDocument grouped = Rtf("{\\b bold} plain {\\i it\\i0 up}\\ul under\\ulnone  no");
     ASSERT_EQ(grouped.Paragraphs.size(), 1u);
-    const std::vector<DocumentRun> runs{{"bold", true, false, false},
-                                        {" plain ", false, false, false},
-                                        {"it", false, true, false},
-                                        {"up", false, false, false},
-                                        {"under", false, false, true},
-                                        {" no", false, false, false}};
+    const std::vector<DocumentRun> runs{{"bold", true, false, false},  {" plain ", false, false, false},
+                                        {"it", false, true, false},    {"up", false, false, false},
+                                        {"under", false, false, true}, {" no", false, false, false}};
     EXPECT_EQ(grouped.Paragraphs[0].Runs, runs);
     EXPECT_EQ(grouped.ParagraphSpacing, 0);
 }

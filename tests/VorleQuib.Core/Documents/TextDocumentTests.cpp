@@ -48,8 +48,8 @@ TEST(Cp1252, DecodesAndEncodesTheHighHalf)
         char byte;
         bool encodes;
     } cases[] = {
-        {u'A', 'A', true},     {u'\u20AC', '\x80', true}, {u'\u00E9', '\xE9', true},
-        {u'\u0081', '?', false}, {u'\u03A9', '?', false},  {u'\u0178', '\x9F', true},
+        {u'A', 'A', true},       {u'\u20AC', '\x80', true}, {u'\u00E9', '\xE9', true},
+        {u'\u0081', '?', false}, {u'\u03A9', '?', false},   {u'\u0178', '\x9F', true},
     };
     for (const auto& [character, byte, encodes] : cases) {
         char out = 0;

@@ -48,7 +48,8 @@ TEST(SimplePdf, WritesATableThatFindsEveryObject)
     EXPECT_EQ(rows[1], "0 12");
     for (int object = 1; object <= 11; ++object) {
         EXPECT_EQ(rows[2 + object].size() + 1, 20);
-        EXPECT_TRUE(pdf.mid(rows[2 + object].left(10).toLongLong()).startsWith(QByteArray::number(object) + " 0 obj\n"))
+        EXPECT_TRUE(
+            pdf.mid(rows[2 + object].left(10).toLongLong()).startsWith(QByteArray::number(object) + " 0 obj\n"))
             << object;
     }
 }

@@ -11,7 +11,7 @@ TEST(TrayConversion, KnowsKindsByLowerCaseExtension)
         const char* path;
         std::optional<Kind> kind;
     } cases[] = {
-        {"/v/CLIP.MOV", Kind::Video}, {"a.mp3", Kind::Audio},     {"b.Jpeg", Kind::Image},
+        {"/v/CLIP.MOV", Kind::Video}, {"a.mp3", Kind::Audio},         {"b.Jpeg", Kind::Image},
         {"c.pdf", Kind::Pdf},         {"d.markdown", Kind::Document}, {"e.HTM", Kind::Document},
         {"a.tar.gz", std::nullopt},   {"noextension", std::nullopt},  {"dir.png/file", std::nullopt},
     };
@@ -65,8 +65,8 @@ TEST(TrayConversion, ChoosesEnginesAndTheMediaConvertersArguments)
     EXPECT_EQ(TrayConversion::NativeEngine(Kind::Document, Format::Txt), TrayConversionEngine::Documents);
 
     EXPECT_EQ(TrayConversion::FfmpegCommand("in.mov", Format::Mp3, "out.mp3"),
-              (QStringList{"-hide_banner", "-nostdin", "-y", "-i", "in.mov", "-vn", "-c:a", "libmp3lame", "-q:a",
-                           "2", "out.mp3"}));
+              (QStringList{"-hide_banner", "-nostdin", "-y", "-i", "in.mov", "-vn", "-c:a", "libmp3lame",
+                           "-q:a", "2", "out.mp3"}));
     EXPECT_EQ(TrayConversion::FfmpegArguments(Format::Gif)->at(1),
               "fps=12,scale='min(480,iw)':-2:flags=lanczos,split[a][b];[a]palettegen[p];[b][p]paletteuse");
     EXPECT_EQ(TrayConversion::FfmpegCommand("my%20dog.png", Format::Jpeg, "a%d.jpg"),
@@ -98,10 +98,20 @@ TEST(TrayConversion, FormatsByteCountsInPowersOfThousand)
         qint64 bytes;
         const char* text;
     } cases[] = {
-        {999, "999 bytes"},        {-5, "-5 bytes"},          {1000, "1 KB"},           {1499, "1 KB"},
-        {2500, "2 KB"},            {3500, "4 KB"},            {999'999, "1000 KB"},     {1'000'000, "1 MB"},
-        {123'456'789, "123 MB"},   {2'500'000'000, "2.5 GB"}, {15'040'000, "15 MB"},    {1'050'000, "1.1 MB"},
-        {123'000'000'000'000, "123 TB"}, {5'000'000'000'000'000, "5000 TB"},
+        {999, "999 bytes"},
+        {-5, "-5 bytes"},
+        {1000, "1 KB"},
+        {1499, "1 KB"},
+        {2500, "2 KB"},
+        {3500, "4 KB"},
+        {999'999, "1000 KB"},
+        {1'000'000, "1 MB"},
+        {123'456'789, "123 MB"},
+        {2'500'000'000, "2.5 GB"},
+        {15'040'000, "15 MB"},
+        {1'050'000, "1.1 MB"},
+        {123'000'000'000'000, "123 TB"},
+        {5'000'000'000'000'000, "5000 TB"},
     };
     for (const auto& [bytes, text] : cases)
         EXPECT_EQ(TrayConversion::FormatBytes(bytes, QLocale::c()), text) << bytes;

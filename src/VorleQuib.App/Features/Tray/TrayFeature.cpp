@@ -3,6 +3,7 @@
 #include "VorleQuib.App/Features/Tray/DropAreaController.h"
 #include "VorleQuib.App/Features/Tray/DropAreaPane.h"
 #include "VorleQuib.App/Features/Tray/DropAreaView.h"
+#include "VorleQuib.App/Features/Tray/TrayConverterService.h"
 #include "VorleQuib.App/Features/Tray/TrayService.h"
 #include "VorleQuib.App/Features/Tray/TrayView.h"
 #include "VorleQuib.App/Features/Tray/TrayWidget.h"
@@ -93,6 +94,10 @@ void TrayFeature::Register(FeatureHost& host)
     host.Panes[SettingsSection::DropArea] = &DropAreaPane;
     host.Started.push_back(&TrayService::Start);
     host.Stopped.push_back(&TrayService::Stop);
+    // A run still going at quit stops, and the copies it staged go with it.
+    host.Stopped.push_back([] { TrayConverterService::Instance().Dismiss(); });
+    DropAreaActions::SetConvert(
+        [](const QStringList& files) { TrayConverterService::Instance().Present(files); });
     host.OnVorleCreated.push_back(
         [&settings = host.Settings](IVorleHost& window) { DropAreaController::Attach(window, settings); });
     host.OnVorleDestroyed.push_back([](IVorleHost& window) { DropAreaController::Detach(window); });
