@@ -37,6 +37,8 @@ TrayView::TrayView(const WorkspaceContext& context) : context_(context)
     converter_->Align(HorizontalAlignment::Center, VerticalAlignment::Top).Margin({0, 40, 0, 0}).Collapsed();
     history_ = &HistoryButton();
     WhileLoaded(TrayConverterService::Instance(), &TrayConverterService::Changed, [this] { ApplyState(); });
+    // The converter may have changed while the workspace was away.
+    OnLoaded([this] { ApplyState(); });
     WhileLoaded(context.Settings, &SettingsStore::KeyChanged, [this](const QString& key) {
         if (key == DropAreaSettings::Key)
             ApplyState();
