@@ -174,6 +174,8 @@ TEST(Convert, ImagesBecomeOnePdfAndPdfPagesBecomeImages)
     EXPECT_LT(qBlue(page.pixel(5, 5)) - qRed(page.pixel(5, 5)), 256);
     desk.App->End();
     desk.Stage->End();
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "the Windows build has no PDF page renderer yet";
 
     // That PDF's three pages become PNG images in a folder of their own.
     TrayDesk pages(QString(), {Native(pdf)});
@@ -189,6 +191,9 @@ TEST(Convert, VideosOfferTheirSharedFormatsAndBecomeGifsAndSound)
 {
     if (!Installed("ffprobe"))
         GTEST_SKIP() << "needs ffmpeg";
+    if (Journey::UnderWine())
+        GTEST_SKIP()
+            << "the Windows build converts sound and video with a Windows ffmpeg, which this desktop lacks";
     QTemporaryDir own(QDir::homePath() + "/own-XXXXXX");
     const QString clip = own.filePath("clip.mp4");
     Output("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=960x540:rate=30:duration=2", "-f",

@@ -1,6 +1,8 @@
 #include "VorleQuib.Core/Documents/DocumentReader.h"
 #include "support/Support.h"
 
+#include <QStringDecoder>
+
 using namespace VorleQuib;
 
 namespace {
@@ -39,9 +41,7 @@ TEST(RtfReader, DecodesThroughTheDocumentsAndFontsCodePages)
         const char* rtf;
         QString text;
     } cases[] = {
-        {"{\\rtf1\\ansi\\ansicpg1251 \\'c0}", QString::fromUtf8("А")},
         {"{\\rtf1\\ansi \\'c0}", QString::fromUtf8("À")},
-        {"{\\rtf1{\\fonttbl{\\f1\\fcharset128 MS Mincho;}}\\f1 \\'82\\'a0}", QString::fromUtf8("あ")},
         {"{\\rtf1 \\u8364? and\\uc0\\u8364 !}", QString::fromUtf8("€ and€!")},
         {"{\\rtf1 \\u-3913?}", QString(QChar(0xF0B7))},
         {"{\\rtf1 a\\'zzb\\'4}", "azzb4"},
@@ -50,6 +50,14 @@ TEST(RtfReader, DecodesThroughTheDocumentsAndFontsCodePages)
     };
     for (const auto& [rtf, text] : cases)
         EXPECT_EQ(DocumentReader::Rtf(rtf).PlainText(), text) << rtf;
+
+    // The legacy code pages where Qt decodes them; the platform's test tries the system's decoder.
+    if (QStringDecoder("windows-1251").isValid()) {
+        EXPECT_EQ(DocumentReader::Rtf("{\\rtf1\\ansi\\ansicpg1251 \\'c0}").PlainText(), QString::fromUtf8("А"));
+        EXPECT_EQ(
+            DocumentReader::Rtf("{\\rtf1{\\fonttbl{\\f1\\fcharset128 MS Mincho;}}\\f1 \\'82\\'a0}").PlainText(),
+            QString::fromUtf8("あ"));
+    }
 }
 
 TEST(RtfReader, SkipsDestinationsButReadsFieldResults)

@@ -17,6 +17,7 @@
 #include "VorleQuib.Core/Overlay/VorleMode.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Core/Tray/TraySettings.h"
+#include "VorleQuib.Platform/CodePages/CodePages.h"
 
 namespace VorleQuib {
 
@@ -96,6 +97,7 @@ void TrayFeature::Register(FeatureHost& host)
     host.Stopped.push_back(&TrayService::Stop);
     // A run still going at quit stops, and the copies it staged go with it.
     host.Stopped.push_back([] { TrayConverterService::Instance().Dismiss(); });
+    CodePages::Install();
     DropAreaActions::SetConvert(
         [](const QStringList& files) { TrayConverterService::Instance().Present(files); });
     host.OnVorleCreated.push_back(
