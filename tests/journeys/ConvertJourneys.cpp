@@ -71,8 +71,9 @@ QString ConvertTo(TrayDesk& desk, const QString& label, const QString& screensho
     EXPECT_TRUE(
         desk.App->WaitFor([&] { return desk.App->Log().filter("file(s) converted to").size() > before; }, 120s))
         << "the run ends";
+    for (const QString& entry : desk.App->Log().filter("converter: "))
+        std::cout << "app: " << entry.toStdString() << std::endl;
     const QString line = desk.App->Log().filter("file(s) converted to").last();
-    std::cout << "app: " << line.toStdString() << std::endl;
     static const QRegularExpression folder(R"( in (.*), \d+ failed$)");
     return Reachable(folder.match(line).captured(1));
 }
@@ -92,7 +93,7 @@ TEST(Convert, DocumentsKeepHeadingsAndBoldAcrossFormatsAndPrograms)
     ASSERT_TRUE(QFile::exists(docx) && QFile::exists(odt));
     const QString chinese = Text(own.filePath("Chinese.txt"), QString::fromUtf8("这是一段中文文字。").toUtf8());
 
-    TrayDesk desk(QString(), {Native(docx)});
+    TrayDesk desk(QString(), {docx});
     const QString folder = ConvertTo(desk, "PDF", "docx-to-pdf");
     const QString pdf = folder + "/Quarterly.pdf";
     ASSERT_TRUE(QFile::exists(pdf));
@@ -125,7 +126,7 @@ TEST(Convert, DocumentsKeepHeadingsAndBoldAcrossFormatsAndPrograms)
     desk.Stage->End();
 
     // The ODT that LibreOffice wrote becomes a DOCX that it reads back the same.
-    TrayDesk second(QString(), {Native(odt)});
+    TrayDesk second(QString(), {odt});
     const QString out = ConvertTo(second, "DOCX", "odt-to-docx");
     const QString back =
         QString::fromUtf8(Contents(Office(out + "/Quarterly.docx", "html", own.filePath("check"))))
@@ -136,7 +137,7 @@ TEST(Convert, DocumentsKeepHeadingsAndBoldAcrossFormatsAndPrograms)
     second.Stage->End();
 
     // Text a PDF made here cannot show is refused with a note, and nothing is written.
-    TrayDesk third(QString(), {Native(chinese)});
+    TrayDesk third(QString(), {chinese});
     third.DropOn("Convert", "chinese-drop");
     third.App->Click("Convert to PDF");
     EXPECT_TRUE(third.App->Find("Couldn't convert to PDF", 60s));
@@ -156,11 +157,7 @@ TEST(Convert, ImagesBecomeOnePdfAndPdfPagesBecomeImages)
     const QStringList images = {Picture(own.filePath("one.png"), QColor(230, 120, 40)),
                                 own.filePath("clear.png"),
                                 Picture(own.filePath("three.png"), QColor(40, 90, 220))};
-    QStringList native;
-    for (const QString& image : images)
-        native << Native(image);
-
-    TrayDesk desk(QString(), native);
+    TrayDesk desk(QString(), images);
     const QString folder = ConvertTo(desk, "PDF", "images-to-pdf");
     const QString pdf = folder + "/Combined Images.pdf";
     ASSERT_TRUE(QFile::exists(pdf));
@@ -178,7 +175,7 @@ TEST(Convert, ImagesBecomeOnePdfAndPdfPagesBecomeImages)
         GTEST_SKIP() << "the Windows build has no PDF page renderer yet";
 
     // That PDF's three pages become PNG images in a folder of their own.
-    TrayDesk pages(QString(), {Native(pdf)});
+    TrayDesk pages(QString(), {pdf});
     const QString out = ConvertTo(pages, "PNG", "pdf-to-png");
     const QDir pageFolder(out + "/Combined Images (PNG)");
     EXPECT_EQ(pageFolder.entryList(QDir::Files, QDir::Name),
@@ -201,7 +198,7 @@ TEST(Convert, VideosOfferTheirSharedFormatsAndBecomeGifsAndSound)
     const QString song = own.filePath("song.mp3");
     Output("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "sine=d=2", song});
 
-    TrayDesk both(QString(), {Native(clip), Native(song)});
+    TrayDesk both(QString(), {clip, song});
     both.DropOn("Convert", "video-and-sound-drop");
     for (const char* label : {"M4A", "MP3", "WAV"})
         EXPECT_TRUE(both.App->Find(QString("Convert to ") + label)) << label;
@@ -212,7 +209,7 @@ TEST(Convert, VideosOfferTheirSharedFormatsAndBecomeGifsAndSound)
     both.App->End();
     both.Stage->End();
 
-    TrayDesk video(QString(), {Native(clip)});
+    TrayDesk video(QString(), {clip});
     const QString folder = ConvertTo(video, "GIF", "video-to-gif");
     const QByteArray stream =
         Output("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",

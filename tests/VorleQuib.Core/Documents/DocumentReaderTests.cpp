@@ -1,21 +1,11 @@
+#include "DocumentFixtures.h"
 #include "VorleQuib.Core/Documents/DocumentReader.h"
 #include "support/Support.h"
 
 #include <QStringDecoder>
 
 using namespace VorleQuib;
-
-namespace {
-
-QStringList Texts(const TextDocument& document)
-{
-    QStringList texts;
-    for (const DocumentParagraph& paragraph : document.Paragraphs)
-        texts << paragraph.Text();
-    return texts;
-}
-
-} // namespace
+using VorleQuib::Tests::Texts;
 
 TEST(DocumentReader, ChoosesTheReaderByExtensionInAnyCase)
 {

@@ -1,17 +1,11 @@
+#include "DocumentFixtures.h"
 #include "VorleQuib.Core/Documents/DocumentReader.h"
 #include "support/Support.h"
 
 using namespace VorleQuib;
+using VorleQuib::Tests::Texts;
 
 namespace {
-
-QStringList Texts(const TextDocument& document)
-{
-    QStringList texts;
-    for (const DocumentParagraph& paragraph : document.Paragraphs)
-        texts << paragraph.Text();
-    return texts;
-}
 
 QStringList Html(const char* html)
 {

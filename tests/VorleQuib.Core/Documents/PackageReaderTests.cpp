@@ -1,4 +1,4 @@
-#include "PackageFixtures.h"
+#include "DocumentFixtures.h"
 #include "VorleQuib.Core/Documents/DocumentReader.h"
 #include "support/Support.h"
 

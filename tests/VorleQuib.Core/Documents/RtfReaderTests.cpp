@@ -1,23 +1,17 @@
+#include "DocumentFixtures.h"
 #include "VorleQuib.Core/Documents/DocumentReader.h"
 #include "support/Support.h"
 
 #include <QStringDecoder>
 
 using namespace VorleQuib;
+using VorleQuib::Tests::Texts;
 
 namespace {
 
 TextDocument Rtf(const char* body)
 {
     return DocumentReader::Rtf(QByteArray("{\\rtf1\\ansi ") + body + "}");
-}
-
-QStringList Texts(const TextDocument& document)
-{
-    QStringList texts;
-    for (const DocumentParagraph& paragraph : document.Paragraphs)
-        texts << paragraph.Text();
-    return texts;
 }
 
 } // namespace

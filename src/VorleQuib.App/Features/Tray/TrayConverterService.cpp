@@ -125,7 +125,6 @@ void TrayConverterService::Convert(TrayConversionFormat format, SettingsStore& s
             if (number != runNumber || !run_ || run_->stop_requested())
                 return;
             produced_ << path;
-            progress_->Completed = 1;
             Finish();
         },
         [this, number, name](const std::exception& error) {

@@ -1,10 +1,18 @@
-#include "PackageFixtures.h"
+#include "DocumentFixtures.h"
 
 #include <zip.h>
 
 #include <stdexcept>
 
 namespace VorleQuib::Tests {
+
+QStringList Texts(const TextDocument& document)
+{
+    QStringList texts;
+    for (const DocumentParagraph& paragraph : document.Paragraphs)
+        texts << paragraph.Text();
+    return texts;
+}
 
 QByteArray ZipOf(const std::vector<std::pair<const char*, QByteArray>>& entries)
 {

@@ -1,11 +1,17 @@
 #pragma once
 
+#include "VorleQuib.Core/Documents/TextDocument.h"
+
 #include <QByteArray>
+#include <QStringList>
 
 #include <utility>
 #include <vector>
 
 namespace VorleQuib::Tests {
+
+/// The paragraphs' texts, in order.
+QStringList Texts(const TextDocument& document);
 
 /// A ZIP archive of the given entries, deflated, as a word processor would package them.
 QByteArray ZipOf(const std::vector<std::pair<const char*, QByteArray>>& entries);
