@@ -68,6 +68,7 @@ QString ConvertTo(TrayDesk& desk, const QString& label, const QString& screensho
     desk.App->Get("Convert to " + label);
     desk.App->Screenshot(screenshot + "-panel");
     desk.App->Click("Convert to " + label);
+    desk.App->Screenshot(screenshot + "-running");
     EXPECT_TRUE(
         desk.App->WaitFor([&] { return desk.App->Log().filter("file(s) converted to").size() > before; }, 120s))
         << "the run ends";

@@ -169,6 +169,7 @@ void TrayConverterPanel::FormatCard(StackPanel& row, TrayConversionFormat format
     stack.SetHitTestVisible(false);
     if (active)
         stack.Add<ProgressRing>()
+            .Indeterminate()
             .Size(18, 18)
             .Foreground(Visuals::White(1))
             .HAlign(HorizontalAlignment::Center);
