@@ -65,3 +65,6 @@ vorlequib_import(Vterm PACKAGES vterm WINDOWS vterm)
 
 # The MP3 decoder of the sound-file player on Linux; Media Foundation decodes on Windows.
 vorlequib_import(Mpg123 PACKAGES libmpg123)
+
+# ZIP packages: the word-processing documents that the converter reads and writes.
+vorlequib_import(LibZip PACKAGES libzip WINDOWS zip bcrypt advapi32 z)

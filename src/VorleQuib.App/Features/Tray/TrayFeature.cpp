@@ -3,6 +3,7 @@
 #include "VorleQuib.App/Features/Tray/DropAreaController.h"
 #include "VorleQuib.App/Features/Tray/DropAreaPane.h"
 #include "VorleQuib.App/Features/Tray/DropAreaView.h"
+#include "VorleQuib.App/Features/Tray/TrayConverterService.h"
 #include "VorleQuib.App/Features/Tray/TrayService.h"
 #include "VorleQuib.App/Features/Tray/TrayView.h"
 #include "VorleQuib.App/Features/Tray/TrayWidget.h"
@@ -16,6 +17,7 @@
 #include "VorleQuib.Core/Overlay/VorleMode.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Core/Tray/TraySettings.h"
+#include "VorleQuib.Platform/CodePages/CodePages.h"
 
 namespace VorleQuib {
 
@@ -93,6 +95,11 @@ void TrayFeature::Register(FeatureHost& host)
     host.Panes[SettingsSection::DropArea] = &DropAreaPane;
     host.Started.push_back(&TrayService::Start);
     host.Stopped.push_back(&TrayService::Stop);
+    // A run still going at quit stops, and the copies it staged go with it.
+    host.Stopped.push_back([] { TrayConverterService::Instance().Dismiss(); });
+    CodePages::Install();
+    DropAreaActions::SetConvert(
+        [](const QStringList& files) { TrayConverterService::Instance().Present(files); });
     host.OnVorleCreated.push_back(
         [&settings = host.Settings](IVorleHost& window) { DropAreaController::Attach(window, settings); });
     host.OnVorleDestroyed.push_back([](IVorleHost& window) { DropAreaController::Detach(window); });

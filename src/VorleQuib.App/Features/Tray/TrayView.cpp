@@ -1,5 +1,7 @@
 #include "VorleQuib.App/Features/Tray/TrayView.h"
 
+#include "VorleQuib.App/Features/Tray/TrayConverterPanel.h"
+#include "VorleQuib.App/Features/Tray/TrayConverterService.h"
 #include "VorleQuib.App/Features/Tray/TrayShelf.h"
 #include "VorleQuib.App/Features/Tray/TrayWidget.h"
 #include "VorleQuib.App/Host/FeatureHost.h"
@@ -19,8 +21,9 @@ namespace VorleQuib {
 
 Size2 TrayView::ContentSize(const WorkspaceContext& context)
 {
-    return VorleLayout::PanelContent(
-        TrayFrameSize(context.Settings.Get<TraySettings>(TraySettings::Key), false), 8);
+    return VorleLayout::PanelContent(TrayFrameSize(context.Settings.Get<TraySettings>(TraySettings::Key),
+                                                   TrayConverterService::Instance().HasPanel()),
+                                     8);
 }
 
 TrayView::TrayView(const WorkspaceContext& context) : context_(context)
@@ -30,7 +33,12 @@ TrayView::TrayView(const WorkspaceContext& context) : context_(context)
     Align(HorizontalAlignment::Left, VerticalAlignment::Top);
     shelf_ = &Add<TrayShelf>(context.Vorle, frame.Width, frame.Height, false);
     shelf_->Align(HorizontalAlignment::Center, VerticalAlignment::Top).Margin({0, 40, 0, 0});
+    converter_ = &Add<TrayConverterPanel>(context.Settings, frame.Width);
+    converter_->Align(HorizontalAlignment::Center, VerticalAlignment::Top).Margin({0, 40, 0, 0}).Collapsed();
     history_ = &HistoryButton();
+    WhileLoaded(TrayConverterService::Instance(), &TrayConverterService::Changed, [this] { ApplyState(); });
+    // The converter may have changed while the workspace was away.
+    OnLoaded([this] { ApplyState(); });
     WhileLoaded(context.Settings, &SettingsStore::KeyChanged, [this](const QString& key) {
         if (key == DropAreaSettings::Key)
             ApplyState();
@@ -48,7 +56,12 @@ void TrayView::ApplyState()
     // Shown once the video downloader, which owns the trim editor, has registered its command.
     const bool editor = FeatureRegistry::IsInitialized() &&
                         FeatureRegistry::Host().Commands.contains(QStringLiteral("quibvideo.editor"));
-    history_->SetCollapsed(!dropArea.QuibVideoEnabled || !editor);
+    const bool converterOpen = TrayConverterService::Instance().HasPanel();
+    history_->SetCollapsed(!dropArea.QuibVideoEnabled || !editor || converterOpen);
+    shelf_->SetCollapsed(converterOpen);
+    converter_->SetCollapsed(!converterOpen);
+    if (converterOpen)
+        converter_->Rebuild();
 }
 
 void TrayView::OnVisibleChanged(bool visible)

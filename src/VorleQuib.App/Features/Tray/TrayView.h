@@ -6,9 +6,11 @@
 
 namespace VorleQuib {
 
+class TrayConverterPanel;
 class TrayShelf;
 
-/// The tray workspace: the shelf sized to the tray settings, and the button that opens the trim editor on the
+/// The tray workspace: the shelf sized to the tray settings, the converter's panel in its place while that has
+/// something to show, and the button that opens the trim editor on the
 /// recent downloads while the video downloader is on.
 class TrayView : public Grid, public IVorleVisibility {
 public:
@@ -25,6 +27,7 @@ private:
 
     WorkspaceContext context_;
     TrayShelf* shelf_;
+    TrayConverterPanel* converter_ = nullptr;
     Grid* history_ = nullptr;
     double frameWidth_;
 };

@@ -1,0 +1,219 @@
+#include "VorleQuib.App/Features/Tray/TrayConverterService.h"
+
+#include "VorleQuib.App/Features/Tray/TrayFileConverter.h"
+#include "VorleQuib.App/Features/Tray/TrayService.h"
+#include "VorleQuib.App/Host/FeatureRegistry.h"
+#include "VorleQuib.Core/Basics/Background.h"
+#include "VorleQuib.Core/Basics/Guid.h"
+#include "VorleQuib.Core/Basics/Log.h"
+#include "VorleQuib.Core/Basics/Strings.h"
+#include "VorleQuib.Core/Settings/SettingsStore.h"
+#include "VorleQuib.Core/Tray/DropAreaSettings.h"
+#include "VorleQuib.Core/Tray/FileNaming.h"
+#include "VorleQuib.Platform/DownloadsFolder/DownloadsFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace VorleQuib {
+
+namespace {
+
+/// Tells a run's results from those of a run that was dismissed before they came.
+int runNumber = 0;
+
+} // namespace
+
+TrayConverterService& TrayConverterService::Instance()
+{
+    static auto* service = new TrayConverterService;
+    return *service;
+}
+
+QString TrayConverterService::StagingFolder()
+{
+    return QDir::tempPath() + "/VorleQuibConvert";
+}
+
+QString TrayConverterService::OutputFolder(SettingsStore& settings)
+{
+    const auto dropArea = settings.Get<DropAreaSettings>(DropAreaSettings::Key);
+    if (!dropArea.QuibVideoDownloadFolderPath.trimmed().isEmpty())
+        return dropArea.QuibVideoDownloadFolderPath;
+    return DownloadsFolder::Find().value_or(QDir::homePath() + "/Downloads");
+}
+
+void TrayConverterService::RaiseChanged()
+{
+    emit Changed();
+    if (FeatureRegistry::IsInitialized())
+        FeatureRegistry::RefreshLayout();
+}
+
+QString TrayConverterService::StageIfTemporary(const QString& path) const
+{
+    const QString staging = StagingFolder();
+    if (!FileNaming::IsInside(path, QDir::tempPath()) || FileNaming::IsInside(path, staging) ||
+        !QFileInfo(path).isFile())
+        return path;
+    const QString folder = staging + "/" + NewGuid().toString(QUuid::Id128);
+    const QString copy = folder + "/" + QFileInfo(path).fileName();
+    QFile source(path);
+    if (!QDir().mkpath(folder) || !source.copy(copy)) {
+        Log::Info("converter: cannot stage {0}: {1}", QFileInfo(path).fileName(),
+                  source.error() != QFileDevice::NoError ? source.errorString() : QStringLiteral("no folder"));
+        return path;
+    }
+    return copy;
+}
+
+void TrayConverterService::Present(const QStringList& paths)
+{
+    if (progress_)
+        return;
+    QStringList files = request_ ? request_->InputPaths() : QStringList();
+    for (const QString& path : paths) {
+        const QString staged = StageIfTemporary(path);
+        const bool known = std::any_of(files.begin(), files.end(),
+                                       [&](const QString& file) { return FileNaming::SamePath(file, staged); });
+        if (!known)
+            files << staged;
+    }
+    TrayConversionRequest request(files);
+    if (!request.InputPaths().isEmpty()) {
+        request_ = std::move(request);
+        note_.reset();
+    } else if (!request_) {
+        note_ = TrayConverterNote{Strings::Get("ConvertCant"), Strings::Get("ConvertNoneSupported")};
+    }
+    RaiseChanged();
+}
+
+void TrayConverterService::Convert(TrayConversionFormat format, SettingsStore& settings)
+{
+    if (!request_ || progress_)
+        return;
+    format_ = format;
+    outputFolder_ = OutputFolder(settings);
+    const bool combined = request_->CombinesIntoOnePdf(format);
+    progress_ = TrayConversionProgress{format, 0, combined ? 1 : int(request_->InputPaths().size())};
+    RaiseChanged();
+
+    run_.emplace();
+    ++runNumber;
+    produced_.clear();
+    failures_.clear();
+    if (!QDir().mkpath(outputFolder_)) {
+        failures_.push_back(
+            {FileNaming::LastSegment(outputFolder_), "Cannot create the folder " + outputFolder_});
+        Finish();
+        return;
+    }
+    if (!combined) {
+        ConvertNext(0);
+        return;
+    }
+    const QStringList images = request_->InputPaths();
+    const QString folder = outputFolder_;
+    const QString name = Strings::Get("ConvertCombinedImages");
+    const std::stop_token stop = run_->get_token();
+    const int number = runNumber;
+    RunInBackground(
+        *this, [=] { return TrayFileConverter::CombineImagesIntoPdf(images, folder, name, stop); },
+        [this, number](const QString& path) {
+            if (number != runNumber || !run_ || run_->stop_requested())
+                return;
+            produced_ << path;
+            Finish();
+        },
+        [this, number, name](const std::exception& error) {
+            if (number != runNumber || !run_ || run_->stop_requested())
+                return;
+            failures_.push_back({name, QString::fromUtf8(error.what())});
+            Finish();
+        });
+}
+
+void TrayConverterService::ConvertNext(size_t index)
+{
+    const QStringList& files = request_->InputPaths();
+    if (index >= size_t(files.size())) {
+        Finish();
+        return;
+    }
+    const QString source = files[qsizetype(index)];
+    const auto kind = TrayConversion::KindOf(source).value_or(TrayConversionKind::Document);
+    const TrayConversionFormat format = format_;
+    const QString folder = outputFolder_;
+    const std::stop_token stop = run_->get_token();
+    const int number = runNumber;
+    const auto step = [this, number, index] {
+        if (number != runNumber || !run_ || run_->stop_requested())
+            return false;
+        progress_->Completed = int(index) + 1;
+        RaiseChanged();
+        return true;
+    };
+    RunInBackground(
+        *this, [=] { return TrayFileConverter::Convert(source, kind, format, folder, stop); },
+        [this, step, index](const QString& path) {
+            produced_ << path;
+            if (step())
+                ConvertNext(index + 1);
+        },
+        [this, step, index, source](const std::exception& error) {
+            if (!dynamic_cast<const ConversionCancelled*>(&error))
+                failures_.push_back({QFileInfo(source).fileName(), QString::fromUtf8(error.what())});
+            if (step())
+                ConvertNext(index + 1);
+        });
+}
+
+void TrayConverterService::Finish()
+{
+    run_.reset();
+    if (!produced_.isEmpty())
+        TrayService::Store().Add(produced_);
+    const QString label = TrayConversion::Label(format_);
+    for (const Failure& failure : failures_)
+        Log::Info("converter: {0} to {1} failed: {2}", failure.Name, label, failure.Message);
+    Log::Info("converter: {0} file(s) converted to {1} in {2}, {3} failed", produced_.size(), label,
+              outputFolder_, failures_.size());
+    request_.reset();
+    progress_.reset();
+    if (!produced_.isEmpty()) {
+        note_.reset();
+    } else {
+        QString message = Strings::Get("ConvertFailedGeneric");
+        if (failures_.size() == 1)
+            message = failures_[0].Name + ": " + failures_[0].Message;
+        else if (failures_.size() > 1)
+            message = failures_[0].Message;
+        note_ = TrayConverterNote{Strings::Format("ConvertFailed", label), message};
+    }
+    CleanStaging();
+    RaiseChanged();
+}
+
+void TrayConverterService::Dismiss()
+{
+    if (run_)
+        run_->request_stop();
+    run_.reset();
+    ++runNumber;
+    request_.reset();
+    progress_.reset();
+    note_.reset();
+    CleanStaging();
+    RaiseChanged();
+}
+
+void TrayConverterService::CleanStaging()
+{
+    const QString folder = StagingFolder();
+    if (QFileInfo::exists(folder))
+        QDir(folder).removeRecursively();
+}
+
+} // namespace VorleQuib

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "VorleQuib.Core/Tray/TrayConversion.h"
+
+#include <QObject>
+
+#include <optional>
+#include <stop_token>
+
+namespace VorleQuib {
+
+class SettingsStore;
+
+struct TrayConversionProgress {
+    TrayConversionFormat Format = TrayConversionFormat::Mp4;
+    int Completed = 0;
+    int Total = 0;
+
+    bool operator==(const TrayConversionProgress&) const = default;
+};
+
+struct TrayConverterNote {
+    QString Title;
+    QString Message;
+
+    bool operator==(const TrayConverterNote&) const = default;
+};
+
+/// The tray's converter: the files dropped on the convert tile, the formats they share, and a run that converts
+/// them one after another into the download folder and puts the results into the tray. UI thread.
+class TrayConverterService : public QObject {
+    Q_OBJECT
+public:
+    static TrayConverterService& Instance();
+
+    const std::optional<TrayConversionRequest>& Request() const { return request_; }
+    const std::optional<TrayConversionProgress>& Progress() const { return progress_; }
+    const std::optional<TrayConverterNote>& Note() const { return note_; }
+    bool HasPanel() const { return request_.has_value() || note_.has_value(); }
+
+    /// Adds dropped files to the request; ignored while a run is going.
+    void Present(const QStringList& paths);
+    /// Starts a run to that format; it goes on on later turns.
+    void Convert(TrayConversionFormat format, SettingsStore& settings);
+    /// Closes the panel and stops a run.
+    void Dismiss();
+
+    /// "VorleQuibConvert" in the temporary folder: copies of dropped files that live in the temporary folder.
+    static QString StagingFolder();
+    /// The download-folder setting, else the user's Downloads folder.
+    static QString OutputFolder(SettingsStore& settings);
+
+signals:
+    void Changed();
+
+private:
+    struct Failure {
+        QString Name;
+        QString Message;
+    };
+
+    void RaiseChanged();
+    QString StageIfTemporary(const QString& path) const;
+    void ConvertNext(size_t index);
+    void Finish();
+    static void CleanStaging();
+
+    std::optional<TrayConversionRequest> request_;
+    std::optional<TrayConversionProgress> progress_;
+    std::optional<TrayConverterNote> note_;
+    std::optional<std::stop_source> run_;
+    TrayConversionFormat format_ = TrayConversionFormat::Mp4;
+    QString outputFolder_;
+    QStringList produced_;
+    std::vector<Failure> failures_;
+};
+
+} // namespace VorleQuib

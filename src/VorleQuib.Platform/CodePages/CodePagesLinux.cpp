@@ -1,0 +1,8 @@
+#include "VorleQuib.Platform/CodePages/CodePages.h"
+
+namespace VorleQuib {
+
+// Qt's named decoders (ICU) know the legacy code pages here, and the readers use them by default.
+void CodePages::Install() {}
+
+} // namespace VorleQuib
