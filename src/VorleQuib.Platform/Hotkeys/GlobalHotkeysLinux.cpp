@@ -1,8 +1,8 @@
 #include "VorleQuib.Platform/Hotkeys/GlobalHotkeys.h"
 
 #include "VorleQuib.Core/Basics/Log.h"
-#include "VorleQuib.Platform/X11/KeyboardMap.h"
 #include "VorleQuib.Platform/X11/Connection.h"
+#include "VorleQuib.Platform/X11/KeyboardMap.h"
 
 #include <QObject>
 

@@ -1,7 +1,7 @@
 #include "VorleQuib.Platform/Hotkeys/KeyboardLayout.h"
 
-#include "VorleQuib.Platform/X11/KeyboardMap.h"
 #include "VorleQuib.Platform/X11/Connection.h"
+#include "VorleQuib.Platform/X11/KeyboardMap.h"
 
 namespace VorleQuib {
 namespace {

@@ -5,8 +5,8 @@
 #include "VorleQuib.Platform/VolumeKeys/VolumeKeyHook.h"
 
 #include "VorleQuib.Core/Basics/Log.h"
-#include "VorleQuib.Platform/X11/KeyboardMap.h"
 #include "VorleQuib.Platform/VolumeKeys/HookThread.h"
+#include "VorleQuib.Platform/X11/KeyboardMap.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>

@@ -5,7 +5,6 @@
 
 namespace VorleQuib {
 
-
 void TerminalScreen::Render(QPainter& painter, const QRectF& box)
 {
     painter.save();

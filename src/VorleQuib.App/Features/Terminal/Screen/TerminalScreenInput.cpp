@@ -15,7 +15,6 @@ namespace VorleQuib {
 
 namespace {
 
-
 VTermModifier ModifiersOf(Qt::KeyboardModifiers modifiers, bool altAsMeta)
 {
     int result = VTERM_MOD_NONE;
