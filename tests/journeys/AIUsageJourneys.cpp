@@ -276,8 +276,8 @@ TEST_F(AIUsage, TheSettingsCardChoosesTheLongestWindowAndHidesAProvider)
 
     if (Journey::UnderWine())
         GTEST_SKIP()
-            << "under Wine the panel opened beside the settings window closes again by itself about a "
-               "second later, and the click on the page after the Escape is not stored (docs/platforms.md)";
+            << "under Wine the click on the settings page after the Escape that closes the panel is not stored "
+               "(docs/platforms.md)";
     journey.Keys("Escape");
     ScrollAndClick(journey, "Codex");
     ASSERT_TRUE(journey.WaitFor([&] {
