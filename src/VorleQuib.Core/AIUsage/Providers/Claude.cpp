@@ -52,8 +52,8 @@ void Prepare(const ProviderAIUsageAdapter& adapter, Plan& plan, std::stop_token)
 std::vector<AIUsageWindow> Read(const ProviderAIUsageAdapter& adapter, const Responses& responses,
                                 const Plan& plan)
 {
-    return NonEmpty(AIUsageResponseParser::Claude(adapter.JsonOf(responses.front(), plan.Requests.front())),
-                    "Claude returned no usage windows.");
+    return WindowsOfAnswer(adapter, responses, plan, &AIUsageResponseParser::Claude,
+                           "Claude returned no usage windows.");
 }
 
 } // namespace

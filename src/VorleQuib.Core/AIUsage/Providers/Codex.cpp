@@ -55,8 +55,8 @@ void Prepare(const ProviderAIUsageAdapter& adapter, Plan& plan, std::stop_token)
 std::vector<AIUsageWindow> Read(const ProviderAIUsageAdapter& adapter, const Responses& responses,
                                 const Plan& plan)
 {
-    return NonEmpty(AIUsageResponseParser::Codex(adapter.JsonOf(responses.front(), plan.Requests.front())),
-                    "Codex returned no usage windows.");
+    return WindowsOfAnswer(adapter, responses, plan, &AIUsageResponseParser::Codex,
+                           "Codex returned no usage windows.");
 }
 
 } // namespace

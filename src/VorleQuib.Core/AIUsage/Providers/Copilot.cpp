@@ -61,8 +61,8 @@ void Prepare(const ProviderAIUsageAdapter& adapter, Plan& plan, std::stop_token 
 std::vector<AIUsageWindow> Read(const ProviderAIUsageAdapter& adapter, const Responses& responses,
                                 const Plan& plan)
 {
-    return NonEmpty(AIUsageResponseParser::Copilot(adapter.JsonOf(responses.front(), plan.Requests.front())),
-                    "Copilot returned no quota windows.");
+    return WindowsOfAnswer(adapter, responses, plan, &AIUsageResponseParser::Copilot,
+                           "Copilot returned no quota windows.");
 }
 
 } // namespace

@@ -33,8 +33,8 @@ void Prepare(const ProviderAIUsageAdapter& adapter, Plan& plan, std::stop_token)
 std::vector<AIUsageWindow> Read(const ProviderAIUsageAdapter& adapter, const Responses& responses,
                                 const Plan& plan)
 {
-    return NonEmpty(AIUsageResponseParser::Cursor(adapter.JsonOf(responses.front(), plan.Requests.front())),
-                    "Cursor returned no usage window.");
+    return WindowsOfAnswer(adapter, responses, plan, &AIUsageResponseParser::Cursor,
+                           "Cursor returned no usage window.");
 }
 
 } // namespace

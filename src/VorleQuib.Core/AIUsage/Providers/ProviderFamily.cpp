@@ -46,6 +46,13 @@ std::vector<AIUsageWindow> NonEmpty(std::vector<AIUsageWindow> windows, const ch
     return windows;
 }
 
+std::vector<AIUsageWindow> WindowsOfAnswer(const ProviderAIUsageAdapter& adapter, const Responses& responses,
+                                           const Plan& plan, std::vector<AIUsageWindow> (*parse)(const Json&),
+                                           const char* empty)
+{
+    return NonEmpty(parse(adapter.JsonOf(responses.front(), plan.Requests.front())), empty);
+}
+
 std::optional<Json> ObjectIn(const std::optional<QString>& text)
 {
     if (!text)

@@ -52,6 +52,10 @@ QString Tr(const char* english);
 /// Throws for an answer that never came: FetchTimedOut or FetchUnreachable.
 void CheckDelivered(const HttpResponse& response);
 std::vector<AIUsageWindow> NonEmpty(std::vector<AIUsageWindow> windows, const char* empty);
+/// The windows that `parse` reads from the answer to a family's one request, which must hold some.
+std::vector<AIUsageWindow> WindowsOfAnswer(const ProviderAIUsageAdapter& adapter, const Responses& responses,
+                                           const Plan& plan, std::vector<AIUsageWindow> (*parse)(const Json&),
+                                           const char* empty);
 
 /// The JSON object of a credential file's text, if it is one.
 std::optional<Json> ObjectIn(const std::optional<QString>& text);
