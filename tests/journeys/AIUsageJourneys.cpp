@@ -74,15 +74,6 @@ QByteArray SettingsFor(const LoopbackServer& server, const QByteArray& widget = 
            widget + "}";
 }
 
-/// The program with the made-up agent homes, over a fresh data home whose settings point at `server`.
-std::unique_ptr<Journey> Start(const AgentHomes& homes, const LoopbackServer& server, const QTemporaryDir& home,
-                               const QStringList& arguments)
-{
-    return std::make_unique<Journey>(JourneyOptions{.Arguments = arguments,
-                                                    .Environment = homes.Environment(),
-                                                    .DataHome = Seeded(home, SettingsFor(server))});
-}
-
 void ExpectNoSecretIn(const Journey& journey, const QStringList& secrets)
 {
     const QString log = journey.Log().join('\n');
@@ -97,16 +88,34 @@ void ExpectNoSecretIn(const Journey& journey, const QStringList& secrets)
 
 } // namespace
 
-TEST(AIUsage, TheRingShowsTheShareLeftTheDetailsListTheLogsAndTheCacheOutlivesTheService)
+/// The made-up agent homes, a loopback service that answers Codex's usage request, and a fresh data home whose
+/// settings point at that service.
+class AIUsage : public ::testing::Test {
+protected:
+    AIUsage() { Server.Answer("/backend-api/wham/usage", {.Body = Usage}); }
+
+    /// The program over them, with the test's own variables besides the homes'.
+    std::unique_ptr<Journey> Start(const QStringList& arguments, const QMap<QString, QString>& variables = {})
+    {
+        QMap<QString, QString> environment = Homes.Environment();
+        environment.insert(variables);
+        return std::make_unique<Journey>(JourneyOptions{
+            .Arguments = arguments, .Environment = environment, .DataHome = Seeded(Home, SettingsFor(Server))});
+    }
+
+    AgentHomes Homes;
+    LoopbackServer Server;
+    QTemporaryDir Home;
+};
+
+TEST_F(AIUsage, TheRingShowsTheShareLeftTheDetailsListTheLogsAndTheCacheOutlivesTheService)
 {
-    AgentHomes homes;
-    QTemporaryDir home;
     QString dataHome;
     {
         LoopbackServer server;
         server.Answer("/backend-api/wham/usage", {.Body = Usage});
-        dataHome = Seeded(home, SettingsFor(server));
-        Journey journey({.Arguments = {"--open"}, .Environment = homes.Environment(), .DataHome = dataHome});
+        dataHome = Seeded(Home, SettingsFor(server));
+        Journey journey({.Arguments = {"--open"}, .Environment = Homes.Environment(), .DataHome = dataHome});
         ASSERT_TRUE(journey.Find(QString::fromUtf8("75% left · 5 h"))) << LogOf(journey);
         EXPECT_EQ(server.Count("/backend-api/wham/usage"), 1);
         EXPECT_EQ(server.Requests().front().Headers.value("authorization"), "Bearer " + Token);
@@ -126,18 +135,14 @@ TEST(AIUsage, TheRingShowsTheShareLeftTheDetailsListTheLogsAndTheCacheOutlivesTh
         ExpectNoSecretIn(journey, {QString::fromUtf8(Token)});
     }
     // The service is gone: the cached figures show at once.
-    Journey again({.Arguments = {"--open"}, .Environment = homes.Environment(), .DataHome = dataHome});
+    Journey again({.Arguments = {"--open"}, .Environment = Homes.Environment(), .DataHome = dataHome});
     ASSERT_TRUE(again.Find(QString::fromUtf8("75% left · 5 h"))) << LogOf(again);
     again.Screenshot("cached");
 }
 
-TEST(AIUsage, ARateLimitHoldsEvenRefreshBackButASignInRejectionDoesNot)
+TEST_F(AIUsage, ARateLimitHoldsEvenRefreshBackButASignInRejectionDoesNot)
 {
-    AgentHomes homes;
-    LoopbackServer server;
-    server.Answer("/backend-api/wham/usage", {.Body = Usage});
-    QTemporaryDir home;
-    const auto started = Start(homes, server, home, {"--open"});
+    const auto started = Start({"--open"});
     Journey& journey = *started;
     ASSERT_TRUE(journey.Find(QString::fromUtf8("75% left · 5 h"))) << LogOf(journey);
     if (Journey::UnderWine())
@@ -147,9 +152,9 @@ TEST(AIUsage, ARateLimitHoldsEvenRefreshBackButASignInRejectionDoesNot)
     journey.Screenshot("details");
     ASSERT_TRUE(journey.Find("Refresh")) << LogOf(journey);
 
-    server.Answer("/backend-api/wham/usage", {.Status = 429, .Headers = {{"Retry-After", "3600"}}});
+    Server.Answer("/backend-api/wham/usage", {.Status = 429, .Headers = {{"Retry-After", "3600"}}});
     journey.Click("Refresh");
-    ASSERT_TRUE(journey.WaitFor([&] { return server.Count("/backend-api/wham/usage") == 2; }))
+    ASSERT_TRUE(journey.WaitFor([&] { return Server.Count("/backend-api/wham/usage") == 2; }))
         << LogOf(journey);
     std::optional<AccessibleElement> chip;
     ASSERT_TRUE(journey.WaitFor([&] {
@@ -161,7 +166,7 @@ TEST(AIUsage, ARateLimitHoldsEvenRefreshBackButASignInRejectionDoesNot)
     EXPECT_TRUE(journey.Find(QString::fromUtf8("75% left"))) << "the last bars stay beside the error";
     journey.Screenshot("rate-limited");
     journey.Click("Refresh");
-    EXPECT_FALSE(journey.WaitFor([&] { return server.Count("/backend-api/wham/usage") > 2; }, 3s))
+    EXPECT_FALSE(journey.WaitFor([&] { return Server.Count("/backend-api/wham/usage") > 2; }, 3s))
         << "a refresh asked for nothing before the retry time";
 
     // A rejected sign-in waits too, but the user's own refresh goes through.
@@ -170,7 +175,7 @@ TEST(AIUsage, ARateLimitHoldsEvenRefreshBackButASignInRejectionDoesNot)
     rejecting.Answer("/backend-api/wham/usage", {.Status = 401});
     QTemporaryDir otherHome;
     Journey signIn({.Arguments = {"--open"},
-                    .Environment = homes.Environment(),
+                    .Environment = Homes.Environment(),
                     .DataHome = Seeded(otherHome, SettingsFor(rejecting))});
     ASSERT_TRUE(signIn.WaitFor([&] { return rejecting.Count("/backend-api/wham/usage") == 1; }))
         << LogOf(signIn);
@@ -182,28 +187,23 @@ TEST(AIUsage, ARateLimitHoldsEvenRefreshBackButASignInRejectionDoesNot)
     signIn.Screenshot("signed-out");
 }
 
-TEST(AIUsage, ABusyClaudeTurnsToRunningAndMovesFirst)
+TEST_F(AIUsage, ABusyClaudeTurnsToRunningAndMovesFirst)
 {
     if (Journey::UnderWine())
         GTEST_SKIP() << "a Linux program is not in the process list of a Windows program under Wine";
-    AgentHomes homes;
-    Write(homes.Folder.filePath("claude/.credentials.json"),
+    Write(Homes.Folder.filePath("claude/.credentials.json"),
           R"({"claudeAiOauth":{"accessToken":"made-up-claude-token"}})");
     // A program called claude that keeps the processor busy.
-    QDir().mkpath(homes.Folder.filePath("claude-bin"));
-    QFile::link("/usr/bin/yes", homes.Folder.filePath("claude-bin/claude"));
+    QDir().mkpath(Homes.Folder.filePath("claude-bin"));
+    QFile::link("/usr/bin/yes", Homes.Folder.filePath("claude-bin/claude"));
     QProcess busy;
     busy.setStandardOutputFile(QProcess::nullDevice());
-    busy.start(homes.Folder.filePath("claude-bin/claude"), {});
+    busy.start(Homes.Folder.filePath("claude-bin/claude"), {});
     ASSERT_TRUE(busy.waitForStarted());
 
-    LoopbackServer server;
-    server.Answer("/backend-api/wham/usage", {.Body = Usage});
-    server.Answer("/api/oauth/usage", {.Body = R"({"five_hour":{"utilization":50}})"});
-    QTemporaryDir home;
-    Journey journey({.Arguments = {"--open"},
-                     .Environment = homes.Environment(),
-                     .DataHome = Seeded(home, SettingsFor(server))});
+    Server.Answer("/api/oauth/usage", {.Body = R"({"five_hour":{"utilization":50}})"});
+    const auto started = Start({"--open"});
+    Journey& journey = *started;
     ASSERT_TRUE(journey.Find("AI usage meter")) << LogOf(journey);
     journey.Click(journey.Get("AI usage meter").Centre());
     ASSERT_TRUE(journey.Find("Running", 20s)) << LogOf(journey);
@@ -216,16 +216,15 @@ TEST(AIUsage, ABusyClaudeTurnsToRunningAndMovesFirst)
     ExpectNoSecretIn(journey, {QString::fromUtf8(Token), "made-up-claude-token"});
 }
 
-TEST(AIUsage, KeysFromAVariableGhAndCursorsDatabaseEachBringTheirProvider)
+TEST_F(AIUsage, KeysFromAVariableGhAndCursorsDatabaseEachBringTheirProvider)
 {
     if (Journey::UnderWine())
         GTEST_SKIP() << "the stand-in gh is a shell script, which a Windows program cannot start";
-    AgentHomes homes;
-    const QString bin = homes.Folder.filePath("bin");
+    const QString bin = Homes.Folder.filePath("bin");
     Write(bin + "/gh", "#!/bin/sh\n[ \"$1 $2\" = \"auth token\" ] && echo made-up-gh-token\n");
     QFile::setPermissions(bin + "/gh",
                           QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::WriteOwner);
-    const QString config = homes.Folder.filePath("config");
+    const QString config = Homes.Folder.filePath("config");
     const QByteArray payload =
         QByteArray(R"({"sub":"auth0|made-up-user"})").toBase64(QByteArray::Base64UrlEncoding);
     const QString jwt = "h." + QString::fromLatin1(payload) + ".made-up-cursor-signature";
@@ -237,26 +236,22 @@ TEST(AIUsage, KeysFromAVariableGhAndCursorsDatabaseEachBringTheirProvider)
                                            jwt + "');"});
     ASSERT_TRUE(sqlite.waitForFinished());
 
-    LoopbackServer server;
-    server.Answer("/copilot_internal/user",
+    Server.Answer("/copilot_internal/user",
                   {.Body = R"({"quota_snapshots":{"chat":{"percent_remaining":80}}})"});
-    server.Answer("/api/monitor/usage/quota/limit",
+    Server.Answer("/api/monitor/usage/quota/limit",
                   {.Body = R"({"limits":[{"type":"TIME_LIMIT","percentage":9}]})"});
-    server.Answer("/api/usage-summary", {.Body = R"({"individualUsage":{"plan":{"totalPercentUsed":33}}})"});
-    QMap<QString, QString> environment = homes.Environment();
-    environment.insert("PATH", bin + ":" + qEnvironmentVariable("PATH"));
-    environment.insert("ZAI_API_KEY", "made-up-zai-key");
-    environment.insert("XDG_CONFIG_HOME", config);
-    QTemporaryDir home;
-    Journey journey(
-        {.Arguments = {"--open"}, .Environment = environment, .DataHome = Seeded(home, SettingsFor(server))});
+    Server.Answer("/api/usage-summary", {.Body = R"({"individualUsage":{"plan":{"totalPercentUsed":33}}})"});
+    const auto started = Start({"--open"}, {{"PATH", bin + ":" + qEnvironmentVariable("PATH")},
+                                            {"ZAI_API_KEY", "made-up-zai-key"},
+                                            {"XDG_CONFIG_HOME", config}});
+    Journey& journey = *started;
     ASSERT_TRUE(journey.Find("AI usage meter")) << LogOf(journey);
     journey.Click(journey.Get("AI usage meter").Centre());
     for (const char* name : {"Copilot", "Z.ai", "Cursor"})
         EXPECT_TRUE(journey.Find(name)) << name << LogOf(journey);
     journey.Screenshot("providers");
     std::map<QByteArray, QByteArray> sent;
-    for (const RecordedRequest& request : server.Requests())
+    for (const RecordedRequest& request : Server.Requests())
         sent[request.Path()] = request.Headers.value("authorization") + request.Headers.value("cookie");
     EXPECT_EQ(sent["/copilot_internal/user"], "token made-up-gh-token");
     EXPECT_EQ(sent["/api/monitor/usage/quota/limit"], "Bearer made-up-zai-key");
@@ -264,13 +259,9 @@ TEST(AIUsage, KeysFromAVariableGhAndCursorsDatabaseEachBringTheirProvider)
     ExpectNoSecretIn(journey, {"made-up-gh-token", "made-up-zai-key", "made-up-cursor-signature", Token});
 }
 
-TEST(AIUsage, TheSettingsCardChoosesTheLongestWindowAndHidesAProvider)
+TEST_F(AIUsage, TheSettingsCardChoosesTheLongestWindowAndHidesAProvider)
 {
-    AgentHomes homes;
-    LoopbackServer server;
-    server.Answer("/backend-api/wham/usage", {.Body = Usage});
-    QTemporaryDir home;
-    const auto started = Start(homes, server, home, {"--settings:Quib"});
+    const auto started = Start({"--settings:Quib"});
     Journey& journey = *started;
     journey.Click(journey.Get("QuibChipAiUsage").Centre());
     ScrollAndClick(journey, "Longest");
@@ -285,8 +276,8 @@ TEST(AIUsage, TheSettingsCardChoosesTheLongestWindowAndHidesAProvider)
 
     if (Journey::UnderWine())
         GTEST_SKIP()
-            << "under Wine the panel opened beside the settings window closes again by itself about a "
-               "second later, and the click on the page after the Escape is not stored (docs/platforms.md)";
+            << "under Wine the click on the settings page after the Escape that closes the panel is not stored "
+               "(docs/platforms.md)";
     journey.Keys("Escape");
     ScrollAndClick(journey, "Codex");
     ASSERT_TRUE(journey.WaitFor([&] {
@@ -298,21 +289,17 @@ TEST(AIUsage, TheSettingsCardChoosesTheLongestWindowAndHidesAProvider)
     journey.Screenshot("hidden");
 }
 
-TEST(AIUsage, TheAgentsPaneCarriesTheCardAndTheirUsagePageShowsEachServicesShareLeft)
+TEST_F(AIUsage, TheAgentsPaneCarriesTheCardAndTheirUsagePageShowsEachServicesShareLeft)
 {
-    AgentHomes homes;
-    LoopbackServer server;
-    server.Answer("/backend-api/wham/usage", {.Body = Usage});
-    QTemporaryDir home;
     {
-        const auto started = Start(homes, server, home, {"--settings:Agents"});
+        const auto started = Start({"--settings:Agents"});
         Journey& journey = *started;
         ScrollAndClick(journey, "Longest");
         journey.Screenshot("agents-pane");
     }
-    QByteArray settings = SettingsFor(server, R"({"limitWindow": "longest"})");
+    QByteArray settings = SettingsFor(Server, R"({"limitWindow": "longest"})");
     settings.insert(1, R"("openingWorkspace": "agents", )");
-    Journey journey({.Environment = homes.Environment(), .DataHome = Seeded(home, settings)});
+    Journey journey({.Environment = Homes.Environment(), .DataHome = Seeded(Home, settings)});
     OpenPanelUntil(journey, "Usage");
     // Codex's folder is there but not connected, so the panel opens on the setup; the page button leads on.
     std::optional<AccessibleElement> left;
@@ -325,11 +312,11 @@ TEST(AIUsage, TheAgentsPaneCarriesTheCardAndTheirUsagePageShowsEachServicesShare
     journey.Screenshot("usage-page");
     ASSERT_TRUE(left) << LogOf(journey);
     EXPECT_TRUE(journey.Find("Codex"));
-    EXPECT_GE(server.Count("/backend-api/wham/usage"), 1);
+    EXPECT_GE(Server.Count("/backend-api/wham/usage"), 1);
     ExpectNoSecretIn(journey, {QString::fromUtf8(Token)});
 }
 
-TEST(AIUsage, ARunningAntigravityLanguageServerIsFoundAndRead)
+TEST_F(AIUsage, ARunningAntigravityLanguageServerIsFoundAndRead)
 {
     if (Journey::UnderWine())
         GTEST_SKIP() << "Wine's TCP table names no owning process, so no language server is found there";
@@ -357,13 +344,11 @@ TEST(AIUsage, ARunningAntigravityLanguageServerIsFoundAndRead)
     // The editor is installed, and no other provider is signed in.
     const QString config = folder.filePath("config");
     QDir().mkpath(config + "/Antigravity");
-    LoopbackServer services;
-    QTemporaryDir home;
     Journey journey({.Arguments = {"--open"},
                      .Environment = {{"CODEX_HOME", folder.filePath("codex")},
                                      {"CLAUDE_CONFIG_DIR", folder.filePath("claude")},
                                      {"XDG_CONFIG_HOME", config}},
-                     .DataHome = Seeded(home, SettingsFor(services))});
+                     .DataHome = Seeded(Home, SettingsFor(Server))});
     ASSERT_TRUE(journey.Find(QString::fromUtf8("35% left · 5 h"), 20s)) << LogOf(journey);
     journey.Screenshot("antigravity-ring");
     journey.Click(journey.Get("AI usage meter").Centre());

@@ -75,14 +75,6 @@ TEST(Shortcuts, ACtrlShift1InAnotherProgramOpensTheWidgetPanelUnderThePointerUnt
     host.Keys("ctrl+shift+1");
     ASSERT_TRUE(host.WaitForLog("hotkeys: Quib pressed, running workspace.toggle:Quib")) << LogOf(host);
     ASSERT_TRUE(host.WaitForLog("host: toggling Quib"));
-    if (Journey::UnderWine()) {
-        // Under Wine the overlay closes a panel that a shortcut opened again at once ("motion Dismiss to
-        // closed"), whichever window had the keyboard; so there only the press's road to the overlay is
-        // followed.
-        host.Keys("ctrl+shift+1");
-        EXPECT_TRUE(host.WaitFor([&] { return host.Log().filter("host: toggling Quib").size() == 2; }));
-        return;
-    }
     ASSERT_TRUE(host.WaitForLog(" to Quib: ")) << "the panel's opening motion ended\n" << LogOf(host);
     const AccessibleElement panel = host.Get("StandInWidgets");
     EXPECT_LT(panel.Bounds.top(), 300) << "in the overlay at the top of the display under the pointer";
@@ -147,12 +139,10 @@ TEST(Shortcuts, RecordsAChordThatLastsRefusesAReservedOneAndShowsOneHeldByAnothe
     second.Click("Keyboard shortcuts");
     second.Keys("ctrl+alt+k");
     ASSERT_TRUE(second.WaitForLog("hotkeys: Tray pressed, running workspace.toggle:Tray")) << LogOf(second);
-    if (!Journey::UnderWine()) {
-        second.Get("StandInTray");
-        ASSERT_TRUE(second.WaitForLog(" to Tray: "));
-        second.Keys("ctrl+alt+k");
-        EXPECT_TRUE(second.WaitForLog(" to closed: ")) << LogOf(second);
-    }
+    second.Get("StandInTray");
+    ASSERT_TRUE(second.WaitForLog(" to Tray: "));
+    second.Keys("ctrl+alt+k");
+    EXPECT_TRUE(second.WaitForLog(" to closed: ")) << LogOf(second);
 
     // While that copy holds its chords, another one is refused them and says so in orange.
     Journey third(Host({.Scale = 1.5, .WithOverlay = false}));

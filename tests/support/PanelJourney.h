@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 // What the journeys of the panel's widgets share: a settings document written before the first start, the
 // panel opened by a click on the closed shape, and the settings page scrolled to what is clicked.
@@ -33,6 +34,18 @@ inline void OpenPanel(Journey& journey)
 
 inline std::string LogOf(const Journey& journey);
 
+/// Whether the overlay's last motion in the log ended with a panel open.
+inline bool LastMotionEndedOpen(const Journey& journey)
+{
+    static const QRegularExpression motion(QStringLiteral("motion \\w+ to (\\w+): "));
+    const QStringList log = journey.Log();
+    for (auto line = log.rbegin(); line != log.rend(); ++line) {
+        if (const QRegularExpressionMatch match = motion.match(*line); match.hasMatch())
+            return match.captured(1) != "closed";
+    }
+    return false;
+}
+
 /// Opens the panel by clicking the closed shape, coming from beside it, until `shown` is on the screen; the
 /// pointer of an earlier run that rests on the shape is no news to the window, so it comes from below first.
 /// Throws with the log when the panel never shows it.
@@ -42,15 +55,21 @@ inline void OpenPanelUntil(Journey& journey, const QString& shown)
         throw std::runtime_error("the overlay's content never loaded: " + LogOf(journey));
     const QImage screen = journey.Screenshot("closed");
     const QPoint top(screen.width() / 2, 4);
+    bool clicked = false;
     for (int attempt = 0; attempt < 2 && !journey.Find(shown, attempt == 0 ? 0s : 8s); ++attempt) {
         journey.MoveTo(top + QPoint(-40, 300));
         journey.MoveTo(top + QPoint(-2, 0));
         journey.Click(top);
+        clicked = true;
     }
     if (!journey.Find(shown)) {
         journey.Screenshot("not-open");
         throw std::runtime_error(("the panel did not show " + shown).toStdString() + "\n" + LogOf(journey));
     }
+    // The content is there before the shape has finished opening, which under Wine takes a second or more:
+    // what the journey looks at or clicks next is where the open panel has it.
+    if (clicked && !journey.WaitFor([&] { return LastMotionEndedOpen(journey); }))
+        throw std::runtime_error("the panel's opening motion never ended\n" + LogOf(journey));
 }
 
 /// Scrolls the settings page until the element lies well inside its window, and clicks it.

@@ -1,7 +1,7 @@
 #include "VorleQuib.Core/AIUsage/ProviderAIUsageAdapter.h"
 
 #include "VorleQuib.Core/AIUsage/AIJson.h"
-#include "VorleQuib.Core/AIUsage/AIUsageResponseParser.h"
+#include "VorleQuib.Core/AIUsage/Providers/ProviderFamily.h"
 #include "VorleQuib.Core/Basics/Background.h"
 #include "VorleQuib.Core/Net/ServiceAddresses.h"
 
@@ -9,56 +9,12 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QPointer>
-#include <QRegularExpression>
 
 namespace VorleQuib {
 
+using namespace AIUsageProviders;
+
 namespace {
-
-/// Seconds the general client waits at most; the loopback one waits 5.
-constexpr Seconds GeneralLimit = 20s;
-constexpr Seconds LoopbackLimit = 5s;
-
-class FetchTimedOut : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-class FetchUnreachable : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-QString Tr(const char* english)
-{
-    return AIUsageText::Get(QString::fromUtf8(english));
-}
-
-[[noreturn]] void Fail(const QString& message)
-{
-    throw AIUsageProviderException(message);
-}
-
-std::optional<Json> ObjectIn(const std::optional<QString>& text)
-{
-    if (!text)
-        return std::nullopt;
-    const QByteArray bytes = text->toUtf8();
-    return AIJson::ParseObject(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-}
-
-/// A non-empty string that may travel in a header.
-std::optional<QString> Usable(std::optional<QString> value)
-{
-    if (!value || value->isEmpty() || !ProviderAIUsageAdapter::IsHeaderSafe(*value))
-        return std::nullopt;
-    return value;
-}
-
-std::optional<QString> FileString(const Json* node, std::string_view name)
-{
-    return Usable(AIJson::String(node && node->IsObject() ? node->Find(name) : nullptr));
-}
 
 QString TypeName(const std::exception& error)
 {
@@ -129,144 +85,9 @@ bool ProviderAIUsageAdapter::IsHeaderSafe(const QString& value)
     return !value.contains(u'\r') && !value.contains(u'\n') && !value.contains(QChar(0));
 }
 
-ProviderAIUsageAdapter::CodexCredential ProviderAIUsageAdapter::CodexCredentials() const
-{
-    const auto file =
-        ObjectIn(AIUsageEnvironment::ReadText(QDir(environment_->CodexHome()).filePath("auth.json")));
-    const Json* root = file ? &*file : nullptr;
-    const Json* tokens = AIJson::Obj(root, "tokens");
-    auto token = FileString(tokens, "access_token");
-    if (!AIJson::String(tokens ? tokens->Find("access_token") : nullptr))
-        token = FileString(root, "personal_access_token");
-    CodexCredential credential;
-    const auto account = AIJson::String(tokens ? tokens->Find("account_id") : nullptr);
-    // An account id that could not travel in a header makes the whole sign-in unusable.
-    if (!token || (account && !IsHeaderSafe(*account)))
-        return credential;
-    credential.Found = true;
-    credential.Token = *token;
-    credential.AccountId = account;
-    return credential;
-}
-
-ClaudeCodeCredentials::Result ProviderAIUsageAdapter::ClaudeCredentials() const
-{
-    const Instant now = environment_->Clock();
-    const auto safe = [](ClaudeCodeCredentials::Result result) {
-        if (result.Token && !IsHeaderSafe(*result.Token))
-            return ClaudeCodeCredentials::Result{std::nullopt, ClaudeCodeCredentials::State::Missing};
-        return result;
-    };
-    const auto file = safe(ClaudeCodeCredentials::Parse(
-        AIUsageEnvironment::ReadText(QDir(environment_->ClaudeHome()).filePath(".credentials.json")), now));
-    if (file.State == ClaudeCodeCredentials::State::Token || !environment_->Credential)
-        return file;
-    const auto stored = safe(ClaudeCodeCredentials::Parse(
-        environment_->Credential(QStringLiteral("Claude Code-credentials"), QString()), now));
-    if (stored.State == ClaudeCodeCredentials::State::Token ||
-        file.State == ClaudeCodeCredentials::State::Missing)
-        return stored;
-    return file;
-}
-
-std::optional<QString> ProviderAIUsageAdapter::OpenCodeCredential() const
-{
-    const QString files[] = {QDir(environment_->Home).filePath(".local/share/opencode/auth.json"),
-                             QDir(environment_->LocalAppData).filePath("opencode/auth.json")};
-    for (const QString& path : files) {
-        const auto file = ObjectIn(AIUsageEnvironment::ReadText(path));
-        for (const std::string_view name : {"opencode-go", "opencode"}) {
-            if (auto key = FileString(AIJson::Obj(file ? &*file : nullptr, name), "key"))
-                return key;
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<QString> ProviderAIUsageAdapter::GrokToken() const
-{
-    if (auto secret = Usable(environment_->Secret({"GROK_API_KEY", "XAI_GROK_TOKEN"}, "grok.apiKey")))
-        return secret;
-    const auto file =
-        ObjectIn(AIUsageEnvironment::ReadText(QDir(environment_->Home).filePath(".grok/auth.json")));
-    if (!file)
-        return std::nullopt;
-    for (const std::string_view name : {"access_token", "token", "key"}) {
-        if (auto token = FileString(&*file, name))
-            return token;
-    }
-    for (const auto& [name, value] : file->Members()) {
-        if (!value.IsObject())
-            continue;
-        if (AIJson::String(value.Find("key"))) {
-            if (auto key = FileString(&value, "key"))
-                return key;
-        } else if (auto token = FileString(&value, "access_token")) {
-            return token;
-        }
-    }
-    return std::nullopt;
-}
-
-QStringList ProviderAIUsageAdapter::CopilotAppsFiles() const
-{
-    return {QDir(environment_->LocalAppData).filePath("github-copilot/apps.json"),
-            QDir(environment_->Home).filePath(".config/github-copilot/apps.json")};
-}
-
-std::optional<QString> ProviderAIUsageAdapter::GitHubToken(std::stop_token stop) const
-{
-    if (auto variable = Usable(environment_->Get("GITHUB_TOKEN").value_or(QString()).trimmed()))
-        return variable;
-    if (environment_->RunCommand && environment_->ExecutableExists && environment_->ExecutableExists("gh")) {
-        if (auto output =
-                Usable(environment_->RunCommand("gh", {"auth", "token"}, stop).value_or(QString()).trimmed()))
-            return output;
-    }
-    for (const QString& path : CopilotAppsFiles()) {
-        const auto file = ObjectIn(AIUsageEnvironment::ReadText(path));
-        if (!file)
-            continue;
-        for (const auto& [name, value] : file->Members()) {
-            if (auto token = FileString(&value, "oauth_token"))
-                return token;
-        }
-    }
-    return std::nullopt;
-}
-
 bool ProviderAIUsageAdapter::DetectedLocally() const
 {
-    const auto exists = [this](const char* program) {
-        return environment_->ExecutableExists && environment_->ExecutableExists(QString::fromLatin1(program));
-    };
-    switch (provider_) {
-    case AIProvider::Codex:
-        return CodexCredentials().Found ||
-               QFileInfo::exists(QDir(environment_->CodexHome()).filePath("auth.json")) || exists("codex");
-    case AIProvider::Claude: return ClaudeCredentials().State != ClaudeCodeCredentials::State::Missing;
-    case AIProvider::OpenCode:
-        return OpenCodeCredential() ||
-               environment_->Secret({"OPENCODE_API_KEY", "OPENCODE_GO_API_KEY"}, "opencode.apiKey") ||
-               exists("opencode");
-    case AIProvider::Zai:
-        return environment_->Secret({"ZAI_API_KEY", "ZHIPUAI_API_KEY", "BIGMODEL_API_KEY"}, "zai.apiKey")
-            .has_value();
-    case AIProvider::Grok: return GrokToken().has_value();
-    case AIProvider::Xai:
-        return environment_->Secret({"XAI_MANAGEMENT_KEY", "XAI_API_KEY"}, "xai.managementKey").has_value();
-    case AIProvider::Cursor: return QFileInfo::exists(environment_->CursorDatabase());
-    case AIProvider::Copilot:
-        return !environment_->Get("GITHUB_TOKEN").value_or(QString()).trimmed().isEmpty() ||
-               std::ranges::any_of(CopilotAppsFiles(),
-                                   [](const QString& path) { return QFileInfo::exists(path); }) ||
-               exists("gh");
-    case AIProvider::Antigravity:
-        return QFileInfo(QDir(environment_->AppData).filePath("Antigravity")).isDir() || exists("agy");
-    case AIProvider::ClinePass:
-        return environment_->Secret({"CLINE_API_KEY", "CLINEPASS_API_KEY"}, "clinepass.apiKey").has_value();
-    }
-    return false;
+    return FamilyOf(provider_).Detected(*this);
 }
 
 QString ProviderAIUsageAdapter::Credentials() const
@@ -274,7 +95,7 @@ QString ProviderAIUsageAdapter::Credentials() const
     const auto found = [](bool yes) { return yes ? QStringLiteral("found") : QStringLiteral("missing"); };
     if (provider_ == AIProvider::Codex) {
         const QString home = environment_->CodexHome();
-        const bool onPath = environment_->ExecutableExists && environment_->ExecutableExists("codex");
+        const bool onPath = OnPath(*environment_, "codex");
         return QStringLiteral(" [auth.json ") + found(QFileInfo::exists(QDir(home).filePath("auth.json"))) +
                QStringLiteral(" in ") + home + QStringLiteral(", token ") + found(CodexCredentials().Found) +
                QStringLiteral(", codex on PATH ") +
@@ -315,137 +136,14 @@ HttpRequest ProviderAIUsageAdapter::Get(const QString& path, const std::optional
 
 ProviderAIUsageAdapter::Plan ProviderAIUsageAdapter::Prepare(std::stop_token stop) const
 {
-    const AIUsageEnvironment& env = *environment_;
     Plan plan;
-    const auto require = [](std::optional<QString> value, const QString& missing) {
-        if (!(value = Usable(std::move(value))))
-            Fail(missing);
-        return *value;
-    };
-    switch (provider_) {
-    case AIProvider::Codex: {
-        const CodexCredential credential = CodexCredentials();
-        if (!credential.Found)
-            Fail(Tr("Sign in with `codex login` to read Codex limits."));
-        HttpRequest request = Get("/backend-api/wham/usage", credential.Token, 20s);
-        request.Headers.push_back({"User-Agent", "VorleQuib"});
-        if (credential.AccountId)
-            request.Headers.push_back({"ChatGPT-Account-Id", credential.AccountId->toUtf8(), true});
-        plan.Requests.push_back(std::move(request));
-        break;
-    }
-    case AIProvider::Claude: {
-        const auto credential = ClaudeCredentials();
-        if (credential.State == ClaudeCodeCredentials::State::Expired)
-            Fail(Tr("Run claude in a terminal (/login if asked), then press ↻."));
-        if (credential.State != ClaudeCodeCredentials::State::Token)
-            Fail(Tr("Run claude in a terminal, type /login, then press ↻."));
-        HttpRequest request = Get("/api/oauth/usage", credential.Token, 25s);
-        request.Headers.push_back({"anthropic-beta", "oauth-2025-04-20"});
-        request.Headers.push_back({"User-Agent", "claude-code/2.1.0"});
-        plan.Requests.push_back(std::move(request));
-        break;
-    }
-    case AIProvider::OpenCode: {
-        auto key = OpenCodeCredential();
-        if (!key)
-            key = env.Secret({"OPENCODE_API_KEY", "OPENCODE_GO_API_KEY"}, "opencode.apiKey");
-        plan.Requests.push_back(Get(
-            "/zen/go/v1/usage", require(key, "Sign in to OpenCode or configure an OpenCode API key."), 20s));
-        break;
-    }
-    case AIProvider::Zai:
-        plan.Requests.push_back(
-            Get("/api/monitor/usage/quota/limit",
-                require(env.Secret({"ZAI_API_KEY", "ZHIPUAI_API_KEY", "BIGMODEL_API_KEY"}, "zai.apiKey"),
-                        "Configure a Z.ai API key in the environment or Credential Manager."),
-                20s));
-        break;
-    case AIProvider::Grok: {
-        const QString token = require(GrokToken(), "Sign in to Grok CLI to read usage.");
-        for (const char* path : {"/v1/billing", "/v1/billing?format=credits"}) {
-            HttpRequest request = Get(QString::fromLatin1(path), token, 20s);
-            request.Headers.push_back({"x-xai-token-auth", "xai-grok-cli"});
-            plan.Requests.push_back(std::move(request));
-        }
-        break;
-    }
-    case AIProvider::Xai: {
-        const QString missing = QStringLiteral("Set an xAI management key and XAI_TEAM_ID to read billing.");
-        const QString key =
-            require(env.Secret({"XAI_MANAGEMENT_KEY", "XAI_API_KEY"}, "xai.managementKey"), missing);
-        const QString team = env.Get("XAI_TEAM_ID").value_or(QString()).trimmed();
-        static const QRegularExpression teamShape(QStringLiteral("^[A-Za-z0-9_-]+$"));
-        if (!teamShape.match(team).hasMatch())
-            Fail(missing);
-        if (const auto budget = env.Get("XAI_MONTHLY_BUDGET"))
-            plan.Budget = AIJson::ParseDouble(*budget);
-        plan.Requests.push_back(Get("/v1/billing/teams/" + team + "/prepaid/balance", key, 20s));
-        break;
-    }
-    case AIProvider::Cursor: {
-        const QString database = env.CursorDatabase();
-        if (!QFileInfo::exists(database))
-            Fail("Cursor is not installed.");
-        const QString token =
-            (env.CursorToken ? env.CursorToken(database) : std::nullopt).value_or(QString()).trimmed();
-        const auto subject = Usable(AIJson::JwtSubject(token));
-        if (!subject || !IsHeaderSafe(token))
-            Fail("Cursor is not signed in.");
-        HttpRequest request = Get("/api/usage-summary", std::nullopt, 20s);
-        request.Headers.push_back(
-            {"Cookie", ("WorkosCursorSessionToken=" + *subject + "%3A%3A" + token).toUtf8(), true});
-        plan.Requests.push_back(std::move(request));
-        break;
-    }
-    case AIProvider::Copilot: {
-        const QString token = require(GitHubToken(stop), "Sign in with GitHub CLI or Copilot to read usage.");
-        HttpRequest request = Get("/copilot_internal/user", std::nullopt, 20s);
-        request.Headers.push_back({"Authorization", "token " + token.toUtf8(), true});
-        request.Headers.push_back({"User-Agent", "VorleQuib"});
-        plan.Requests.push_back(std::move(request));
-        break;
-    }
-    case AIProvider::Antigravity: {
-        const bool installed = (env.ExecutableExists && env.ExecutableExists("agy")) ||
-                               QFileInfo(QDir(env.AppData).filePath("Antigravity")).isDir();
-        if (!installed)
-            Fail("Antigravity is not installed.");
-        const std::vector<int> ports = env.QuotaPorts ? env.QuotaPorts() : std::vector<int>();
-        if (ports.empty())
-            Fail("Start Antigravity to read its local quota.");
-        for (const int port : ports) {
-            HttpRequest request;
-            request.Method = "POST";
-            request.Url =
-                QUrl(QStringLiteral("https://127.0.0.1:%1/exa.language_server_pb.LanguageServerService/"
-                                    "RetrieveUserQuotaSummary")
-                         .arg(port));
-            request.Headers.push_back({"Content-Type", "application/json"});
-            request.Body = "{}";
-            request.Timeout = LoopbackLimit;
-            request.TrustsLoopbackCertificate = true;
-            plan.Requests.push_back(std::move(request));
-        }
-        break;
-    }
-    case AIProvider::ClinePass:
-        plan.Requests.push_back(
-            Get("/api/v1/users/me/plan/usage-limits",
-                require(env.Secret({"CLINE_API_KEY", "CLINEPASS_API_KEY"}, "clinepass.apiKey"),
-                        "Configure a ClinePass API key in the environment or Credential Manager."),
-                20s));
-        break;
-    }
+    FamilyOf(provider_).Prepare(*this, plan, stop);
     return plan;
 }
 
 Json ProviderAIUsageAdapter::JsonOf(const HttpResponse& response, const HttpRequest& request) const
 {
-    if (response.Failure == HttpFailure::TimedOut)
-        throw FetchTimedOut(response.Error.toStdString());
-    if (response.Failure != HttpFailure::None)
-        throw FetchUnreachable(response.Error.toStdString());
+    CheckDelivered(response);
     if (response.Status < 200 || response.Status > 299) {
         const Instant now = environment_->Clock();
         const QByteArray retryHeader = response.Header("Retry-After");
@@ -475,57 +173,7 @@ Json ProviderAIUsageAdapter::JsonOf(const HttpResponse& response, const HttpRequ
 std::vector<AIUsageWindow> ProviderAIUsageAdapter::Read(const std::vector<HttpResponse>& responses,
                                                         const Plan& plan) const
 {
-    namespace Parse = AIUsageResponseParser;
-    const auto nonEmpty = [](std::vector<AIUsageWindow> windows, const char* empty) {
-        if (windows.empty())
-            Fail(QString::fromUtf8(empty));
-        return windows;
-    };
-    if (provider_ == AIProvider::Grok) {
-        std::vector<Json> objects;
-        // The credits answer goes first.
-        for (const std::size_t index : {std::size_t(1), std::size_t(0)}) {
-            const HttpResponse& response = responses[index];
-            if (auto object = AIJson::ParseObject(
-                    std::string_view(response.Body.constData(), std::size_t(response.Body.size()))))
-                objects.push_back(std::move(*object));
-        }
-        return nonEmpty(Parse::Grok(objects), "Grok returned no usage windows.");
-    }
-    if (provider_ == AIProvider::Antigravity) {
-        // The language server's status says nothing that its body does not.
-        const HttpResponse& response = responses.front();
-        if (response.Failure == HttpFailure::TimedOut)
-            throw FetchTimedOut(response.Error.toStdString());
-        if (response.Failure != HttpFailure::None)
-            throw FetchUnreachable(response.Error.toStdString());
-        const auto answer =
-            AIJson::ParseObject(std::string_view(response.Body.constData(), std::size_t(response.Body.size())));
-        const Json* groups = AIJson::Obj(answer ? &*answer : nullptr, "response");
-        groups = groups ? groups->Find("groups") : nullptr;
-        if (!groups || !groups->IsArray())
-            Fail("Antigravity returned invalid quota data.");
-        return nonEmpty(Parse::Antigravity(*groups), "Antigravity returned no named quota windows.");
-    }
-    const Json answer = JsonOf(responses.front(), plan.Requests.front());
-    switch (provider_) {
-    case AIProvider::Codex: return nonEmpty(Parse::Codex(answer), "Codex returned no usage windows.");
-    case AIProvider::Claude: return nonEmpty(Parse::Claude(answer), "Claude returned no usage windows.");
-    case AIProvider::OpenCode:
-        return nonEmpty(Parse::OpenCode(answer, environment_->Clock()), "OpenCode returned no usage windows.");
-    case AIProvider::Zai: return nonEmpty(Parse::Zai(answer), "Z.ai returned no supported quota windows.");
-    case AIProvider::Xai: {
-        auto window = Parse::Xai(answer, plan.Budget);
-        if (!window)
-            Fail("xAI returned no prepaid balance.");
-        return {*window};
-    }
-    case AIProvider::Cursor: return nonEmpty(Parse::Cursor(answer), "Cursor returned no usage window.");
-    case AIProvider::Copilot: return nonEmpty(Parse::Copilot(answer), "Copilot returned no quota windows.");
-    case AIProvider::ClinePass:
-        return nonEmpty(Parse::ClinePass(answer), "ClinePass returned no supported limits.");
-    default: return {};
-    }
+    return FamilyOf(provider_).Read(*this, responses, plan);
 }
 
 namespace {
@@ -549,10 +197,7 @@ QString SuccessSource(AIProvider provider)
 /// A Grok billing call: any answer but a success fails, without the status rules of the other providers.
 void CheckBilling(const HttpResponse& response)
 {
-    if (response.Failure == HttpFailure::TimedOut)
-        throw FetchTimedOut(response.Error.toStdString());
-    if (response.Failure != HttpFailure::None)
-        throw FetchUnreachable(response.Error.toStdString());
+    CheckDelivered(response);
     if (!response.Succeeded())
         throw AIUsageProviderException(QStringLiteral("Provider usage request failed."));
 }
@@ -663,41 +308,6 @@ void ProviderAIUsageAdapter::Continue(std::shared_ptr<const ProviderAIUsageAdapt
         return;
     }
     Http::Send(owner, plan->Requests.front(), [read](HttpResponse response) { read({std::move(response)}); });
-}
-
-void ProviderAIUsageAdapter::TryPort(std::shared_ptr<const ProviderAIUsageAdapter> self, QObject& owner,
-                                     std::shared_ptr<Plan> plan, std::size_t index, std::exception_ptr last,
-                                     std::stop_token stop,
-                                     std::function<void(std::vector<AIUsageWindow>)> succeed,
-                                     std::function<void(std::exception_ptr)> fail) const
-{
-    if (index >= plan->Requests.size()) {
-        try {
-            std::rethrow_exception(last);
-        } catch (const AIUsageProviderException&) {
-            return fail(last);
-        } catch (...) {
-            return fail(
-                std::make_exception_ptr(AIUsageProviderException("Antigravity quota service did not answer.")));
-        }
-    }
-    QPointer<QObject> guard(&owner);
-    Http::Send(owner, plan->Requests[index],
-               [this, self, guard, plan, index, stop, succeed, fail](HttpResponse response) {
-                   if (!guard || stop.stop_requested())
-                       return;
-                   try {
-                       return succeed(Read({response}, *plan));
-                   } catch (const AIUsageProviderException&) {
-                       TryPort(self, *guard, plan, index + 1, std::current_exception(), stop, succeed, fail);
-                   } catch (const FetchTimedOut&) {
-                       TryPort(self, *guard, plan, index + 1, std::current_exception(), stop, succeed, fail);
-                   } catch (const FetchUnreachable&) {
-                       TryPort(self, *guard, plan, index + 1, std::current_exception(), stop, succeed, fail);
-                   } catch (...) {
-                       fail(std::current_exception());
-                   }
-               });
 }
 
 } // namespace VorleQuib

@@ -73,8 +73,11 @@ public:
     std::vector<AIUsageWindow> Read(const std::vector<HttpResponse>& responses, const Plan& plan) const;
     Json JsonOf(const HttpResponse& response, const HttpRequest& request) const;
 
-private:
+    /// A GET of a path below the provider's base address, with the token as a bearer if there is one.
     HttpRequest Get(const QString& path, const std::optional<QString>& token, Seconds timeout) const;
+    const AIUsageEnvironment& Environment() const { return *environment_; }
+
+private:
     /// What the credential step found, for the answer's turn on the UI thread.
     struct Prepared {
         bool Detected = false;

@@ -1,5 +1,6 @@
 #include "VorleQuib.Platform/Clipboard/SystemClipboard.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
@@ -16,6 +17,18 @@ ClipboardWrite ClipboardWrite::Picture(const QString& pngFile)
     write.Png = file.readAll();
     write.Image = QImage::fromData(*write.Png, "PNG");
     return write;
+}
+
+std::optional<QByteArray> SystemClipboard::PngOf(const QImage& image)
+{
+    if (image.isNull())
+        return std::nullopt;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.convertToFormat(QImage::Format_ARGB32_Premultiplied).save(&buffer, "PNG"))
+        return std::nullopt;
+    return png;
 }
 
 std::unique_ptr<QMimeData> SystemClipboard::MimeDataOf(const ClipboardWrite& content)

@@ -76,6 +76,8 @@ public:
 protected:
     /// The content with the program's marker. Throws ClipboardReadError.
     static std::unique_ptr<QMimeData> MimeDataOf(const ClipboardWrite& content);
+    /// A picture as the history keeps it: a PNG file of premultiplied pixels. None for a null image.
+    static std::optional<QByteArray> PngOf(const QImage& image);
 };
 
 class ClipboardReadError : public Error {

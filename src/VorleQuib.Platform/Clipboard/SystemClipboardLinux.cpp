@@ -3,7 +3,6 @@
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Platform/X11/Connection.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
@@ -229,19 +228,6 @@ QStringList FilePathsOf(const QByteArray& uriList)
     return paths;
 }
 
-std::optional<QByteArray> ReencodePng(const QByteArray& data)
-{
-    QImage image;
-    if (!image.loadFromData(data))
-        return std::nullopt;
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.convertToFormat(QImage::Format_ARGB32_Premultiplied).save(&buffer, "PNG"))
-        return std::nullopt;
-    return png;
-}
-
 class SystemClipboardLinux : public SystemClipboard {
 public:
     explicit SystemClipboardLinux(X11::Connection& connection) : connection_(connection)
@@ -325,7 +311,7 @@ public:
                 const auto data = reader.Convert(*target);
                 if (!data)
                     continue;
-                reading.Png = ReencodePng(*data);
+                reading.Png = PngOf(QImage::fromData(*data));
                 if (!reading.Png)
                     Log::Info("clipboard: image could not be decoded: {0} did not decode",
                               QString::fromLatin1(type));

@@ -4,7 +4,6 @@
 #include "VorleQuib.Platform/ProcessInfo/ProcessInfo.h"
 #include "VorleQuib.Platform/Shell/Windows/SystemMessage.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
@@ -124,18 +123,6 @@ ClipboardSource AppOf(HWND window)
     return source;
 }
 
-std::optional<QByteArray> ReencodePng(const QImage& image)
-{
-    if (image.isNull())
-        return std::nullopt;
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.convertToFormat(QImage::Format_ARGB32_Premultiplied).save(&buffer, "PNG"))
-        return std::nullopt;
-    return png;
-}
-
 /// A device-independent bitmap as a bitmap file, which the image reader decodes.
 QImage DecodeDib(const QByteArray& dib)
 {
@@ -171,7 +158,7 @@ public:
                 image = QImage::fromData(*copied->Png, "PNG");
             if (image.isNull() && copied->Dib)
                 image = DecodeDib(*copied->Dib);
-            reading.Png = ReencodePng(image);
+            reading.Png = PngOf(image);
             if (!reading.Png)
                 Log::Info("clipboard: image could not be decoded: no readable bitmap");
         }

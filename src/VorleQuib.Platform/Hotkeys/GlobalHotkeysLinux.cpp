@@ -1,8 +1,8 @@
 #include "VorleQuib.Platform/Hotkeys/GlobalHotkeys.h"
 
 #include "VorleQuib.Core/Basics/Log.h"
-#include "VorleQuib.Platform/Hotkeys/KeyboardMapLinux.h"
 #include "VorleQuib.Platform/X11/Connection.h"
+#include "VorleQuib.Platform/X11/KeyboardMap.h"
 
 #include <QObject>
 
@@ -39,7 +39,7 @@ public:
     {
         if (!Usable())
             return NotServed;
-        const std::optional<KeyboardMap> keyboard = KeyboardMap::Read(connection_->Native());
+        const std::optional<X11::KeyboardMap> keyboard = X11::KeyboardMap::Read(connection_->Native());
         if (!keyboard)
             return NotServed;
         const std::optional<Grab> grab = GrabOf(*keyboard, modifiers, virtualKey);
@@ -85,10 +85,10 @@ private:
         std::uint32_t VirtualKey = 0;
     };
 
-    static std::optional<Grab> GrabOf(const KeyboardMap& keyboard, std::uint32_t flags,
+    static std::optional<Grab> GrabOf(const X11::KeyboardMap& keyboard, std::uint32_t flags,
                                       std::uint32_t virtualKey)
     {
-        const std::optional<xcb_keysym_t> symbol = KeyboardMap::SymbolOf(virtualKey);
+        const std::optional<xcb_keysym_t> symbol = X11::KeyboardMap::SymbolOf(virtualKey);
         const std::optional<xcb_keycode_t> code = symbol ? keyboard.CodeOf(*symbol) : std::nullopt;
         if (!code)
             return std::nullopt;
@@ -124,7 +124,7 @@ private:
     /// A new layout can put the keys elsewhere: each chord follows its key.
     void Regrab()
     {
-        const std::optional<KeyboardMap> keyboard = KeyboardMap::Read(connection_->Native());
+        const std::optional<X11::KeyboardMap> keyboard = X11::KeyboardMap::Read(connection_->Native());
         if (!keyboard)
             return;
         for (auto grab = grabs_.begin(); grab != grabs_.end();) {

@@ -5,8 +5,8 @@
 #include "VorleQuib.Platform/VolumeKeys/VolumeKeyHook.h"
 
 #include "VorleQuib.Core/Basics/Log.h"
-#include "VorleQuib.Platform/Hotkeys/KeyboardMapLinux.h"
 #include "VorleQuib.Platform/VolumeKeys/HookThread.h"
+#include "VorleQuib.Platform/X11/KeyboardMap.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -55,7 +55,7 @@ public:
     /// False when the keyboard's map cannot be read.
     bool ReadKeys()
     {
-        const auto map = KeyboardMap::Read(connection_);
+        const auto map = X11::KeyboardMap::Read(connection_);
         if (!map)
             return false;
         std::map<xcb_keycode_t, std::uint32_t> codes;

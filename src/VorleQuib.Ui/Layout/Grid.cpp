@@ -101,9 +101,13 @@ void GridPanel::Resolve(std::vector<Track>& tracks, double available, double spa
         }
     }
 
-    if (!bounded)
-        return;
-    double used = spacing * std::max(0, count - 1);
+    if (bounded)
+        Share(tracks, available, spacing);
+}
+
+void GridPanel::Share(std::vector<Track>& tracks, double available, double spacing)
+{
+    double used = spacing * std::max(0, int(tracks.size()) - 1);
     double weights = 0;
     for (const Track& track : tracks) {
         if (track.Length.Unit == GridLength::Kind::Star)
@@ -257,22 +261,8 @@ QSizeF GridPanel::ArrangeOverride(QSizeF size)
         columns[index].Size = columnSizes_[index];
     for (std::size_t index = 0; index < rows.size() && index < rowSizes_.size(); ++index)
         rows[index].Size = rowSizes_[index];
-    const auto share = [](std::vector<Track>& tracks, double available, double spacing) {
-        double used = spacing * std::max(0, int(tracks.size()) - 1), weights = 0;
-        for (const Track& track : tracks) {
-            if (track.Length.Unit == GridLength::Kind::Star)
-                weights += std::max(0.0, track.Length.Value);
-            else
-                used += track.Size;
-        }
-        const double left = std::max(0.0, available - used);
-        for (Track& track : tracks) {
-            if (track.Length.Unit == GridLength::Kind::Star)
-                track.Size = weights > 0 ? left * std::max(0.0, track.Length.Value) / weights : 0;
-        }
-    };
-    share(columns, size.width(), columnSpacing_);
-    share(rows, size.height(), rowSpacing_);
+    Share(columns, size.width(), columnSpacing_);
+    Share(rows, size.height(), rowSpacing_);
     columnSizes_.clear();
     rowSizes_.clear();
     for (const Track& track : columns)

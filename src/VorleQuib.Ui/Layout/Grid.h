@@ -56,6 +56,8 @@ private:
 
     void Resolve(std::vector<Track>& tracks, double available, double spacing, bool columns);
     static std::vector<Track> TracksOf(const std::vector<GridLength>& lengths);
+    /// Spreads what the other tracks and the spacing leave of `available` over the shares, by their weights.
+    static void Share(std::vector<Track>& tracks, double available, double spacing);
     QRectF CellRect(const Element& child) const;
 
     std::vector<GridLength> columns_;

@@ -109,6 +109,8 @@ protected:
 
 struct StorageFile : Inspectable {
     static constexpr Guid Iid = MakeGuid("fa3f6186-4214-428c-a64c-14c9ac7315ea");
+    static constexpr Guid StaticsIid = MakeGuid("5984c710-daf2-43c8-8bb4-a4d3eacfd03f");
+    static constexpr const char16_t* ClassName = u"Windows.Storage.StorageFile";
     static QByteArray Signature();
 
 protected:
@@ -117,31 +119,28 @@ protected:
 
 struct StorageFolder : Inspectable {
     static constexpr Guid Iid = MakeGuid("72d1cb78-b3ef-4f75-a80b-6fd9dae2944b");
+    static constexpr Guid StaticsIid = MakeGuid("08f327ff-85d5-48b9-aee9-28511e339f9f");
+    static constexpr const char16_t* ClassName = u"Windows.Storage.StorageFolder";
     static QByteArray Signature();
 
 protected:
     ~StorageFolder() = default;
 };
 
-struct StorageFileStatics : Inspectable {
-    static constexpr Guid Iid = MakeGuid("5984c710-daf2-43c8-8bb4-a4d3eacfd03f");
-    static constexpr const char16_t* ClassName = u"Windows.Storage.StorageFile";
-    /// IAsyncOperation<StorageFile>
-    virtual Hresult GetFileFromPathAsync(HStringHandle path, AsyncOperation** operation) = 0;
+/// The statics of StorageFile and of StorageFolder, whose first method opens the item at a path:
+/// IAsyncOperation<StorageFile> or IAsyncOperation<StorageFolder>.
+template <class Item>
+struct StorageItemStatics : Inspectable {
+    static constexpr Guid Iid = Item::StaticsIid;
+    static constexpr const char16_t* ClassName = Item::ClassName;
+    virtual Hresult GetFromPathAsync(HStringHandle path, AsyncOperation** operation) = 0;
 
 protected:
-    ~StorageFileStatics() = default;
+    ~StorageItemStatics() = default;
 };
 
-struct StorageFolderStatics : Inspectable {
-    static constexpr Guid Iid = MakeGuid("08f327ff-85d5-48b9-aee9-28511e339f9f");
-    static constexpr const char16_t* ClassName = u"Windows.Storage.StorageFolder";
-    /// IAsyncOperation<StorageFolder>
-    virtual Hresult GetFolderFromPathAsync(HStringHandle path, AsyncOperation** operation) = 0;
-
-protected:
-    ~StorageFolderStatics() = default;
-};
+using StorageFileStatics = StorageItemStatics<StorageFile>;
+using StorageFolderStatics = StorageItemStatics<StorageFolder>;
 
 /// The class whose factory answers for DataTransferManagerInterop.
 inline constexpr const char16_t* DataTransferManagerClass =

@@ -186,9 +186,9 @@ private:
             ComPtr<AsyncOperation> operation;
             Hresult started = Results::ClassNotRegistered;
             if (info.isDir() && runtime_.Folders)
-                started = runtime_.Folders->GetFolderFromPathAsync(native.Get(), operation.Put());
+                started = runtime_.Folders->GetFromPathAsync(native.Get(), operation.Put());
             else if (!info.isDir() && runtime_.Files)
-                started = runtime_.Files->GetFileFromPathAsync(native.Get(), operation.Put());
+                started = runtime_.Files->GetFromPathAsync(native.Get(), operation.Put());
             if (!Succeeded(started) || !operation)
                 continue;
             const auto skip = [this](Hresult) { NextItem(); };

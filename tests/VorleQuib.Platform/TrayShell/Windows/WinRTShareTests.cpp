@@ -1,5 +1,6 @@
 #include "VorleQuib.Platform/TrayShell/TrayShell.h"
 #include "VorleQuib.Platform/TrayShell/Windows/WinRTShare.h"
+#include "VorleQuib.Platform/WinRT/Delegate.h"
 #include "VorleQuib.Platform/WinRT/Doubles.h"
 #include "support/Support.h"
 
@@ -198,24 +199,10 @@ private:
 };
 
 /// A classic interface: IUnknown only.
-class FakeInterop final : public DataTransferManagerInterop {
+class FakeInterop final : public Delegate<DataTransferManagerInterop> {
 public:
-    Hresult QueryInterface(const Guid& iid, void** object) override
-    {
-        if (iid != DataTransferManagerInterop::Iid && iid != Unknown::Iid)
-            return *object = nullptr, Results::NoInterface;
-        *object = this;
-        AddRef();
-        return Results::Ok;
-    }
-    std::uint32_t AddRef() override { return ++references_; }
-    std::uint32_t Release() override
-    {
-        const std::uint32_t left = --references_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
+    FakeInterop() : Delegate(DataTransferManagerInterop::Iid) {}
+
     Hresult GetForWindow(void* window, const Guid& iid, void** manager) override
     {
         if (iid != DataTransferManager::Iid)
@@ -236,26 +223,19 @@ public:
     Hresult Shown = Results::Ok;
 
 private:
-    virtual ~FakeInterop() = default;
-    std::atomic<std::uint32_t> references_ = 1;
+    ~FakeInterop() override = default;
 };
 
-/// Hands out files and folders, completing on threads of their own.
-class FakeStorage final : public Object<StorageFileStatics, StorageFolderStatics> {
+/// Hands out files or folders, completing on threads of their own.
+template <class Statics>
+class FakeStorage final : public Object<Statics> {
 public:
-    Hresult GetFileFromPathAsync(HStringHandle path, AsyncOperation** operation) override
+    Hresult GetFromPathAsync(HStringHandle path, AsyncOperation** operation) override
     {
-        return Start(HString::View(path).toString(), operation);
-    }
-    Hresult GetFolderFromPathAsync(HStringHandle path, AsyncOperation** operation) override
-    {
-        return Start(HString::View(path).toString() + " (folder)", operation);
-    }
-
-private:
-    Hresult Start(const QString& path, AsyncOperation** operation)
-    {
-        auto item = ComPtr<FakeItem>::Adopt(new FakeItem(QDir::fromNativeSeparators(path)));
+        QString opened = QDir::fromNativeSeparators(HString::View(path).toString());
+        if constexpr (std::is_same_v<Statics, StorageFolderStatics>)
+            opened += " (folder)";
+        auto item = ComPtr<FakeItem>::Adopt(new FakeItem(opened));
         auto* call = new FakeOperation<StorageFile*>(Guid());
         call->CompleteElsewhere(item.Get());
         items_.push_back(item);
@@ -263,19 +243,24 @@ private:
         return Results::Ok;
     }
 
+private:
     std::vector<ComPtr<FakeItem>> items_;
 };
 
+using FakeFiles = FakeStorage<StorageFileStatics>;
+using FakeFolders = FakeStorage<StorageFolderStatics>;
+
 struct Sheet {
     ComPtr<FakeInterop> Interop = ComPtr<FakeInterop>::Adopt(new FakeInterop);
-    ComPtr<FakeStorage> Storage = ComPtr<FakeStorage>::Adopt(new FakeStorage);
+    ComPtr<FakeFiles> Files = ComPtr<FakeFiles>::Adopt(new FakeFiles);
+    ComPtr<FakeFolders> Folders = ComPtr<FakeFolders>::Adopt(new FakeFolders);
     QStringList Failures;
 
     void Show(ShareContent content)
     {
         ShareRuntime runtime{.Interop = ComPtr<DataTransferManagerInterop>::Share(Interop.Get()),
-                             .Files = ComPtr<StorageFileStatics>::Share(Storage.Get()),
-                             .Folders = ComPtr<StorageFolderStatics>::Share(Storage.Get())};
+                             .Files = ComPtr<StorageFileStatics>::Share(Files.Get()),
+                             .Folders = ComPtr<StorageFolderStatics>::Share(Folders.Get())};
         ShowShareSheet(runtime, reinterpret_cast<void*>(0x1234), std::move(content),
                        [this](const QString& message) { Failures << message; });
     }

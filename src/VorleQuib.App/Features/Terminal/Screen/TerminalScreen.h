@@ -81,6 +81,8 @@ private:
     void Write(const QByteArray& bytes);
     void Reset();
 
+    /// Wires the keyboard, the pointer and focus to the emulator and the selection.
+    void ConnectInput();
     void HandleKey(struct KeyArgs& args);
     void Paste(const QString& text);
     void Copy();

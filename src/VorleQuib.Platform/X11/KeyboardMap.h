@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-namespace VorleQuib {
+namespace VorleQuib::X11 {
 
 /// The X server's keyboard as the hotkeys see it: which key code makes which symbol, which modifier bits the
 /// Alt, Windows and Num Lock keys set, and how Windows' virtual keys, which the program stores on every system,
@@ -39,4 +39,4 @@ struct KeyboardMap {
     int Codes() const { return PerCode == 0 ? 0 : int(Symbols.size()) / PerCode; }
 };
 
-} // namespace VorleQuib
+} // namespace VorleQuib::X11

@@ -1,10 +1,10 @@
-#include "VorleQuib.Platform/Hotkeys/KeyboardMapLinux.h"
+#include "VorleQuib.Platform/X11/KeyboardMap.h"
 
 #include "VorleQuib.Platform/X11/Connection.h"
 
 #include <map>
 
-namespace VorleQuib {
+namespace VorleQuib::X11 {
 namespace {
 
 /// Virtual keys whose symbol is neither a digit, a letter, a keypad digit nor a function key.
@@ -51,7 +51,7 @@ std::optional<KeyboardMap> KeyboardMap::Read(xcb_connection_t* c)
     const xcb_setup_t* setup = xcb_get_setup(c);
     KeyboardMap keyboard;
     keyboard.First = setup->min_keycode;
-    const auto mapping = X11::TakeReply(xcb_get_keyboard_mapping_reply(
+    const auto mapping = TakeReply(xcb_get_keyboard_mapping_reply(
         c, xcb_get_keyboard_mapping(c, setup->min_keycode, setup->max_keycode - setup->min_keycode + 1),
         nullptr));
     if (!mapping)
@@ -60,8 +60,7 @@ std::optional<KeyboardMap> KeyboardMap::Read(xcb_connection_t* c)
     const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(mapping.get());
     keyboard.Symbols.assign(symbols, symbols + xcb_get_keyboard_mapping_keysyms_length(mapping.get()));
 
-    const auto modifiers =
-        X11::TakeReply(xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr));
+    const auto modifiers = TakeReply(xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr));
     if (modifiers) {
         const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(modifiers.get());
         const int perModifier = modifiers->keycodes_per_modifier;
@@ -170,4 +169,4 @@ std::uint16_t KeyboardMap::MaskOf(std::uint32_t flags) const
     return mask;
 }
 
-} // namespace VorleQuib
+} // namespace VorleQuib::X11
