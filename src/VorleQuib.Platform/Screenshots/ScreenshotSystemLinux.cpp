@@ -15,6 +15,7 @@
 #include <xcb/xcb.h>
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -144,17 +145,39 @@ std::optional<QImage> ScreenshotSystem::Grab(const CaptureRect& rect)
 std::uintptr_t ScreenshotSystem::ForegroundWindow()
 {
     Connection* connection = Connection::Get();
-    const Desktop::WindowHandle window = Desktop::ForegroundWindow();
-    if (!connection || window == 0 || window == connection->Root())
+    if (!connection)
         return 0;
+    const auto ofThisProgram = [&](xcb_window_t window) {
+        const auto pid = X11::Ewmh::Read32(*connection, window, "_NET_WM_PID", XCB_ATOM_CARDINAL);
+        return !pid.empty() && pid.front() == std::uint32_t(getpid());
+    };
     // The desktop and the panels are no window to capture.
-    const xcb_atom_t desktop = connection->Atom("_NET_WM_WINDOW_TYPE_DESKTOP");
-    const xcb_atom_t dock = connection->Atom("_NET_WM_WINDOW_TYPE_DOCK");
-    for (const std::uint32_t type :
-         X11::Ewmh::Read32(*connection, xcb_window_t(window), "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM)) {
-        if (type == desktop || type == dock)
-            return 0;
+    const auto isShell = [&](xcb_window_t window) {
+        const xcb_atom_t desktop = connection->Atom("_NET_WM_WINDOW_TYPE_DESKTOP");
+        const xcb_atom_t dock = connection->Atom("_NET_WM_WINDOW_TYPE_DOCK");
+        for (const std::uint32_t type : X11::Ewmh::Read32(*connection, window, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM))
+            if (type == desktop || type == dock)
+                return true;
+        return false;
+    };
+    xcb_window_t window = xcb_window_t(Desktop::ForegroundWindow());
+    // A click on the overlay may have made it the active window of X11: the window in front is then the
+    // topmost one of another program.
+    if (window != 0 && ofThisProgram(window)) {
+        window = 0;
+        const auto stacking =
+            X11::Ewmh::Read32(*connection, connection->Root(), "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW);
+        for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) {
+            const xcb_window_t candidate = *it;
+            if (ofThisProgram(candidate) || isShell(candidate) || !Desktop::IsWindowVisible(candidate) ||
+                X11::Ewmh::HasState(*connection, candidate, "_NET_WM_STATE_HIDDEN"))
+                continue;
+            window = candidate;
+            break;
+        }
     }
+    if (window == 0 || window == connection->Root() || isShell(window))
+        return 0;
     return window;
 }
 

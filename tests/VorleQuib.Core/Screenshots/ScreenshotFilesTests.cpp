@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTimeZone>
 
 #include <set>
 
@@ -12,7 +11,7 @@ namespace {
 
 QDateTime Local(int day, int hour, int minute, int second = 0)
 {
-    return QDateTime(QDate(2024, 3, day), QTime(hour, minute, second), QTimeZone::LocalTime);
+    return QDateTime(QDate(2024, 3, day), QTime(hour, minute, second), Qt::LocalTime);
 }
 
 } // namespace

@@ -1,0 +1,206 @@
+// The screenshot widget as a person uses it: the whole display and the window in front saved as PNG files in
+// the Screenshots folder with a card that tells where they went, the system's own tools for a region and a
+// recording, images that other programs save there showing in the preview and reaching the tray, and the
+// gallery with its sideways strip, copying, dragging out and deleting to the bin.
+
+#include "support/PanelJourney.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QRegularExpression>
+
+#include <iostream>
+
+using namespace VorleQuib;
+using namespace VorleQuib::Testing;
+
+namespace {
+
+/// The Screenshots folder as this process reaches it: under Wine the prefix's Pictures folder.
+QString ScreenshotsFolder()
+{
+    if (!Journey::UnderWine())
+        return QDir::homePath() + "/Pictures/Screenshots";
+    return qEnvironmentVariable("WINEPREFIX") + "/drive_c/users/" + qEnvironmentVariable("USER") +
+           "/Pictures/Screenshots";
+}
+
+QStringList Pngs()
+{
+    return QDir(ScreenshotsFolder()).entryList({"*.png"}, QDir::Files, QDir::Name);
+}
+
+/// The program with the screenshot widget alone in its row, on `home`.
+JourneyOptions Options(const QString& home)
+{
+    return {.Arguments = Journey::UnderWine() ? QStringList{"--open"} : QStringList{}, .DataHome = home};
+}
+
+void Open(Journey& journey, const QString& shown)
+{
+    if (Journey::UnderWine() && journey.Find(shown, 10s))
+        return;
+    OpenPanelUntil(journey, shown);
+}
+
+QString Picture(const QString& path, QColor colour)
+{
+    QImage image(320, 200, QImage::Format_RGB32);
+    image.fill(colour);
+    QPainter painter(&image);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QRect(110, 50, 100, 100));
+    painter.end();
+    EXPECT_TRUE(image.save(path));
+    return path;
+}
+
+int PixelsLike(const QImage& image, QRect area, QColor colour, int tolerance = 14)
+{
+    int count = 0;
+    area = area.intersected(image.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - colour.red()) <= tolerance &&
+                std::abs(pixel.green() - colour.green()) <= tolerance &&
+                std::abs(pixel.blue() - colour.blue()) <= tolerance)
+                ++count;
+        }
+    return count;
+}
+
+/// The panel is closed once the desktop shows below the closed shape.
+bool PanelCloses(Journey& journey)
+{
+    return journey.WaitFor([&] {
+        const QImage screen = journey.Screenshot("closing");
+        return PixelsLike(screen, QRect(screen.width() / 2 - 100, 120, 200, 40), screen.pixelColor(20, 600), 3) > 7000;
+    }, 5s);
+}
+
+void PrintLog(const Journey& journey)
+{
+    for (const QString& line : journey.Log().filter(QRegularExpression("screenshots|tray")))
+        std::cout << "app: " << line.toStdString() << std::endl;
+}
+
+} // namespace
+
+TEST(Screenshots, ScreenAndWindowCapturesAreSavedCopiedAndShownOnACard)
+{
+    QDir(ScreenshotsFolder()).removeRecursively();
+    QTemporaryDir home;
+    Seeded(home, R"({"quibSettings": {"enabledWidgets": ["screenshot"]}})");
+    Journey app(Options(home.path()));
+    Open(app, "Screen");
+    app.Screenshot("widget-empty");
+    EXPECT_TRUE(app.Find("No screenshots yet. Captures land in your Screenshots folder.", 2s));
+
+    // The whole display: the panel closes first, so the file shows the desktop as it was behind it.
+    app.Click("Screen");
+    EXPECT_TRUE(PanelCloses(app));
+    ASSERT_TRUE(app.WaitForLog("screenshots: saved ", 15s)) << LogOf(app);
+    const auto card = app.Find("Screen captured, The whole display, Copied and saved to Screenshots", 5s);
+    ASSERT_TRUE(card) << LogOf(app);
+    const QImage shownCard = app.Screenshot("screen-card");
+    ASSERT_EQ(Pngs().size(), 1) << LogOf(app);
+    const QImage saved(ScreenshotsFolder() + "/" + Pngs().front());
+    EXPECT_EQ(saved.size(), shownCard.size()) << "the display's own size";
+    EXPECT_FALSE(app.Log().join('\n').contains("copy to clipboard failed")) << LogOf(app);
+    // The card goes after its 6 s.
+    EXPECT_TRUE(app.WaitUntilGone(card->Name, 10s));
+    PrintLog(app);
+
+    // The window in front: only its frame.
+    Journey stage({.Program = Journey::TestProgram("DragStage"), .Beside = true});
+    stage.Click(stage.Get("Stage drop zone").Centre());
+    Open(app, "Window");
+    app.Click("Window");
+    ASSERT_TRUE(app.WaitFor([] { return Pngs().size() == 2; }, 15s)) << LogOf(app);
+    const auto windowCard = app.Find("Window captured, Drag stage, Copied and saved to Screenshots", 5s);
+    app.Screenshot("window-card");
+    EXPECT_TRUE(windowCard) << LogOf(app);
+    const QImage window(ScreenshotsFolder() + "/" + Pngs().back());
+    EXPECT_GE(window.width(), 520);
+    EXPECT_LT(window.width(), 560) << "the window and its frame, not the display";
+    EXPECT_TRUE(app.WaitForLog("screenshots: window button, window ", 1s));
+    stage.End();
+
+    // With nothing in front, the whole display and the no-window text.
+    app.WaitFor([] { return false; }, 7s);
+    Open(app, "Window");
+    app.Click("Window");
+    ASSERT_TRUE(app.WaitFor([] { return Pngs().size() == 3; }, 15s)) << LogOf(app);
+    EXPECT_TRUE(app.Find("Screen captured, No window in front: the whole display, Copied and saved to Screenshots", 5s))
+        << LogOf(app);
+    app.Screenshot("no-window-card");
+    EXPECT_TRUE(app.WaitForLog("no window in front: whole screen", 1s));
+    PrintLog(app);
+}
+
+TEST(Screenshots, RegionAndRecordCloseThePanelAndStartTheSystemTools)
+{
+    QTemporaryDir home;
+    Seeded(home, R"({"quibSettings": {"enabledWidgets": ["screenshot"]}})");
+    Journey app(Options(home.path()));
+    Open(app, "Region");
+    app.Click("Region");
+    EXPECT_TRUE(PanelCloses(app));
+    if (!Journey::UnderWine()) {
+        EXPECT_TRUE(app.WaitForLog("screenshots: started scrot", 5s)) << LogOf(app);
+    }
+    app.Screenshot("region-tool");
+    app.Keys("Escape");
+    Open(app, "Record");
+    app.Click("Record");
+    EXPECT_TRUE(PanelCloses(app));
+    if (!Journey::UnderWine()) {
+        EXPECT_TRUE(app.WaitForLog("screenshots: no screen-recording tool installed", 5s)) << LogOf(app);
+    } else {
+        EXPECT_FALSE(app.WaitForLog("SendInput failed", 2s)) << LogOf(app);
+    }
+    PrintLog(app);
+}
+
+TEST(Screenshots, ImagesOfOtherProgramsShowAndReachTheTrayAndTheGalleryActsOnThem)
+{
+    QDir(ScreenshotsFolder()).removeRecursively();
+    QDir().mkpath(ScreenshotsFolder());
+    QTemporaryDir home;
+    Seeded(home, R"({"quibSettings": {"enabledWidgets": ["screenshot"]},
+                     "screenshotWidgetSettings": {"sendsToTray": true}})");
+    Journey app(Options(home.path()));
+    Open(app, "Screen");
+    Picture(ScreenshotsFolder() + "/first.png", QColor(230, 120, 40));
+    EXPECT_TRUE(app.Find("first.png", 10s)) << LogOf(app);
+    Picture(ScreenshotsFolder() + "/second.png", QColor(40, 90, 220));
+    EXPECT_TRUE(app.Find("second.png", 10s)) << "the newest shows";
+    const QImage preview = app.Screenshot("preview");
+    EXPECT_GT(PixelsLike(preview, app.Get("second.png").Bounds, QColor(40, 90, 220)), 500) << "its own picture";
+    // The option sends every new image to the tray.
+    EXPECT_TRUE(app.WaitFor([&] {
+        QFile state(app.DataFolder() + "/tray_state.json");
+        return state.open(QIODevice::ReadOnly) && state.readAll().contains("second.png");
+    }, 10s)) << LogOf(app);
+
+    app.Click("See all 2");
+    const AccessibleElement strip = app.Get("first.png");
+    app.Screenshot("gallery");
+    EXPECT_GT(strip.Bounds.left(), app.Get("second.png").Bounds.left()) << "newest first";
+    app.MoveTo(app.Get("first.png").Centre());
+    EXPECT_TRUE(app.Find("Move to the bin", 5s)) << "the card's actions show under the pointer";
+    app.Screenshot("gallery-actions");
+    app.Click("Move to the bin");
+    EXPECT_TRUE(app.WaitFor([] { return !QFile::exists(ScreenshotsFolder() + "/first.png"); }, 10s));
+    // The strip draws again without it.
+    EXPECT_TRUE(app.WaitFor([&] {
+        return PixelsLike(app.Screenshot("after-delete"), QRect(0, 0, 1920, 300), QColor(230, 120, 40)) < 100;
+    }, 10s));
+    EXPECT_TRUE(QDir(app.DataHome() + "/Trash/files").entryList(QDir::Files).contains("first.png"))
+        << "in the bin";
+    PrintLog(app);
+}
