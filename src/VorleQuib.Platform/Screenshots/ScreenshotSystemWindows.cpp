@@ -111,18 +111,48 @@ std::optional<QImage> ScreenshotSystem::Grab(const CaptureRect& rect)
     return answer;
 }
 
-std::uintptr_t ScreenshotSystem::ForegroundWindow()
+namespace {
+
+bool OfThisProgram(HWND window)
 {
-    const HWND window = GetForegroundWindow();
-    if (!window || window == GetShellWindow())
-        return 0;
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    return process == GetCurrentProcessId();
+}
+
+bool IsShell(HWND window)
+{
+    if (window == GetShellWindow())
+        return true;
     wchar_t name[64] = {};
     const int length = GetClassNameW(window, name, 64);
     const QString className = length > 0 ? QString::fromWCharArray(name, length) : QString();
     for (const char* shell : {"Progman", "WorkerW", "Shell_TrayWnd", "Shell_SecondaryTrayWnd"}) {
         if (className == QLatin1String(shell))
-            return 0;
+            return true;
     }
+    return false;
+}
+
+} // namespace
+
+std::uintptr_t ScreenshotSystem::ForegroundWindow()
+{
+    HWND window = GetForegroundWindow();
+    // Where a click on the overlay made it the foreground window, the window in front is the topmost shown
+    // window of another program.
+    if (window && OfThisProgram(window)) {
+        window = nullptr;
+        for (HWND next = GetTopWindow(nullptr); next; next = GetWindow(next, GW_HWNDNEXT)) {
+            if (!IsWindowVisible(next) || IsIconic(next) || OfThisProgram(next) ||
+                (GetWindowLongPtrW(next, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) || GetWindow(next, GW_OWNER))
+                continue;
+            window = next;
+            break;
+        }
+    }
+    if (!window || IsShell(window))
+        return 0;
     return reinterpret_cast<std::uintptr_t>(window);
 }
 
