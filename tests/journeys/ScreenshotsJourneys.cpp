@@ -44,11 +44,19 @@ JourneyOptions Options(const QString& home)
     return {.Arguments = Journey::UnderWine() ? QStringList{"--open"} : QStringList{}, .DataHome = home};
 }
 
+/// Opens the panel and waits until `shown` stops moving: the panel springs open.
 void Open(Journey& journey, const QString& shown)
 {
-    if (Journey::UnderWine() && journey.WaitForLog("island loaded ") && journey.Find(shown, 10s))
-        return;
-    OpenPanelUntil(journey, shown);
+    if (!Journey::UnderWine() || !journey.WaitForLog("island loaded ") || !journey.Find(shown, 10s))
+        OpenPanelUntil(journey, shown);
+    QRect bounds = journey.Get(shown).Bounds;
+    for (int look = 0; look < 20; ++look) {
+        journey.WaitFor([] { return false; }, 300ms);
+        const QRect again = journey.Get(shown).Bounds;
+        if (again == bounds)
+            break;
+        bounds = again;
+    }
 }
 
 QString Picture(const QString& path, QColor colour)
@@ -137,11 +145,12 @@ TEST(Screenshots, ScreenAndWindowCapturesAreSavedCopiedAndShownOnACard)
         stage.Click(stage.Get("Stage drop zone").Centre());
         Journey app(Options(home.path()));
         Open(app, "Window");
+        app.Screenshot("window-before");
         app.Click("Window");
         ASSERT_TRUE(app.WaitFor([] { return Pngs().size() == 2; }, 15s)) << LogOf(app);
-        const QImage window(ScreenshotsFolder() + "/" + Pngs().back());
         if (!Journey::UnderWine()) {
             EXPECT_TRUE(app.Find("Window captured, Drag stage, Copied and saved to Screenshots", 10s)) << LogOf(app);
+            const QImage window(ScreenshotsFolder() + "/" + Pngs().back());
             EXPECT_GE(window.width(), 520);
             EXPECT_LT(window.width(), 560) << "the window and its frame, not the display";
             EXPECT_TRUE(app.WaitForLog("screenshots: window button, window ", 1s));
