@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <iostream>
@@ -95,6 +96,25 @@ bool PanelCloses(Journey& journey)
     }, 5s);
 }
 
+/// What another program pastes now: "pasted files PATH", "pasted image W H" or "pasted text TEXT".
+QString Pasted()
+{
+    QProcess clipboard;
+    if (Journey::UnderWine())
+        clipboard.start("wine", {Journey::TestProgram("ClipboardStage")});
+    else
+        clipboard.start(Journey::TestProgram("ClipboardStage"));
+    EXPECT_TRUE(clipboard.waitForStarted(10000));
+    clipboard.write("paste\n");
+    QByteArray answer;
+    for (int wait = 0; wait < 100 && !answer.contains("pasted"); ++wait)
+        if (clipboard.waitForReadyRead(100))
+            answer += clipboard.readAll();
+    clipboard.kill();
+    clipboard.waitForFinished();
+    return QString::fromUtf8(answer).trimmed();
+}
+
 void PrintLog(const Journey& journey)
 {
     for (const QString& line : journey.Log().filter(QRegularExpression("screenshots|tray")))
@@ -134,6 +154,8 @@ TEST(Screenshots, ScreenAndWindowCapturesAreSavedCopiedAndShownOnACard)
         const QImage saved(ScreenshotsFolder() + "/" + Pngs().front());
         EXPECT_EQ(saved.size(), app.Screenshot("desk").size()) << "the display's own size";
         EXPECT_FALSE(app.Log().join('\n').contains("copy to clipboard failed")) << LogOf(app);
+        const QString pasted = Pasted();
+        EXPECT_TRUE(pasted.startsWith("pasted image " + QString::number(saved.width()))) << pasted.toStdString();
         // The card goes after its 6 s.
         EXPECT_TRUE(app.WaitUntilGone(card->Name, 10s));
         PrintLog(app);
@@ -205,6 +227,11 @@ TEST(Screenshots, ImagesOfOtherProgramsShowAndReachTheTrayAndTheGalleryActsOnThe
     QTemporaryDir home;
     Seeded(home, R"({"quibSettings": {"enabledWidgets": ["screenshot"]},
                      "screenshotWidgetSettings": {"sendsToTray": true}})");
+    // The program that a tile is dragged into, there before the panel opens so that it does not close it.
+    QTemporaryDir received;
+    Journey stage({.Program = Journey::TestProgram("DragStage"),
+                   .Arguments = {"--into", Journey::UnderWine() ? "Z:" + received.path() : received.path()},
+                   .Beside = true});
     Journey app(Options(home.path()));
     Open(app, "Screen");
     Picture(ScreenshotsFolder() + "/first.png", QColor(230, 120, 40));
@@ -220,19 +247,57 @@ TEST(Screenshots, ImagesOfOtherProgramsShowAndReachTheTrayAndTheGalleryActsOnThe
     }, 10s)) << LogOf(app);
 
     app.Click("See all 2");
-    const AccessibleElement strip = app.Get("first.png");
+    EXPECT_TRUE(app.Find("Back", 5s));
     app.Screenshot("gallery");
-    EXPECT_GT(strip.Bounds.left(), app.Get("second.png").Bounds.left()) << "newest first";
-    app.MoveTo(app.Get("first.png").Centre());
+    EXPECT_GT(app.Get("first.png").Bounds.left(), app.Get("second.png").Bounds.left()) << "newest first";
+
+    // Copy: another program pastes the file.
+    app.MoveTo(app.Get("second.png").Centre());
+    app.Click("Copy");
+    const QString pasted = Pasted();
+    EXPECT_TRUE(pasted.contains("second.png") || pasted.startsWith("pasted image 320 200")) << pasted.toStdString();
+    // The other program's window closed the panel; it opens on the gallery again.
+    app.WaitFor([] { return false; }, 1s);
+    Open(app, "Back");
+
+    // More than the strip holds, drawn as they come: the wheel moves the strip sideways.
+    for (int i = 0; i < 6; ++i)
+        Picture(ScreenshotsFolder() + QString("/more-%1.png").arg(i), QColor(40 * i, 160, 90));
+    EXPECT_TRUE(app.Find("8", 10s)) << "the count follows";
+    const QRect back = app.Get("Back").Bounds;
+    const QRect strip(back.left(), back.bottom() + 12, 660, 120);
+    const QImage unscrolled = app.Screenshot("gallery-full").copy(strip);
+    app.Scroll(strip.center(), 3);
+    EXPECT_TRUE(app.WaitFor([&] { return app.Screenshot("gallery-scrolled").copy(strip) != unscrolled; }, 5s))
+        << "the strip moved";
+    EXPECT_TRUE(app.Find("Back", 1s)) << "the header stays";
+
+    // To the bin: the card under the pointer shows its actions.
+    const QPoint card(strip.left() + 80, strip.top() + 45);
+    app.MoveTo(card + QPoint(0, 10));
+    app.MoveTo(card);
     EXPECT_TRUE(app.Find("Move to the bin", 5s)) << "the card's actions show under the pointer";
     app.Screenshot("gallery-actions");
     app.Click("Move to the bin");
-    EXPECT_TRUE(app.WaitFor([] { return !QFile::exists(ScreenshotsFolder() + "/first.png"); }, 10s));
-    // The strip draws again without it.
-    EXPECT_TRUE(app.WaitFor([&] {
-        return PixelsLike(app.Screenshot("after-delete"), QRect(0, 0, 1920, 300), QColor(230, 120, 40)) < 100;
-    }, 10s));
-    EXPECT_TRUE(QDir(app.DataHome() + "/Trash/files").entryList(QDir::Files).contains("first.png"))
-        << "in the bin";
+    EXPECT_TRUE(app.WaitFor([] { return Pngs().size() == 7; }, 10s));
+    EXPECT_TRUE(app.Find("7", 10s)) << "the strip draws again without it";
+    app.Screenshot("after-delete");
+    EXPECT_EQ(QDir(app.DataHome() + "/Trash/files").entryList(QDir::Files).size(), 1) << "in the bin";
+
+    // Dragged out into another program, a tile is the file.
+    const QPoint from = card + QPoint(170, 0);
+    const QPoint to = stage.Get("Stage drop zone").Centre();
+    app.PressAndMove(from, from + QPoint(0, 24), 4);
+    app.WaitFor([] { return false; }, 500ms);
+    for (int step = 1; step <= 24; ++step) {
+        app.MoveTo(from + QPoint(0, 24) + (to - from - QPoint(0, 24)) * step / 24);
+        app.WaitFor([] { return false; }, 30ms);
+    }
+    app.WaitFor([] { return false; }, 1s);
+    app.Screenshot("dragging-out");
+    app.Release();
+    EXPECT_TRUE(app.WaitFor([&] { return QDir(received.path()).entryList({"*.png"}, QDir::Files).size() == 1; }, 10s))
+        << "the other program took the file in";
+    EXPECT_EQ(Pngs().size(), 7) << "a copy, not a move";
     PrintLog(app);
 }
