@@ -90,10 +90,13 @@ int PixelsLike(const QImage& image, QRect area, QColor colour, int tolerance = 1
 /// The panel is closed once the desktop shows below the closed shape.
 bool PanelCloses(Journey& journey)
 {
-    return journey.WaitFor([&] {
-        const QImage screen = journey.Screenshot("closing");
-        return PixelsLike(screen, QRect(screen.width() / 2 - 100, 120, 200, 40), screen.pixelColor(20, 600), 3) > 7000;
-    }, 5s);
+    return journey.WaitFor(
+        [&] {
+            const QImage screen = journey.Screenshot("closing");
+            return PixelsLike(screen, QRect(screen.width() / 2 - 100, 120, 200, 40), screen.pixelColor(20, 600),
+                              3) > 7000;
+        },
+        5s);
 }
 
 /// What another program pastes now: "pasted files PATH", "pasted image W H" or "pasted text TEXT".
@@ -126,10 +129,12 @@ void PrintLog(const Journey& journey)
 /// The result card shows under the closed shape: black where the desktop was.
 bool CardShows(Journey& journey, const QString& screenshot)
 {
-    return journey.WaitFor([&] {
-        const QImage screen = journey.Screenshot(screenshot);
-        return PixelsLike(screen, QRect(screen.width() / 2 - 100, 122, 200, 12), QColor(0, 0, 0), 8) > 2200;
-    }, 5s);
+    return journey.WaitFor(
+        [&] {
+            const QImage screen = journey.Screenshot(screenshot);
+            return PixelsLike(screen, QRect(screen.width() / 2 - 100, 122, 200, 12), QColor(0, 0, 0), 8) > 2200;
+        },
+        5s);
 }
 
 TEST(Screenshots, ScreenAndWindowCapturesAreSavedCopiedAndShownOnACard)
@@ -155,7 +160,8 @@ TEST(Screenshots, ScreenAndWindowCapturesAreSavedCopiedAndShownOnACard)
         EXPECT_EQ(saved.size(), app.Screenshot("desk").size()) << "the display's own size";
         EXPECT_FALSE(app.Log().join('\n').contains("copy to clipboard failed")) << LogOf(app);
         const QString pasted = Pasted();
-        EXPECT_TRUE(pasted.startsWith("pasted image " + QString::number(saved.width()))) << pasted.toStdString();
+        EXPECT_TRUE(pasted.startsWith("pasted image " + QString::number(saved.width())))
+            << pasted.toStdString();
         // The card goes after its 6 s.
         EXPECT_TRUE(app.WaitUntilGone(card->Name, 10s));
         PrintLog(app);
@@ -171,7 +177,8 @@ TEST(Screenshots, ScreenAndWindowCapturesAreSavedCopiedAndShownOnACard)
         app.Click("Window");
         ASSERT_TRUE(app.WaitFor([] { return Pngs().size() == 2; }, 15s)) << LogOf(app);
         if (!Journey::UnderWine()) {
-            EXPECT_TRUE(app.Find("Window captured, Drag stage, Copied and saved to Screenshots", 10s)) << LogOf(app);
+            EXPECT_TRUE(app.Find("Window captured, Drag stage, Copied and saved to Screenshots", 10s))
+                << LogOf(app);
             const QImage window(ScreenshotsFolder() + "/" + Pngs().back());
             EXPECT_GE(window.width(), 520);
             EXPECT_LT(window.width(), 560) << "the window and its frame, not the display";
@@ -186,8 +193,8 @@ TEST(Screenshots, ScreenAndWindowCapturesAreSavedCopiedAndShownOnACard)
         Open(app, "Window");
         app.Click("Window");
         ASSERT_TRUE(app.WaitFor([] { return Pngs().size() == 3; }, 15s)) << LogOf(app);
-        EXPECT_TRUE(app.Find("Screen captured, No window in front: the whole display, Copied and saved to Screenshots",
-                             10s))
+        EXPECT_TRUE(app.Find(
+            "Screen captured, No window in front: the whole display, Copied and saved to Screenshots", 10s))
             << LogOf(app);
         EXPECT_TRUE(CardShows(app, "no-window-card"));
         EXPECT_TRUE(app.WaitForLog("no window in front: whole screen", 1s));
@@ -200,15 +207,20 @@ TEST(Screenshots, RegionAndRecordCloseThePanelAndStartTheSystemTools)
 {
     QTemporaryDir home;
     Seeded(home, R"({"quibSettings": {"enabledWidgets": ["screenshot"]}})");
-    Journey app(Options(home.path()));
-    Open(app, "Region");
-    app.Click("Region");
-    EXPECT_TRUE(PanelCloses(app));
-    if (!Journey::UnderWine()) {
-        EXPECT_TRUE(app.WaitForLog("screenshots: started scrot", 5s)) << LogOf(app);
+    {
+        Journey app(Options(home.path()));
+        Open(app, "Region");
+        app.Click("Region");
+        EXPECT_TRUE(PanelCloses(app));
+        if (!Journey::UnderWine()) {
+            EXPECT_TRUE(app.WaitForLog("screenshots: started scrot", 5s)) << LogOf(app);
+        }
+        app.Screenshot("region-tool");
+        app.Keys("Escape");
+        EXPECT_FALSE(app.WaitForLog("SendInput failed", 1s)) << LogOf(app);
     }
-    app.Screenshot("region-tool");
-    app.Keys("Escape");
+    // A new run: under Wine the program's own click does not open the panel again (docs/platforms.md).
+    Journey app(Options(home.path()));
     Open(app, "Record");
     app.Click("Record");
     EXPECT_TRUE(PanelCloses(app));
@@ -241,10 +253,13 @@ TEST(Screenshots, ImagesOfOtherProgramsShowAndReachTheTrayAndTheGalleryActsOnThe
     const QImage preview = app.Screenshot("preview");
     EXPECT_GT(PixelsLike(preview, app.Get("second.png").Bounds, QColor(40, 90, 220)), 500) << "its own picture";
     // The option sends every new image to the tray.
-    EXPECT_TRUE(app.WaitFor([&] {
-        QFile state(app.DataFolder() + "/tray_state.json");
-        return state.open(QIODevice::ReadOnly) && state.readAll().contains("second.png");
-    }, 10s)) << LogOf(app);
+    EXPECT_TRUE(app.WaitFor(
+        [&] {
+            QFile state(app.DataFolder() + "/tray_state.json");
+            return state.open(QIODevice::ReadOnly) && state.readAll().contains("second.png");
+        },
+        10s))
+        << LogOf(app);
 
     app.Click("See all 2");
     EXPECT_TRUE(app.Find("Back", 5s));
@@ -255,7 +270,8 @@ TEST(Screenshots, ImagesOfOtherProgramsShowAndReachTheTrayAndTheGalleryActsOnThe
     app.MoveTo(app.Get("second.png").Centre());
     app.Click("Copy");
     const QString pasted = Pasted();
-    EXPECT_TRUE(pasted.contains("second.png") || pasted.startsWith("pasted image 320 200")) << pasted.toStdString();
+    EXPECT_TRUE(pasted.contains("second.png") || pasted.startsWith("pasted image 320 200"))
+        << pasted.toStdString();
     // The other program's window closed the panel; it opens on the gallery again.
     app.WaitFor([] { return false; }, 1s);
     Open(app, "Back");
@@ -296,7 +312,8 @@ TEST(Screenshots, ImagesOfOtherProgramsShowAndReachTheTrayAndTheGalleryActsOnThe
     app.WaitFor([] { return false; }, 1s);
     app.Screenshot("dragging-out");
     app.Release();
-    EXPECT_TRUE(app.WaitFor([&] { return QDir(received.path()).entryList({"*.png"}, QDir::Files).size() == 1; }, 10s))
+    EXPECT_TRUE(
+        app.WaitFor([&] { return QDir(received.path()).entryList({"*.png"}, QDir::Files).size() == 1; }, 10s))
         << "the other program took the file in";
     EXPECT_EQ(Pngs().size(), 7) << "a copy, not a move";
     PrintLog(app);

@@ -36,10 +36,10 @@ QString ScreenshotFiles::FileName(const QDateTime& localTime, const std::functio
     const QDate date = localTime.date();
     const QTime time = localTime.time();
     const auto two = [](int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
-    const QString stem = QStringLiteral("Screenshot %1-%2-%3 %4%5%6")
-                             .arg(date.year(), 4, 10, QLatin1Char('0'))
-                             .arg(two(date.month()), two(date.day()), two(time.hour()), two(time.minute()),
-                                  two(time.second()));
+    const QString stem =
+        QStringLiteral("Screenshot %1-%2-%3 %4%5%6")
+            .arg(date.year(), 4, 10, QLatin1Char('0'))
+            .arg(two(date.month()), two(date.day()), two(time.hour()), two(time.minute()), two(time.second()));
     QString candidate = stem + QStringLiteral(".png");
     for (int counter = 2; taken(candidate); ++counter)
         candidate = QStringLiteral("%1 (%2).png").arg(stem).arg(counter);

@@ -34,8 +34,9 @@ struct ScreenshotAge {
 namespace ScreenshotFiles {
 
 /// The extensions counted as images, compared without regard to case.
-inline const QStringList ImageExtensions = {QStringLiteral(".png"), QStringLiteral(".jpg"), QStringLiteral(".jpeg"),
-                                            QStringLiteral(".gif"), QStringLiteral(".bmp"), QStringLiteral(".webp")};
+inline const QStringList ImageExtensions = {QStringLiteral(".png"),  QStringLiteral(".jpg"),
+                                            QStringLiteral(".jpeg"), QStringLiteral(".gif"),
+                                            QStringLiteral(".bmp"),  QStringLiteral(".webp")};
 
 /// Whether the file name's extension, from its last "." on, is one of the image extensions.
 bool IsImage(const QString& path);

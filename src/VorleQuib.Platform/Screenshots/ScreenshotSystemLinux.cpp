@@ -120,12 +120,12 @@ std::optional<QImage> ScreenshotSystem::Grab(const CaptureRect& rect)
         bool whole = true;
         for (int top = 0; top < rect.Height && whole; top += band) {
             const int rows = std::min(band, rect.Height - top);
-            const auto reply = TakeReply(xcb_get_image_reply(
-                c,
-                xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, std::int16_t(rect.Left),
-                              std::int16_t(rect.Top + top), std::uint16_t(rect.Width), std::uint16_t(rows),
-                              ~0u),
-                nullptr));
+            const auto reply = TakeReply(
+                xcb_get_image_reply(c,
+                                    xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, std::int16_t(rect.Left),
+                                                  std::int16_t(rect.Top + top), std::uint16_t(rect.Width),
+                                                  std::uint16_t(rows), ~0u),
+                                    nullptr));
             if (!reply || xcb_get_image_data_length(reply.get()) < rect.Width * rows * 4) {
                 whole = false;
                 break;
@@ -155,7 +155,8 @@ std::uintptr_t ScreenshotSystem::ForegroundWindow()
     const auto isShell = [&](xcb_window_t window) {
         const xcb_atom_t desktop = connection->Atom("_NET_WM_WINDOW_TYPE_DESKTOP");
         const xcb_atom_t dock = connection->Atom("_NET_WM_WINDOW_TYPE_DOCK");
-        for (const std::uint32_t type : X11::Ewmh::Read32(*connection, window, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM))
+        for (const std::uint32_t type :
+             X11::Ewmh::Read32(*connection, window, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM))
             if (type == desktop || type == dock)
                 return true;
         return false;
@@ -206,8 +207,8 @@ std::optional<CaptureRect> ScreenshotSystem::WindowBounds(std::uintptr_t window)
     const auto extents =
         X11::Ewmh::Read32(*connection, xcb_window_t(window), "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
     const auto extent = [&](std::size_t i) { return extents.size() == 4 ? std::int32_t(extents[i]) : 0; };
-    return CaptureRect{geometry->x - extent(0), geometry->y - extent(2), geometry->width + extent(0) + extent(1),
-                       geometry->height + extent(2) + extent(3)};
+    return CaptureRect{geometry->x - extent(0), geometry->y - extent(2),
+                       geometry->width + extent(0) + extent(1), geometry->height + extent(2) + extent(3)};
 }
 
 void ScreenshotSystem::StartRegionTool(const QString& folder)
@@ -217,7 +218,8 @@ void ScreenshotSystem::StartRegionTool(const QString& folder)
     StartFirst({{QStringLiteral("gnome-screenshot"), {QStringLiteral("--area")}},
                 {QStringLiteral("spectacle"), {QStringLiteral("--region")}},
                 {QStringLiteral("flameshot"), {QStringLiteral("gui"), QStringLiteral("--path"), folder}},
-                {QStringLiteral("xfce4-screenshooter"), {QStringLiteral("--region"), QStringLiteral("--save"), folder}},
+                {QStringLiteral("xfce4-screenshooter"),
+                 {QStringLiteral("--region"), QStringLiteral("--save"), folder}},
                 {QStringLiteral("scrot"), {QStringLiteral("--select"), scrotName}}},
                "screenshot");
 }

@@ -87,7 +87,8 @@ std::optional<QImage> ScreenshotSystem::Grab(const CaptureRect& rect)
     HBITMAP bitmap = CreateCompatibleBitmap(screen, rect.Width, rect.Height);
     HGDIOBJ previous = memory && bitmap ? SelectObject(memory, bitmap) : nullptr;
     std::optional<QImage> answer;
-    if (previous && BitBlt(memory, 0, 0, rect.Width, rect.Height, screen, rect.Left, rect.Top, SRCCOPY | CaptureBlt)) {
+    if (previous &&
+        BitBlt(memory, 0, 0, rect.Width, rect.Height, screen, rect.Left, rect.Top, SRCCOPY | CaptureBlt)) {
         // The bitmap must not be selected while its bits are read.
         SelectObject(memory, previous);
         BITMAPINFO info{};

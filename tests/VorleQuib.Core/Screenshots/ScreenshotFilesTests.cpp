@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <set>
 
 using namespace VorleQuib;
@@ -18,10 +17,13 @@ QDateTime Local(int day, int hour, int minute, int second = 0)
 
 TEST(ScreenshotFiles, CountsImagesByTheirLastExtensionIgnoringCase)
 {
-    const struct { const char* path; bool image; } cases[] = {
-        {"/s/a.png", true},       {"/s/B.JPG", true},     {"/s/c.Jpeg", true}, {"/s/d.webp", true},
-        {"/s/e.png.txt", false},  {"/s/notes.txt", false}, {"/s/README", false}, {"/s/.png", true},
-        {"/s.png/plain", false},
+    const struct {
+        const char* path;
+        bool image;
+    } cases[] = {
+        {"/s/a.png", true},   {"/s/B.JPG", true},      {"/s/c.Jpeg", true},
+        {"/s/d.webp", true},  {"/s/e.png.txt", false}, {"/s/notes.txt", false},
+        {"/s/README", false}, {"/s/.png", true},       {"/s.png/plain", false},
     };
     for (const auto& [path, image] : cases)
         EXPECT_EQ(ScreenshotFiles::IsImage(QString::fromUtf8(path)), image) << path;
@@ -31,8 +33,11 @@ TEST(ScreenshotFiles, ListsNewestFirstThenByNameAndKeepsOnlyImages)
 {
     const QDateTime early = Local(5, 7, 0).toUTC();
     const QDateTime late = Local(5, 8, 0).toUTC();
-    const std::vector<Screenshot> all = {
-        {"/s/b.png", early}, {"/s/notes.txt", late}, {"/s/A.png", early}, {"/s/c.bmp", late}, {"/s/d.gif", early}};
+    const std::vector<Screenshot> all = {{"/s/b.png", early},
+                                         {"/s/notes.txt", late},
+                                         {"/s/A.png", early},
+                                         {"/s/c.bmp", late},
+                                         {"/s/d.gif", early}};
     const auto recent = ScreenshotFiles::Recent(all, 3);
     ASSERT_EQ(recent.size(), 3u);
     EXPECT_EQ(recent[0].Name(), "c.bmp");
@@ -45,14 +50,19 @@ TEST(ScreenshotFiles, NamesANewFileAfterItsLocalTimeAndCountsPastTakenNames)
     const QDateTime time = Local(5, 7, 15, 2);
     EXPECT_EQ(ScreenshotFiles::FileName(time, [](const QString&) { return false; }),
               "Screenshot 2024-03-05 071502.png");
-    const std::set<QString> taken = {"Screenshot 2024-03-05 071502.png", "Screenshot 2024-03-05 071502 (2).png"};
+    const std::set<QString> taken = {"Screenshot 2024-03-05 071502.png",
+                                     "Screenshot 2024-03-05 071502 (2).png"};
     EXPECT_EQ(ScreenshotFiles::FileName(time, [&](const QString& name) { return taken.contains(name); }),
               "Screenshot 2024-03-05 071502 (3).png");
 }
 
 TEST(ScreenshotFiles, TellsAgesByTheClockAndByLocalDates)
 {
-    const struct { QDateTime taken, now; const char* suffix; int count; } cases[] = {
+    const struct {
+        QDateTime taken, now;
+        const char* suffix;
+        int count;
+    } cases[] = {
         {Local(5, 10, 0, 0), Local(5, 10, 0, 59), "Now", 0},
         {Local(5, 10, 0, 30), Local(5, 10, 0, 0), "Now", 0},
         {Local(5, 10, 0, 0), Local(5, 10, 1, 1), "Minutes", 1},
@@ -63,7 +73,8 @@ TEST(ScreenshotFiles, TellsAgesByTheClockAndByLocalDates)
     };
     for (const auto& [taken, now, suffix, count] : cases) {
         const ScreenshotAge age = ScreenshotFiles::Age(taken.toUTC(), now);
-        EXPECT_EQ(age.Suffix, suffix) << taken.toString().toStdString() << " at " << now.toString().toStdString();
+        EXPECT_EQ(age.Suffix, suffix) << taken.toString().toStdString() << " at "
+                                      << now.toString().toStdString();
         EXPECT_EQ(age.Count, count) << taken.toString().toStdString();
     }
 }

@@ -131,17 +131,19 @@ void ScreenCapture::CaptureAsync(const CaptureRect& rect, bool copyToClipboard, 
                                        0x80070003u);
                 const QDir directory(folder);
                 stage = "create";
-                QString name = ScreenshotFiles::FileName(QDateTime::currentDateTime(), [&](const QString& candidate) {
-                    return QFileInfo::exists(directory.filePath(candidate));
-                });
+                QString name =
+                    ScreenshotFiles::FileName(QDateTime::currentDateTime(), [&](const QString& candidate) {
+                        return QFileInfo::exists(directory.filePath(candidate));
+                    });
                 QFile file(directory.filePath(name));
                 // A file of that name may have come meanwhile: never write over it.
                 while (!file.open(QIODevice::ReadWrite | QIODevice::NewOnly)) {
                     if (!file.exists())
                         throw CaptureError(file.errorString(), 0x80070005u);
-                    name = ScreenshotFiles::FileName(QDateTime::currentDateTime(), [&](const QString& candidate) {
-                        return QFileInfo::exists(directory.filePath(candidate));
-                    });
+                    name =
+                        ScreenshotFiles::FileName(QDateTime::currentDateTime(), [&](const QString& candidate) {
+                            return QFileInfo::exists(directory.filePath(candidate));
+                        });
                     file.setFileName(directory.filePath(name));
                 }
                 stage = "encode";

@@ -134,8 +134,8 @@ std::unique_ptr<LiveActivityCompactView> ScreenshotResultPresenter::CreateCompac
     auto view = std::make_unique<LiveActivityCompactView>();
     const auto& current = Shared().Current;
     const bool saved = current && current->Path;
-    view->View = ActivityVisuals::Icon(Glyphs::Camera, 15,
-                                       ActivityVisuals::Brush(saved ? ActivityVisuals::Green : ActivityVisuals::Red, 1));
+    view->View = ActivityVisuals::Icon(
+        Glyphs::Camera, 15, ActivityVisuals::Brush(saved ? ActivityVisuals::Green : ActivityVisuals::Red, 1));
     return view;
 }
 
@@ -155,13 +155,13 @@ std::unique_ptr<LiveActivityViews> ScreenshotResultPresenter::CreateViews(const 
     padded->SetChild(card);
 
     auto& frame = card->Add<Grid>().Size(136, 76.5).VAlign(VerticalAlignment::Top);
-    auto& thumbnail = frame.Add<Border>()
-                          .CornerRadius(10)
-                          .Background(Visuals::White(0.06))
-                          .Outline(Visuals::White(0.28), 1);
+    auto& thumbnail =
+        frame.Add<Border>().CornerRadius(10).Background(Visuals::White(0.06)).Outline(Visuals::White(0.28), 1);
     auto& image = thumbnail.Set<Image>().Stretch(Stretch::UniformToFill).Centered();
-    auto& failure = frame.Add<Border>().CornerRadius(10).Background(ActivityVisuals::Brush(ActivityVisuals::Red, 0.12));
-    failure.SetChild(ActivityVisuals::Icon(Glyphs::Warning, 26, ActivityVisuals::Brush(ActivityVisuals::Red, 1)));
+    auto& failure =
+        frame.Add<Border>().CornerRadius(10).Background(ActivityVisuals::Brush(ActivityVisuals::Red, 0.12));
+    failure.SetChild(
+        ActivityVisuals::Icon(Glyphs::Warning, 26, ActivityVisuals::Brush(ActivityVisuals::Red, 1)));
 
     auto& texts = card->Add<StackPanel>().Column(1).Spacing(1).VAlign(VerticalAlignment::Center);
     auto& titleRow = texts.Add<StackPanel>(Orientation::Horizontal).Spacing(7);
@@ -203,14 +203,15 @@ std::unique_ptr<LiveActivityViews> ScreenshotResultPresenter::CreateViews(const 
         actions.SetCollapsed(!saved);
         if (saved) {
             title.SetText(Strings::Get(current->Kind == CaptureKind::Window ? "ScreenshotDoneWindow"
-                                                                             : "ScreenshotDoneScreen"));
+                                                                            : "ScreenshotDoneScreen"));
             title.SetForeground(Visuals::White(1));
             const QString windowTitle = current->WindowTitle.value_or(QString()).trimmed();
-            subtitle.SetText(current->Kind == CaptureKind::Window
-                                 ? (windowTitle.isEmpty() ? Strings::Get("ScreenshotWindow") : *current->WindowTitle)
-                             : current->Kind == CaptureKind::WindowFellBackToScreen
-                                 ? Strings::Get("ScreenshotDoneNoWindow")
-                                 : Strings::Get("ScreenshotDoneWholeScreen"));
+            subtitle.SetText(
+                current->Kind == CaptureKind::Window
+                    ? (windowTitle.isEmpty() ? Strings::Get("ScreenshotWindow") : *current->WindowTitle)
+                : current->Kind == CaptureKind::WindowFellBackToScreen
+                    ? Strings::Get("ScreenshotDoneNoWindow")
+                    : Strings::Get("ScreenshotDoneWholeScreen"));
             const QString folder = QFileInfo(QFileInfo(*current->Path).absolutePath()).fileName();
             detail.SetText(
                 Strings::Format(current->Copied ? "ScreenshotDoneCopied" : "ScreenshotDoneSaved", folder));

@@ -40,7 +40,8 @@ void ScreenshotFeature::Register(FeatureHost& host)
     widget.SettingsKeys = {SettingsKey};
     widget.Styles = {
         StoredStyle<ScreenshotWidgetSettings>("WidgetStyleFull", SettingsKey, ScreenshotWidgetStyle::Full),
-        StoredStyle<ScreenshotWidgetSettings>("WidgetStyleCompact", SettingsKey, ScreenshotWidgetStyle::Compact)};
+        StoredStyle<ScreenshotWidgetSettings>("WidgetStyleCompact", SettingsKey,
+                                              ScreenshotWidgetStyle::Compact)};
     host.Widgets[QuibWidgetId::Screenshot] = std::move(widget);
     host.WidgetPanes[QuibWidgetId::Screenshot] = &ScreenshotFeature::BuildSettings;
     ScreenshotGallery::Register(host);
@@ -65,14 +66,16 @@ void ScreenshotFeature::BuildSettings(const SettingsContext& context, const std:
         Edit(store, [index](ScreenshotWidgetSettings& s) { s.Style = ScreenshotWidgetStyle(index); });
     });
     auto* toTray = new MacSwitch(settings.SendsToTray);
-    toTray->OnToggled([&store](bool on) { Edit(store, [on](ScreenshotWidgetSettings& s) { s.SendsToTray = on; }); });
+    toTray->OnToggled(
+        [&store](bool on) { Edit(store, [on](ScreenshotWidgetSettings& s) { s.SendsToTray = on; }); });
     auto* copies = new MacSwitch(settings.CopiesToClipboard);
     copies->OnToggled(
         [&store](bool on) { Edit(store, [on](ScreenshotWidgetSettings& s) { s.CopiesToClipboard = on; }); });
     add(SettingsUI::Card(
         Strings::Get("QuibWidgetScreenshot"), std::nullopt,
         {SettingsUI::Row(Strings::Get("WidgetStyle"), Strings::Get("ScreenshotStyleInfo"), style),
-         SettingsUI::Row(Strings::Get("ScreenshotSendToTray"), Strings::Get("ScreenshotSendToTrayInfo"), toTray),
+         SettingsUI::Row(Strings::Get("ScreenshotSendToTray"), Strings::Get("ScreenshotSendToTrayInfo"),
+                         toTray),
          SettingsUI::Row(Strings::Get("ScreenshotCopyCaptures"), Strings::Get("ScreenshotCopyCapturesInfo"),
                          copies)}));
 }
@@ -81,7 +84,9 @@ void ScreenshotGallery::Register(FeatureHost& host)
 {
     host.QuibRoute(
         Route, [](const WorkspaceContext& context) -> Element* { return new ScreenshotGalleryView(context); },
-        [](const WorkspaceContext&) { return Size2{698, 162}; });
+        [](const WorkspaceContext&) {
+            return Size2{698, 162};
+        });
 }
 
 void ScreenshotGallery::Show(IVorleHost& window)

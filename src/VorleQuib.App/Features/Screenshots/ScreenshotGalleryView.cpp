@@ -35,8 +35,8 @@ ScreenshotGalleryView::ScreenshotGalleryView(const WorkspaceContext& context) : 
     });
     OnLoaded([this] {
         QObject::disconnect(changed_);
-        changed_ =
-            QObject::connect(&ScreenshotLibrary::Instance(), &ScreenshotLibrary::Changed, this, [this] { Render(); });
+        changed_ = QObject::connect(&ScreenshotLibrary::Instance(), &ScreenshotLibrary::Changed, this,
+                                    [this] { Render(); });
         Render();
     });
     OnUnloaded([this] { QObject::disconnect(changed_); });
@@ -67,7 +67,9 @@ void ScreenshotGalleryView::BuildHeader()
     left.Insert(WidgetParts::Text(Strings::Get("ScreenshotGalleryTitle"), 13, Visuals::White(0.95), false,
                                   QFont::DemiBold));
     count_ = &left.Insert(WidgetParts::Text({}, 12, Visuals::White(0.4), true, QFont::DemiBold));
-    header.Insert(*new HyperlinkLikeButton(Strings::Get("ScreenshotOpenFolder"), [] { ScreenshotParts::OpenFolder(); }))
+    header
+        .Insert(*new HyperlinkLikeButton(Strings::Get("ScreenshotOpenFolder"),
+                                         [] { ScreenshotParts::OpenFolder(); }))
         .Column(1)
         .VAlign(VerticalAlignment::Center);
 }
@@ -78,8 +80,8 @@ void ScreenshotGalleryView::Render()
     count_->SetText(recent.empty() ? QString() : QString::number(recent.size()));
     strip_->Clear();
     if (recent.empty()) {
-        strip_->Insert(WidgetParts::Text(Strings::Get("ScreenshotEmpty"), 11, Visuals::White(0.4), false,
-                                         QFont::Medium));
+        strip_->Insert(
+            WidgetParts::Text(Strings::Get("ScreenshotEmpty"), 11, Visuals::White(0.4), false, QFont::Medium));
         return;
     }
     for (const Screenshot& screenshot : recent)
@@ -97,16 +99,19 @@ Element* ScreenshotGalleryView::Item(const Screenshot& screenshot)
                         .Margin(6)
                         .Align(HorizontalAlignment::Right, VerticalAlignment::Top)
                         .Collapsed(true);
-    actions.Insert(*Action(Glyphs::Copy, "ScreenshotCopy", [screenshot] { ScreenshotParts::Copy(screenshot); }, false));
-    actions.Insert(
-        *Action(Glyphs::Folder, "ScreenshotToTray", [screenshot] { ScreenshotParts::SendToTray(screenshot); }, false));
-    actions.Insert(
-        *Action(Glyphs::FolderOpen, "ScreenshotReveal", [screenshot] { ScreenshotParts::Reveal(screenshot); }, false));
-    actions.Insert(
-        *Action(Glyphs::Delete, "ScreenshotDelete", [screenshot] { ScreenshotParts::Delete(screenshot); }, true));
+    actions.Insert(*Action(
+        Glyphs::Copy, "ScreenshotCopy", [screenshot] { ScreenshotParts::Copy(screenshot); }, false));
+    actions.Insert(*Action(
+        Glyphs::Folder, "ScreenshotToTray", [screenshot] { ScreenshotParts::SendToTray(screenshot); }, false));
+    actions.Insert(*Action(
+        Glyphs::FolderOpen, "ScreenshotReveal", [screenshot] { ScreenshotParts::Reveal(screenshot); }, false));
+    actions.Insert(*Action(
+        Glyphs::Delete, "ScreenshotDelete", [screenshot] { ScreenshotParts::Delete(screenshot); }, true));
     card.OnPointerEntered([&actions](PointerArgs&) { actions.SetCollapsed(false); });
     card.OnPointerExited([&actions](PointerArgs&) { actions.SetCollapsed(true); });
-    column->Insert(WidgetParts::Text(ScreenshotParts::Age(screenshot), 10, Visuals::White(0.55), false, QFont::Medium))
+    column
+        ->Insert(
+            WidgetParts::Text(ScreenshotParts::Age(screenshot), 10, Visuals::White(0.55), false, QFont::Medium))
         .Height(16)
         .Margin({2, 3, 0, 0});
     return column;

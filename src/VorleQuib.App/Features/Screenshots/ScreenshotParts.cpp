@@ -23,12 +23,20 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <map>
+
 namespace VorleQuib {
 
 QString ScreenshotParts::Age(const Screenshot& screenshot)
 {
     const ScreenshotAge age = ScreenshotFiles::Age(screenshot.Taken, QDateTime::currentDateTime());
-    return Strings::Format(QStringLiteral("ScreenshotAge") + age.Suffix, age.Count);
+    static const std::map<QString, QString> Keys = {{"Now", "ScreenshotAgeNow"},
+                                                    {"Minutes", "ScreenshotAgeMinutes"},
+                                                    {"Hours", "ScreenshotAgeHours"},
+                                                    {"Yesterday", "ScreenshotAgeYesterday"},
+                                                    {"Days", "ScreenshotAgeDays"}};
+    const auto key = Keys.find(age.Suffix);
+    return Strings::Format(key != Keys.end() ? key->second : QStringLiteral("ScreenshotAgeNow"), age.Count);
 }
 
 void ScreenshotParts::LoadAsync(const QString& path, Image& image, std::uint32_t decodeWidth,

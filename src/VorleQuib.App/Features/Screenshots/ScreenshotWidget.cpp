@@ -20,7 +20,8 @@ namespace VorleQuib {
 HyperlinkLikeButton::HyperlinkLikeButton(const QString& text, std::function<void()> action)
 {
     Background(Visuals::Clear).AccessibleName(text).Role(AccessibleRole::Link);
-    label_ = &Insert(WidgetParts::Text(text + QStringLiteral(" ›"), 10, Visuals::White(0.55), false, QFont::DemiBold));
+    label_ = &Insert(
+        WidgetParts::Text(text + QStringLiteral(" ›"), 10, Visuals::White(0.55), false, QFont::DemiBold));
     // The grid's padding, as the label's margin.
     label_->Margin({4, 0, 0, 2}).HitTestVisible(false);
     OnPointerEntered([this](PointerArgs&) { label_->SetForeground(Visuals::White(0.95)); });
@@ -32,8 +33,8 @@ HyperlinkLikeButton::HyperlinkLikeButton(const QString& text, std::function<void
 }
 
 ScreenshotWidget::ScreenshotWidget(const WidgetContext& context)
-    : context_(context),
-      settings_(context.Settings.Get<ScreenshotWidgetSettings>(QString::fromLatin1(ScreenshotWidgetSettings::Key)))
+    : context_(context), settings_(context.Settings.Get<ScreenshotWidgetSettings>(
+                             QString::fromLatin1(ScreenshotWidgetSettings::Key)))
 {
     const Size2 size = context.OwnSize();
     const double w = size.Width;
@@ -70,14 +71,16 @@ Element* ScreenshotWidget::Buttons(double width, double height)
     const double bh = (height - 6) / 2;
     IVorleHost& host = context_.Vorle;
     const bool copies = settings_.CopiesToClipboard;
-    grid->Insert(*Button("ScreenshotRegion", Glyphs::Crop, true, false, bw, bh, [&host] { ScreenCapture::Region(host); }));
+    grid->Insert(*Button("ScreenshotRegion", Glyphs::Crop, true, false, bw, bh,
+                         [&host] { ScreenCapture::Region(host); }));
     grid->Insert(*Button("ScreenshotScreen", Glyphs::FullScreen, false, false, bw, bh,
                          [&host, copies] { ScreenCapture::Screen(host, copies); }))
         .SetGridCell(0, 1);
     grid->Insert(*Button("ScreenshotWindow", Glyphs::OpenInNewWindow, false, false, bw, bh,
                          [&host, copies] { ScreenCapture::Window(host, copies); }))
         .SetGridCell(1, 0);
-    grid->Insert(*Button("ScreenshotRecord", Glyphs::Record, false, true, bw, bh, [&host] { ScreenCapture::Record(host); }))
+    grid->Insert(*Button("ScreenshotRecord", Glyphs::Record, false, true, bw, bh,
+                         [&host] { ScreenCapture::Record(host); }))
         .SetGridCell(1, 1);
     return grid;
 }
@@ -126,16 +129,14 @@ void ScreenshotWidget::RenderPreview()
         return;
     preview_->Clear();
     preview_->Rows({18, Star});
-    preview_->Insert(WidgetParts::Text(Strings::Get("ScreenshotRecent"), 10, Visuals::White(0.55), false,
-                                       QFont::DemiBold))
+    preview_
+        ->Insert(WidgetParts::Text(Strings::Get("ScreenshotRecent"), 10, Visuals::White(0.55), false,
+                                   QFont::DemiBold))
         .Align(HorizontalAlignment::Left, VerticalAlignment::Top);
     const std::vector<Screenshot>& recent = ScreenshotLibrary::Instance().Recent();
     if (recent.empty()) {
-        auto& empty = preview_->Add<Border>()
-                          .Row(1)
-                          .CornerRadius(10)
-                          .Outline(Visuals::White(0.12), 1)
-                          .Padding(8);
+        auto& empty =
+            preview_->Add<Border>().Row(1).CornerRadius(10).Outline(Visuals::White(0.12), 1).Padding(8);
         empty.Set<TextBlock>()
             .Text(Strings::Get("ScreenshotEmpty"))
             .Size(10)
@@ -149,8 +150,9 @@ void ScreenshotWidget::RenderPreview()
         return;
     }
     IVorleHost* host = &context_.Vorle;
-    preview_->Insert(*new HyperlinkLikeButton(Strings::Format("ScreenshotSeeAll", int(recent.size())),
-                                              [host] { ScreenshotGallery::Show(*host); }))
+    preview_
+        ->Insert(*new HyperlinkLikeButton(Strings::Format("ScreenshotSeeAll", int(recent.size())),
+                                          [host] { ScreenshotGallery::Show(*host); }))
         .Align(HorizontalAlignment::Right, VerticalAlignment::Top);
     auto& cell = preview_->Add<Grid>().Row(1);
     const double decode = std::max(0.0, previewWidth_ * 2);
@@ -163,9 +165,9 @@ void ScreenshotWidget::RenderPreview()
                       .Margin(6)
                       .Align(HorizontalAlignment::Left, VerticalAlignment::Bottom)
                       .HitTestVisible(false);
-    badge.SetChild(WidgetParts::Text(ScreenshotParts::Age(recent.front()), 9, Visuals::White(0.95), false,
-                                     QFont::DemiBold)
-                       .Get());
+    badge.SetChild(
+        WidgetParts::Text(ScreenshotParts::Age(recent.front()), 9, Visuals::White(0.95), false, QFont::DemiBold)
+            .Get());
 }
 
 void ScreenshotWidget::ShowMenu(TapArgs& args)
@@ -178,7 +180,8 @@ void ScreenshotWidget::ShowMenu(TapArgs& args)
         .Enabled(!ScreenshotLibrary::Instance().Recent().empty());
     menu->Add(Strings::Get("ScreenshotOpenFolder"), [] { ScreenshotParts::OpenFolder(); });
     menu->AddSeparator();
-    menu->Add(Strings::Get("SystemWidgetSettingsMenu"), [] { FeatureRegistry::RunCommand("settings.open:Quib"); });
+    menu->Add(Strings::Get("SystemWidgetSettingsMenu"),
+              [] { FeatureRegistry::RunCommand("settings.open:Quib"); });
     context_.Vorle.ShowMenu(*menu, *this, args.PositionIn(*this));
 }
 

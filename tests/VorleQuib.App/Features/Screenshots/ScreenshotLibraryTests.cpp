@@ -62,10 +62,12 @@ TEST_F(ScreenshotLibraryTest, CreatesAMissingFolderAndFollowsNewRenamedAndDelete
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("not a picture");
     text.close();
-    EXPECT_TRUE(WaitUntil([&] { return Listed() == QStringList{"a.png"}; })) << Listed().join(",").toStdString();
+    EXPECT_TRUE(WaitUntil([&] { return Listed() == QStringList{"a.png"}; }))
+        << Listed().join(",").toStdString();
 
     QFile::rename(folder_ + "/a.png", folder_ + "/b.PNG");
-    EXPECT_TRUE(WaitUntil([&] { return Listed() == QStringList{"b.PNG"}; })) << Listed().join(",").toStdString();
+    EXPECT_TRUE(WaitUntil([&] { return Listed() == QStringList{"b.PNG"}; }))
+        << Listed().join(",").toStdString();
     QFile::remove(folder_ + "/b.PNG");
     EXPECT_TRUE(WaitUntil([&] { return Listed().isEmpty(); }));
     EXPECT_TRUE(sent_.isEmpty()) << "sending is off by default";
@@ -118,8 +120,8 @@ TEST(ScreenCapture, SavesTheGrabAsAPngAndNamesASecondOneApart)
     const auto grab = [&](const CaptureRect&) { return std::optional<QImage>(screen); };
     std::vector<ScreenCapture::Saved> results;
     for (int i = 0; i < 2; ++i)
-        ScreenCapture::CaptureAsync({0, 0, 64, 48}, false, folder,
-                                    [&](ScreenCapture::Saved saved) { results.push_back(saved); }, grab);
+        ScreenCapture::CaptureAsync(
+            {0, 0, 64, 48}, false, folder, [&](ScreenCapture::Saved saved) { results.push_back(saved); }, grab);
     ASSERT_TRUE(WaitUntil([&] { return results.size() == 2; }));
     ASSERT_TRUE(results[0].Path && results[1].Path);
     EXPECT_NE(*results[0].Path, *results[1].Path);
@@ -135,9 +137,9 @@ TEST(ScreenCapture, ReportsAnEmptyGrabAsAFailure)
     TempFolder pictures;
     LogCapture log;
     std::optional<ScreenCapture::Saved> result;
-    ScreenCapture::CaptureAsync({3, 4, 64, 48}, true, pictures.Path("Screenshots"),
-                                [&](ScreenCapture::Saved saved) { result = saved; },
-                                [](const CaptureRect&) { return std::optional<QImage>(); });
+    ScreenCapture::CaptureAsync(
+        {3, 4, 64, 48}, true, pictures.Path("Screenshots"), [&](ScreenCapture::Saved saved) { result = saved; },
+        [](const CaptureRect&) { return std::optional<QImage>(); });
     ASSERT_TRUE(WaitUntil([&] { return result.has_value(); }));
     EXPECT_FALSE(result->Path);
     EXPECT_FALSE(result->Copied);
@@ -146,7 +148,11 @@ TEST(ScreenCapture, ReportsAnEmptyGrabAsAFailure)
 
 TEST(ScreenCapture, TriesTheClipboardFourTimesAndKeepsTheFile)
 {
-    const struct { int failures; bool copied; int logged; } cases[] = {{0, true, 0}, {2, true, 2}, {9, false, 4}};
+    const struct {
+        int failures;
+        bool copied;
+        int logged;
+    } cases[] = {{0, true, 0}, {2, true, 2}, {9, false, 4}};
     for (const auto& [failures, copied, logged] : cases) {
         LogCapture log;
         int calls = 0;
