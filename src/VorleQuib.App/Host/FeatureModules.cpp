@@ -12,6 +12,7 @@
 #include "VorleQuib.App/Features/Power/PowerFeature.h"
 #include "VorleQuib.App/Features/Pulse/PulseFeature.h"
 #include "VorleQuib.App/Features/Quib/QuibFeature.h"
+#include "VorleQuib.App/Features/Screenshots/ScreenshotFeature.h"
 #include "VorleQuib.App/Features/Shortcuts/ShortcutsFeature.h"
 #include "VorleQuib.App/Features/Terminal/TerminalFeature.h"
 #include "VorleQuib.App/Features/Timers/TimerFeature.h"
@@ -49,6 +50,7 @@ const std::vector<FeatureModule> Modules = {
     Row<ClipboardFeature>("ClipboardFeature"),
     Row<PowerFeature>("PowerFeature"),
     Row<PulseFeature>("PulseFeature"),
+    Row<ScreenshotFeature>("ScreenshotFeature"),
     Row<ShortcutsFeature>("ShortcutsFeature"),
     Row<TerminalFeature>("TerminalFeature"),
     Row<TimerFeature>("TimerFeature"),

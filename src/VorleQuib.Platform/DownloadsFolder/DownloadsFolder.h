@@ -57,6 +57,10 @@ public:
 
 signals:
     void Changed();
+    /// A file came into the folder, made there or renamed or moved into it; raised before Changed.
+    void Appeared(const QString& path);
+    /// A file left the folder, removed or renamed or moved away; raised before Changed.
+    void Disappeared(const QString& path);
     /// The watcher lost track (its buffer overflowed, say) and carries on; the message says why.
     void Failed(const QString& message);
 };

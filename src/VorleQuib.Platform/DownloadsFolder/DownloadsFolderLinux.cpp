@@ -27,7 +27,7 @@ std::string SystemError(int error)
 
 class InotifyWatcher final : public FolderWatcher {
 public:
-    explicit InotifyWatcher(const QString& folder)
+    explicit InotifyWatcher(const QString& folder) : folder_(folder)
     {
         descriptor_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         if (descriptor_ < 0)
@@ -55,6 +55,8 @@ private:
         alignas(inotify_event) char buffer[16384];
         bool changed = false;
         bool overflowed = false;
+        QStringList appeared;
+        QStringList disappeared;
         for (;;) {
             const ssize_t length = read(descriptor_, buffer, sizeof buffer);
             if (length <= 0)
@@ -65,15 +67,27 @@ private:
                     overflowed = true;
                 else
                     changed = true;
+                if (event->len > 0 && !(event->mask & IN_ISDIR)) {
+                    const QString path = QDir(folder_).filePath(QFile::decodeName(event->name));
+                    if (event->mask & (IN_CREATE | IN_MOVED_TO))
+                        appeared << path;
+                    else if (event->mask & (IN_DELETE | IN_MOVED_FROM))
+                        disappeared << path;
+                }
                 offset += ssize_t(sizeof(inotify_event) + event->len);
             }
         }
         if (overflowed)
             emit Failed(QStringLiteral("too many changes at once; some were not reported"));
+        for (const QString& path : appeared)
+            emit Appeared(path);
+        for (const QString& path : disappeared)
+            emit Disappeared(path);
         if (changed)
             emit Changed();
     }
 
+    QString folder_;
     int descriptor_ = -1;
     std::unique_ptr<QSocketNotifier> notifier_;
 };

@@ -50,7 +50,7 @@ std::wstring Native(const QString& path)
 /// One thread of its own waits for the folder's changes and hands each batch to the UI thread.
 class DirectoryWatcher final : public FolderWatcher {
 public:
-    explicit DirectoryWatcher(const QString& folder) : ui_(*this)
+    explicit DirectoryWatcher(const QString& folder) : ui_(*this), folder_(folder)
     {
         directory_ = CreateFileW(Native(folder).c_str(), FILE_LIST_DIRECTORY,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
@@ -110,7 +110,14 @@ private:
             } else if (bytes == 0) {
                 Report("too many changes at once; some were not reported");
             } else {
-                ui_.Post([this] { emit Changed(); });
+                auto [appeared, disappeared] = Names();
+                ui_.Post([this, appeared = std::move(appeared), disappeared = std::move(disappeared)] {
+                    for (const QString& path : appeared)
+                        emit Appeared(path);
+                    for (const QString& path : disappeared)
+                        emit Disappeared(path);
+                    emit Changed();
+                });
             }
             if (!Request()) {
                 Report(ErrorText(GetLastError()));
@@ -120,6 +127,27 @@ private:
         CancelIoEx(directory_, &overlapped_);
         DWORD bytes = 0;
         GetOverlappedResult(directory_, &overlapped_, &bytes, TRUE);
+    }
+
+    /// The files that came and went in the batch in the buffer.
+    std::pair<QStringList, QStringList> Names() const
+    {
+        QStringList appeared;
+        QStringList disappeared;
+        const QDir folder(folder_);
+        for (std::size_t offset = 0;;) {
+            const auto* entry = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(buffer_ + offset);
+            const QString path = folder.filePath(
+                QString::fromWCharArray(entry->FileName, int(entry->FileNameLength / sizeof(wchar_t))));
+            if (entry->Action == FILE_ACTION_ADDED || entry->Action == FILE_ACTION_RENAMED_NEW_NAME)
+                appeared << path;
+            else if (entry->Action == FILE_ACTION_REMOVED || entry->Action == FILE_ACTION_RENAMED_OLD_NAME)
+                disappeared << path;
+            if (entry->NextEntryOffset == 0)
+                break;
+            offset += entry->NextEntryOffset;
+        }
+        return {appeared, disappeared};
     }
 
     void Report(const std::string& message)
@@ -144,6 +172,7 @@ private:
     }
 
     UiDispatcher ui_;
+    QString folder_;
     HANDLE directory_ = INVALID_HANDLE_VALUE;
     HANDLE stop_ = nullptr;
     HANDLE ready_ = nullptr;
