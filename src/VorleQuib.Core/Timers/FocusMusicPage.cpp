@@ -96,7 +96,8 @@ static QString Below(const QString& service, const QString& path)
 QString FocusMusicPage::Html(const YouTubePlaybackSource& source)
 {
     QString page = QString::fromUtf8(Template);
-    page.replace(QStringLiteral("__SCRIPT__"), Below(PlayerScriptService, QStringLiteral("/iframe_api")).toHtmlEscaped());
+    page.replace(QStringLiteral("__SCRIPT__"),
+                 Below(PlayerScriptService, QStringLiteral("/iframe_api")).toHtmlEscaped());
     page.replace(QStringLiteral("__CONFIGURATION__"), source.PlayerConfiguration());
     return page;
 }

@@ -57,7 +57,8 @@ FocusMusicState FocusMusicState::After(const QString& message) const
         next.Duration = Number(*parsed, "duration");
         next.PlaylistIndex = Saturate<std::int32_t>(Number(*parsed, "playlistIndex"));
         next.PlaylistCount = Saturate<std::int32_t>(Number(*parsed, "playlistCount"));
-        if (const Json* video = parsed->Find("videoID"); video && video->IsString() && !video->AsString()->empty())
+        if (const Json* video = parsed->Find("videoID");
+            video && video->IsString() && !video->AsString()->empty())
             next.VideoId = QString::fromStdString(std::string(*video->AsString()));
     }
     return next;

@@ -79,8 +79,8 @@ std::optional<QString> YouTubePlaybackSource::ValidIdentifier(const std::optiona
         return std::nullopt;
     for (const QChar c : *text) {
         const char16_t u = c.unicode();
-        const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' ||
-                        u == '_';
+        const bool ok =
+            (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' || u == '_';
         if (!ok)
             return std::nullopt;
     }

@@ -10,10 +10,12 @@ namespace VorleQuib {
 /// video. Every identifier held is 1 to 128 ASCII letters, digits, "-" or "_".
 class YouTubePlaybackSource {
 public:
-    /// Throws std::invalid_argument "Invalid YouTube video identifier (videoId)" for an id that breaks the rule.
+    /// Throws std::invalid_argument "Invalid YouTube video identifier (videoId)" for an id that breaks the
+    /// rule.
     static YouTubePlaybackSource Video(const QString& videoId);
 
-    /// A watch, playlist, embed, shorts, live or short link, with or without a scheme; nothing for anything else.
+    /// A watch, playlist, embed, shorts, live or short link, with or without a scheme; nothing for anything
+    /// else.
     static std::optional<YouTubePlaybackSource> Parse(const QString& link);
 
     /// The text itself when it is a valid identifier.

@@ -77,16 +77,18 @@ TEST(YouTubePlaybackSource, RefusesABadVideoIdAndKeysByBothIds)
 
 TEST(YouTubePlaybackSource, WritesThePlayerConfigurationInItsOrder)
 {
-    const QString vars = QStringLiteral(R"("autoplay":1,"controls":0,"enablejsapi":1,"fs":0,"iv_load_policy":3,)"
-                                        R"("playsinline":1,"rel":0,"origin":")") +
-                         FocusMusicPage::PageOrigin + u'"';
+    const QString vars =
+        QStringLiteral(R"("autoplay":1,"controls":0,"enablejsapi":1,"fs":0,"iv_load_policy":3,)"
+                       R"("playsinline":1,"rel":0,"origin":")") +
+        FocusMusicPage::PageOrigin + u'"';
     const QString host = QStringLiteral(R"({"host":"https://www.youtube-nocookie.com","playerVars":{)");
     EXPECT_EQ(YouTubePlaybackSource::Video(QStringLiteral("ABC")).PlayerConfiguration(),
               host + vars + QStringLiteral(R"(,"loop":1,"playlist":"ABC"},"videoId":"ABC"})"));
     EXPECT_EQ(YouTubePlaybackSource::Parse(QStringLiteral("youtu.be/ABC?list=PL1"))->PlayerConfiguration(),
               host + vars + QStringLiteral(R"(,"listType":"playlist","list":"PL1"},"videoId":"ABC"})"));
-    EXPECT_EQ(YouTubePlaybackSource::Parse(QStringLiteral("youtube.com/playlist?list=PL1"))->PlayerConfiguration(),
-              host + vars + QStringLiteral(R"(,"listType":"playlist","list":"PL1"}})"));
+    EXPECT_EQ(
+        YouTubePlaybackSource::Parse(QStringLiteral("youtube.com/playlist?list=PL1"))->PlayerConfiguration(),
+        host + vars + QStringLiteral(R"(,"listType":"playlist","list":"PL1"}})"));
 }
 
 TEST(FocusMusicPlaylist, FollowsTheTimerSettings)
@@ -169,7 +171,8 @@ TEST(FocusMusicPage, BuildsThePageAndItsScripts)
     EXPECT_TRUE(page.contains(QStringLiteral("https://www.youtube.com/iframe_api")));
     EXPECT_TRUE(FocusMusicPage::PageAddress.startsWith(QStringLiteral("https://")));
 
-    const QString guard = QStringLiteral("if (window.player && typeof player.getPlayerState === 'function') { ");
+    const QString guard =
+        QStringLiteral("if (window.player && typeof player.getPlayerState === 'function') { ");
     EXPECT_EQ(FocusMusicPage::Guarded(QStringLiteral("player.nextVideo();")),
               guard + QStringLiteral("player.nextVideo(); }"));
     const struct {
@@ -177,9 +180,9 @@ TEST(FocusMusicPage, BuildsThePageAndItsScripts)
         const char* seconds;
     } seeks[] = {{0.5, 181, "90.5"}, {2, 60, "60"}, {1.0 / 3, 10, "3.333"}, {-1, 60, "0"}};
     for (const auto& [fraction, duration, seconds] : seeks)
-        EXPECT_EQ(FocusMusicPage::SeekScript(fraction, duration),
-                  guard + QStringLiteral("player.seekTo(") + QString::fromUtf8(seconds) +
-                      QStringLiteral(", true); }"))
+        EXPECT_EQ(FocusMusicPage::SeekScript(fraction, duration), guard + QStringLiteral("player.seekTo(") +
+                                                                      QString::fromUtf8(seconds) +
+                                                                      QStringLiteral(", true); }"))
             << fraction;
     EXPECT_EQ(FocusMusicPage::Thumbnail(QStringLiteral("ABC")).toString(),
               QStringLiteral("https://i.ytimg.com/vi/ABC/hqdefault.jpg"));
