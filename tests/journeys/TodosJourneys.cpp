@@ -58,9 +58,6 @@ void OpenPanel(Journey& journey, const QString& shown = "Add a to-do")
 
 TEST(Todos, TypedIntoTheEmptyWidgetReorderedRenamedAndKept)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP() << "under Wine the quick-add field closes again a moment after it opens, so a title typed "
-                        "after it has shown is lost (docs/platforms.md)";
     Data data;
     {
         Journey journey({.DataHome = data.Home()});
@@ -114,9 +111,6 @@ TEST(Todos, TypedIntoTheEmptyWidgetReorderedRenamedAndKept)
 
 TEST(Todos, ATitleOpensTheWindowOnItsDetailSheet)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP() << "under Wine the quick-add field closes again a moment after it opens, so a title typed "
-                        "after it has shown is lost (docs/platforms.md)";
     Data data;
     Journey journey({.DataHome = data.Home()});
     OpenPanel(journey);
@@ -152,10 +146,6 @@ TEST(Todos, ADamagedDatabaseIsSetAsideAndTheListStartsEmpty)
     journey.Screenshot("storage-warning");
     const QStringList aside = QDir(data.Folder()).entryList({"vorlequib.db.damaged-*"});
     ASSERT_EQ(aside.size(), 1) << QDir(data.Folder()).entryList().join(' ').toStdString();
-    if (Journey::UnderWine())
-        GTEST_SKIP()
-            << "under Wine the quick-add field closes again a moment after it opens, so the title may be "
-               "lost (docs/platforms.md)";
     journey.Click("Add a to-do");
     journey.Type("Still works");
     journey.Keys("Return");

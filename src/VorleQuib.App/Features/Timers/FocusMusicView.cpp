@@ -84,10 +84,8 @@ FocusMusicView::FocusMusicView(FocusMusicPlaylist playlist, FocusMusicPlayer& pl
     auto* heading = ProductivityUI::Text(title, 14, QFont::DemiBold, NearWhite);
     heading->SetWrapping(TextWrapping::Wrap);
     heading->SetMaxLines(2);
-    heading->AccessibleName(Strings::Get("FocusMusicHeading"));
     column->Insert(*heading);
     status_ = ProductivityUI::Text({}, 11, QFont::Medium, Visuals::White(0.48));
-    status_->AccessibleName(Strings::Get("FocusMusicStatus"));
     column->Insert(*status_);
 
     auto* controls = new StackPanel(Orientation::Horizontal);
