@@ -23,15 +23,25 @@ void UsePlayerScriptAt(const QUrl& address)
     ServiceAddresses().ApplyOverrides(overrides);
 }
 
+/// The player in a real page, with the service's script served from loopback.
+struct Stage {
+    Stage()
+    {
+        ServeFocusMusic(server);
+        UsePlayerScriptAt(server.Address());
+    }
+
+    LoopbackServer server;
+    TempFolder profile;
+    FocusMusicPlayer player{&HiddenWebPage::Create, profile.Path()};
+};
+
 } // namespace
 
 TEST(FocusMusicPage, PlaysPausesAndSkipsInTheHiddenPage)
 {
-    LoopbackServer server;
-    ServeFocusMusic(server);
-    UsePlayerScriptAt(server.Address());
-    TempFolder profile;
-    FocusMusicPlayer player(&HiddenWebPage::Create, profile.Path());
+    Stage stage;
+    FocusMusicPlayer& player = stage.player;
 
     player.Activate(YouTubePlaybackSource::Video(QStringLiteral("AAA")));
     ASSERT_TRUE(WaitUntil([&] { return player.State().IsPlaying && player.State().Duration == 180; }, 60s));
@@ -48,18 +58,15 @@ TEST(FocusMusicPage, PlaysPausesAndSkipsInTheHiddenPage)
     player.Next();
     EXPECT_TRUE(WaitUntil([&] { return player.State().VideoId == QStringLiteral("BBB"); }));
     EXPECT_EQ(player.State().PlaylistIndex, 1);
-    EXPECT_GE(server.Count("/iframe_api"), 2);
+    EXPECT_GE(stage.server.Count("/iframe_api"), 2);
     player.Stop();
     EXPECT_FALSE(player.HasPage());
 }
 
 TEST(FocusMusicPage, KeepsARefusedVideoAndAMissingScriptAsErrors)
 {
-    LoopbackServer server;
-    ServeFocusMusic(server);
-    UsePlayerScriptAt(server.Address());
-    TempFolder profile;
-    FocusMusicPlayer player(&HiddenWebPage::Create, profile.Path());
+    Stage stage;
+    FocusMusicPlayer& player = stage.player;
 
     player.Activate(YouTubePlaybackSource::Video(QStringLiteral("refusedVid")));
     ASSERT_TRUE(WaitUntil([&] { return player.State().HasError; }, 60s));
@@ -67,7 +74,7 @@ TEST(FocusMusicPage, KeepsARefusedVideoAndAMissingScriptAsErrors)
     EXPECT_FALSE(WaitUntil([&] { return !player.State().HasError; }, 2s));
 
     // Offline: the player script cannot be loaded.
-    UsePlayerScriptAt(server.Url("/offline"));
+    UsePlayerScriptAt(stage.server.Url("/offline"));
     player.Activate(YouTubePlaybackSource::Video(QStringLiteral("AAA")));
     EXPECT_TRUE(WaitUntil([&] { return player.State().HasError; }, 60s));
     EXPECT_FALSE(player.State().IsReady);
