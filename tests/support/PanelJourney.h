@@ -4,7 +4,6 @@
 #include "support/SeededData.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 
 // What the journeys of the panel's widgets share: a settings document written before the first start, the
@@ -52,23 +51,6 @@ inline void OpenPanelUntil(Journey& journey, const QString& shown)
         journey.Screenshot("not-open");
         throw std::runtime_error(("the panel did not show " + shown).toStdString() + "\n" + LogOf(journey));
     }
-    // The panel's elements are found while it still springs open, which takes more than a second under Wine: a
-    // click then lands where the element was a moment before. Settled is where the element stays for longer
-    // than the program takes to publish four new lists of its elements.
-    QRect last;
-    QElapsedTimer still;
-    const bool settled = journey.WaitFor(
-        [&] {
-            const QRect now = journey.Get(shown).Bounds;
-            if (now != last || !still.isValid()) {
-                last = now;
-                still.start();
-            }
-            return still.elapsed() >= 450;
-        },
-        10s);
-    if (!settled)
-        journey.Screenshot("still-moving");
 }
 
 /// Scrolls the settings page until the element lies well inside its window, and clicks it.
