@@ -6,6 +6,7 @@
 #include "support/SeededData.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QLocale>
 
 using namespace VorleQuib;
@@ -53,4 +54,43 @@ TEST(Calendar, ShowsTodayInItsWeekAndPagesTheMonth)
     journey.Click("Previous month");
     journey.Click("Previous month");
     EXPECT_TRUE(journey.Find(QLocale(QLocale::English).toString(today.addMonths(-1), "MMMM yyyy")));
+}
+
+TEST(Calendar, TheWidgetTurnsToTheNextDayAtMidnight)
+{
+    // A time zone in which midnight is half a minute away.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const int lead = 30;
+    const int offset =
+        ((24 * 3600 - lead) - now.time().msecsSinceStartOfDay() / 1000 + 2 * 24 * 3600) % (24 * 3600);
+    const QString zone = QString("VQT-%1:%2:%3")
+                             .arg(offset / 3600, 2, 10, QChar('0'))
+                             .arg(offset / 60 % 60, 2, 10, QChar('0'))
+                             .arg(offset % 60, 2, 10, QChar('0'));
+    const QDate before = now.addSecs(offset).date();
+    const QDate after = before.addDays(1);
+    const Testing::SeededData data(R"("quibSettings": {"enabledWidgets": ["calendar", "todoList"]})");
+    Journey journey({.Environment = {{"TZ", zone}}, .DataHome = data.Home()});
+    Testing::OpenPanelUntil(journey, "No to-dos yet");
+    const auto today = [&]() -> std::optional<QString> {
+        for (const AccessibleElement& element : journey.Elements()) {
+            if (element.Name.startsWith("Today, "))
+                return element.Name;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(journey.WaitFor([&] { return today().has_value(); })) << Testing::LogOf(journey);
+    const QString first = *today();
+    if (!Journey::UnderWine()) {
+        EXPECT_EQ(first, "Today, " + QLocale().toString(before, QLocale::LongFormat));
+    }
+    journey.Screenshot("before-midnight");
+    // Midnight passes with the panel open.
+    ASSERT_TRUE(journey.WaitFor([&] { return today() && *today() != first; }, Seconds(lead + 30)))
+        << first.toStdString() << "\n"
+        << Testing::LogOf(journey);
+    if (!Journey::UnderWine()) {
+        EXPECT_EQ(*today(), "Today, " + QLocale().toString(after, QLocale::LongFormat));
+    }
+    journey.Screenshot("after-midnight");
 }

@@ -1,14 +1,17 @@
 // The countdown timers as a user meets them: one counts down in the closed pill and rings until its stop icon
 // is pressed; one that ran out while the program was closed rings at the next start; the to-do pills take
-// turns; the timer route's focus mode refuses the other workspaces until it is left.
+// turns; the timer route's focus mode plays focus music and refuses the other workspaces until it is left.
 
+#include "support/FocusMusicStandIn.h"
 #include "support/Journey.h"
 #include "support/Pactl.h"
 #include "support/PanelJourney.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QThread>
 
 using namespace VorleQuib;
@@ -55,8 +58,43 @@ public:
                 .toUtf8());
     }
 
+    /// Settings with these members.
+    void Settings(const QString& members) const
+    {
+        QFile file(Folder() + "/settings.json");
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(("{" + members + "}").toUtf8());
+    }
+
 private:
     QTemporaryDir home_;
+};
+
+/// The video service on this computer: its player script and the thumbnail of the built-in music.
+class VideoService {
+public:
+    VideoService()
+    {
+        Testing::ServeFocusMusic(server_);
+        QImage thumbnail(480, 360, QImage::Format_RGB32);
+        thumbnail.fill(QColor(40, 120, 90));
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        thumbnail.save(&buffer, "JPG");
+        server_.Answer("/vi/MadEqVeRFuM/hqdefault.jpg", {.Body = jpeg, .ContentType = "image/jpeg"});
+    }
+
+    QString Addresses() const
+    {
+        const QString base = server_.Address().toString();
+        return QString(R"("serviceAddresses": {"videoPlayerScript": "%1", "videoThumbnails": "%1"})").arg(base);
+    }
+
+    const LoopbackServer& Server() const { return server_; }
+
+private:
+    LoopbackServer server_;
 };
 
 /// Streams that play on the desktop's sound server now; Wine's are not counted.
@@ -130,10 +168,6 @@ TEST(Timers, ATimerThatRanOutWhileClosedRingsAtTheNextStart)
 
 TEST(Timers, StartingAnotherToDosTimerPausesTheFirst)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP()
-            << "under Wine the to-do widget's quick-add field closes again a moment after it opens, so "
-               "the titles typed after it has shown are lost (docs/platforms.md)";
     Data data;
     Journey journey({.DataHome = data.Home()});
     Testing::OpenPanelUntil(journey, "Add a to-do");
@@ -165,10 +199,12 @@ TEST(Timers, StartingAnotherToDosTimerPausesTheFirst)
     journey.Screenshot("second-running");
 }
 
-TEST(Timers, FocusModeKeepsThePanelOnTheTimerUntilLeft)
+TEST(Timers, FocusModePlaysMusicAndKeepsThePanelOnTheTimerUntilLeft)
 {
     Data data;
     data.RunningTimer("Essay", 600, 900);
+    VideoService service;
+    data.Settings(service.Addresses());
     Journey journey({.DataHome = data.Home()});
     AwaitTimerInPill(journey);
     // A click that the window takes for the start of a hover opens the widgets instead: away, and again.
@@ -188,12 +224,40 @@ TEST(Timers, FocusModeKeepsThePanelOnTheTimerUntilLeft)
     journey.Click("Continue");
     ASSERT_TRUE(journey.Find("Exit focus")) << LogOf(journey);
     EXPECT_FALSE(journey.Find("Back", 1s)) << "focus mode has no way back but its exit";
+    // The music card beside the timer: the hidden page plays on Linux; Wine has no web view, so the card
+    // offers to try again.
+    ASSERT_TRUE(journey.Find("Brazilian Lofi")) << LogOf(journey);
+    if (Journey::UnderWine()) {
+        ASSERT_TRUE(journey.Find("Couldn't play this music", 60s)) << LogOf(journey);
+        EXPECT_TRUE(journey.WaitForLog("focus music: WebView2 failed to start: "));
+        journey.Screenshot("focus-music-error");
+        journey.Click("Try again");
+        EXPECT_TRUE(journey.WaitFor([&] {
+            return journey.Log().filter("WebView2 failed to start").size() >= 2;
+        })) << LogOf(journey);
+    } else {
+        ASSERT_TRUE(journey.Find("Playing", 60s)) << LogOf(journey);
+        EXPECT_TRUE(journey.WaitFor([&] { return PlayingStreams() >= 1; }))
+            << "the music reaches the sound server";
+        EXPECT_TRUE(
+            journey.WaitFor([&] { return service.Server().Count("/vi/MadEqVeRFuM/hqdefault.jpg") >= 1; }));
+        journey.Screenshot("focus-music-playing");
+        journey.Click("Pause");
+        ASSERT_TRUE(journey.Find("Paused")) << LogOf(journey);
+        journey.Screenshot("focus-music-paused");
+        journey.Click("Play");
+        ASSERT_TRUE(journey.Find("Playing")) << LogOf(journey);
+    }
     journey.Screenshot("focus");
     // The workspace hotkeys are refused: the panel stays on the timer.
     journey.Keys("ctrl+shift+2");
     EXPECT_TRUE(journey.Find("Exit focus", 3s));
     journey.Click("Exit focus");
     ASSERT_TRUE(journey.Find("Add a to-do")) << "the widgets return\n" << LogOf(journey);
+    EXPECT_TRUE(journey.WaitUntilGone("Brazilian Lofi"));
+    if (!Journey::UnderWine()) {
+        EXPECT_TRUE(journey.WaitFor([&] { return PlayingStreams() == 0; })) << "the music ends with focus mode";
+    }
     journey.Screenshot("widgets-back");
 }
 

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QRegularExpression>
@@ -276,14 +277,21 @@ std::vector<AccessibleElement> Journey::Elements()
 std::optional<AccessibleElement> Journey::Find(const QString& name, Seconds patience)
 {
     // Found is where two looks in a row agree, so that a window that is still being placed is not clicked.
+    // Under Wine the looks read the list that the program writes every 100 ms, so two of them agree at once,
+    // also while the panel still springs open there (for more than a second): the element must stay put over
+    // several of those lists.
     std::optional<AccessibleElement> found, previous;
+    QElapsedTimer steady;
     WaitFor(
         [&] {
             previous = std::exchange(found, std::nullopt);
             for (const AccessibleElement& element : Elements())
                 if (element.Name == name && !element.Bounds.isEmpty())
                     found = element;
-            return found && previous && found->Bounds == previous->Bounds && WindowIsShown();
+            const bool agree = found && previous && found->Bounds == previous->Bounds;
+            if (!agree || !steady.isValid())
+                steady.start();
+            return agree && WindowIsShown() && (!UnderWine() || steady.elapsed() >= 250);
         },
         patience);
     return found && previous && found->Bounds == previous->Bounds ? found : std::nullopt;

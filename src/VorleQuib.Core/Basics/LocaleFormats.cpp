@@ -39,15 +39,14 @@ std::vector<Piece> Split(const QString& pattern)
     return pieces;
 }
 
-} // namespace
-
-QString LocaleFormats::YearMonthPattern(const QLocale& locale)
+/// The locale's long date without the fields that `drop` picks, each with the literal that follows it: "d. ",
+/// "d日", "dddd, ", "yyyy年".
+QString LongDateWithout(const QLocale& locale, bool (*drop)(const QString& field))
 {
     const std::vector<Piece> pieces = Split(locale.dateFormat(QLocale::LongFormat));
     QString pattern;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (pieces[i].IsField && pieces[i].Text.startsWith(u'd')) {
-            // The day goes with what follows it: "d. ", "d日", "dddd, ".
+        if (pieces[i].IsField && drop(pieces[i].Text)) {
             if (i + 1 < pieces.size() && !pieces[i + 1].IsField)
                 ++i;
             continue;
@@ -59,9 +58,34 @@ QString LocaleFormats::YearMonthPattern(const QLocale& locale)
         pattern.chop(1);
     while (!pattern.isEmpty() && (pattern.front() == u',' || pattern.front() == u' '))
         pattern.remove(0, 1);
+    return pattern;
+}
+
+} // namespace
+
+QString LocaleFormats::YearMonthPattern(const QLocale& locale)
+{
+    const QString pattern =
+        LongDateWithout(locale, [](const QString& field) { return field.startsWith(u'd'); });
     if (!pattern.contains(u'M') || !pattern.contains(u'y'))
         return QStringLiteral("MMMM yyyy");
     return pattern;
+}
+
+QString LocaleFormats::DayMonthPattern(const QLocale& locale)
+{
+    // The weekday ("ddd", "dddd") and the year go; the day of the month ("d", "dd") stays.
+    const QString pattern = LongDateWithout(locale, [](const QString& field) {
+        return field.startsWith(u'y') || field.startsWith(QStringLiteral("ddd"));
+    });
+    if (!pattern.contains(u'M') || !pattern.contains(u'd'))
+        return QStringLiteral("d MMMM");
+    return pattern;
+}
+
+QString LocaleFormats::DayMonth(const QLocale& locale, QDate day)
+{
+    return locale.toString(day, DayMonthPattern(locale));
 }
 
 QString LocaleFormats::YearMonth(const QLocale& locale, QDate month)

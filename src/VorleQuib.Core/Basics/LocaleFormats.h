@@ -13,6 +13,11 @@ namespace VorleQuib::LocaleFormats {
 QString YearMonthPattern(const QLocale& locale);
 /// "March 2026".
 QString YearMonth(const QLocale& locale, QDate month);
+/// The locale's own pattern for a day of a month, taken from its long date without the weekday and year:
+/// "MMMM d" in American English, "d. MMMM" in German, "M月d日" in Japanese.
+QString DayMonthPattern(const QLocale& locale);
+/// "March 14".
+QString DayMonth(const QLocale& locale, QDate day);
 
 } // namespace VorleQuib::LocaleFormats
 

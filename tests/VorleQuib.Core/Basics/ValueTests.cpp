@@ -83,20 +83,23 @@ TEST(Numbers, RoundAndSaturate)
     EXPECT_EQ(Saturate(std::nan("")), 0);
 }
 
-TEST(LocaleFormats, TakesTheYearAndMonthOfTheLocalesLongDate)
+TEST(LocaleFormats, TakesTheYearAndMonthOrTheDayAndMonthOfTheLocalesLongDate)
 {
     const struct {
         const char* Locale;
-        const char* Expected;
-    } cases[] = {{"en_US", "March 2026"},
-                 {"de_DE", "März 2026"},
-                 {"fr_FR", "mars 2026"},
-                 {"ja_JP", "2026年3月"},
-                 {"en_GB", "March 2026"}};
+        const char* YearMonth;
+        const char* DayMonth;
+    } cases[] = {{"en_US", "March 2026", "March 14"},
+                 {"de_DE", "März 2026", "14. März"},
+                 {"fr_FR", "mars 2026", "14 mars"},
+                 {"ja_JP", "2026年3月", "3月14日"},
+                 {"en_GB", "March 2026", "14 March"}};
     for (const auto& c : cases) {
-        EXPECT_EQ(LocaleFormats::YearMonth(QLocale(c.Locale), QDate(2026, 3, 14)),
-                  QString::fromUtf8(c.Expected))
-            << c.Locale << ": " << LocaleFormats::YearMonthPattern(QLocale(c.Locale)).toStdString();
+        const QLocale locale(c.Locale);
+        EXPECT_EQ(LocaleFormats::YearMonth(locale, QDate(2026, 3, 14)), QString::fromUtf8(c.YearMonth))
+            << c.Locale << ": " << LocaleFormats::YearMonthPattern(locale).toStdString();
+        EXPECT_EQ(LocaleFormats::DayMonth(locale, QDate(2026, 3, 14)), QString::fromUtf8(c.DayMonth))
+            << c.Locale << ": " << LocaleFormats::DayMonthPattern(locale).toStdString();
     }
 }
 

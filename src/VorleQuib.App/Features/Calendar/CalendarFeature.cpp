@@ -120,8 +120,8 @@ void CalendarWidget::Render()
         ProductivityUI::Text(locale.standaloneDayName(today.dayOfWeek(), QLocale::LongFormat).toUpper(), 11,
                              QFont::DemiBold, QColor(Accent));
     stack.Insert(*weekday);
-    auto* date = ProductivityUI::Text(locale.toString(today, QStringLiteral("d MMMM")), 24, QFont::DemiBold,
-                                      Visuals::White(0.95));
+    auto* date =
+        ProductivityUI::Text(LocaleFormats::DayMonth(locale, today), 24, QFont::DemiBold, Visuals::White(0.95));
     date->AccessibleName(locale.toString(today, QLocale::LongFormat));
     stack.Insert(*date);
     auto& week = stack.Add<Grid>().Columns({Star, Star, Star, Star, Star, Star, Star});

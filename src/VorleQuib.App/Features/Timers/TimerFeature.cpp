@@ -2,6 +2,7 @@
 
 #include "VorleQuib.App/Features/Productivity/ProductivityServices.h"
 #include "VorleQuib.App/Features/Productivity/SettingsStepper.h"
+#include "VorleQuib.App/Features/Timers/FocusMusicPlayer.h"
 #include "VorleQuib.App/Features/Timers/PomodoroAmbience.h"
 #include "VorleQuib.App/Features/Timers/PomodoroWidget.h"
 #include "VorleQuib.App/Features/Timers/TimerActivities.h"
@@ -15,6 +16,7 @@
 #include "VorleQuib.Core/Basics/Enums.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
+#include "VorleQuib.Core/Timers/FocusMusicPage.h"
 #include "VorleQuib.Core/Timers/PomodoroTimer.h"
 #include "VorleQuib.Core/Timers/QuibTimersStore.h"
 #include "VorleQuib.Core/Timers/TimerWidgetSettings.h"
@@ -27,6 +29,7 @@ namespace VorleQuib {
 void TimerFeature::Register(FeatureHost& host)
 {
     ProductivityServices::Initialize(host.Settings);
+    FocusMusicPage::AddDefaults();
     WidgetDefinition widget;
     widget.Create = [](const WidgetContext& context) -> Element* { return new PomodoroWidget(context); };
     widget.Width = [](const WidgetSizing&) { return 300.0; };
@@ -40,6 +43,7 @@ void TimerFeature::Register(FeatureHost& host)
         PomodoroAmbience::Start();
     });
     host.Stopped.push_back([] { PomodoroAmbience::Shutdown(); });
+    host.Stopped.push_back([] { FocusMusicPlayer::Shared().Stop(); });
     host.Stopped.push_back([] { ProductivityServices::Shutdown(); });
 }
 

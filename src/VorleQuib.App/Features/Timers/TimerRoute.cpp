@@ -3,6 +3,8 @@
 #include "VorleQuib.App/Features/Productivity/ProductivityServices.h"
 #include "VorleQuib.App/Features/Productivity/ProductivityUI.h"
 #include "VorleQuib.App/Features/Productivity/VorleHold.h"
+#include "VorleQuib.App/Features/Timers/FocusMusicPlayer.h"
+#include "VorleQuib.App/Features/Timers/FocusMusicView.h"
 #include "VorleQuib.App/Features/Timers/TimerActivities.h"
 #include "VorleQuib.App/Host/FeatureHost.h"
 #include "VorleQuib.App/Host/FeatureRegistry.h"
@@ -11,8 +13,10 @@
 #include "VorleQuib.Core/Basics/Enums.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Core/Overlay/VorleMode.h"
+#include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Core/Timers/QuibTimersStore.h"
 #include "VorleQuib.Core/Timers/TimerDurationFormatter.h"
+#include "VorleQuib.Core/Timers/TimerWidgetSettings.h"
 #include "VorleQuib.Ui/Controls/TextBox.h"
 #include "VorleQuib.Ui/Layout/Border.h"
 #include "VorleQuib.Ui/Layout/StackPanel.h"
@@ -23,6 +27,8 @@ namespace VorleQuib {
 namespace {
 
 bool focusShown = false;
+bool musicShown = false;
+std::optional<FocusMusicPlaylist> currentPlaylist;
 
 Brush OrangeBrush(double opacity = 1)
 {
@@ -44,6 +50,17 @@ StackPanel* ButtonRow(double spacing)
     auto* row = new StackPanel(Orientation::Horizontal);
     row->Spacing(spacing).Align(HorizontalAlignment::Left, VerticalAlignment::Center);
     return row;
+}
+
+/// The timer's content above its buttons, for the narrow column beside the music.
+StackPanel* TimerColumn(Element* content, Element* row)
+{
+    auto* column = new StackPanel;
+    column->Spacing(10);
+    column->Insert(*content);
+    row->SetHorizontalAlignment(HorizontalAlignment::Right);
+    column->Insert(*row);
+    return column;
 }
 
 Grid* Split(Element* left, Element* right)
@@ -114,7 +131,7 @@ void TimerRoute::Register(FeatureHost& host)
             return new TimerRouteView(ProductivityServices::Timers(), context);
         },
         [](const WorkspaceContext&) {
-            return Size2{430, 128};
+            return musicShown ? Size2{740, 170} : Size2{430, 128};
         });
     host.WorkspaceFilters.push_back([](VorleMode mode) { return mode == VorleMode::Quib || !focusShown; });
 }
@@ -124,14 +141,49 @@ bool TimerRoute::FocusShown()
     return focusShown;
 }
 
+bool TimerRoute::MusicShown()
+{
+    return musicShown;
+}
+
+const std::optional<FocusMusicPlaylist>& TimerRoute::CurrentPlaylist()
+{
+    return currentPlaylist;
+}
+
+Event<>& TimerRoute::MusicChanged()
+{
+    static Event<> changed;
+    return changed;
+}
+
 void TimerRoute::SyncFocus(bool focus)
 {
-    if (focus == focusShown)
+    const auto settings = ProductivityServices::Settings().Get<TimerWidgetSettings>(TimerWidgetSettings::Key);
+    const bool music = focus && settings.ShowFocusMusicPlayer;
+    std::optional<FocusMusicPlaylist> playlist;
+    if (music)
+        playlist = FocusMusicPlaylist::Active(settings);
+    // Every call, so that the player follows the settings; an equal source changes nothing there.
+    if (playlist)
+        FocusMusicPlayer::Shared().Activate(playlist->Source);
+    else
+        FocusMusicPlayer::Shared().Stop();
+
+    const bool focusChanged = focus != focusShown;
+    const bool musicChanged = music != musicShown || playlist != currentPlaylist;
+    if (!focusChanged && !musicChanged)
         return;
+    const bool layoutChanged = focusChanged || music != musicShown;
     focusShown = focus;
-    if (focus)
+    musicShown = music;
+    currentPlaylist = std::move(playlist);
+    if (focusChanged && focus)
         FeatureRegistry::ShowQuibRoute(Name);
-    FeatureRegistry::RefreshLayout();
+    if (layoutChanged)
+        FeatureRegistry::RefreshLayout();
+    if (musicChanged)
+        MusicChanged().Raise();
 }
 
 void TimerRoute::Close()
@@ -145,8 +197,14 @@ TimerRouteView::TimerRouteView(QuibTimersStore& store, const WorkspaceContext& c
 {
     AccessibleName(Strings::Get("TimerRouteName"));
     WhileLoaded(store_, &QuibTimersStore::Changed, [this] { Refresh(); });
-    OnLoaded([this] { Refresh(); });
-    OnUnloaded([this] { Release(); });
+    OnLoaded([this] {
+        music_ = TimerRoute::MusicChanged().Add(*this, [this] { Refresh(); });
+        Refresh();
+    });
+    OnUnloaded([this] {
+        music_ = {};
+        Release();
+    });
     TimerActivities::TickWhileLoaded(*this, std::chrono::milliseconds(500), [this] { Tick(); });
     Refresh();
 }
@@ -185,7 +243,8 @@ void TimerRouteView::Refresh()
     else
         key = FormatGuid(selected->Id) + u':' + StateText(selected->State) + u':' +
               (focus ? QStringLiteral("True") : QStringLiteral("False"));
-    key += QStringLiteral(":False:");
+    key += u':' + (focus && TimerRoute::MusicShown() ? QStringLiteral("True") : QStringLiteral("False")) +
+           u':' + (TimerRoute::CurrentPlaylist() ? TimerRoute::CurrentPlaylist()->Id : QString());
 
     if (key == key_) {
         if (selected && nameBox_ && !held_ && nameBox_->Text() != selected->Label)
@@ -234,7 +293,10 @@ void TimerRouteView::ShowRemaining(const TimerEntry& timer)
     if (text == countdown_->Text())
         return;
     countdown_->SetText(text);
-    countdown_->SetFontSize(text.size() <= 5 ? 52 : 40);
+    if (WithMusicShown())
+        countdown_->SetFontSize(text.size() <= 7 ? 60 : 52);
+    else
+        countdown_->SetFontSize(text.size() <= 5 ? 52 : 40);
 }
 
 TextBlock* TimerRouteView::NewCountdown()
@@ -248,24 +310,44 @@ TextBlock* TimerRouteView::NewCountdown()
     return countdown;
 }
 
+bool TimerRouteView::WithMusicShown() const
+{
+    return store_.IsFocusModeActive() && TimerRoute::MusicShown();
+}
+
+Element* TimerRouteView::WithMusic(Element* content)
+{
+    content->SetVerticalAlignment(VerticalAlignment::Center);
+    auto* grid = new Grid;
+    grid->Columns({Star, 286}).ColumnSpacing(20);
+    const std::optional<FocusMusicPlaylist>& playlist = TimerRoute::CurrentPlaylist();
+    Element* music =
+        playlist ? static_cast<Element*>(new FocusMusicView(*playlist)) : FocusMusicView::Unavailable();
+    grid->Insert(*music);
+    content->SetGridCell(0, 1);
+    grid->Insert(*content);
+    return grid;
+}
+
 Element* TimerRouteView::Hero(const TimerEntry& timer)
 {
     const Guid id = timer.Id;
     const bool focus = store_.IsFocusModeActive();
-    auto* buttons = ButtonRow(5);
+    const bool music = WithMusicShown();
+    auto* buttons = ButtonRow(music ? 6 : 5);
     if (!focus)
         buttons->Insert(
             *Round(Glyphs::ChevronLeft, Visuals::White(0.55), "TimerBack", 30, [] { TimerRoute::Close(); }));
     const bool running = timer.State == TimerState::Running;
     buttons->Insert(*Round(running ? Glyphs::Pause : Glyphs::Play, running ? OrangeBrush() : Brush(Green),
-                           running ? "TimerPause" : "TimerResume", 48, [this, id] {
+                           running ? "TimerPause" : "TimerResume", music ? 46 : 48, [this, id] {
                                const TimerEntry* now = store_.Find(id);
                                if (now && now->State == TimerState::Running)
                                    store_.Pause(id);
                                else
                                    store_.Start(id);
                            }));
-    buttons->Insert(*Round(Glyphs::Cancel, Visuals::White(0.55), "TimerCancel", 44, [this, id] {
+    buttons->Insert(*Round(Glyphs::Cancel, Visuals::White(0.55), "TimerCancel", music ? 42 : 44, [this, id] {
         store_.ExitFocus();
         store_.Cancel(id);
         TimerRoute::Close();
@@ -278,6 +360,8 @@ Element* TimerRouteView::Hero(const TimerEntry& timer)
                 confirming_ = id;
                 Refresh();
             }));
+    if (music)
+        return WithMusic(TimerColumn(Readout(timer, 13), buttons));
     return Split(buttons, Readout(timer, 11));
 }
 
@@ -285,31 +369,38 @@ Element* TimerRouteView::ExpiredHero(const TimerEntry& timer)
 {
     const Guid id = timer.Id;
     const bool focus = store_.IsFocusModeActive();
-    auto* buttons = ButtonRow(5);
+    const bool music = WithMusicShown();
+    auto* buttons = ButtonRow(music ? 6 : 5);
+    buttons->Insert(*Round(Glyphs::Refresh, OrangeBrush(), "TimerRepeat", music ? 46 : 48,
+                           [this, id] { store_.Repeat(id); }));
     buttons->Insert(
-        *Round(Glyphs::Refresh, OrangeBrush(), "TimerRepeat", 48, [this, id] { store_.Repeat(id); }));
-    buttons->Insert(*Round(Glyphs::Stop, Visuals::White(0.7), "TimerStopAlarmShort", 44, [this, id, focus] {
-        if (store_.Find(id))
-            store_.Cancel(id);
-        else if (const TimerEntry* expired = store_.CurrentExpiredTimer())
-            store_.Cancel(expired->Id);
-        if (!focus)
-            TimerRoute::Close();
-    }));
+        *Round(Glyphs::Stop, Visuals::White(0.7), "TimerStopAlarmShort", music ? 42 : 44, [this, id, focus] {
+            if (store_.Find(id))
+                store_.Cancel(id);
+            else if (const TimerEntry* expired = store_.CurrentExpiredTimer())
+                store_.Cancel(expired->Id);
+            if (!focus)
+                TimerRoute::Close();
+        }));
     if (focus)
         buttons->Insert(*ExitFocusButton());
 
     auto* texts = new StackPanel;
     texts->SetVerticalAlignment(VerticalAlignment::Center);
-    auto* label = ProductivityUI::Text(timer.Label.isEmpty() ? Strings::Get("TimerEnded") : timer.Label, 11,
-                                       QFont::Medium, OrangeBrush(0.82));
+    if (music)
+        texts->Spacing(1);
+    auto* label = ProductivityUI::Text(timer.Label.isEmpty() ? Strings::Get("TimerEnded") : timer.Label,
+                                       music ? 13 : 11, QFont::Medium, OrangeBrush(0.82));
     label->SetHorizontalAlignment(HorizontalAlignment::Right);
     label->SetTextAlignment(TextAlignment::Right);
     texts->Insert(*label);
-    auto* headline = ProductivityUI::Text(Strings::Get("TimerFinished"), 34, QFont::DemiBold, OrangeBrush());
+    auto* headline =
+        ProductivityUI::Text(Strings::Get("TimerFinished"), music ? 44 : 34, QFont::DemiBold, OrangeBrush());
     headline->SetHorizontalAlignment(HorizontalAlignment::Right);
     headline->SetTextAlignment(TextAlignment::Right);
     texts->Insert(*headline);
+    if (music)
+        return WithMusic(TimerColumn(texts, buttons));
     return Split(buttons, texts);
 }
 
@@ -387,13 +478,19 @@ Element* TimerRouteView::Confirmation(const Guid& id)
 
 Element* TimerRouteView::Unavailable()
 {
+    const bool music = WithMusicShown();
     auto* stack = new StackPanel;
     stack->Spacing(9).SetVerticalAlignment(VerticalAlignment::Center);
-    stack->Insert(*Message(Strings::Get("TimerFocusedGone"), 0.62, QFont::Medium));
+    TextBlock* message = Message(Strings::Get("TimerFocusedGone"), 0.62, QFont::Medium);
+    if (music) {
+        message->SetFontSize(12);
+        message->SetWrapping(TextWrapping::Wrap);
+    }
+    stack->Insert(*message);
     Element* exit = ExitFocusButton();
     exit->SetHorizontalAlignment(HorizontalAlignment::Center);
     stack->Insert(*exit);
-    return stack;
+    return music ? WithMusic(stack) : stack;
 }
 
 Element* TimerRouteView::ExitFocusButton()

@@ -2,6 +2,8 @@
 
 #include "VorleQuib.App/Host/ViewContexts.h"
 #include "VorleQuib.Core/Basics/Guid.h"
+#include "VorleQuib.Core/Timers/FocusMusicPlaylist.h"
+#include "VorleQuib.Ui/Core/Event.h"
 #include "VorleQuib.Ui/Layout/Grid.h"
 
 #include <optional>
@@ -28,6 +30,12 @@ void Register(FeatureHost& host);
 void SyncFocus(bool focus);
 /// Whether focus mode was on at the last synchronisation.
 bool FocusShown();
+/// Whether focus music shows beside the timer: focus mode is on and the settings ask for it.
+bool MusicShown();
+/// The focus music chosen at the last synchronisation; none without music or with a link that does not parse.
+const std::optional<FocusMusicPlaylist>& CurrentPlaylist();
+/// Raised when the music is shown or hidden, or another playlist is chosen.
+Event<>& MusicChanged();
 void Close();
 
 } // namespace TimerRoute
@@ -53,6 +61,8 @@ private:
     Element* Confirmation(const Guid& id);
     Element* Unavailable();
     Element* ExitFocusButton();
+    bool WithMusicShown() const;
+    Element* WithMusic(Element* content);
     TextBlock* NewCountdown();
 
     QuibTimersStore& store_;
@@ -62,6 +72,7 @@ private:
     TextBox* nameBox_ = nullptr;
     std::optional<Guid> confirming_;
     bool held_ = false;
+    ScopedConnection music_;
 };
 
 } // namespace VorleQuib
