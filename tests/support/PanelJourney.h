@@ -31,6 +31,13 @@ inline void OpenPanel(Journey& journey)
     journey.Click(QPoint(width / 2, 4));
 }
 
+/// Closes the panel with a click on the desktop below it.
+inline void ClosePanel(Journey& journey)
+{
+    journey.MoveTo({200, 900});
+    journey.Click(QPoint(200, 900));
+}
+
 inline std::string LogOf(const Journey& journey);
 
 /// Opens the panel by clicking the closed shape, coming from beside it, until `shown` is on the screen; the
