@@ -5,6 +5,7 @@
 #include "ActivityJourney.h"
 #include "support/Journey.h"
 #include "support/LoopbackServer.h"
+#include "support/Pactl.h"
 #include "support/PanelJourney.h"
 
 #include <QClipboard>
@@ -98,6 +99,32 @@ int StreamVolume(const QString& application)
             volume = match.captured(1).toInt();
     }
     return volume;
+}
+
+/// The heights in pixels of the spectrum's six bars, the last six bright runs of columns on the row of `title`.
+std::vector<int> BarHeights(const QImage& screen, const QRect& title)
+{
+    std::vector<int> runs;
+    bool inRun = false;
+    for (int x = title.left(); x < screen.width(); ++x) {
+        int height = 0;
+        for (int y = title.center().y() - 16; y <= title.center().y() + 16; ++y)
+            height += qGray(screen.pixel(x, y)) > 180;
+        if (height > 0 && !inRun)
+            runs.push_back(0);
+        if (height > 0)
+            runs.back() = std::max(runs.back(), height);
+        inRun = height > 0;
+    }
+    if (runs.size() > 6)
+        runs.erase(runs.begin(), runs.end() - 6);
+    return runs;
+}
+
+/// The number of recording streams the sound server serves.
+int RecordingStreams()
+{
+    return int(Pactl({"list", "short", "source-outputs"}).split('\n', Qt::SkipEmptyParts).size());
 }
 
 QString MusicSettings(const LoopbackServer& server, const QString& extra = {})
@@ -291,4 +318,36 @@ TEST(Music, TheMediaWidgetAloneInItsRowIsTheStandAlonePlayer)
     SettledScreenshot(journey, "alone");
     journey.Click("Pause");
     journey.Get("Play");
+}
+
+TEST(Music, TheThirdSpectrumBarStandsTallestForASevenHundredHertzToneAndCaptureEndsWithThePanel)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "Wine has no media sessions";
+    const Testing::SeededData seeded(R"("quibSettings": {"enabledWidgets": ["media"]})");
+    QTemporaryDir home;
+    FilePlayer player({LongTone(home, "Seven Hundred", 700)});
+    Journey journey({.DataHome = seeded.Home()});
+    ASSERT_TRUE(journey.WaitForLog("media: now mpv|Seven Hundred||")) << LogOf(journey);
+    Testing::OpenPanelUntil(journey, "Seven Hundred");
+    ASSERT_TRUE(journey.WaitForLog("spectrum: capture started")) << LogOf(journey);
+    const QRect title = journey.Get("Seven Hundred").Bounds;
+    // The bars rise to the tone on the screen itself, each frame drawn as it comes.
+    std::vector<int> bars;
+    const bool tallest = journey.WaitFor([&] {
+        bars = BarHeights(journey.Screenshot("spectrum"), title);
+        if (bars.size() != 6 || bars[2] <= 12)
+            return false;
+        for (std::size_t i = 0; i < bars.size(); ++i) {
+            if (i != 2 && bars[i] >= bars[2])
+                return false;
+        }
+        return true;
+    });
+    EXPECT_TRUE(tallest) << ::testing::PrintToString(bars);
+    EXPECT_GT(RecordingStreams(), 0);
+    // The panel gives its bars up at once; the closed pill's own meter holds the capture while its media
+    // activity lasts (ten seconds of inactivity by default).
+    Testing::ClosePanel(journey);
+    EXPECT_TRUE(journey.WaitFor([] { return RecordingStreams() == 0; }, 30s)) << LogOf(journey);
 }

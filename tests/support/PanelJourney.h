@@ -32,6 +32,13 @@ inline void OpenPanel(Journey& journey)
     journey.Click(QPoint(width / 2, 4));
 }
 
+/// Closes the panel with a click on the desktop below it.
+inline void ClosePanel(Journey& journey)
+{
+    journey.MoveTo({200, 900});
+    journey.Click(QPoint(200, 900));
+}
+
 inline std::string LogOf(const Journey& journey);
 
 /// Whether the overlay's last motion in the log ended with a panel open.

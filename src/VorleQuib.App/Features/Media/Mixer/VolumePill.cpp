@@ -71,12 +71,8 @@ VolumePill::VolumePill(double width, const QString& name, char32_t glyph, Change
     PointerCanceled.Add([this](PointerArgs&) { EndDrag(); });
     PointerCaptureLost.Add([this](PointerArgs&) { EndDrag(); });
     PointerWheel.Add([this](WheelArgs& args) { OnWheel(args); });
-    PointerEntered.Add([this](PointerArgs&) {
-        hovered_ = true;
-        Render();
-    });
-    PointerExited.Add([this](PointerArgs&) {
-        hovered_ = false;
+    Visuals::OnHover(*this, [this](bool hovered) {
+        hovered_ = hovered;
         Render();
     });
     Tapped.Add([](TapArgs& tap) { tap.Handled = true; });
