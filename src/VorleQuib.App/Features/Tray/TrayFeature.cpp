@@ -3,6 +3,8 @@
 #include "VorleQuib.App/Features/Tray/DropAreaController.h"
 #include "VorleQuib.App/Features/Tray/DropAreaPane.h"
 #include "VorleQuib.App/Features/Tray/DropAreaView.h"
+#include "VorleQuib.App/Features/Tray/QuibVideoActivities.h"
+#include "VorleQuib.App/Features/Tray/QuibVideoService.h"
 #include "VorleQuib.App/Features/Tray/TrayService.h"
 #include "VorleQuib.App/Features/Tray/TrayView.h"
 #include "VorleQuib.App/Features/Tray/TrayWidget.h"
@@ -92,7 +94,14 @@ void TrayFeature::Register(FeatureHost& host)
     host.Panes[SettingsSection::Tray] = &TrayFeature::TrayPane;
     host.Panes[SettingsSection::DropArea] = &DropAreaPane;
     host.Started.push_back(&TrayService::Start);
+    host.Started.push_back([&settings = host.Settings] {
+        QuibVideoService::Start(settings);
+        QuibVideoActivities::Attach();
+    });
+    host.Stopped.push_back(&QuibVideoService::Stop);
     host.Stopped.push_back(&TrayService::Stop);
+    host.Commands[QStringLiteral("quibvideo.editor")] = &QuibVideoService::OpenEditor;
+    DropAreaActions::SetDownload([](const QUrl& link) { QuibVideoService::Download(VideoLink::From(link)); });
     host.OnVorleCreated.push_back(
         [&settings = host.Settings](IVorleHost& window) { DropAreaController::Attach(window, settings); });
     host.OnVorleDestroyed.push_back([](IVorleHost& window) { DropAreaController::Detach(window); });
