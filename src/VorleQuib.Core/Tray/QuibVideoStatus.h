@@ -11,7 +11,14 @@
 
 namespace VorleQuib {
 
-enum class QuibVideoStatusStage { Preparing = 0, Downloading = 1, Converting = 2, Cancelling = 3, Failed = 4, Finished = 5 };
+enum class QuibVideoStatusStage {
+    Preparing = 0,
+    Downloading = 1,
+    Converting = 2,
+    Cancelling = 3,
+    Failed = 4,
+    Finished = 5
+};
 
 /// Where one download stands, as the status card and the live activities show it. A value; a change is a copy.
 struct QuibVideoStatus {

@@ -103,7 +103,8 @@ public:
                 text.SetFontSize(style == DownloadsStyle::Bar ? 10.5 : 12);
                 const bool timeLeft = style == DownloadsStyle::FileIcon && status && status->SecondsLeft &&
                                       *status->SecondsLeft > 0;
-                text.SetText(timeLeft ? DownloadsActivityLayout::ShortDuration(*status->SecondsLeft) : Percent(*fraction));
+                text.SetText(timeLeft ? DownloadsActivityLayout::ShortDuration(*status->SecondsLeft)
+                                      : Percent(*fraction));
                 text.SetWidth(std::max(0.0, Footprint(pill).Wing - 16));
             }
             const QString tip = status ? status->Title + u'\n' + status->Site : Strings::Get("VideoCard");
@@ -126,12 +127,14 @@ public:
     std::unique_ptr<LiveActivityCompactView> CreateCompactView(double) override
     {
         auto view = std::make_unique<LiveActivityCompactView>();
-        auto* icon = ActivityVisuals::Icon(Glyphs::CheckMark, 16, ActivityVisuals::Brush(ActivityVisuals::Green, 1));
+        auto* icon =
+            ActivityVisuals::Icon(Glyphs::CheckMark, 16, ActivityVisuals::Brush(ActivityVisuals::Green, 1));
         view->View = icon;
         view->Refresh = [icon] {
             const bool failed = Failed();
             icon->SetGlyph(failed ? Glyphs::Cancel : Glyphs::CheckMark);
-            icon->SetForeground(ActivityVisuals::Brush(failed ? ActivityVisuals::Red : ActivityVisuals::Green, 1));
+            icon->SetForeground(
+                ActivityVisuals::Brush(failed ? ActivityVisuals::Red : ActivityVisuals::Green, 1));
         };
         return view;
     }
@@ -161,10 +164,12 @@ public:
             mark.SetForeground(ActivityVisuals::Brush(colour, 1));
             title.SetText(completion->Title);
             const QString line =
-                failed ? QuibVideoResultText::FirstLine(completion->Failure).value_or(Strings::Get("VideoFailed"))
-                       : QuibVideoResultText::Detail(
-                             completion->Site, completion->TotalBytes ? ByteCount(*completion->TotalBytes) : QString(),
-                             completion->FilePath);
+                failed
+                    ? QuibVideoResultText::FirstLine(completion->Failure).value_or(Strings::Get("VideoFailed"))
+                    : QuibVideoResultText::Detail(completion->Site,
+                                                  completion->TotalBytes ? ByteCount(*completion->TotalBytes)
+                                                                         : QString(),
+                                                  completion->FilePath);
             subtitle.SetText(line);
             card->SetToolTip(failed ? completion->Failure.value_or(QString())
                                     : completion->FilePath.value_or(QString()));

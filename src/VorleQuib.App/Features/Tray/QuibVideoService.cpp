@@ -129,7 +129,8 @@ public:
         bool Cancelled = false;
     };
 
-    Run(Request request, std::function<void(Outcome)> done) : request_(std::move(request)), done_(std::move(done))
+    Run(Request request, std::function<void(Outcome)> done)
+        : request_(std::move(request)), done_(std::move(done))
     {
     }
 
@@ -189,8 +190,7 @@ private:
     void ToolsSettled()
     {
         ShowPreparation(request_.Id, std::nullopt);
-        if (tools_.YtDlp &&
-            QuibVideoToolDownloads::IsInside(tools_.YtDlp, QuibVideoService::ToolsFolder()))
+        if (tools_.YtDlp && QuibVideoToolDownloads::IsInside(tools_.YtDlp, QuibVideoService::ToolsFolder()))
             UpdateYtDlp();
         else
             StartDownload();
@@ -214,7 +214,8 @@ private:
             return;
         }
         file.close();
-        updater_ = ChildProcess::Start({.Program = *tools_.YtDlp, .Arguments = {"--ignore-config", "--update"}});
+        updater_ =
+            ChildProcess::Start({.Program = *tools_.YtDlp, .Arguments = {"--ignore-config", "--update"}});
         updateTimer_.Start(QuibVideoToolInstaller::UpdateTimeout, [this] {
             Log::Info("quib video: yt-dlp --update took too long");
             updater_.reset();
@@ -263,16 +264,16 @@ private:
         start.Program = *tools_.YtDlp;
         start.Arguments = QuibVideoCommand::Arguments(request_.Link.Url, request_.Link.Text, request_.Settings,
                                                       folder, *tools_.Ffmpeg, request_.Id, runtime);
-        start.Environment = {{"PYTHONIOENCODING", QStringLiteral("utf-8")}, {"PYTHONUTF8", QStringLiteral("1")}};
+        start.Environment = {{"PYTHONIOENCODING", QStringLiteral("utf-8")},
+                             {"PYTHONUTF8", QStringLiteral("1")}};
         process_ = ChildProcess::Start(start);
         connect(process_.get(), &ChildProcess::OutputLine, this, [this](const QString& line) {
             output_ += line + "\r\n";
             if (const auto stage = QuibVideoOutputParser::Stage(line))
                 Apply(*stage);
         });
-        connect(process_.get(), &ChildProcess::ErrorLine, this, [this](const QString& line) {
-            errors_ += line + u'\n';
-        });
+        connect(process_.get(), &ChildProcess::ErrorLine, this,
+                [this](const QString& line) { errors_ += line + u'\n'; });
         connect(process_.get(), &ChildProcess::Ended, this, [this](const ProcessEnd& end) { Ended(end); });
     }
 
@@ -507,7 +508,8 @@ void Drain()
     status.Site = QuibVideoLinks::SiteName(request->Link.Url);
     s.Status = status;
     RaiseChanged();
-    auto* run = new Run(*request, [request = *request](Run::Outcome outcome) { Ended(request, std::move(outcome)); });
+    auto* run =
+        new Run(*request, [request = *request](Run::Outcome outcome) { Ended(request, std::move(outcome)); });
     run->setParent(&QuibVideoService::Events());
     s.Current = run;
     QObject::connect(&QuibVideoService::Events(), &QuibVideoEvents::Changed, run, [run] {
@@ -573,11 +575,12 @@ void InstallNextPackage(const std::shared_ptr<WingetInstall>& install)
     }
     const QString package = install->Packages.takeFirst();
     install->Status(package);
-    install->Process =
-        ChildProcess::Start({.Program = "winget", .Arguments = QuibVideoCommand::WingetInstallArguments(package)});
+    install->Process = ChildProcess::Start(
+        {.Program = "winget", .Arguments = QuibVideoCommand::WingetInstallArguments(package)});
     QObject::connect(install->Process.get(), &ChildProcess::Ended, &QuibVideoService::Events(),
                      [install, package](const ProcessEnd& end) {
-                         // The process goes on a later turn, and with it this handler and its hold on `install`.
+                         // The process goes on a later turn, and with it this handler and its hold on
+                         // `install`.
                          install->Process.release()->deleteLater();
                          if (!end.ExitCode) {
                              Log::Info("quib video: winget is not available: {0}", end.Failure);
@@ -605,8 +608,8 @@ void Start(SettingsStore& settings)
     s.Settings = &settings;
     s.Stopping = false;
     s.History = HistoryStore().Load();
-    settings.Update<DropAreaSettings>(DropAreaSettings::Key,
-                                      [](const DropAreaSettings& area) { return area.WithQuibVideoTurnedOnOnce(); });
+    settings.Update<DropAreaSettings>(
+        DropAreaSettings::Key, [](const DropAreaSettings& area) { return area.WithQuibVideoTurnedOnOnce(); });
     static bool subscribed = false;
     if (!subscribed) {
         subscribed = true;
@@ -634,8 +637,7 @@ void Download(const VideoLink& link)
         s.DismissedText = s.PromptText;
     s.Prompt.reset();
     Request request{NewGuid(), link, CurrentSettings()};
-    const std::optional<QString> running =
-        s.Active ? std::optional(TrimmedKey(s.Active->Link)) : std::nullopt;
+    const std::optional<QString> running = s.Active ? std::optional(TrimmedKey(s.Active->Link)) : std::nullopt;
     const bool accepted = s.Queue.Enqueue(std::move(request), TrimmedKey(link), running);
     RaiseChanged();
     if (accepted)

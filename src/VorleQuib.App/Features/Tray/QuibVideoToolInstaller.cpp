@@ -262,7 +262,8 @@ void QuibVideoToolInstaller::OnFinished()
     if (ended_)
         return;
     const int status = reply_ ? reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
-    if (reply_ && reply_->error() != QNetworkReply::NoError && (status < 200 || status >= 300 || received_ == 0)) {
+    if (reply_ && reply_->error() != QNetworkReply::NoError &&
+        (status < 200 || status >= 300 || received_ == 0)) {
         Fail(status ? "the server answered " + QString::number(status) : reply_->errorString());
         return;
     }
@@ -290,9 +291,7 @@ void QuibVideoToolInstaller::Unpack()
 {
     const QString archive = file_.fileName();
     switch (download_->Archive()) {
-    case ToolArchive::None:
-        Install({{archive, folder_ + u'/' + download_->Files.value(0)}});
-        return;
+    case ToolArchive::None: Install({{archive, folder_ + u'/' + download_->Files.value(0)}}); return;
     case ToolArchive::Zip:
         progress_(std::nullopt);
         RunInBackground(
@@ -312,12 +311,14 @@ void QuibVideoToolInstaller::Unpack()
         unpackFolder_ = folder_ + u'/' + tool_ + ".unpack";
         QDir(unpackFolder_).removeRecursively();
         QDir().mkpath(unpackFolder_);
-        unpacker_ = ChildProcess::Start({.Program = "tar", .Arguments = {"-xJf", archive, "-C", unpackFolder_}});
+        unpacker_ =
+            ChildProcess::Start({.Program = "tar", .Arguments = {"-xJf", archive, "-C", unpackFolder_}});
         connect(unpacker_.get(), &ChildProcess::Ended, this, [this](const ProcessEnd& end) {
             if (ended_)
                 return;
             if (end.ExitCode != 0) {
-                Fail("the archive cannot be unpacked" + (end.Failure.isEmpty() ? QString() : ": " + end.Failure));
+                Fail("the archive cannot be unpacked" +
+                     (end.Failure.isEmpty() ? QString() : ": " + end.Failure));
                 return;
             }
             std::vector<std::pair<QString, QString>> moves;

@@ -6,25 +6,33 @@
 
 namespace VorleQuib {
 
+class QuibVideoPromptView;
+class QuibVideoStatusCard;
 class TrayShelf;
 
-/// The tray workspace: the shelf sized to the tray settings, and the button that opens the trim editor on the
-/// recent downloads while the video downloader is on.
+/// The tray workspace: the shelf sized to the tray settings, the copied video link offered in its place, the
+/// video download's card below it, and the button that opens the trim editor on the recent downloads while the
+/// video downloader is on.
 class TrayView : public Grid, public IVorleVisibility {
 public:
     explicit TrayView(const WorkspaceContext& context);
 
     void OnVisibleChanged(bool visible) override;
     void ApplyState();
+    /// Shows, places and fills the video download's card, or hides it.
+    void ApplyCard();
 
     /// The workspace's content size.
     static Size2 ContentSize(const WorkspaceContext& context);
 
 private:
     Grid& HistoryButton();
+    void OnVideoChanged();
 
     WorkspaceContext context_;
     TrayShelf* shelf_;
+    QuibVideoPromptView* prompt_;
+    QuibVideoStatusCard* card_;
     Grid* history_ = nullptr;
     double frameWidth_;
 };
