@@ -140,15 +140,28 @@ public:
         InstallNext(0);
     }
 
-    /// Stops at once: the process tree ends and the working folder goes before this returns.
+    /// Ends the process tree; the run ends as cancelled once the downloader is gone.
     void Cancel()
+    {
+        if (ended_ || cancelled_)
+            return;
+        cancelled_ = true;
+        if (process_) {
+            process_->KillTree();
+            return;
+        }
+        StopTools();
+        RemoveWorkingFolder();
+        Post(*this, [this] { Finish({std::nullopt, std::nullopt, true}); });
+    }
+
+    /// Stops at once: the process tree ends and the working folder goes before this returns.
+    void CancelNow()
     {
         if (ended_)
             return;
-        if (installer_)
-            installer_->Cancel();
-        installer_.reset();
-        updater_.reset();
+        cancelled_ = true;
+        StopTools();
         if (process_)
             process_->KillTree();
         process_.reset();
@@ -157,6 +170,15 @@ public:
     }
 
 private:
+    void StopTools()
+    {
+        if (installer_)
+            installer_->Cancel();
+        installer_.reset();
+        updater_.reset();
+        updateTimer_.Stop();
+    }
+
     void InstallNext(int attempt)
     {
         const auto missing = QuibVideoCommand::MissingTool(request_.Link.Url, bool(tools_.YtDlp),
@@ -234,7 +256,7 @@ private:
 
     void StartDownload()
     {
-        if (ended_)
+        if (ended_ || cancelled_)
             return;
         const QString tools = QDir::toNativeSeparators(QuibVideoService::ToolsFolder());
         const auto missing = QuibVideoCommand::MissingTool(request_.Link.Url, bool(tools_.YtDlp),
@@ -329,7 +351,9 @@ private:
             return;
         process_.release()->deleteLater();
         Outcome outcome;
-        if (end.ExitCode == 0) {
+        if (cancelled_) {
+            outcome.Cancelled = true;
+        } else if (end.ExitCode == 0) {
             outcome.Path = QuibVideoOutputParser::ConfirmedOutputPath(output_);
             if (!outcome.Path)
                 outcome.Failure = Strings::Get("VideoMissingOutput");
@@ -374,6 +398,7 @@ private:
     QString workingFolder_;
     QString output_;
     QString errors_;
+    bool cancelled_ = false;
     bool ended_ = false;
 };
 
@@ -624,7 +649,9 @@ void Stop()
     s.Stopping = true;
     s.Queue.Clear();
     if (s.Current)
-        s.Current->Cancel();
+        s.Current->CancelNow();
+    // The settings store may end after this; clipboard changes find nothing to do from now on.
+    s.Settings = nullptr;
 }
 
 void Download(const VideoLink& link)

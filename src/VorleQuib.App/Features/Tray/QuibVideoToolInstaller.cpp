@@ -209,8 +209,7 @@ void QuibVideoToolInstaller::Fetch(const QUrl& address, int redirects)
                 return;
             }
             const QUrl next = address.resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
-            file_.close();
-            file_.remove();
+            Clean();
             received_ = 0;
             hash_.reset();
             Fetch(next, redirects + 1);

@@ -15,8 +15,10 @@
 #include "VorleQuib.App/Settings/SettingsContext.h"
 #include "VorleQuib.Core/Basics/Numbers.h"
 #include "VorleQuib.Core/Basics/Strings.h"
+#include "VorleQuib.Core/Net/ServiceAddresses.h"
 #include "VorleQuib.Core/Overlay/VorleMode.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
+#include "VorleQuib.Core/Tray/QuibVideoToolDownloads.h"
 #include "VorleQuib.Core/Tray/TraySettings.h"
 
 namespace VorleQuib {
@@ -67,6 +69,9 @@ std::vector<Element*> TrayFeature::TrayPane(const SettingsContext& context)
 
 void TrayFeature::Register(FeatureHost& host)
 {
+    // The tools' own projects publish their releases, with checksums, on this code-hosting service.
+    ServiceAddresses().AddDefault(QuibVideoToolDownloads::ReleasesAddress,
+                                  QUrl(QStringLiteral("https://github.com")));
     WorkspaceDefinition tray;
     tray.TitleKey = QStringLiteral("SectionTray");
     tray.Glyph = QString(QChar(0xE7B8));

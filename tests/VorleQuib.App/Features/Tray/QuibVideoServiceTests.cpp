@@ -1,0 +1,465 @@
+#include "EmptyTrayTest.h"
+#include "VorleQuib.App/Features/Tray/QuibVideoService.h"
+#include "VorleQuib.App/Features/Tray/QuibVideoStatusCard.h"
+#include "VorleQuib.App/Features/Tray/QuibVideoToolInstaller.h"
+#include "VorleQuib.Core/Json/Json.h"
+#include "VorleQuib.Core/Net/ServiceAddresses.h"
+#include "VorleQuib.Core/Settings/SettingsStore.h"
+#include "VorleQuib.Core/Tray/DropAreaSettings.h"
+#include "VorleQuib.Core/Tray/PathRules.h"
+#include "VorleQuib.Core/Tray/QuibVideoToolDownloads.h"
+#include "support/LoopbackServer.h"
+#include "support/Support.h"
+
+#include <QClipboard>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+
+using namespace VorleQuib;
+
+namespace {
+
+/// Stands in for the downloader: writes its arguments beside itself, prints the marker lines and saves a file
+/// where it was told. Links with "slow" wait in a child process, links with "fail" fail until "heal" exists.
+const char* RecordingDownloader = R"(#!/bin/sh
+here="${0%/*}"
+case " $* " in *" --update "*) exit 0 ;; esac
+printf '%s\n' "$@" > "$here/arguments"
+home=""; temp=""; previous=""
+for argument in "$@"; do
+    if [ "$previous" = "--paths" ]; then
+        case "$argument" in home:*) home="${argument#home:}" ;; temp:*) temp="${argument#temp:}" ;; esac
+    fi
+    previous="$argument"
+done
+for link; do :; done
+[ -d "$temp" ] && echo "$temp" > "$here/working-folder"
+printf '__QV_VIDEO_INFO__"Clip"\tNA\t"Vimeo"\t"Someone"\t3\t[100]\tNA\n'
+case "$link" in *slow*)
+    /bin/sleep 60 & echo $! > "$here/child"
+    printf '__QV_VIDEO_PROGRESS__5%%\t5\t100\tNA\t10\t9\t"f"\n'
+    wait ;;
+esac
+case "$link" in *fail*)
+    if [ ! -e "$here/heal" ]; then
+        echo "ERROR: [generic] https://user:pw@cdn.example.com/v?token=sekrit: HTTP 403" >&2
+        exit 1
+    fi ;;
+esac
+printf '__QV_VIDEO_PROGRESS__50%%\t50\t100\tNA\t10\t5\t"f"\n'
+printf '__QV_VIDEO_POSTPROCESS__started\tMerger\n'
+name="${link##*/}"
+printf 'data' > "$home/$name.mp4"
+printf '__QV_VIDEO_PATH__%s\n' "$home/$name.mp4"
+)";
+
+/// Hands the system's downloader what it knows: it predates two of the options the program passes.
+const char* DroppingWrapper = R"(#!/bin/sh
+for argument; do
+    shift
+    if [ -n "$skip" ]; then skip=""; continue; fi
+    case "$argument" in --remote-components|--js-runtimes) skip=1; continue ;; esac
+    set -- "$@" "$argument"
+done
+exec /usr/bin/yt-dlp "$@"
+)";
+
+bool OnLinux()
+{
+    return !PathRules::ThisSystem().Windows;
+}
+
+class QuibVideoServiceTest : public Testing::EmptyTrayTest {
+protected:
+    void SetUp() override
+    {
+        EmptyTrayTest::SetUp();
+        bin_ = folder_.Path("bin");
+        downloads_ = folder_.Path("Downloads");
+        QDir().mkpath(bin_);
+        QDir().mkpath(downloads_);
+        oldPath_ = qgetenv("PATH");
+        qputenv("PATH", bin_.toUtf8());
+        QDir(QuibVideoService::ToolsFolder()).removeRecursively();
+        settings_ = SettingsStore::Load(folder_.Path("settings.json"));
+        settings_->Update<DropAreaSettings>(DropAreaSettings::Key, [this](DropAreaSettings area) {
+            area.QuibVideoAutoOpenTrim = false;
+            area.QuibVideoCopyFinishedFile = false;
+            area.QuibVideoDownloadFolderPath = downloads_;
+            return area.WithQuibVideoTurnedOnOnce();
+        });
+        QuibVideoService::Start(*settings_);
+    }
+
+    void TearDown() override
+    {
+        QuibVideoService::Stop();
+        EXPECT_TRUE(WaitUntil([] { return !QuibVideoService::ActiveStatus(); }));
+        QuibVideoService::DismissStatus();
+        QuibVideoService::DismissCompletion();
+        ServiceAddresses().ApplyOverrides(Json());
+        qputenv("PATH", oldPath_);
+        QDir(QuibVideoService::ToolsFolder()).removeRecursively();
+        EmptyTrayTest::TearDown();
+    }
+
+    void Install(const QString& name, const QByteArray& script) const
+    {
+        QFile file(bin_ + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(script);
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void InstallStandIns() const
+    {
+        Install("yt-dlp", RecordingDownloader);
+        Install("ffmpeg", "#!/bin/sh\nexit 0\n");
+    }
+
+    static std::optional<QuibVideoStatusStage> CardStage()
+    {
+        const auto status = QuibVideoService::CardStatus();
+        return status ? std::optional(status->Stage) : std::nullopt;
+    }
+
+    QStringList Arguments() const { return QString::fromUtf8(folder_.Read("bin/arguments")).split(u'\n'); }
+
+    static bool Alive(const QByteArray& pid) { return QFileInfo::exists("/proc/" + pid.trimmed()); }
+
+    QString bin_;
+    QString downloads_;
+    QByteArray oldPath_;
+    std::unique_ptr<SettingsStore> settings_;
+    QObject receiver_;
+};
+
+} // namespace
+
+TEST_F(QuibVideoServiceTest, RunsTheDownloaderWithItsCommandLineAndFilesTheVideo)
+{
+    if (!OnLinux())
+        GTEST_SKIP() << "the stand-in downloader is a shell script";
+    InstallStandIns();
+    LogCapture log;
+    const QString link = "https://vimeo.com/clip";
+    QuibVideoService::Download(VideoLink::From(QUrl(link)));
+    ASSERT_TRUE(WaitUntil([] { return CardStage() == QuibVideoStatusStage::Finished; }));
+
+    const QStringList arguments = Arguments();
+    EXPECT_EQ(arguments.mid(0, 2), QStringList({"--ignore-config", "--no-playlist"}));
+    EXPECT_EQ(arguments[arguments.indexOf("--ffmpeg-location") + 1], bin_ + "/ffmpeg");
+    EXPECT_EQ(arguments.value(arguments.size() - 2), link);
+    const QString working = QString::fromUtf8(folder_.Read("bin/working-folder")).trimmed();
+    EXPECT_TRUE(working.startsWith(downloads_ + "/.quib-video-")) << working;
+    EXPECT_FALSE(QFileInfo::exists(working));
+
+    const auto status = *QuibVideoService::CardStatus();
+    EXPECT_EQ(status.Title, "Clip");
+    EXPECT_EQ(status.Uploader, "Someone");
+    EXPECT_EQ(status.TotalBytes, 4);
+    EXPECT_EQ(status.FilePath, downloads_ + "/clip.mp4");
+    EXPECT_EQ(Names(), QStringList({"clip.mp4"}));
+    ASSERT_FALSE(QuibVideoService::History().empty());
+    EXPECT_EQ(QuibVideoService::History().front().FileName(), "clip.mp4");
+    EXPECT_EQ(QuibVideoService::Completion()->Stage, QuibVideoStatusStage::Finished);
+
+    QuibVideoStatusCard card(500);
+    card.Apply(status);
+    EXPECT_EQ(card.TitleText(), "Clip");
+    EXPECT_EQ(card.DetailText(), "Vimeo \u00b7 Someone");
+    EXPECT_EQ(card.BottomText(), "Saved \u00b7 4 bytes \u00b7 Downloads");
+}
+
+TEST_F(QuibVideoServiceTest, CancellingLeavesNoProcessOrWorkingFolderAndTheNextLinkRuns)
+{
+    if (!OnLinux())
+        GTEST_SKIP() << "the stand-in downloader is a shell script";
+    InstallStandIns();
+    LogCapture log;
+    QuibVideoService::Download(VideoLink::From(QUrl("https://vimeo.com/slow")));
+    QuibVideoService::Download(VideoLink::From(QUrl("https://vimeo.com/slow")));
+    QuibVideoService::Download(VideoLink::From(QUrl("https://vimeo.com/next")));
+    ASSERT_TRUE(WaitUntil([&] { return !folder_.Read("bin/child").isEmpty(); }));
+    ASSERT_TRUE(WaitUntil([] { return CardStage() == QuibVideoStatusStage::Downloading; }));
+    EXPECT_EQ(QuibVideoService::CardStatus()->WaitingCount, 1);
+    EXPECT_DOUBLE_EQ(*QuibVideoService::CardStatus()->Fraction, 0.05);
+    const QByteArray child = folder_.Read("bin/child");
+    const QString working = QString::fromUtf8(folder_.Read("bin/working-folder")).trimmed();
+
+    QuibVideoService::CancelActive();
+    EXPECT_EQ(QuibVideoService::CardStatus()->Stage, QuibVideoStatusStage::Cancelling);
+    ASSERT_TRUE(WaitUntil([] { return CardStage() == QuibVideoStatusStage::Finished; }));
+    EXPECT_TRUE(WaitUntil([&] { return !Alive(child); }));
+    EXPECT_FALSE(QFileInfo::exists(working));
+    EXPECT_TRUE(log.Contains("quib video: cancelled vimeo.com"));
+    EXPECT_EQ(Names(), QStringList({"next.mp4"}));
+    EXPECT_FALSE(QuibVideoService::CardStatus()->Failure);
+}
+
+TEST_F(QuibVideoServiceTest, StopEndsTheRunAndForgetsTheWaitingLinks)
+{
+    if (!OnLinux())
+        GTEST_SKIP() << "the stand-in downloader is a shell script";
+    InstallStandIns();
+    QuibVideoService::Download(VideoLink::From(QUrl("https://vimeo.com/slow")));
+    QuibVideoService::Download(VideoLink::From(QUrl("https://vimeo.com/next")));
+    ASSERT_TRUE(WaitUntil([&] { return !folder_.Read("bin/child").isEmpty(); }));
+    const QByteArray child = folder_.Read("bin/child");
+    const QString working = QString::fromUtf8(folder_.Read("bin/working-folder")).trimmed();
+
+    QuibVideoService::Stop();
+    // Before the program's last turn: nothing of the run is left, and nothing new starts.
+    EXPECT_FALSE(QuibVideoService::ActiveStatus());
+    EXPECT_EQ(QuibVideoService::QueueLength(), 0u);
+    EXPECT_FALSE(QFileInfo::exists(working));
+    EXPECT_TRUE(WaitUntil([&] { return !Alive(child); }, 2s));
+    RunPendingEvents();
+    EXPECT_FALSE(QuibVideoService::ActiveStatus());
+    EXPECT_FALSE(QFileInfo::exists(downloads_ + "/next.mp4"));
+}
+
+TEST_F(QuibVideoServiceTest, AFailureKeepsItsTextOnTheCardLogsOnlyHostsAndRetrySucceeds)
+{
+    if (!OnLinux())
+        GTEST_SKIP() << "the stand-in downloader is a shell script";
+    InstallStandIns();
+    LogCapture log;
+    QuibVideoService::Download(VideoLink::From(QUrl("https://vimeo.com/fail")));
+    ASSERT_TRUE(WaitUntil([] { return CardStage() == QuibVideoStatusStage::Failed; }));
+    EXPECT_TRUE(QuibVideoService::CardStatus()->Failure->contains("token=sekrit"));
+    EXPECT_TRUE(log.Contains("quib video: vimeo.com failed: ERROR: [generic] cdn.example.com: HTTP 403"));
+    EXPECT_FALSE(log.Contains("sekrit"));
+    EXPECT_FALSE(log.Contains("pw@"));
+
+    folder_.Write("bin/heal", "");
+    QuibVideoService::RetryLastFailed();
+    ASSERT_TRUE(WaitUntil([] { return CardStage() == QuibVideoStatusStage::Finished; }));
+    EXPECT_EQ(Names(), QStringList({"fail.mp4"}));
+}
+
+TEST_F(QuibVideoServiceTest, FetchesAMissingDownloaderCheckedAgainstItsPublishedSum)
+{
+    if (!OnLinux())
+        GTEST_SKIP() << "the fetched downloader is a shell script";
+    Install("ffmpeg", "#!/bin/sh\nexit 0\n");
+    LoopbackServer server;
+    ServiceAddresses().ApplyOverrides(
+        Json::Parse(("{\"videoToolReleases\": \"" + server.Address().toString() + "\"}").toStdString()));
+    const auto download = *QuibVideoToolDownloads::For("yt-dlp");
+    const QByteArray program = RecordingDownloader;
+    const auto serve = [&](const QByteArray& listed) {
+        server.Answer(download.ChecksumPath.toUtf8(),
+                      {.Body = QCryptographicHash::hash(listed, QCryptographicHash::Sha256).toHex() + "  " +
+                               download.AssetName().toUtf8() + "\n"});
+        server.Answer(download.Path.toUtf8(), {.Body = program});
+    };
+    LogCapture log;
+    serve("something else");
+    QuibVideoService::Download(VideoLink::From(QUrl("https://vimeo.com/fetched")));
+    ASSERT_TRUE(WaitUntil([] { return CardStage() == QuibVideoStatusStage::Failed; }));
+    EXPECT_TRUE(QuibVideoService::CardStatus()->Failure->startsWith("yt-dlp is needed"));
+    EXPECT_TRUE(log.Contains("quib video: could not fetch yt-dlp: the download does not match the checksum"));
+    EXPECT_TRUE(QDir(QuibVideoService::ToolsFolder()).isEmpty());
+
+    serve(program);
+    QStringList preparations;
+    QObject::connect(&QuibVideoService::Events(), &QuibVideoEvents::ProgressChanged, &receiver_, [&] {
+        if (const auto& status = QuibVideoService::ActiveStatus(); status && status->Preparation)
+            preparations << *status->Preparation;
+    });
+    QuibVideoService::RetryLastFailed();
+    ASSERT_TRUE(WaitUntil([] { return CardStage() == QuibVideoStatusStage::Finished; }));
+    EXPECT_TRUE(preparations.contains("Downloading yt-dlp")) << preparations.join(", ").toStdString();
+    EXPECT_TRUE(preparations.contains("Downloading yt-dlp \u00b7 100%"))
+        << preparations.join(", ").toStdString();
+    EXPECT_TRUE(log.Contains("quib video: fetched yt-dlp"));
+    EXPECT_TRUE(QFileInfo(QuibVideoService::ToolsFolder() + "/yt-dlp").isExecutable());
+    EXPECT_TRUE(QFileInfo::exists(QuibVideoService::ToolsFolder() + "/yt-dlp.checked"));
+    EXPECT_EQ(Names(), QStringList({"fetched.mp4"}));
+}
+
+TEST_F(QuibVideoServiceTest, OffersACopiedLinkUntilItsTextIsDismissed)
+{
+    QClipboard& clipboard = *QGuiApplication::clipboard();
+    const auto copy = [&](const QString& text) {
+        clipboard.setText(text);
+        EXPECT_TRUE(WaitUntil([&] { return clipboard.text() == text; }));
+        QuibVideoService::RefreshClipboardPrompt();
+        const auto& prompt = QuibVideoService::Prompt();
+        return prompt ? prompt->Text : QString();
+    };
+    const QString sentence = "look at https://vimeo.com/1 now";
+    EXPECT_EQ(copy(sentence), "https://vimeo.com/1");
+    QuibVideoService::DismissPrompt();
+    EXPECT_FALSE(QuibVideoService::Prompt());
+    // The tray asks again each time it opens: the dismissed sentence stays dismissed.
+    EXPECT_EQ(copy(sentence), "");
+    EXPECT_EQ(copy("https://vimeo.com/1"), "");
+    EXPECT_EQ(copy("again https://vimeo.com/1"), "https://vimeo.com/1");
+    EXPECT_EQ(copy("plain words"), "");
+    settings_->Update<DropAreaSettings>(DropAreaSettings::Key, [](DropAreaSettings area) {
+        area.QuibVideoShowClipboardPrompt = false;
+        return area;
+    });
+    EXPECT_EQ(copy("https://vimeo.com/2"), "");
+}
+
+TEST_F(QuibVideoServiceTest, DownloadsForRealFromALoopbackServer)
+{
+    if (!OnLinux() || !QFileInfo::exists("/usr/bin/yt-dlp") || !QFileInfo::exists("/usr/bin/ffmpeg"))
+        GTEST_SKIP() << "needs the system's downloader and ffmpeg";
+    Install("yt-dlp", DroppingWrapper);
+    QFile::link("/usr/bin/ffmpeg", bin_ + "/ffmpeg");
+    QFile::link("/usr/bin/ffprobe", bin_ + "/ffprobe");
+    const QString clip = folder_.Path("clip.mp4");
+    ASSERT_EQ(QProcess::execute("/usr/bin/ffmpeg",
+                                {"-v", "error", "-f", "lavfi", "-i", "testsrc=duration=1:size=64x48:rate=10",
+                                 "-pix_fmt", "yuv420p", "-c:v", "libx264", clip}),
+              0);
+    LoopbackServer server;
+    QFile file(clip);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    server.Answer("/clip.mp4", {.Body = file.readAll(), .ContentType = "video/mp4"});
+
+    QuibVideoService::Download(VideoLink::From(server.Url("/clip.mp4")));
+    ASSERT_TRUE(WaitUntil(
+        [] {
+            return CardStage() == QuibVideoStatusStage::Finished || CardStage() == QuibVideoStatusStage::Failed;
+        },
+        60s));
+    const auto status = *QuibVideoService::CardStatus();
+    ASSERT_EQ(status.Stage, QuibVideoStatusStage::Finished) << status.Failure.value_or("").toStdString();
+    EXPECT_TRUE(QFileInfo(*status.FilePath).size() > 1000);
+    EXPECT_TRUE(status.FilePath->startsWith(downloads_));
+    EXPECT_EQ(QDir(downloads_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
+}
+
+namespace {
+
+class QuibVideoToolInstallerTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ServiceAddresses().ApplyOverrides(
+            Json::Parse(("{\"videoToolReleases\": \"" + server_.Address().toString() + "\"}").toStdString()));
+        download_ = *QuibVideoToolDownloads::For("yt-dlp");
+    }
+    void TearDown() override { ServiceAddresses().ApplyOverrides(Json()); }
+
+    /// Installs and returns the failure, if any.
+    std::optional<QString> Install(const QString& tool = "yt-dlp")
+    {
+        std::optional<std::optional<QString>> result;
+        QuibVideoToolInstaller installer(
+            tool, tools_.Path("tools"), [](std::optional<double>) {},
+            [&](std::optional<QString> failure) { result = failure; });
+        installer.Start();
+        EXPECT_TRUE(WaitUntil([&] { return result.has_value(); }));
+        return result.value_or(QString("did not end"));
+    }
+
+    void Serve(const QuibVideoToolDownload& download, const QByteArray& body, const QByteArray& listed,
+               CannedAnswer answer = {})
+    {
+        server_.Answer(download.ChecksumPath.toUtf8(),
+                       {.Body = QCryptographicHash::hash(listed, QCryptographicHash::Sha256).toHex() + "  " +
+                                download.AssetName().toUtf8() + "\n",
+                        .ContentType = "text/plain"});
+        answer.Body = body;
+        answer.ContentType = "application/octet-stream";
+        server_.Answer(download.Path.toUtf8(), answer);
+    }
+
+    QStringList Left() const
+    {
+        return QDir(tools_.Path("tools")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+
+    LoopbackServer server_;
+    TempFolder tools_;
+    QuibVideoToolDownload download_;
+};
+
+} // namespace
+
+TEST_F(QuibVideoToolInstallerTest, PutsAToolInPlaceOnlyWhenItsChecksumMatches)
+{
+    const QByteArray program = "#!/bin/sh\nexit 0\n";
+    const QString name = download_.Files[0];
+    Serve(download_, program, program);
+    EXPECT_EQ(Install(), std::nullopt);
+    EXPECT_EQ(Left(), QStringList({name}));
+    EXPECT_EQ(tools_.Read("tools/" + name), program);
+
+    QFile::remove(tools_.Path("tools/" + name));
+    const struct {
+        const char* name;
+        QByteArray listed;
+        CannedAnswer answer;
+        const char* failure;
+    } cases[] = {
+        {"another file's sum", "other", {}, "does not match the checksum"},
+        {"a body cut short", program, {.Fault = AnswerFault::TruncatedBody}, ""},
+    };
+    for (const auto& [label, listed, answer, failure] : cases) {
+        Serve(download_, program, listed, answer);
+        const auto result = Install();
+        ASSERT_TRUE(result) << label;
+        EXPECT_TRUE(result->contains(failure)) << label << ": " << result->toStdString();
+        EXPECT_TRUE(Left().isEmpty()) << label << ": " << Left().join(", ").toStdString();
+    }
+
+    server_.Answer(download_.ChecksumPath.toUtf8(), {.Status = 404});
+    EXPECT_TRUE(Install()->contains("checksums"));
+    server_.Answer(download_.ChecksumPath.toUtf8(),
+                   {.Body = QByteArray(64, 'a') + "  something-else\n", .ContentType = "text/plain"});
+    EXPECT_TRUE(Install()->contains("no checksum"));
+    EXPECT_TRUE(Left().isEmpty());
+}
+
+TEST_F(QuibVideoToolInstallerTest, FollowsNoRedirectAwayFromHttps)
+{
+    const QByteArray program = "#!/bin/sh\nexit 0\n";
+    Serve(download_, program, program,
+          {.Status = 302, .Headers = {{"Location", "http://downloads.example/yt-dlp"}}});
+    const auto failure = Install();
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->contains("without https")) << failure->toStdString();
+    EXPECT_TRUE(Left().isEmpty());
+}
+
+TEST_F(QuibVideoToolInstallerTest, TakesTheWantedFilesOutOfAnArchive)
+{
+    if (!OnLinux())
+        GTEST_SKIP() << "the archive is made with tar";
+    const auto ffmpeg = *QuibVideoToolDownloads::For("ffmpeg");
+    TempFolder source;
+    source.Write("build/bin/ffmpeg", "ffmpeg");
+    source.Write("build/bin/ffprobe", "ffprobe");
+    source.Write("build/doc/readme", "text");
+    const QString archive = source.Path("a.tar.xz");
+    ASSERT_EQ(QProcess::execute("tar", {"-cJf", archive, "-C", source.Path(), "build"}), 0);
+    QFile file(archive);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    Serve(ffmpeg, bytes, bytes);
+    EXPECT_EQ(Install("ffmpeg"), std::nullopt);
+    EXPECT_EQ(Left(), QStringList({"ffmpeg", "ffprobe"}));
+    EXPECT_TRUE(QFileInfo(tools_.Path("tools/ffmpeg")).isExecutable());
+
+    file.close();
+    QFile::remove(source.Path("build/bin/ffmpeg"));
+    QFile::remove(archive);
+    ASSERT_EQ(QProcess::execute("tar", {"-cJf", archive, "-C", source.Path(), "build"}), 0);
+    QDir(tools_.Path("tools")).removeRecursively();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray without = file.readAll();
+    Serve(ffmpeg, without, without);
+    EXPECT_TRUE(Install("ffmpeg")->contains("ffmpeg is not in the download."));
+    EXPECT_TRUE(Left().isEmpty());
+}
