@@ -654,7 +654,7 @@ void Stop()
     s.Settings = nullptr;
 }
 
-void Download(const VideoLink& link)
+void Download(VideoLink link)
 {
     State& s = S();
     if (!s.Settings)

@@ -75,7 +75,8 @@ void Start(SettingsStore& settings);
 /// Ends the running download with its process tree and working folder, and forgets the waiting ones.
 void Stop();
 
-void Download(const VideoLink& link);
+/// Takes a copy: the link may be the prompt, which this clears.
+void Download(VideoLink link);
 void CancelActive();
 void RetryLastFailed();
 void DismissStatus();
