@@ -18,6 +18,8 @@
 #include <QGuiApplication>
 #include <QProcess>
 
+#include <zip.h>
+
 using namespace VorleQuib;
 
 namespace {
@@ -462,4 +464,44 @@ TEST_F(QuibVideoToolInstallerTest, TakesTheWantedFilesOutOfAnArchive)
     Serve(ffmpeg, without, without);
     EXPECT_TRUE(Install("ffmpeg")->contains("ffmpeg is not in the download."));
     EXPECT_TRUE(Left().isEmpty());
+}
+
+namespace {
+
+/// A ZIP archive of the named files, made in memory.
+QByteArray Zip(const std::vector<std::pair<const char*, QByteArray>>& files, const QString& path)
+{
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    EXPECT_TRUE(archive);
+    for (const auto& [name, bytes] : files) {
+        zip_source_t* source = zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+        EXPECT_GE(zip_file_add(archive, name, source, ZIP_FL_OVERWRITE), 0);
+    }
+    EXPECT_EQ(zip_close(archive), 0);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+} // namespace
+
+TEST_F(QuibVideoToolInstallerTest, TakesTheRuntimeOutOfAZipArchive)
+{
+    const auto deno = *QuibVideoToolDownloads::For("deno");
+    const QString name = deno.Files[0];
+    TempFolder source;
+    const QByteArray good =
+        Zip({{"readme.txt", "text"}, {("bin/" + name.toUpper()).toUtf8().constData(), "runtime"}},
+            source.Path("good.zip"));
+    Serve(deno, good, good);
+    EXPECT_EQ(Install("deno"), std::nullopt);
+    EXPECT_EQ(Left(), QStringList({name}));
+    EXPECT_EQ(tools_.Read("tools/" + name), "runtime");
+
+    QDir(tools_.Path("tools")).removeRecursively();
+    const QByteArray without = Zip({{"readme.txt", "text"}}, source.Path("without.zip"));
+    Serve(deno, without, without);
+    EXPECT_TRUE(Install("deno")->contains(name + " is not in the download."));
+    EXPECT_TRUE(Left().isEmpty()) << Left().join(", ").toStdString();
 }
