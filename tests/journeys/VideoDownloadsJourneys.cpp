@@ -8,6 +8,7 @@
 #include "support/Journey.h"
 #include "support/LoopbackServer.h"
 #include "support/SeededData.h"
+#include "support/VideoDownloaderStandIn.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -19,37 +20,7 @@ using namespace VorleQuib::Testing;
 
 namespace {
 
-/// Like the unit tests' stand-in: "slow" links wait in a child process, "fail" links fail until "heal" exists.
-const char* Downloader = R"script(#!/bin/sh
-here="${0%/*}"
-[ -e "$here/stand-in-folder" ] && read -r here < "$here/stand-in-folder"
-case " $* " in *" --update "*) exit 0 ;; esac
-home=""; temp=""; previous=""
-for argument in "$@"; do
-    if [ "$previous" = "--paths" ]; then
-        case "$argument" in home:*) home="${argument#home:}" ;; temp:*) temp="${argument#temp:}" ;; esac
-    fi
-    previous="$argument"
-done
-for link; do :; done
-echo "$temp" > "$here/working-folder"
-printf '__QV_VIDEO_INFO__"Sunset timelapse"\tNA\t"Vimeo"\t"Ana"\t30\t[4000000]\tNA\n'
-case "$link" in *slow*)
-    printf '__QV_VIDEO_PROGRESS__37.0%%\t1480000\t4000000\tNA\t250000\t10\t"v.mp4"\n'
-    /usr/bin/sleep 600 & echo $! > "$here/child"
-    wait ;;
-esac
-case "$link" in *fail*)
-    if [ ! -e "$here/heal" ]; then
-        echo "ERROR: [vimeo] 404: Not Found (https://player.vimeo.com/video/1?token=abc)" >&2
-        exit 1
-    fi ;;
-esac
-printf '__QV_VIDEO_PROGRESS__100%%\t4000000\t4000000\tNA\t250000\t0\t"v.mp4"\n'
-name="${link##*/}"
-printf 'video' > "$home/$name.mp4"
-printf '__QV_VIDEO_PATH__%s\n' "$home/$name.mp4"
-)script";
+const char* Downloader = VideoDownloaderStandIn;
 
 QString Write(const QString& path, const QByteArray& bytes, bool executable = false)
 {
@@ -208,12 +179,13 @@ TEST(VideoDownloads, MissingToolsAreFetchedAndAFailedLinkIsRetried)
         << desk.App->Log().filter("quib video").join("\n").toStdString();
     EXPECT_TRUE(QFileInfo(tools + "/yt-dlp").isExecutable());
     ASSERT_TRUE(desk.App->Find("Try again"));
-    EXPECT_TRUE(desk.App->Find("ERROR: [vimeo] 404: Not Found (https://player.vimeo.com/video/1?token=abc)"));
+    EXPECT_TRUE(
+        desk.App->Find("ERROR: [vimeo] 404: Not Found (https://user:pw@player.vimeo.com/video/1?token=abc)"));
     desk.App->Screenshot("failed");
     EXPECT_TRUE(
         desk.App->WaitForLog("quib video: vimeo.com failed: ERROR: [vimeo] 404: Not Found (player.vimeo.com)"));
     for (const QString& line : desk.App->Log())
-        EXPECT_FALSE(line.contains("token=abc")) << line.toStdString();
+        EXPECT_FALSE(line.contains("token=abc") || line.contains("pw@")) << line.toStdString();
 
     Write(desk.Bin + "/heal", "");
     desk.App->Click("Try again");

@@ -134,14 +134,20 @@ void QuibVideoToolInstaller::Start()
 
 void QuibVideoToolInstaller::Cancel()
 {
+    End();
+}
+
+bool QuibVideoToolInstaller::End()
+{
     if (ended_)
-        return;
+        return false;
     ended_ = true;
     stall_.Stop();
     if (reply_)
         reply_->abort();
     unpacker_.reset();
     Clean();
+    return true;
 }
 
 void QuibVideoToolInstaller::FetchChecksums()
@@ -362,15 +368,8 @@ void QuibVideoToolInstaller::Install(const std::vector<std::pair<QString, QStrin
 
 void QuibVideoToolInstaller::Fail(const QString& message)
 {
-    if (ended_)
-        return;
-    ended_ = true;
-    stall_.Stop();
-    if (reply_)
-        reply_->abort();
-    unpacker_.reset();
-    Clean();
-    done_(message);
+    if (End())
+        done_(message);
 }
 
 void QuibVideoToolInstaller::Clean()

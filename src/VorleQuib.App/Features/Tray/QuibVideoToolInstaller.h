@@ -45,6 +45,8 @@ private:
     void OnFinished();
     void Unpack();
     void Install(const std::vector<std::pair<QString, QString>>& moves);
+    /// Stops whatever runs and removes what was written; false when it had ended already.
+    bool End();
     void Fail(const QString& message);
     void Clean();
 

@@ -10,6 +10,7 @@
 #include "VorleQuib.Core/Tray/QuibVideoToolDownloads.h"
 #include "support/LoopbackServer.h"
 #include "support/Support.h"
+#include "support/VideoDownloaderStandIn.h"
 
 #include <QClipboard>
 #include <QCryptographicHash>
@@ -24,39 +25,7 @@ using namespace VorleQuib;
 
 namespace {
 
-/// Stands in for the downloader: writes its arguments beside itself, prints the marker lines and saves a file
-/// where it was told. Links with "slow" wait in a child process, links with "fail" fail until "heal" exists.
-const char* RecordingDownloader = R"(#!/bin/sh
-here="${0%/*}"
-case " $* " in *" --update "*) exit 0 ;; esac
-printf '%s\n' "$@" > "$here/arguments"
-home=""; temp=""; previous=""
-for argument in "$@"; do
-    if [ "$previous" = "--paths" ]; then
-        case "$argument" in home:*) home="${argument#home:}" ;; temp:*) temp="${argument#temp:}" ;; esac
-    fi
-    previous="$argument"
-done
-for link; do :; done
-[ -d "$temp" ] && echo "$temp" > "$here/working-folder"
-printf '__QV_VIDEO_INFO__"Clip"\tNA\t"Vimeo"\t"Someone"\t3\t[100]\tNA\n'
-case "$link" in *slow*)
-    /bin/sleep 60 & echo $! > "$here/child"
-    printf '__QV_VIDEO_PROGRESS__5%%\t5\t100\tNA\t10\t9\t"f"\n'
-    wait ;;
-esac
-case "$link" in *fail*)
-    if [ ! -e "$here/heal" ]; then
-        echo "ERROR: [generic] https://user:pw@cdn.example.com/v?token=sekrit: HTTP 403" >&2
-        exit 1
-    fi ;;
-esac
-printf '__QV_VIDEO_PROGRESS__50%%\t50\t100\tNA\t10\t5\t"f"\n'
-printf '__QV_VIDEO_POSTPROCESS__started\tMerger\n'
-name="${link##*/}"
-printf 'data' > "$home/$name.mp4"
-printf '__QV_VIDEO_PATH__%s\n' "$home/$name.mp4"
-)";
+const char* RecordingDownloader = Testing::VideoDownloaderStandIn;
 
 /// Hands the system's downloader what it knows: it predates two of the options the program passes.
 const char* DroppingWrapper = R"(#!/bin/sh
@@ -161,9 +130,9 @@ TEST_F(QuibVideoServiceTest, RunsTheDownloaderWithItsCommandLineAndFilesTheVideo
     EXPECT_FALSE(QFileInfo::exists(working));
 
     const auto status = *QuibVideoService::CardStatus();
-    EXPECT_EQ(status.Title, "Clip");
-    EXPECT_EQ(status.Uploader, "Someone");
-    EXPECT_EQ(status.TotalBytes, 4);
+    EXPECT_EQ(status.Title, "Sunset timelapse");
+    EXPECT_EQ(status.Uploader, "Ana");
+    EXPECT_EQ(status.TotalBytes, 5);
     EXPECT_EQ(status.FilePath, downloads_ + "/clip.mp4");
     EXPECT_EQ(Names(), QStringList({"clip.mp4"}));
     ASSERT_FALSE(QuibVideoService::History().empty());
@@ -172,9 +141,9 @@ TEST_F(QuibVideoServiceTest, RunsTheDownloaderWithItsCommandLineAndFilesTheVideo
 
     QuibVideoStatusCard card(500);
     card.Apply(status);
-    EXPECT_EQ(card.TitleText(), "Clip");
-    EXPECT_EQ(card.DetailText(), "Vimeo \u00b7 Someone");
-    EXPECT_EQ(card.BottomText(), "Saved \u00b7 4 bytes \u00b7 Downloads");
+    EXPECT_EQ(card.TitleText(), "Sunset timelapse");
+    EXPECT_EQ(card.DetailText(), "Vimeo \u00b7 Ana");
+    EXPECT_EQ(card.BottomText(), "Saved \u00b7 5 bytes \u00b7 Downloads");
 }
 
 TEST_F(QuibVideoServiceTest, CancellingLeavesNoProcessOrWorkingFolderAndTheNextLinkRuns)
@@ -189,7 +158,7 @@ TEST_F(QuibVideoServiceTest, CancellingLeavesNoProcessOrWorkingFolderAndTheNextL
     ASSERT_TRUE(WaitUntil([&] { return !folder_.Read("bin/child").isEmpty(); }));
     ASSERT_TRUE(WaitUntil([] { return CardStage() == QuibVideoStatusStage::Downloading; }));
     EXPECT_EQ(QuibVideoService::CardStatus()->WaitingCount, 1);
-    EXPECT_DOUBLE_EQ(*QuibVideoService::CardStatus()->Fraction, 0.05);
+    EXPECT_DOUBLE_EQ(*QuibVideoService::CardStatus()->Fraction, 0.37);
     const QByteArray child = folder_.Read("bin/child");
     const QString working = QString::fromUtf8(folder_.Read("bin/working-folder")).trimmed();
 
@@ -233,9 +202,9 @@ TEST_F(QuibVideoServiceTest, AFailureKeepsItsTextOnTheCardLogsOnlyHostsAndRetryS
     LogCapture log;
     QuibVideoService::Download(VideoLink::From(QUrl("https://vimeo.com/fail")));
     ASSERT_TRUE(WaitUntil([] { return CardStage() == QuibVideoStatusStage::Failed; }));
-    EXPECT_TRUE(QuibVideoService::CardStatus()->Failure->contains("token=sekrit"));
-    EXPECT_TRUE(log.Contains("quib video: vimeo.com failed: ERROR: [generic] cdn.example.com: HTTP 403"));
-    EXPECT_FALSE(log.Contains("sekrit"));
+    EXPECT_TRUE(QuibVideoService::CardStatus()->Failure->contains("pw@player.vimeo.com/video/1?token=abc"));
+    EXPECT_TRUE(log.Contains("quib video: vimeo.com failed: ERROR: [vimeo] 404: Not Found (player.vimeo.com)"));
+    EXPECT_FALSE(log.Contains("token=abc"));
     EXPECT_FALSE(log.Contains("pw@"));
 
     folder_.Write("bin/heal", "");
