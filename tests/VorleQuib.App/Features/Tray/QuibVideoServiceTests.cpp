@@ -474,3 +474,48 @@ TEST_F(QuibVideoToolInstallerTest, TakesTheRuntimeOutOfAZipArchive)
     EXPECT_TRUE(Install("deno")->contains(name + " is not in the download."));
     EXPECT_TRUE(Left().isEmpty()) << Left().join(", ").toStdString();
 }
+
+TEST(QuibVideoStatusCard, ShowsEachStageWithItsDetailFillAndLines)
+{
+    using Stage = QuibVideoStatusStage;
+    const auto make = [](Stage stage, std::optional<double> fraction) {
+        QuibVideoStatus status;
+        status.Title = "vimeo.com";
+        status.Site = "Vimeo";
+        status.Stage = stage;
+        status.Fraction = fraction;
+        return status;
+    };
+    const struct {
+        const char* name;
+        QuibVideoStatus status;
+        const char* detail;
+        double fill;
+    } cases[] = {
+        {"preparing", make(Stage::Preparing, std::nullopt), "Getting the video from Vimeo", 0.08 * 270},
+        {"fraction unknown", make(Stage::Downloading, std::nullopt), "Vimeo", 0.08 * 270},
+        {"fraction above one", make(Stage::Downloading, 1.7), "Vimeo", 270},
+        {"fraction below zero", make(Stage::Downloading, -0.5), "Vimeo", 5},
+        {"converting", make(Stage::Converting, 0.5), "Finishing the file", 0.08 * 270},
+        {"cancelling", make(Stage::Cancelling, 0.5), "Cancelling", 0.08 * 270},
+    };
+    QuibVideoStatusCard card(500);
+    for (const auto& [name, status, detail, fill] : cases) {
+        card.Apply(status);
+        EXPECT_EQ(card.DetailText(), detail) << name;
+        EXPECT_DOUBLE_EQ(card.FillWidth(), fill) << name;
+    }
+
+    QuibVideoStatus failed = make(Stage::Failed, std::nullopt);
+    failed.Failure = "\n  WARNING: slow\nERROR: gone";
+    failed.WaitingCount = 2;
+    card.Apply(failed);
+    EXPECT_EQ(card.BottomText(), "WARNING: slow");
+    EXPECT_TRUE(card.WaitingShown());
+
+    QuibVideoStatusCard narrow(200);
+    narrow.Apply(make(Stage::Downloading, 0.5));
+    EXPECT_DOUBLE_EQ(narrow.FillWidth(), 20) << "a narrow card keeps a 40 wide track";
+    EXPECT_EQ(QuibVideoStatusCard::TimeLeft(59.2), "60 s left");
+    EXPECT_EQ(QuibVideoStatusCard::TimeLeft(3601), "2 h left");
+}
