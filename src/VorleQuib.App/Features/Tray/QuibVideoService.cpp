@@ -1,6 +1,6 @@
 #include "VorleQuib.App/Features/Tray/QuibVideoService.h"
 
-#include "VorleQuib.App/Features/Tray/QuibVideoToolInstaller.h"
+#include "VorleQuib.App/Features/Tray/QuibVideoRun.h"
 #include "VorleQuib.App/Features/Tray/TrayService.h"
 #include "VorleQuib.Core/Basics/Background.h"
 #include "VorleQuib.Core/Basics/Log.h"
@@ -29,15 +29,8 @@ namespace VorleQuib {
 
 namespace {
 
-constexpr int InstallAttempts = 3;
-
-struct Request {
-    Guid Id = NewGuid();
-    VideoLink Link;
-    DropAreaSettings Settings;
-};
-
-class Run;
+using Request = QuibVideoRequest;
+using Run = QuibVideoRun;
 
 struct State {
     SettingsStore* Settings = nullptr;
@@ -120,287 +113,52 @@ void ShowPreparation(const Guid& id, std::optional<QString> text)
     RaiseProgress();
 }
 
-/// One download: tools first, then the downloader's process. Ends once, through Done.
-class Run : public QObject {
-public:
-    struct Outcome {
-        std::optional<QString> Path;
-        std::optional<QString> Failure;
-        bool Cancelled = false;
-    };
-
-    Run(Request request, std::function<void(Outcome)> done)
-        : request_(std::move(request)), done_(std::move(done))
-    {
-    }
-
-    void Begin()
-    {
-        tools_ = QuibVideoService::FindTools();
-        InstallNext(0);
-    }
-
-    /// Ends the process tree; the run ends as cancelled once the downloader is gone.
-    void Cancel()
-    {
-        if (ended_ || cancelled_)
+/// A line of the downloader, unless its run has ended or is being cancelled.
+void Apply(const Request& request, const QuibVideoStage& stage)
+{
+    State& s = S();
+    if (!s.Status || s.Status->Id != request.Id || s.Status->Stage == QuibVideoStatusStage::Cancelling)
+        return;
+    QuibVideoStatus status = *s.Status;
+    switch (stage.Kind) {
+    case QuibVideoStageKind::Info: {
+        if (!stage.Info)
             return;
-        cancelled_ = true;
-        if (process_) {
-            process_->KillTree();
-            return;
-        }
-        StopTools();
-        RemoveWorkingFolder();
-        Post(*this, [this] { Finish({std::nullopt, std::nullopt, true}); });
+        const QuibVideoInfo& info = *stage.Info;
+        s.Tracker->SetExpectedSizes(info.StreamSizes);
+        status.Title = info.Title.value_or(status.Title);
+        status.Site = QuibVideoLinks::SiteName(request.Link.Url, info.Site);
+        status.Uploader = info.Uploader;
+        if (info.ThumbnailUrl)
+            status.ThumbnailUrl = info.ThumbnailUrl;
+        std::int64_t sum = 0;
+        for (const std::int64_t size : info.StreamSizes)
+            sum += size;
+        if (sum >= 1)
+            status.TotalBytes = sum;
+        break;
     }
-
-    /// Stops at once: the process tree ends and the working folder goes before this returns.
-    void CancelNow()
-    {
-        if (ended_)
+    case QuibVideoStageKind::Downloading: {
+        if (!stage.Sample)
             return;
-        cancelled_ = true;
-        StopTools();
-        if (process_)
-            process_->KillTree();
-        process_.reset();
-        RemoveWorkingFolder();
-        Finish({std::nullopt, std::nullopt, true});
+        const auto merged = s.Tracker->Add(*stage.Sample);
+        status.Fraction = merged.Fraction;
+        status.DownloadedBytes = merged.DownloadedBytes;
+        status.TotalBytes = merged.TotalBytes;
+        status.BytesPerSecond = stage.Sample->BytesPerSecond;
+        status.SecondsLeft = stage.Sample->SecondsLeft;
+        status.Stage = QuibVideoStatusStage::Downloading;
+        break;
     }
-
-private:
-    void StopTools()
-    {
-        if (installer_)
-            installer_->Cancel();
-        installer_.reset();
-        updater_.reset();
-        updateTimer_.Stop();
+    case QuibVideoStageKind::Converting:
+        status.Stage = QuibVideoStatusStage::Converting;
+        status.BytesPerSecond.reset();
+        status.SecondsLeft.reset();
+        break;
     }
-
-    void InstallNext(int attempt)
-    {
-        const auto missing = QuibVideoCommand::MissingTool(request_.Link.Url, bool(tools_.YtDlp),
-                                                           bool(tools_.Ffmpeg), bool(tools_.RuntimePath));
-        if (!missing || attempt >= InstallAttempts) {
-            ToolsSettled();
-            return;
-        }
-        const QString tool = *missing;
-        const QString label = Strings::Get("DownloadsDownloading") + u' ' + tool;
-        ShowPreparation(request_.Id, label);
-        installer_ = std::make_unique<QuibVideoToolInstaller>(
-            tool, QuibVideoService::ToolsFolder(),
-            [id = request_.Id, label](std::optional<double> fraction) {
-                ShowPreparation(id, fraction ? label + " \u00b7 " + QuibVideoText::Percent(*fraction) : label);
-            },
-            [this, tool, attempt](std::optional<QString> failure) {
-                installer_.release()->deleteLater();
-                if (failure) {
-                    Log::Info("quib video: could not fetch {0}: {1}", tool, QuibVideoText::HostsOnly(*failure));
-                    ToolsSettled();
-                    return;
-                }
-                Log::Info("quib video: fetched {0}", tool);
-                tools_ = QuibVideoService::FindTools();
-                InstallNext(attempt + 1);
-            });
-        installer_->Start();
-    }
-
-    void ToolsSettled()
-    {
-        ShowPreparation(request_.Id, std::nullopt);
-        if (tools_.YtDlp && QuibVideoToolDownloads::IsInside(tools_.YtDlp, QuibVideoService::ToolsFolder()))
-            UpdateYtDlp();
-        else
-            StartDownload();
-    }
-
-    /// At most once a day, and never for a downloader that the program did not install itself.
-    void UpdateYtDlp()
-    {
-        const QString marker = QuibVideoService::ToolsFolder() + "/yt-dlp.checked";
-        const QFileInfo info(marker);
-        const std::optional<Instant> last =
-            info.exists() ? std::optional(ToInstant(info.lastModified())) : std::nullopt;
-        if (!QuibVideoToolDownloads::UpdateDue(last, Now())) {
-            StartDownload();
-            return;
-        }
-        QFile file(marker);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            Log::Info("quib video: yt-dlp was not updated: {0}", file.errorString());
-            StartDownload();
-            return;
-        }
-        file.close();
-        updater_ =
-            ChildProcess::Start({.Program = *tools_.YtDlp, .Arguments = {"--ignore-config", "--update"}});
-        updateTimer_.Start(QuibVideoToolInstaller::UpdateTimeout, [this] {
-            Log::Info("quib video: yt-dlp --update took too long");
-            updater_.reset();
-            StartDownload();
-        });
-        connect(updater_.get(), &ChildProcess::Ended, this, [this](const ProcessEnd& end) {
-            updateTimer_.Stop();
-            if (end.ExitCode)
-                Log::Info("quib video: yt-dlp --update ended with {0}", *end.ExitCode);
-            else
-                Log::Info("quib video: yt-dlp was not updated: {0}", end.Failure);
-            updater_.release()->deleteLater();
-            StartDownload();
-        });
-    }
-
-    void StartDownload()
-    {
-        if (ended_ || cancelled_)
-            return;
-        const QString tools = QDir::toNativeSeparators(QuibVideoService::ToolsFolder());
-        const auto missing = QuibVideoCommand::MissingTool(request_.Link.Url, bool(tools_.YtDlp),
-                                                           bool(tools_.Ffmpeg), bool(tools_.RuntimePath));
-        if (missing == QStringLiteral("deno")) {
-            Fail(Format(Strings::Get("VideoMissingRuntime"), tools));
-            return;
-        }
-        if (missing) {
-            Fail(Format(Strings::Get("VideoMissingTool"), *missing, tools));
-            return;
-        }
-        const QString folder = DownloadFolder(request_.Settings);
-        if (!QDir().mkpath(folder)) {
-            Fail("The folder " + QDir::toNativeSeparators(folder) + " cannot be made.");
-            return;
-        }
-        workingFolder_ = QuibVideoCommand::WorkingFolder(folder, request_.Id);
-        if (!QDir().mkpath(workingFolder_)) {
-            workingFolder_.clear();
-            Fail("The folder " + QDir::toNativeSeparators(folder) + " cannot be written.");
-            return;
-        }
-        const std::optional<QString> runtime =
-            tools_.RuntimePath ? std::optional(*tools_.RuntimeName + u':' + *tools_.RuntimePath) : std::nullopt;
-        ProcessStart start;
-        start.Program = *tools_.YtDlp;
-        start.Arguments = QuibVideoCommand::Arguments(request_.Link.Url, request_.Link.Text, request_.Settings,
-                                                      folder, *tools_.Ffmpeg, request_.Id, runtime);
-        start.Environment = {{"PYTHONIOENCODING", QStringLiteral("utf-8")},
-                             {"PYTHONUTF8", QStringLiteral("1")}};
-        process_ = ChildProcess::Start(start);
-        connect(process_.get(), &ChildProcess::OutputLine, this, [this](const QString& line) {
-            output_ += line + "\r\n";
-            if (const auto stage = QuibVideoOutputParser::Stage(line))
-                Apply(*stage);
-        });
-        connect(process_.get(), &ChildProcess::ErrorLine, this,
-                [this](const QString& line) { errors_ += line + u'\n'; });
-        connect(process_.get(), &ChildProcess::Ended, this, [this](const ProcessEnd& end) { Ended(end); });
-    }
-
-    void Apply(const QuibVideoStage& stage)
-    {
-        State& s = S();
-        if (!s.Status || s.Status->Id != request_.Id || s.Status->Stage == QuibVideoStatusStage::Cancelling)
-            return;
-        QuibVideoStatus status = *s.Status;
-        switch (stage.Kind) {
-        case QuibVideoStageKind::Info: {
-            if (!stage.Info)
-                return;
-            const QuibVideoInfo& info = *stage.Info;
-            s.Tracker->SetExpectedSizes(info.StreamSizes);
-            status.Title = info.Title.value_or(status.Title);
-            status.Site = QuibVideoLinks::SiteName(request_.Link.Url, info.Site);
-            status.Uploader = info.Uploader;
-            if (info.ThumbnailUrl)
-                status.ThumbnailUrl = info.ThumbnailUrl;
-            std::int64_t sum = 0;
-            for (const std::int64_t size : info.StreamSizes)
-                sum += size;
-            if (sum >= 1)
-                status.TotalBytes = sum;
-            break;
-        }
-        case QuibVideoStageKind::Downloading: {
-            if (!stage.Sample)
-                return;
-            const auto merged = s.Tracker->Add(*stage.Sample);
-            status.Fraction = merged.Fraction;
-            status.DownloadedBytes = merged.DownloadedBytes;
-            status.TotalBytes = merged.TotalBytes;
-            status.BytesPerSecond = stage.Sample->BytesPerSecond;
-            status.SecondsLeft = stage.Sample->SecondsLeft;
-            status.Stage = QuibVideoStatusStage::Downloading;
-            break;
-        }
-        case QuibVideoStageKind::Converting:
-            status.Stage = QuibVideoStatusStage::Converting;
-            status.BytesPerSecond.reset();
-            status.SecondsLeft.reset();
-            break;
-        }
-        s.Status = std::move(status);
-        RaiseProgress();
-    }
-
-    void Ended(const ProcessEnd& end)
-    {
-        if (ended_)
-            return;
-        process_.release()->deleteLater();
-        Outcome outcome;
-        if (cancelled_) {
-            outcome.Cancelled = true;
-        } else if (end.ExitCode == 0) {
-            outcome.Path = QuibVideoOutputParser::ConfirmedOutputPath(output_);
-            if (!outcome.Path)
-                outcome.Failure = Strings::Get("VideoMissingOutput");
-        } else {
-            const QString text = errors_.trimmed();
-            outcome.Failure = text.isEmpty() ? Strings::Get("VideoFailed") : text;
-        }
-        RemoveWorkingFolder();
-        Finish(std::move(outcome));
-    }
-
-    void Fail(const QString& message)
-    {
-        RemoveWorkingFolder();
-        Finish({std::nullopt, message.isEmpty() ? Strings::Get("VideoFailed") : message, false});
-    }
-
-    void RemoveWorkingFolder()
-    {
-        if (!workingFolder_.isEmpty())
-            QDir(workingFolder_).removeRecursively();
-        workingFolder_.clear();
-    }
-
-    void Finish(Outcome outcome)
-    {
-        if (ended_)
-            return;
-        ended_ = true;
-        updateTimer_.Stop();
-        auto done = std::move(done_);
-        done(std::move(outcome));
-    }
-
-    Request request_;
-    std::function<void(Outcome)> done_;
-    QuibVideoTools tools_;
-    std::unique_ptr<QuibVideoToolInstaller> installer_;
-    std::unique_ptr<ChildProcess> updater_;
-    std::unique_ptr<ChildProcess> process_;
-    Timer updateTimer_;
-    QString workingFolder_;
-    QString output_;
-    QString errors_;
-    bool cancelled_ = false;
-    bool ended_ = false;
-};
+    s.Status = std::move(status);
+    RaiseProgress();
+}
 
 void ShowFinished(const QuibVideoStatus& status)
 {
@@ -534,7 +292,10 @@ void Drain()
     s.Status = status;
     RaiseChanged();
     auto* run =
-        new Run(*request, [request = *request](Run::Outcome outcome) { Ended(request, std::move(outcome)); });
+        new Run(*request, DownloadFolder(request->Settings),
+                {.Preparation = [id = request->Id](std::optional<QString> text) { ShowPreparation(id, text); },
+                 .Stage = [request = *request](const QuibVideoStage& stage) { Apply(request, stage); },
+                 .Done = [request = *request](Run::Outcome outcome) { Ended(request, std::move(outcome)); }});
     run->setParent(&QuibVideoService::Events());
     s.Current = run;
     QObject::connect(&QuibVideoService::Events(), &QuibVideoEvents::Changed, run, [run] {
