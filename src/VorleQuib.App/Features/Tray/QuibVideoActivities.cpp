@@ -43,7 +43,10 @@ void OpenTray(IVorleHost& window)
 
 class VideoDownloadingPresenter final : public ILiveActivityPresenter {
 public:
-    ActivityFootprint Footprint(const ClosedPill&) override { return {WingWidth(Style(), false), 0}; }
+    ActivityFootprint Footprint(const ClosedPill&) override
+    {
+        return {WingWidth(Style(), Fraction().has_value()), 0};
+    }
 
     bool HasCompactView() const override { return QuibVideoService::ActiveStatus().has_value(); }
 

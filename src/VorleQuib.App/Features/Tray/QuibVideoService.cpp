@@ -574,8 +574,6 @@ void PresentTrim(const std::optional<QString>& path)
     s.History = HistoryStore().Load();
     if (!s.TrimFactory) {
         Log::Info("quib video: the trim editor is not available");
-        if (path)
-            TrayService::Store().Add({QDir::fromNativeSeparators(*path)});
         return;
     }
     QuibVideoTrimRequest request;
