@@ -519,3 +519,86 @@ TEST(QuibVideoStatusCard, ShowsEachStageWithItsDetailFillAndLines)
     EXPECT_EQ(QuibVideoStatusCard::TimeLeft(59.2), "60 s left");
     EXPECT_EQ(QuibVideoStatusCard::TimeLeft(3601), "2 h left");
 }
+
+namespace {
+
+/// The trim editor's window as the hand-off sees it.
+struct TrimWindowDouble : IQuibVideoTrimWindow {
+    QuibVideoTrimRequest Request;
+    int Fronted = 0;
+    void BringToFront() override { ++Fronted; }
+};
+
+} // namespace
+
+TEST_F(QuibVideoServiceTest, HandsVideosToOneTrimWindowAtATime)
+{
+    std::vector<std::unique_ptr<TrimWindowDouble>> windows;
+    QuibVideoService::SetTrimEditor([&](QuibVideoTrimRequest request) -> IQuibVideoTrimWindow* {
+        windows.push_back(std::make_unique<TrimWindowDouble>());
+        windows.back()->Request = std::move(request);
+        return windows.back().get();
+    });
+    const QString first = folder_.Write("Downloads/a.mp4", "a");
+    const QString second = folder_.Write("Downloads/b.mp4", "b");
+    QuibVideoService::QueueTrim(first);
+    QuibVideoService::QueueTrim(second);
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0]->Request.Path, first);
+    QuibVideoService::OpenEditor();
+    EXPECT_EQ(windows[0]->Fronted, 1) << "an open window only comes forward";
+
+    // A saved clip goes to the tray, and onto the clipboard only when asked.
+    const QString clip = folder_.Write("Downloads/a clip.mp4", "clip");
+    QGuiApplication::clipboard()->setText("before");
+    windows[0]->Request.OnSaved(clip);
+    windows[0]->Request.OnSaved(folder_.Path("Downloads/gone.mp4"));
+    EXPECT_EQ(Names(), QStringList({"a clip.mp4"}));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+
+    windows[0]->Request.OnClosed();
+    EXPECT_EQ(windows.size(), 1u) << "the next window opens after the close has finished";
+    ASSERT_TRUE(WaitUntil([&] { return windows.size() == 2; }));
+    EXPECT_EQ(windows[1]->Request.Path, second);
+    windows[1]->Request.OnClosed();
+    RunPendingEvents();
+
+    // With nothing in the history that still exists the editor opens without a video.
+    QuibVideoService::OpenEditor();
+    ASSERT_EQ(windows.size(), 3u);
+    EXPECT_FALSE(windows[2]->Request.Path);
+    windows[2]->Request.OnClosed();
+    QuibVideoService::SetTrimEditor({});
+}
+
+TEST_F(QuibVideoServiceTest, AFinishedVideoGoesToTheTrimEditorAndAudioToTheTray)
+{
+    if (!OnLinux())
+        GTEST_SKIP() << "the stand-in downloader is a shell script";
+    InstallStandIns();
+    settings_->Update<DropAreaSettings>(DropAreaSettings::Key, [](DropAreaSettings area) {
+        area.QuibVideoAutoOpenTrim = true;
+        return area;
+    });
+    std::vector<std::unique_ptr<TrimWindowDouble>> windows;
+    QuibVideoService::SetTrimEditor([&](QuibVideoTrimRequest request) -> IQuibVideoTrimWindow* {
+        windows.push_back(std::make_unique<TrimWindowDouble>());
+        windows.back()->Request = std::move(request);
+        return windows.back().get();
+    });
+    QuibVideoService::Download(VideoLink::From(QUrl("https://vimeo.com/film")));
+    ASSERT_TRUE(WaitUntil([&] { return windows.size() == 1; }));
+    EXPECT_EQ(windows[0]->Request.Path, downloads_ + "/film.mp4");
+    EXPECT_TRUE(Names().isEmpty());
+
+    QuibVideoService::Download(VideoLink::From(QUrl("https://soundcloud.com/band/song")));
+    ASSERT_TRUE(WaitUntil([] {
+        return QuibVideoService::CardStatus() &&
+               QuibVideoService::CardStatus()->Source.host() == "soundcloud.com" &&
+               CardStage() == QuibVideoStatusStage::Finished;
+    }));
+    EXPECT_EQ(Names(), QStringList({"song.mp4"}));
+    EXPECT_EQ(windows.size(), 1u);
+    windows[0]->Request.OnClosed();
+    QuibVideoService::SetTrimEditor({});
+}
