@@ -66,5 +66,9 @@ vorlequib_import(Vterm PACKAGES vterm WINDOWS vterm)
 # The MP3 decoder of the sound-file player on Linux; Media Foundation decodes on Windows.
 vorlequib_import(Mpg123 PACKAGES libmpg123)
 
-# ZIP packages: the word-processing documents that the converter reads and writes.
-vorlequib_import(LibZip PACKAGES libzip WINDOWS zip bcrypt advapi32 z)
+# ZIP archives: the downloaded video tools and the word-processing documents that the converter reads and
+# writes; the system's libzip on Linux, the static one built for Windows.
+vorlequib_import(Zip PACKAGES libzip WINDOWS zip z bcrypt)
+if(WIN32)
+    target_compile_definitions(Zip INTERFACE ZIP_STATIC)
+endif()

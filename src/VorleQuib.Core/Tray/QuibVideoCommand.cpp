@@ -37,37 +37,54 @@ QString TrimmedList(const std::optional<QString>& text, QChar separator)
 
 } // namespace
 
-QStringList Arguments(const QUrl& link, const QString& linkText, const DropAreaSettings& settings, const QString& outputFolder,
-                      const QString& ffmpegPath, const Guid& requestId, const std::optional<QString>& runtime)
+QStringList Arguments(const QUrl& link, const QString& linkText, const DropAreaSettings& settings,
+                      const QString& outputFolder, const QString& ffmpegPath, const Guid& requestId,
+                      const std::optional<QString>& runtime)
 {
     QStringList arguments = {"--ignore-config", "--no-playlist", "--no-simulate", "--newline", "--progress"};
     arguments << "--progress-template"
-              << "download:" + Joined(ProgressMarker, {"%(progress._percent_str)s", "%(progress.downloaded_bytes)s",
-                                                      "%(progress.total_bytes)s",
-                                                      "%(progress.total_bytes_estimate)s", "%(progress.speed)s",
-                                                      "%(progress.eta)s", "%(progress.filename)j"});
+              << "download:" + Joined(ProgressMarker,
+                                      {"%(progress._percent_str)s", "%(progress.downloaded_bytes)s",
+                                       "%(progress.total_bytes)s", "%(progress.total_bytes_estimate)s",
+                                       "%(progress.speed)s", "%(progress.eta)s", "%(progress.filename)j"});
     arguments << "--progress-template"
-              << "postprocess:" + Joined(PostprocessMarker, {"%(progress.status)s", "%(progress.postprocessor)s"});
+              << "postprocess:" +
+                     Joined(PostprocessMarker, {"%(progress.status)s", "%(progress.postprocessor)s"});
     arguments << "--print"
-              << "before_dl:" + Joined(InfoMarker, {"%(title)j", "%(thumbnail)j", "%(extractor_key)j",
-                                                   "%(uploader)j", "%(duration)j",
-                                                   "%(requested_formats.:.filesize_approx)j",
-                                                   "%(filesize_approx)j"});
+              << "before_dl:" +
+                     Joined(InfoMarker,
+                            {"%(title)j", "%(thumbnail)j", "%(extractor_key)j", "%(uploader)j", "%(duration)j",
+                             "%(requested_formats.:.filesize_approx)j", "%(filesize_approx)j"});
     arguments << "--restrict-filenames";
     arguments << "--ffmpeg-location" << ffmpegPath;
-    arguments << "--paths" << "home:" + outputFolder;
-    arguments << "--paths" << "temp:" + WorkingFolder(outputFolder, requestId);
-    arguments << "--output" << "%(title).180B [%(id)s] " + FormatGuid(requestId).left(8).toLower() + ".%(ext)s";
+    arguments << "--paths"
+              << "home:" + outputFolder;
+    arguments << "--paths"
+              << "temp:" + WorkingFolder(outputFolder, requestId);
+    arguments << "--output"
+              << "%(title).180B [%(id)s] " + FormatGuid(requestId).left(8).toLower() + ".%(ext)s";
     arguments << "--print" << QString::fromLatin1("after_move:") + PathMarker + "%(filepath)s";
-    arguments << "--remote-components" << "ejs:github";
-    arguments << "--concurrent-fragments" << "4";
+    arguments << "--remote-components"
+              << "ejs:github";
+    arguments << "--concurrent-fragments"
+              << "4";
     if (QuibVideoLinks::IsAudio(link)) {
-        arguments << "-f" << "bestaudio/best" << "--extract-audio" << "--audio-format" << "mp3"
-                  << "--audio-quality" << "0" << "--embed-metadata";
+        arguments << "-f"
+                  << "bestaudio/best"
+                  << "--extract-audio"
+                  << "--audio-format"
+                  << "mp3"
+                  << "--audio-quality"
+                  << "0"
+                  << "--embed-metadata";
     } else {
-        arguments << "--merge-output-format" << "mp4" << "--recode-video" << "mp4" << "-S"
-                  << "vcodec:h264,acodec:aac" << "-f"
-                  << QuibVideoDownloadQualities::FormatSelector(settings.QuibVideoDownloadQuality);
+        arguments << "--merge-output-format"
+                  << "mp4"
+                  << "--recode-video"
+                  << "mp4"
+                  << "-S"
+                  << "vcodec:h264,acodec:aac"
+                  << "-f" << QuibVideoDownloadQualities::FormatSelector(settings.QuibVideoDownloadQuality);
     }
     if (runtime)
         arguments << "--js-runtimes" << *runtime;
@@ -151,8 +168,17 @@ QStringList WingetPackages(bool ytDlpFound, bool ffmpegFound, bool runtimeFound)
 
 QStringList WingetInstallArguments(const QString& packageId)
 {
-    return {"install", "--id", packageId, "--exact", "--source", "winget", "--scope", "user",
-            "--accept-package-agreements", "--accept-source-agreements", "--disable-interactivity"};
+    return {"install",
+            "--id",
+            packageId,
+            "--exact",
+            "--source",
+            "winget",
+            "--scope",
+            "user",
+            "--accept-package-agreements",
+            "--accept-source-agreements",
+            "--disable-interactivity"};
 }
 
 } // namespace VorleQuib::QuibVideoCommand

@@ -32,8 +32,9 @@ inline constexpr auto PostprocessMarker = "__QV_VIDEO_POSTPROCESS__";
 inline constexpr auto PathMarker = "__QV_VIDEO_PATH__";
 
 /// Every argument of one download; last the link's text as the user gave it.
-QStringList Arguments(const QUrl& link, const QString& linkText, const DropAreaSettings& settings, const QString& outputFolder,
-                      const QString& ffmpegPath, const Guid& requestId, const std::optional<QString>& runtime);
+QStringList Arguments(const QUrl& link, const QString& linkText, const DropAreaSettings& settings,
+                      const QString& outputFolder, const QString& ffmpegPath, const Guid& requestId,
+                      const std::optional<QString>& runtime);
 /// ".quib-video-" and the id in upper case, inside the output folder.
 QString WorkingFolder(const QString& outputFolder, const Guid& requestId);
 /// "yt-dlp", else "ffmpeg", else "deno" for a YouTube link without a runtime; else nothing.
@@ -42,7 +43,8 @@ std::optional<QString> MissingTool(const QUrl& link, bool ytDlpFound, bool ffmpe
 using ExistenceTest = std::function<bool(const QString& path)>;
 /// The first of the first folder and the search path's folders that holds the program.
 std::optional<QString> FindTool(const QString& name, const QString& firstFolder, const QString& searchPath,
-                                const PathRules& rules = PathRules::ThisSystem(), const ExistenceTest& exists = {});
+                                const PathRules& rules = PathRules::ThisSystem(),
+                                const ExistenceTest& exists = {});
 /// The process's, the user's and the machine's PATH and the package manager's links folder, in that order.
 QString SearchPath(const ToolSearchParts& parts, const PathRules& rules = PathRules::ThisSystem());
 /// Where the package manager puts its command links; empty without a folder.

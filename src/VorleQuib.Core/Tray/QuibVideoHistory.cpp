@@ -28,8 +28,8 @@ std::optional<QuibVideoHistoryItem> QuibVideoHistoryItem::Make(const QString& pa
 }
 
 QuibVideoHistoryStore::QuibVideoHistoryStore(QString path, PathRules rules, Clock clock)
-    : file_(std::move(path), QStringLiteral("quib video"), {.Indented = true}, JsonFile::Unreadable::KeptUntilSave,
-            std::move(clock)),
+    : file_(std::move(path), QStringLiteral("quib video"), {.Indented = true},
+            JsonFile::Unreadable::KeptUntilSave, std::move(clock)),
       rules_(std::move(rules))
 {
 }

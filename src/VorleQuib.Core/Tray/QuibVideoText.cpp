@@ -101,7 +101,8 @@ QString Detail(const QString& first, const QString& second, const std::optional<
     if (path) {
         // Either separator: the text is only shown.
         const QString standard = QString(*path).replace(u'\\', u'/');
-        const QString folder = FileNaming::LastSegment(standard.left(std::max<qsizetype>(0, standard.lastIndexOf(u'/'))));
+        const QString folder =
+            FileNaming::LastSegment(standard.left(std::max<qsizetype>(0, standard.lastIndexOf(u'/'))));
         if (!folder.trimmed().isEmpty())
             parts << folder;
     }

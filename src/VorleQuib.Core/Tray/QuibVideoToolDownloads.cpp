@@ -21,25 +21,26 @@ std::optional<QuibVideoToolDownload> For(const QString& tool, const PathRules& r
 {
     const bool windows = rules.Windows;
     if (tool == QStringLiteral("yt-dlp")) {
-        return QuibVideoToolDownload{
-            tool,
-            windows ? "/yt-dlp/yt-dlp/releases/latest/download/yt-dlp.exe"
-                    : "/yt-dlp/yt-dlp/releases/latest/download/yt-dlp_linux",
-            "/yt-dlp/yt-dlp/releases/latest/download/SHA2-256SUMS",
-            {windows ? "yt-dlp.exe" : "yt-dlp"}};
+        return QuibVideoToolDownload{tool,
+                                     windows ? "/yt-dlp/yt-dlp/releases/latest/download/yt-dlp.exe"
+                                             : "/yt-dlp/yt-dlp/releases/latest/download/yt-dlp_linux",
+                                     "/yt-dlp/yt-dlp/releases/latest/download/SHA2-256SUMS",
+                                     {windows ? "yt-dlp.exe" : "yt-dlp"}};
     }
     if (tool == QStringLiteral("ffmpeg")) {
         const QString folder = "/yt-dlp/FFmpeg-Builds/releases/download/latest/";
-        return QuibVideoToolDownload{
-            tool, folder + (windows ? "ffmpeg-master-latest-win64-gpl.zip" : "ffmpeg-master-latest-linux64-gpl.tar.xz"),
-            folder + "checksums.sha256",
-            windows ? QStringList{"ffmpeg.exe", "ffprobe.exe"} : QStringList{"ffmpeg", "ffprobe"}};
+        return QuibVideoToolDownload{tool,
+                                     folder + (windows ? "ffmpeg-master-latest-win64-gpl.zip"
+                                                       : "ffmpeg-master-latest-linux64-gpl.tar.xz"),
+                                     folder + "checksums.sha256",
+                                     windows ? QStringList{"ffmpeg.exe", "ffprobe.exe"}
+                                             : QStringList{"ffmpeg", "ffprobe"}};
     }
     if (tool == QStringLiteral("deno")) {
         const QString asset = windows ? "deno-x86_64-pc-windows-msvc.zip" : "deno-x86_64-unknown-linux-gnu.zip";
         const QString folder = "/denoland/deno/releases/latest/download/";
-        return QuibVideoToolDownload{tool, folder + asset, folder + asset + ".sha256sum",
-                                     {windows ? "deno.exe" : "deno"}};
+        return QuibVideoToolDownload{
+            tool, folder + asset, folder + asset + ".sha256sum", {windows ? "deno.exe" : "deno"}};
     }
     return std::nullopt;
 }

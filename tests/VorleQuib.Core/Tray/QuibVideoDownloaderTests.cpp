@@ -22,12 +22,13 @@ TEST(QuibVideoCommand, BuildsTheDownloadersArguments)
     DropAreaSettings settings;
     settings.QuibVideoDownloadQuality = QuibVideoDownloadQuality::P720;
     const QString text = "https://www.YouTube.com/watch?v=a%20b";
-    const QStringList video = QuibVideoCommand::Arguments(QUrl(text), text, settings, "/d", "/t/ffmpeg", RequestId,
-                                                          QStringLiteral("deno:/t/deno"));
-    EXPECT_EQ(video.mid(0, 5), QStringList({"--ignore-config", "--no-playlist", "--no-simulate", "--newline",
-                                            "--progress"}));
-    EXPECT_EQ(After(video, "-f"), "(bv*[height=720]+ba/bv*[height=480]+ba/bv*[height=360]+ba/bv*[height=240]+ba/"
-                                  "bv*[height=144]+ba/b[height<=720])");
+    const QStringList video = QuibVideoCommand::Arguments(QUrl(text), text, settings, "/d", "/t/ffmpeg",
+                                                          RequestId, QStringLiteral("deno:/t/deno"));
+    EXPECT_EQ(video.mid(0, 5),
+              QStringList({"--ignore-config", "--no-playlist", "--no-simulate", "--newline", "--progress"}));
+    EXPECT_EQ(After(video, "-f"),
+              "(bv*[height=720]+ba/bv*[height=480]+ba/bv*[height=360]+ba/bv*[height=240]+ba/"
+              "bv*[height=144]+ba/b[height<=720])");
     EXPECT_EQ(After(video, "--output"), "%(title).180B [%(id)s] 6f9619ff.%(ext)s");
     EXPECT_EQ(video.filter("temp:").value(0), "temp:/d/.quib-video-6F9619FF-8B86-D011-B42D-00C04FC964FF");
     EXPECT_EQ(After(video, "--ffmpeg-location"), "/t/ffmpeg");
@@ -53,7 +54,8 @@ TEST(QuibVideoCommand, NamesTheMissingTool)
     EXPECT_EQ(QuibVideoCommand::MissingTool(vimeo, true, false, true), "ffmpeg");
     EXPECT_EQ(QuibVideoCommand::MissingTool(youtube, true, true, false), "deno");
     EXPECT_FALSE(QuibVideoCommand::MissingTool(vimeo, true, true, false));
-    EXPECT_EQ(QuibVideoCommand::WingetPackages(false, true, false), QStringList({"yt-dlp.yt-dlp", "DenoLand.Deno"}));
+    EXPECT_EQ(QuibVideoCommand::WingetPackages(false, true, false),
+              QStringList({"yt-dlp.yt-dlp", "DenoLand.Deno"}));
 }
 
 TEST(QuibVideoCommand, SearchesTheToolsFolderThenThePathBySystem)
@@ -76,8 +78,9 @@ TEST(QuibVideoCommand, SearchesTheToolsFolderThenThePathBySystem)
                                                   [](const QString& path) { return path.startsWith("/b"); });
     EXPECT_EQ(found, "/b/node");
 
-    EXPECT_EQ(QuibVideoCommand::SearchPath({" ;C:\\P;", std::nullopt, "C:\\M", "C:\\L"}, PathRules::ForWindows()),
-              "C:\\P;C:\\M;C:\\L/Microsoft/WinGet/Links");
+    EXPECT_EQ(
+        QuibVideoCommand::SearchPath({" ;C:\\P;", std::nullopt, "C:\\M", "C:\\L"}, PathRules::ForWindows()),
+        "C:\\P;C:\\M;C:\\L/Microsoft/WinGet/Links");
     EXPECT_EQ(QuibVideoCommand::SearchPath({"/usr/bin:", "", "", ""}, PathRules::ForLinux()), "/usr/bin");
 }
 
@@ -107,7 +110,8 @@ TEST(QuibVideoToolDownloads, DescribesEachSystemsReleases)
                                                  PathRules::ForWindows()));
     EXPECT_FALSE(QuibVideoToolDownloads::IsInside(QString("/data/tools/sub/yt-dlp"), "/data/tools",
                                                   PathRules::ForLinux()));
-    EXPECT_FALSE(QuibVideoToolDownloads::IsInside(QString("/data/Tools/yt-dlp"), "/data/tools", PathRules::ForLinux()));
+    EXPECT_FALSE(
+        QuibVideoToolDownloads::IsInside(QString("/data/Tools/yt-dlp"), "/data/tools", PathRules::ForLinux()));
     EXPECT_FALSE(QuibVideoToolDownloads::IsInside(std::nullopt, "/data/tools", PathRules::ForLinux()));
 }
 

@@ -55,7 +55,8 @@ TEST(QuibVideoOutputParser, ReadsTheInfoLine)
     EXPECT_EQ(info->Info->Duration, 12.5);
     EXPECT_EQ(info->Info->StreamSizes, (std::vector<std::int64_t>{1000, 2500}));
 
-    const auto single = QuibVideoOutputParser::Stage("__QV_VIDEO_INFO__NA\t\"not a link\"\tNA\tNA\tNA\tNA\t9000");
+    const auto single =
+        QuibVideoOutputParser::Stage("__QV_VIDEO_INFO__NA\t\"not a link\"\tNA\tNA\tNA\tNA\t9000");
     EXPECT_FALSE(single->Info->Title);
     EXPECT_FALSE(single->Info->ThumbnailUrl);
     EXPECT_EQ(single->Info->StreamSizes, (std::vector<std::int64_t>{9000}));
@@ -118,8 +119,8 @@ TEST(QuibVideoHistoryStore, KeepsTwentyNewestOncePerFile)
     std::vector<QuibVideoHistoryItem> list;
     for (int i = 0; i < 21; ++i) {
         clock.Advance(1s);
-        list = store.Record(*QuibVideoHistoryItem::Make(folder.Write(QString("v%1.mp4").arg(i), "x"), clock.Time),
-                            list);
+        list = store.Record(
+            *QuibVideoHistoryItem::Make(folder.Write(QString("v%1.mp4").arg(i), "x"), clock.Time), list);
     }
     EXPECT_EQ(list.size(), 20u);
     EXPECT_EQ(list.front().FileName(), "v20.mp4");

@@ -1,5 +1,6 @@
 #include "VorleQuib.App/Features/Tray/DropAreaPane.h"
 
+#include "VorleQuib.App/Features/Tray/QuibVideoService.h"
 #include "VorleQuib.App/Settings/Kit/MacSwitch.h"
 #include "VorleQuib.App/Settings/Kit/PopupButton.h"
 #include "VorleQuib.App/Settings/Kit/SettingsUI.h"
@@ -12,6 +13,7 @@
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Core/Tray/DropAreaSettings.h"
 #include "VorleQuib.Platform/DownloadsFolder/DownloadsFolder.h"
+#include "VorleQuib.Platform/TrayShell/TrayShell.h"
 #include "VorleQuib.Ui/Layout/StackPanel.h"
 #include "VorleQuib.Ui/Popups/PopupAnchor.h"
 #include "VorleQuib.Ui/Text/TextBlock.h"
@@ -66,8 +68,101 @@ Element* VideoCard(SettingsStore& store, const DropAreaSettings& settings)
          row("VideoAutoTrim", "VideoAutoTrimInfo", settings.QuibVideoAutoOpenTrim,
              &DropAreaSettings::QuibVideoAutoOpenTrim),
          row("VideoCopyFinished", "VideoCopyFinishedInfo", settings.QuibVideoCopyFinishedFile,
-             &DropAreaSettings::QuibVideoCopyFinishedFile)});
+             &DropAreaSettings::QuibVideoCopyFinishedFile),
+         SettingsUI::Row(Strings::Get("VideoOpenEditor"), std::nullopt,
+                         SettingsUI::Button(Strings::Get("VideoOpenEditorButton"),
+                                            SettingsUI::ButtonKind::Secondary,
+                                            [] { QuibVideoService::OpenEditor(); }))});
 }
+
+/// The external tools' states, the package manager's installation and the tools folder.
+class ToolsCard : public QObject {
+public:
+    static Element* Build()
+    {
+        auto* card = new ToolsCard;
+        const auto state = [] { return SettingsUI::Text({}, 12, std::nullopt, SettingsTheme::White(0.6)); };
+        card->ytDlp_ = state();
+        card->ffmpeg_ = state();
+        card->runtime_ = state();
+        card->status_ = SettingsUI::Text({}, 12, std::nullopt, SettingsTheme::White(0.6));
+        card->status_->SetWrapping(TextWrapping::Wrap);
+        auto* buttons = new StackPanel(Orientation::Horizontal);
+        buttons->Spacing(8);
+        buttons->Insert(*SettingsUI::Button(Strings::Get("VideoInstallTools"),
+                                            SettingsUI::ButtonKind::Secondary, [card] { card->Install(); }));
+        buttons->Insert(*SettingsUI::Button(Strings::Get("VideoOpenToolsFolder"),
+                                            SettingsUI::ButtonKind::Secondary, &ToolsCard::OpenFolder));
+        buttons->Insert(*SettingsUI::Button(Strings::Get("VideoCheckAgain"), SettingsUI::ButtonKind::Secondary,
+                                            [card] { card->Refresh(); }));
+        auto* element = SettingsUI::Card(
+            Strings::Get("VideoTools"),
+            Format(Strings::Get("VideoToolsInfo"), QDir::toNativeSeparators(QuibVideoService::ToolsFolder())),
+            {SettingsUI::Row("yt-dlp", std::nullopt, card->ytDlp_),
+             SettingsUI::Row("ffmpeg", std::nullopt, card->ffmpeg_),
+             SettingsUI::Row(Strings::Get("VideoJsRuntime"), std::nullopt, card->runtime_),
+             SettingsUI::Block(buttons), SettingsUI::Block(card->status_)});
+        // The card's state lives as long as its view.
+        card->setParent(element);
+        card->Refresh();
+        return element;
+    }
+
+private:
+    void Refresh()
+    {
+        const QuibVideoTools tools = QuibVideoService::FindTools();
+        const auto show = [](TextBlock* text, const std::optional<QString>& path, const QString& found) {
+            text->SetText(path ? found : Strings::Get("VideoToolMissing"));
+            text->SetToolTip(path ? QDir::toNativeSeparators(*path) : QString());
+        };
+        show(ytDlp_, tools.YtDlp, Strings::Get("VideoToolInstalled"));
+        show(ffmpeg_, tools.Ffmpeg, Strings::Get("VideoToolInstalled"));
+        show(runtime_, tools.RuntimePath,
+             Strings::Get("VideoToolInstalled") + QStringLiteral(" · ") +
+                 tools.RuntimeName.value_or(QString()));
+    }
+
+    void Install()
+    {
+        if (installing_)
+            return;
+        installing_ = true;
+        QPointer<ToolsCard> self(this);
+        QuibVideoService::InstallTools(
+            [self](const QString& package) {
+                if (self)
+                    self->status_->SetText(Format(Strings::Get("VideoInstallingTool"), package));
+            },
+            [self](std::optional<QString> failure) {
+                if (!self)
+                    return;
+                self->installing_ = false;
+                self->Refresh();
+                const QuibVideoTools tools = QuibVideoService::FindTools();
+                const bool all = tools.YtDlp && tools.Ffmpeg && tools.RuntimePath;
+                self->status_->SetText(
+                    failure ? *failure : Strings::Get(all ? "VideoToolsInstalled" : "VideoToolsNotInstalled"));
+            });
+    }
+
+    static void OpenFolder()
+    {
+        const QString folder = QuibVideoService::ToolsFolder();
+        try {
+            QDir().mkpath(folder);
+            TrayShell::Open(folder);
+        } catch (const std::exception& error) {
+            Log::Info("drop area: cannot open the tools folder: {0}", QString::fromUtf8(error.what()));
+        }
+    }
+
+    TextBlock* ytDlp_ = nullptr;
+    TextBlock* ffmpeg_ = nullptr;
+    TextBlock* runtime_ = nullptr;
+    TextBlock* status_ = nullptr;
+    bool installing_ = false;
+};
 
 PopupButton* QualityChoice(SettingsStore& store, const DropAreaSettings& settings)
 {
@@ -140,7 +235,8 @@ std::vector<Element*> DropAreaPane(const SettingsContext& context)
 {
     SettingsStore& store = context.Store;
     const auto settings = store.Get<DropAreaSettings>(DropAreaSettings::Key);
-    return {WidthCard(store, settings), VideoCard(store, settings), QualityCard(store, settings)};
+    return {WidthCard(store, settings), VideoCard(store, settings), QualityCard(store, settings),
+            ToolsCard::Build()};
 }
 
 } // namespace VorleQuib

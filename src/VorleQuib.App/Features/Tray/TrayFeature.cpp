@@ -4,6 +4,8 @@
 #include "VorleQuib.App/Features/Tray/DropAreaPane.h"
 #include "VorleQuib.App/Features/Tray/DropAreaView.h"
 #include "VorleQuib.App/Features/Tray/TrayConverterService.h"
+#include "VorleQuib.App/Features/Tray/QuibVideoActivities.h"
+#include "VorleQuib.App/Features/Tray/QuibVideoService.h"
 #include "VorleQuib.App/Features/Tray/TrayService.h"
 #include "VorleQuib.App/Features/Tray/TrayView.h"
 #include "VorleQuib.App/Features/Tray/TrayWidget.h"
@@ -14,8 +16,10 @@
 #include "VorleQuib.App/Settings/SettingsContext.h"
 #include "VorleQuib.Core/Basics/Numbers.h"
 #include "VorleQuib.Core/Basics/Strings.h"
+#include "VorleQuib.Core/Net/ServiceAddresses.h"
 #include "VorleQuib.Core/Overlay/VorleMode.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
+#include "VorleQuib.Core/Tray/QuibVideoToolDownloads.h"
 #include "VorleQuib.Core/Tray/TraySettings.h"
 #include "VorleQuib.Platform/CodePages/CodePages.h"
 
@@ -67,6 +71,9 @@ std::vector<Element*> TrayFeature::TrayPane(const SettingsContext& context)
 
 void TrayFeature::Register(FeatureHost& host)
 {
+    // The tools' own projects publish their releases, with checksums, on this code-hosting service.
+    ServiceAddresses().AddDefault(QuibVideoToolDownloads::ReleasesAddress,
+                                  QUrl(QStringLiteral("https://github.com")));
     WorkspaceDefinition tray;
     tray.TitleKey = QStringLiteral("SectionTray");
     tray.Glyph = QString(QChar(0xE7B8));
@@ -94,12 +101,19 @@ void TrayFeature::Register(FeatureHost& host)
     host.Panes[SettingsSection::Tray] = &TrayFeature::TrayPane;
     host.Panes[SettingsSection::DropArea] = &DropAreaPane;
     host.Started.push_back(&TrayService::Start);
+    host.Started.push_back([&settings = host.Settings] {
+        QuibVideoService::Start(settings);
+        QuibVideoActivities::Attach();
+    });
+    host.Stopped.push_back(&QuibVideoService::Stop);
     host.Stopped.push_back(&TrayService::Stop);
     // A run still going at quit stops, and the copies it staged go with it.
     host.Stopped.push_back([] { TrayConverterService::Instance().Dismiss(); });
     CodePages::Install();
     DropAreaActions::SetConvert(
         [](const QStringList& files) { TrayConverterService::Instance().Present(files); });
+    host.Commands[QStringLiteral("quibvideo.editor")] = &QuibVideoService::OpenEditor;
+    DropAreaActions::SetDownload([](const QUrl& link) { QuibVideoService::Download(VideoLink::From(link)); });
     host.OnVorleCreated.push_back(
         [&settings = host.Settings](IVorleHost& window) { DropAreaController::Attach(window, settings); });
     host.OnVorleDestroyed.push_back([](IVorleHost& window) { DropAreaController::Detach(window); });

@@ -1,5 +1,6 @@
 #include "VorleQuib.App/Features/Tray/TrayFileConverter.h"
 
+#include "VorleQuib.App/Features/Tray/QuibVideoService.h"
 #include "VorleQuib.App/Features/Tray/TrayService.h"
 #include "VorleQuib.Core/Basics/Guid.h"
 #include "VorleQuib.Core/Basics/Log.h"
@@ -313,7 +314,7 @@ QString RunFfmpeg(const QString& tool, const QString& source, Format format, con
 
 QString TrayFileConverter::ToolsFolder()
 {
-    return TrayService::DataFolder() + "/tools";
+    return QuibVideoService::ToolsFolder();
 }
 
 void TrayFileConverter::SetToolSearchPath(std::function<QString()> searchPath)
@@ -329,8 +330,8 @@ std::optional<QString> TrayFileConverter::FfmpegPath()
         std::lock_guard lock(searchLock);
         search = toolSearchPath;
     }
-    const QString path =
-        search ? search() : QuibVideoCommand::SearchPath({.ProcessPath = qEnvironmentVariable("PATH")});
+    // The video downloader's search: the process's, the user's and the machine's PATH.
+    const QString path = search ? search() : QuibVideoService::ToolSearchPath();
     return QuibVideoCommand::FindTool(QStringLiteral("ffmpeg"), ToolsFolder(), path);
 }
 

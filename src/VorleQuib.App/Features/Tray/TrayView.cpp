@@ -2,12 +2,16 @@
 
 #include "VorleQuib.App/Features/Tray/TrayConverterPanel.h"
 #include "VorleQuib.App/Features/Tray/TrayConverterService.h"
+#include "VorleQuib.App/Features/Tray/QuibVideoService.h"
+#include "VorleQuib.App/Features/Tray/QuibVideoStatusCard.h"
 #include "VorleQuib.App/Features/Tray/TrayShelf.h"
 #include "VorleQuib.App/Features/Tray/TrayWidget.h"
 #include "VorleQuib.App/Host/FeatureHost.h"
 #include "VorleQuib.App/Host/FeatureRegistry.h"
 #include "VorleQuib.App/Kit/Visuals.h"
+#include "VorleQuib.App/Overlay/IVorleHost.h"
 #include "VorleQuib.Core/Basics/Strings.h"
+#include "VorleQuib.Core/Overlay/VorleController.h"
 #include "VorleQuib.Core/Overlay/VorleLayout.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Core/Tray/DropAreaSettings.h"
@@ -19,11 +23,20 @@
 
 namespace VorleQuib {
 
+namespace {
+
+/// The room the video download's card takes below the frame.
+constexpr double CardRoom = 92;
+
+} // namespace
+
 Size2 TrayView::ContentSize(const WorkspaceContext& context)
 {
-    return VorleLayout::PanelContent(TrayFrameSize(context.Settings.Get<TraySettings>(TraySettings::Key),
-                                                   TrayConverterService::Instance().HasPanel()),
-                                     8);
+    Size2 frame = TrayFrameSize(context.Settings.Get<TraySettings>(TraySettings::Key),
+                                TrayConverterService::Instance().HasPanel());
+    if (QuibVideoService::CardStatus())
+        frame.Height += CardRoom;
+    return VorleLayout::PanelContent(frame, 8);
 }
 
 TrayView::TrayView(const WorkspaceContext& context) : context_(context)
@@ -35,6 +48,12 @@ TrayView::TrayView(const WorkspaceContext& context) : context_(context)
     shelf_->Align(HorizontalAlignment::Center, VerticalAlignment::Top).Margin({0, 40, 0, 0});
     converter_ = &Add<TrayConverterPanel>(context.Settings, frame.Width);
     converter_->Align(HorizontalAlignment::Center, VerticalAlignment::Top).Margin({0, 40, 0, 0}).Collapsed();
+    prompt_ = &Add<QuibVideoPromptView>(frame.Width - 36);
+    prompt_->Align(HorizontalAlignment::Center, VerticalAlignment::Top)
+        .Margin({0, 40 + (frame.Height - 62) / 2, 0, 0})
+        .Collapsed(true);
+    card_ = &Add<QuibVideoStatusCard>(frame.Width);
+    card_->Align(HorizontalAlignment::Center, VerticalAlignment::Top).Collapsed(true);
     history_ = &HistoryButton();
     WhileLoaded(TrayConverterService::Instance(), &TrayConverterService::Changed, [this] { ApplyState(); });
     // The converter may have changed while the workspace was away.
@@ -43,6 +62,8 @@ TrayView::TrayView(const WorkspaceContext& context) : context_(context)
         if (key == DropAreaSettings::Key)
             ApplyState();
     });
+    WhileLoaded(QuibVideoService::Events(), &QuibVideoEvents::Changed, [this] { OnVideoChanged(); });
+    WhileLoaded(QuibVideoService::Events(), &QuibVideoEvents::ProgressChanged, [this] { ApplyCard(); });
     ApplyState();
 }
 
@@ -56,17 +77,50 @@ void TrayView::ApplyState()
     // Shown once the video downloader, which owns the trim editor, has registered its command.
     const bool editor = FeatureRegistry::IsInitialized() &&
                         FeatureRegistry::Host().Commands.contains(QStringLiteral("quibvideo.editor"));
+    const auto& prompt = QuibVideoService::Prompt();
     const bool converterOpen = TrayConverterService::Instance().HasPanel();
-    history_->SetCollapsed(!dropArea.QuibVideoEnabled || !editor || converterOpen);
-    shelf_->SetCollapsed(converterOpen);
+    // The converter's panel takes the shelf's place first; the copied link waits until it is gone.
+    const bool promptShown =
+        !converterOpen && dropArea.QuibVideoEnabled && dropArea.QuibVideoShowClipboardPrompt && prompt;
+    history_->SetCollapsed(!dropArea.QuibVideoEnabled || !editor || converterOpen || promptShown);
+    shelf_->SetCollapsed(converterOpen || promptShown);
     converter_->SetCollapsed(!converterOpen);
     if (converterOpen)
         converter_->Rebuild();
+    prompt_->SetCollapsed(!promptShown);
+    if (promptShown)
+        prompt_->Apply(prompt->Url, prompt->Text);
+    ApplyCard();
+}
+
+void TrayView::ApplyCard()
+{
+    const auto status = QuibVideoService::CardStatus();
+    if (!status) {
+        card_->SetCollapsed(true);
+        return;
+    }
+    const Size2 frame = TrayFrameSize(context_.Settings.Get<TraySettings>(TraySettings::Key),
+                                      TrayConverterService::Instance().HasPanel());
+    card_->SetMargin({0, frame.Height + 40 + 14, 0, 0});
+    card_->SetCollapsed(false);
+    card_->Apply(*status);
+}
+
+void TrayView::OnVideoChanged()
+{
+    ApplyState();
+    // The workspace is taller while a card shows.
+    context_.Vorle.UpdateDock();
+    context_.Vorle.Controller().RefreshLayout();
 }
 
 void TrayView::OnVisibleChanged(bool visible)
 {
     shelf_->OnVisibleChanged(visible);
+    // A link copied while the panel was closed is offered as soon as the tray opens.
+    if (visible)
+        QuibVideoService::RefreshClipboardPrompt();
 }
 
 Grid& TrayView::HistoryButton()
@@ -80,8 +134,7 @@ Grid& TrayView::HistoryButton()
     button.Add<FontIcon>(0xE81C, 13).Foreground(Visuals::White(0.85)).Centered().HitTestVisible(false);
     button.OnPointerEntered([&circle](PointerArgs&) { circle.Background(Visuals::White(0.2)); });
     button.OnPointerExited([&circle](PointerArgs&) { circle.Background(Visuals::White(0.1)); });
-    // The trim editor on the latest download belongs to the video downloader, which registers the command.
-    button.OnTap([] { FeatureRegistry::RunCommand(QStringLiteral("quibvideo.editor")); });
+    button.OnTap([] { QuibVideoService::OpenEditor(); });
     TrayTips::Attach(button, Strings::Get("TrimRecent"));
     return button;
 }

@@ -1,0 +1,195 @@
+// Video downloads as a person meets them: a link copied in another program is offered in the tray, accepted,
+// and a second one queued behind it; the card and the pill show the progress and the waiting link, a cancel
+// leaves neither process nor working folder, and the second link runs. Without tools the downloader is fetched
+// first with its percentage, a failing link shows its error, and Retry brings the video.
+//
+// The downloader is a stand-in shell script that records its command line, so these run on Linux only.
+
+#include "support/Journey.h"
+#include "support/LoopbackServer.h"
+#include "support/SeededData.h"
+#include "support/VideoDownloaderStandIn.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+using namespace VorleQuib;
+using namespace VorleQuib::Testing;
+
+namespace {
+
+const char* Downloader = VideoDownloaderStandIn;
+
+QString Write(const QString& path, const QByteArray& bytes, bool executable = false)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    if (executable)
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+QByteArray Read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+}
+
+/// The user's folders, the stand-in tools and the program with the tray opening first.
+struct VideoDesk {
+    QTemporaryDir Home{QDir::homePath() + "/video-XXXXXX"};
+    QString Bin = Home.filePath("bin");
+    QString Downloads = Home.filePath("Downloads");
+    std::unique_ptr<SeededData> Data;
+    std::unique_ptr<Journey> App;
+
+    explicit VideoDesk(bool tools)
+    {
+        QDir().mkpath(Bin);
+        QDir().mkpath(Downloads);
+        Write(Bin + "/ffmpeg", "#!/bin/sh\nexit 0\n", true);
+        if (tools)
+            Write(Bin + "/yt-dlp", Downloader, true);
+        Data = std::make_unique<SeededData>(
+            QString(R"("openingWorkspace": "tray", "dropAreaSettings": {"quibVideoAutoOpenTrim": false,
+                    "quibVideoCopyFinishedFile": false, "quibVideoDownloadFolderPath": "%1"})")
+                .arg(Downloads));
+    }
+
+    void Start(const QMap<QString, QString>& environment = {})
+    {
+        QMap<QString, QString> all = environment;
+        // Only the test's tools: the system's own downloader must not be found.
+        all["PATH"] = Bin;
+        App = std::make_unique<Journey>(JourneyOptions{.Environment = all, .DataHome = Data->Home()});
+        if (!App->WaitForLog("island loaded "))
+            throw std::runtime_error("the program did not come up");
+    }
+
+    QPoint Pill()
+    {
+        const QImage screen = App->Screenshot("desk");
+        return {screen.width() / 2, 4};
+    }
+
+    void OpenTray()
+    {
+        for (int attempt = 0;
+             attempt < 3 && !App->Find("Video downloads", 2s) && !App->Find("Video link copied", 1s);
+             ++attempt) {
+            App->MoveTo(Pill() - QPoint(2, 0));
+            App->Click(Pill());
+        }
+    }
+
+    /// Another program on the desktop copies the text and keeps it on the clipboard.
+    void Copy(QProcess& stage, const QString& text)
+    {
+        if (stage.state() == QProcess::NotRunning) {
+            stage.start(Journey::TestProgram("ClipboardStage"), {});
+            ASSERT_TRUE(stage.waitForStarted(10000));
+        }
+        stage.write(("text " + text + "\n").toUtf8());
+        stage.waitForBytesWritten(5000);
+        for (int i = 0; i < 100 && !stage.canReadLine(); ++i)
+            stage.waitForReadyRead(100);
+        ASSERT_EQ(QString::fromUtf8(stage.readLine()).trimmed(), "copied");
+    }
+};
+
+} // namespace
+
+TEST(VideoDownloads, ACopiedLinkIsQueuedCancelledAndTheNextOneRuns)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "the stand-in downloader is a shell script";
+    VideoDesk desk(true);
+    desk.Start();
+    QProcess stage;
+    desk.Copy(stage, "have a look https://vimeo.com/slow");
+    desk.OpenTray();
+    desk.App->Get("Video link copied");
+    desk.App->Screenshot("prompt");
+    desk.App->Click("Download");
+    ASSERT_TRUE(desk.App->WaitFor([&] { return !Read(desk.Bin + "/child").isEmpty(); }));
+    ASSERT_TRUE(desk.App->Find("Sunset timelapse"));
+
+    // The second link is copied and taken from the prompt while the first one runs.
+    desk.Copy(stage, "https://vimeo.com/next");
+    desk.App->Get("Video link copied");
+    desk.App->Click("Download");
+    ASSERT_TRUE(desk.App->Find("1 waiting"));
+    EXPECT_TRUE(desk.App->Find("37%"));
+    desk.App->Screenshot("card-with-one-waiting");
+    desk.App->Keys("Escape");
+    desk.App->WaitFor([] { return false; }, 1500ms);
+    desk.App->Screenshot("pill-while-downloading");
+
+    const QByteArray child = Read(desk.Bin + "/child");
+    const QString working = QString::fromUtf8(Read(desk.Bin + "/working-folder"));
+    EXPECT_TRUE(QFileInfo(working).isDir()) << working.toStdString();
+    desk.OpenTray();
+    desk.App->Click("Cancel the download");
+    ASSERT_TRUE(desk.App->WaitForLog("quib video: cancelled vimeo.com"));
+    EXPECT_TRUE(desk.App->WaitFor([&] { return !QFileInfo::exists("/proc/" + child); }, 5s))
+        << "the child ends";
+    EXPECT_FALSE(QFileInfo::exists(working));
+    EXPECT_TRUE(desk.App->WaitFor([&] { return QFileInfo::exists(desk.Downloads + "/next.mp4"); }));
+    EXPECT_TRUE(desk.App->Find("next.mp4"));
+    desk.App->Screenshot("second-finished");
+    EXPECT_FALSE(QFileInfo::exists(desk.Downloads + "/slow.mp4"));
+}
+
+TEST(VideoDownloads, MissingToolsAreFetchedAndAFailedLinkIsRetried)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "the fetched downloader is a shell script";
+    VideoDesk desk(false);
+    LoopbackServer releases;
+    const QByteArray program = Downloader;
+    // Slow enough to be seen: the body comes in pieces.
+    releases.Answer(
+        "/yt-dlp/yt-dlp/releases/latest/download/SHA2-256SUMS",
+        {.Body = QCryptographicHash::hash(program, QCryptographicHash::Sha256).toHex() + "  yt-dlp_linux\n",
+         .ContentType = "text/plain"});
+    releases.Answer("/yt-dlp/yt-dlp/releases/latest/download/yt-dlp_linux",
+                    {.Body = program, .ContentType = "application/octet-stream", .Delay = 3s});
+    const QString settings = desk.Data->Home() + "/VorleQuib/settings.json";
+    QByteArray document = Read(settings);
+    document.chop(1);
+    Write(settings, document + ", \"serviceAddresses\": {\"videoToolReleases\": \"" +
+                        releases.Address().toString().toUtf8() + "\"}}");
+    desk.Start();
+    const QString tools = desk.App->DataFolder() + "/tools";
+    // The fetched downloader keeps its notes beside the test's own tools.
+    QDir().mkpath(tools);
+    Write(tools + "/stand-in-folder", desk.Bin.toUtf8());
+
+    QProcess stage;
+    desk.Copy(stage, "https://vimeo.com/fail");
+    desk.OpenTray();
+    desk.App->Click("Download");
+    EXPECT_TRUE(desk.App->Find("Downloading yt-dlp"));
+    desk.App->Screenshot("fetching-the-downloader");
+    ASSERT_TRUE(desk.App->WaitForLog("quib video: fetched yt-dlp", 30s))
+        << desk.App->Log().filter("quib video").join("\n").toStdString();
+    EXPECT_TRUE(QFileInfo(tools + "/yt-dlp").isExecutable());
+    ASSERT_TRUE(desk.App->Find("Try again"));
+    EXPECT_TRUE(
+        desk.App->Find("ERROR: [vimeo] 404: Not Found (https://user:pw@player.vimeo.com/video/1?token=abc)"));
+    desk.App->Screenshot("failed");
+    EXPECT_TRUE(
+        desk.App->WaitForLog("quib video: vimeo.com failed: ERROR: [vimeo] 404: Not Found (player.vimeo.com)"));
+    for (const QString& line : desk.App->Log())
+        EXPECT_FALSE(line.contains("token=abc") || line.contains("pw@")) << line.toStdString();
+
+    Write(desk.Bin + "/heal", "");
+    desk.App->Click("Try again");
+    EXPECT_TRUE(desk.App->WaitFor([&] { return QFileInfo::exists(desk.Downloads + "/fail.mp4"); }));
+    EXPECT_TRUE(desk.App->Find("fail.mp4"));
+    desk.App->Screenshot("retried");
+}
