@@ -184,9 +184,9 @@ void QuibVideoStatusCard::Apply(const QuibVideoStatus& status)
         bottom_->SetForeground(Brush(Colour(Warning, 230)));
         bottom_->SetToolTip(status.Failure.value_or(QString()));
     } else if (status.Stage == Stage::Finished) {
-        bottom_->SetText(QuibVideoResultText::Detail(Strings::Get("VideoSaved"),
-                                                     status.TotalBytes ? TrayConversion::FormatBytes(*status.TotalBytes) : QString(),
-                                                     status.FilePath));
+        bottom_->SetText(QuibVideoResultText::Detail(
+            Strings::Get("VideoSaved"),
+            status.TotalBytes ? TrayConversion::FormatBytes(*status.TotalBytes) : QString(), status.FilePath));
         bottom_->SetForeground(Brush(Colour(Success, 217)));
         bottom_->SetToolTip({});
     } else {
