@@ -1,9 +1,9 @@
 #include "VorleQuib.App/Features/Tray/TrayView.h"
 
-#include "VorleQuib.App/Features/Tray/TrayConverterPanel.h"
-#include "VorleQuib.App/Features/Tray/TrayConverterService.h"
 #include "VorleQuib.App/Features/Tray/QuibVideoService.h"
 #include "VorleQuib.App/Features/Tray/QuibVideoStatusCard.h"
+#include "VorleQuib.App/Features/Tray/TrayConverterPanel.h"
+#include "VorleQuib.App/Features/Tray/TrayConverterService.h"
 #include "VorleQuib.App/Features/Tray/TrayShelf.h"
 #include "VorleQuib.App/Features/Tray/TrayWidget.h"
 #include "VorleQuib.App/Host/FeatureHost.h"
