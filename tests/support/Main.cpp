@@ -4,7 +4,12 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <iostream>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 int main(int argc, char** argv)
 {
@@ -14,14 +19,27 @@ int main(int argc, char** argv)
         return 2;
     }
     testing::InitGoogleTest(&argc, argv);
-    QApplication application(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    VorleQuib::AppPaths::SetProgramFolder(QDir::cleanPath(QApplication::applicationDirPath() + "/../app"));
+    int result = 0;
+    {
+        QApplication application(argc, argv);
+        QApplication::setQuitOnLastWindowClosed(false);
+        VorleQuib::AppPaths::SetProgramFolder(QDir::cleanPath(QApplication::applicationDirPath() + "/../app"));
 
-    const int result = RUN_ALL_TESTS();
+        result = RUN_ALL_TESTS();
 
-    VorleQuib::Background::Drain(std::chrono::seconds(10));
-    QApplication::sendPostedEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        VorleQuib::Background::Drain(std::chrono::seconds(10));
+        QApplication::sendPostedEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+#ifdef Q_OS_WIN
+    // Under Wine, once the drain above has ended the pool's threads all at once, the C++ runtime's unload at
+    // process exit now and then waits forever for a lock in the threads library (deleting its exception key),
+    // more often under load. The results are written and the application is gone, so the process ends here
+    // without unloading.
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    TerminateProcess(GetCurrentProcess(), UINT(result));
+#endif
     return result;
 }
