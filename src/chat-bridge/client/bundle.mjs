@@ -1,15 +1,18 @@
-// Bundles the adapter into one file: node bundle.mjs OUTPUT.
+// Bundles the adapter into one file: node bundle.mjs ENTRY OUTPUT. Run from beside the installed packages.
 import { build } from 'esbuild';
 
+const packages = new URL('./node_modules', import.meta.url).pathname;
+
 await build({
-    entryPoints: [new URL('./src/main.ts', import.meta.url).pathname],
-    outfile: process.argv[2],
+    entryPoints: [process.argv[2]],
+    outfile: process.argv[3],
     bundle: true,
     platform: 'node',
     format: 'esm',
     target: 'node22',
+    nodePaths: [packages],
     legalComments: 'none',
     logLevel: 'warning',
-    // Modules bundled as ES modules still call require() for Node's own modules.
+    // Bundled packages written as CommonJS still call require() for Node's own modules.
     banner: { js: "import { createRequire as __createRequire } from 'node:module'; const require = __createRequire(import.meta.url);" },
 });

@@ -35,6 +35,18 @@ export function backOffMs(failures: number): number {
 
 export class OfflineError extends Error {}
 
+/** An encrypted address, or a plain one on this machine. */
+export function isServiceAddress(address: string): boolean {
+    try {
+        const url = new URL(address);
+        if (url.protocol === 'wss:')
+            return true;
+        return url.protocol === 'ws:' && ['127.0.0.1', '[::1]', 'localhost'].includes(url.hostname);
+    } catch {
+        return false;
+    }
+}
+
 const Silent = pino({ level: 'silent' });
 
 /** The key store of the library over the bridge's store: reads ask the bridge, writes go out as lines. */
@@ -75,13 +87,20 @@ export class Session {
         this.keys = makeCacheableSignalKeyStore(bridgeKeyStore(channel), Silent);
     }
 
+    /** Throws for stored credentials that are not the library's, or an address that is not the service's. */
     connect(options: ConnectOptions): void {
+        if (options.address && !isServiceAddress(options.address))
+            throw new Error('the service address must be wss, or ws on loopback');
+        if (options.creds) {
+            const creds = JSON.parse(options.creds, BufferJSON.reviver) as AuthenticationCreds;
+            if (!creds?.noiseKey?.private || !creds.signedIdentityKey?.private)
+                throw new Error('the stored credentials are unreadable');
+            this.creds = creds;
+        } else {
+            this.storeCreds();
+        }
         this.options = options;
         this.stopped = false;
-        if (options.creds)
-            this.creds = JSON.parse(options.creds, BufferJSON.reviver);
-        else
-            this.storeCreds();
         this.start();
     }
 
@@ -123,7 +142,9 @@ export class Session {
         this.socket = socket;
         const mine = () => this.socket === socket && !this.stopped;
 
-        socket.ev.on('creds.update', update => {
+        socket.ev.on("creds.update", update => {
+            if (this.stopped)
+                return;
             Object.assign(this.creds, update);
             this.storeCreds();
         });
