@@ -114,7 +114,8 @@ AdapterChatClient::AdapterChatClient(SessionStore& store, AdapterSetup setup)
 AdapterChatClient::~AdapterChatClient()
 {
     Stop();
-    QMetaObject::invokeMethod(context_, [context = context_] { delete context; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        context_, [context = context_] { delete context; }, Qt::BlockingQueuedConnection);
     thread_->quit();
     thread_->wait();
     {
@@ -158,10 +159,11 @@ std::optional<ChatFailure> AdapterChatClient::EnsureStarted()
             process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
             QObject::connect(process_, &QProcess::readyReadStandardOutput, context_, [this] { ReadOutput(); });
             QObject::connect(process_, &QProcess::finished, context_, [this] { Ended(); });
-            QObject::connect(process_, &QProcess::errorOccurred, context_, [this](QProcess::ProcessError error) {
-                if (error == QProcess::Crashed)
-                    Ended();
-            });
+            QObject::connect(process_, &QProcess::errorOccurred, context_,
+                             [this](QProcess::ProcessError error) {
+                                 if (error == QProcess::Crashed)
+                                     Ended();
+                             });
             QStringList arguments{setup_.Script};
             if (setup_.Verbose)
                 arguments << "--verbose";
@@ -313,9 +315,9 @@ void AdapterChatClient::HandleStore(const Json& line)
             return;
         // The service tells of a contact in parts; what it leaves out stays as it was.
         ContactEntry entry = store_.Contact(*jid).value_or(ContactEntry{});
-        for (auto [key, field] : {std::pair{"fullName", &entry.FullName}, std::pair{"firstName", &entry.FirstName},
-                                  std::pair{"businessName", &entry.BusinessName},
-                                  std::pair{"pushName", &entry.PushName}})
+        for (auto [key, field] :
+             {std::pair{"fullName", &entry.FullName}, std::pair{"firstName", &entry.FirstName},
+              std::pair{"businessName", &entry.BusinessName}, std::pair{"pushName", &entry.PushName}})
             if (const auto text = line[key].AsString())
                 *field = std::string(*text);
         store_.SetContact(*jid, entry);
@@ -440,14 +442,15 @@ std::optional<QrItem> AdapterChatClient::NextQrItem()
 ChatOutcome<UploadedMedia> AdapterChatClient::Upload(const QByteArray& bytes, MediaKind kind, Deadline deadline)
 {
     const char* name = kind == MediaKind::Image ? "image" : kind == MediaKind::Audio ? "audio" : "document";
-    auto outcome = Call(
-        Json(Json::Object{{"op", "upload"}, {"kind", name}, {"bytes", bytes.toBase64().toStdString()}}), deadline);
+    auto outcome =
+        Call(Json(Json::Object{{"op", "upload"}, {"kind", name}, {"bytes", bytes.toBase64().toStdString()}}),
+             deadline);
     if (auto* failure = std::get_if<ChatFailure>(&outcome))
         return *failure;
     const Json& media = std::get<Json>(outcome);
-    return UploadedMedia{TextOf(media, "url"),           TextOf(media, "directPath"),
-                         TextOf(media, "mediaKey"),      TextOf(media, "fileEncSha256"),
-                         TextOf(media, "fileSha256"),    media["fileLength"].AsInteger().value_or(bytes.size())};
+    return UploadedMedia{TextOf(media, "url"),        TextOf(media, "directPath"),
+                         TextOf(media, "mediaKey"),   TextOf(media, "fileEncSha256"),
+                         TextOf(media, "fileSha256"), media["fileLength"].AsInteger().value_or(bytes.size())};
 }
 
 ChatDone AdapterChatClient::Send(const Jid& chat, const Json& message, Deadline deadline)
@@ -481,8 +484,8 @@ ChatOutcome<QByteArray> AdapterChatClient::Download(const Json& part, std::strin
         deadline);
     if (auto* failure = std::get_if<ChatFailure>(&outcome))
         return *failure;
-    QByteArray bytes = QByteArray::fromBase64(QByteArray::fromStdString(std::string(
-        std::get<Json>(outcome).AsString().value_or(""))));
+    QByteArray bytes = QByteArray::fromBase64(
+        QByteArray::fromStdString(std::string(std::get<Json>(outcome).AsString().value_or(""))));
     if (bytes.size() > maxBytes)
         return ChatFailure{"download too large"};
     return bytes;

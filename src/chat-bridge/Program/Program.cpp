@@ -72,13 +72,15 @@ int main(int argc, char** argv)
 #else
     const QString runtimeName = "node";
 #endif
-    return RunBridge(arguments, streams, [&](SessionStore& store, const Options& options) -> std::unique_ptr<ChatClient> {
-        // The adapter to the chat service ships in the folder "client" beside the program.
-        if (auto setup = AdapterChatClient::Installed(QCoreApplication::applicationDirPath(), runtimeName, options)) {
-            // Tests point the client at a loopback address.
-            setup->Address = qEnvironmentVariable("VORLEQUIB_CHAT_SERVICE").toStdString();
-            return std::make_unique<AdapterChatClient>(store, std::move(*setup));
-        }
-        return std::make_unique<UnavailableChatClient>("the chat service's client is not installed");
-    });
+    return RunBridge(
+        arguments, streams, [&](SessionStore& store, const Options& options) -> std::unique_ptr<ChatClient> {
+            // The adapter to the chat service ships in the folder "client" beside the program.
+            if (auto setup = AdapterChatClient::Installed(QCoreApplication::applicationDirPath(), runtimeName,
+                                                          options)) {
+                // Tests point the client at a loopback address.
+                setup->Address = qEnvironmentVariable("VORLEQUIB_CHAT_SERVICE").toStdString();
+                return std::make_unique<AdapterChatClient>(store, std::move(*setup));
+            }
+            return std::make_unique<UnavailableChatClient>("the chat service's client is not installed");
+        });
 }

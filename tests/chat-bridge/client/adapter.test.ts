@@ -232,6 +232,7 @@ test('the ends of a connection by the reasons the library gives', () => {
         [new Boom('Connection was lost', { statusCode: DisconnectReason.connectionLost }), 'keepAlive'],
         [new Boom('QR refs attempts ended', { statusCode: DisconnectReason.timedOut }), 'timedOut'],
         [new Boom('Connection Terminated', { statusCode: DisconnectReason.connectionClosed }), 'dropped'],
+        [new Boom('WebSocket Error (connect ECONNREFUSED 127.0.0.1:9)', { statusCode: 408 }), 'dropped'],
         [new Error('socket hang up'), 'dropped'],
     ];
     for (const [error, kind] of cases)

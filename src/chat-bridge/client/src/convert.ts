@@ -92,7 +92,12 @@ export function endingOf(error: unknown): Ending {
     case DisconnectReason.badSession:
         return { kind: 'refused', reason: text };
     case DisconnectReason.timedOut:
-        return text === 'Connection was lost' ? { kind: 'keepAlive' } : { kind: 'timedOut' };
+        // One code for three ends: a lost keep-alive, linking codes run out, and a connection not made.
+        if (text === 'Connection was lost')
+            return { kind: 'keepAlive' };
+        if (text === 'QR refs attempts ended')
+            return { kind: 'timedOut' };
+        return { kind: 'dropped', reason: text };
     default:
         return { kind: 'dropped', reason: text };
     }
