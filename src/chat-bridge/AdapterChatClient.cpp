@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QThread>
 
+#include <cstdio>
+
 namespace VorleQuib::ChatBridge {
 
 namespace {
@@ -155,8 +157,13 @@ std::optional<ChatFailure> AdapterChatClient::EnsureStarted()
         context_,
         [this, &failure] {
             process_ = new QProcess(context_);
-            // The adapter's log lines join the bridge's own error stream.
-            process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            // The adapter's log lines join the bridge's own error stream, through a pipe of ours: a runtime
+            // handed some other kind of stream may fail to open it.
+            QObject::connect(process_, &QProcess::readyReadStandardError, context_, [process = process_] {
+                const QByteArray errors = process->readAllStandardError();
+                std::fwrite(errors.constData(), 1, std::size_t(errors.size()), stderr);
+                std::fflush(stderr);
+            });
             QObject::connect(process_, &QProcess::readyReadStandardOutput, context_, [this] { ReadOutput(); });
             QObject::connect(process_, &QProcess::finished, context_, [this] { Ended(); });
             QObject::connect(process_, &QProcess::errorOccurred, context_,

@@ -70,6 +70,12 @@ struct Client {
             events.push_back(event.index());
         });
     }
+    /// The failure's text, empty when the connect succeeded.
+    std::string Connect()
+    {
+        const auto failure = client->Connect();
+        return failure ? failure->Text : std::string();
+    }
     int Count(std::size_t index)
     {
         std::lock_guard guard(lock);
@@ -91,7 +97,7 @@ TEST(AdapterChatClient, KeepsTheNewDevicesKeysAndReconnectsUntilDisconnected)
     auto store = SessionStore::Open(folder.Path("session.db"));
     DroppingServer server;
     Client run(*store, server.Address());
-    ASSERT_EQ(run.client->Connect(), std::nullopt);
+    ASSERT_EQ(run.Connect(), "");
     ASSERT_TRUE(WaitUntil([&] { return server.connections >= 2 && run.Count(DisconnectedEvent) >= 2; }));
 
     const auto credentials = store->Credentials();
@@ -118,7 +124,7 @@ TEST(AdapterChatClient, KeepsTheNewDevicesKeysAndReconnectsUntilDisconnected)
 
     // The next run connects with the stored keys and keeps them.
     Client next(*store, server.Address());
-    ASSERT_EQ(next.client->Connect(), std::nullopt);
+    ASSERT_EQ(next.Connect(), "");
     ASSERT_TRUE(WaitUntil([&] { return next.Count(DisconnectedEvent) >= 1; }));
     EXPECT_EQ(store->Credentials(), credentials);
 }
@@ -130,7 +136,7 @@ TEST(AdapterChatClient, LinkingEndsOnTheFirstFailureWithTheLibrarysText)
     DroppingServer server;
     Client run(*store, server.Address());
     ASSERT_EQ(run.client->OpenQrChannel(), std::nullopt);
-    ASSERT_EQ(run.client->Connect(), std::nullopt);
+    ASSERT_EQ(run.Connect(), "");
     const auto item = run.client->NextQrItem();
     ASSERT_TRUE(item);
     EXPECT_EQ(item->Event, "err-unexpected");
