@@ -95,6 +95,14 @@ std::optional<QrItem> QrItemOf(const Json& line)
     return std::nullopt;
 }
 
+/// The failure of a call whose answer carries no value, if it failed.
+ChatDone DoneOf(const ChatOutcome<Json>& outcome)
+{
+    if (const auto* failure = std::get_if<ChatFailure>(&outcome))
+        return *failure;
+    return std::nullopt;
+}
+
 std::string UserOf(std::string_view jid)
 {
     const auto parsed = Jid::Parse(jid);
@@ -407,13 +415,16 @@ ChatDone AdapterChatClient::Connect()
                                               "." + std::to_string(version.Patch)},
                               {"address", setup_.Address}}};
     auto outcome = Call(std::move(request), Clock::now() + AnswerLimit);
-    if (auto* failure = std::get_if<ChatFailure>(&outcome))
-        return *failure;
-    return std::nullopt;
+    return DoneOf(outcome);
 }
 
 void AdapterChatClient::Disconnect()
 {
+    {
+        std::lock_guard guard(lock_);
+        if (!running_)
+            return;
+    }
     Call(Json(Json::Object{{"op", "disconnect"}}), Clock::now() + std::chrono::seconds(5));
     Stop();
 }
@@ -421,9 +432,7 @@ void AdapterChatClient::Disconnect()
 ChatDone AdapterChatClient::Logout(Deadline deadline)
 {
     auto outcome = Call(Json(Json::Object{{"op", "logout"}}), deadline);
-    if (auto* failure = std::get_if<ChatFailure>(&outcome))
-        return *failure;
-    return std::nullopt;
+    return DoneOf(outcome);
 }
 
 ChatDone AdapterChatClient::OpenQrChannel()
@@ -464,9 +473,7 @@ ChatDone AdapterChatClient::Send(const Jid& chat, const Json& message, Deadline 
 {
     auto outcome =
         Call(Json(Json::Object{{"op", "send"}, {"chat", chat.ToString()}, {"message", message}}), deadline);
-    if (auto* failure = std::get_if<ChatFailure>(&outcome))
-        return *failure;
-    return std::nullopt;
+    return DoneOf(outcome);
 }
 
 ChatDone AdapterChatClient::MarkRead(const Jid& chat, const std::vector<std::string>& ids,
@@ -478,9 +485,7 @@ ChatDone AdapterChatClient::MarkRead(const Jid& chat, const std::vector<std::str
                                           {"ids", Strings(ids)},
                                           {"sender", sender ? sender->ToString() : std::string()}}),
                         deadline);
-    if (auto* failure = std::get_if<ChatFailure>(&outcome))
-        return *failure;
-    return std::nullopt;
+    return DoneOf(outcome);
 }
 
 ChatOutcome<QByteArray> AdapterChatClient::Download(const Json& part, std::string_view kind, qint64 maxBytes,

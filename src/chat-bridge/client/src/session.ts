@@ -35,6 +35,9 @@ export function backOffMs(failures: number): number {
 
 export class OfflineError extends Error {}
 
+/** How long a logout waits for a connection that is being made. */
+const LogoutWaitMs = 15_000;
+
 /** An encrypted address, or a plain one on this machine. */
 export function isServiceAddress(address: string): boolean {
     try {
@@ -112,7 +115,11 @@ export class Session {
         this.open = false;
     }
 
+    /** Logs out once the connection is open, waiting for it a while when it is still being made. */
     async logout(): Promise<void> {
+        const deadline = Date.now() + LogoutWaitMs;
+        while (!this.open && !this.stopped && Date.now() < deadline)
+            await new Promise(wake => setTimeout(wake, 100));
         const socket = this.online();
         this.stopped = true;
         await socket.logout();
