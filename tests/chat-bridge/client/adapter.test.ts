@@ -3,12 +3,14 @@
 
 import { spawn, type ChildProcessWithoutNullStreams } from 'node:child_process';
 import { once } from 'node:events';
+import { createCipheriv, randomBytes } from 'node:crypto';
+import { createServer as createHttpServer } from 'node:http';
 import { createServer, type AddressInfo } from 'node:net';
 import { createInterface } from 'node:readline';
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { BufferJSON, DisconnectReason, proto } from 'baileys';
+import { BufferJSON, DisconnectReason, getMediaKeys, proto } from 'baileys';
 import { Boom } from '@hapi/boom';
 import { WebSocketServer } from 'ws';
 
@@ -157,6 +159,31 @@ test('a new device stores its keys at once; stored ones are used and unreadable 
         assert.deepEqual([reply!.ok, reply!.error], [false, 'the service address must be wss, or ws on loopback']);
         await run.end();
     }
+});
+
+test('a media part downloads and decrypts from its address, and one past the limit fails as it grows', async () => {
+    const mediaKey = randomBytes(32);
+    const { cipherKey, iv } = await getMediaKeys(mediaKey, 'image');
+    const encrypt = (plain: Buffer) => {
+        const cipher = createCipheriv('aes-256-cbc', cipherKey, iv);
+        return Buffer.concat([cipher.update(plain), cipher.final()]);
+    };
+    const small = randomBytes(3000);
+    const files: Record<string, Buffer> = { '/small': encrypt(small), '/large': encrypt(randomBytes(200_000)) };
+    const server = createHttpServer((request, response) => response.end(files[request.url ?? ''] ?? ''));
+    server.listen(0, '127.0.0.1');
+    await once(server, 'listening');
+    const base = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
+    const run = new Run();
+    const part = (path: string) => ({ url: base + path, mediaKey: mediaKey.toString('base64'), fileLength: 10 });
+    run.send({ id: 1, op: 'download', part: part('/small'), kind: 'image', max: 12 * 1024 * 1024 });
+    run.send({ id: 2, op: 'download', part: part('/large'), kind: 'image', max: 65_536 });
+    const [ok] = await run.waitFor(line => line.reply === 1);
+    assert.ok(Buffer.from(ok!.value as string, 'base64').equals(small));
+    const [tooLarge] = await run.waitFor(line => line.reply === 2);
+    assert.deepEqual([tooLarge!.ok, tooLarge!.error], [false, 'download too large']);
+    await run.end();
+    server.close();
 });
 
 test('keys go to the bridge as text and come back as the library wrote them', async () => {

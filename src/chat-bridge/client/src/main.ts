@@ -89,7 +89,7 @@ async function run(session: Session, request: Line): Promise<unknown> {
         return null;
     }
     case 'download':
-        session.online();
+        // Media lie on the service's web servers: a download needs no open connection.
         return (await download(request.part, text(request.kind), Number(request.max) || 0)).toString('base64');
     case 'picture': {
         const socket = session.online();
