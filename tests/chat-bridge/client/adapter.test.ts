@@ -178,10 +178,13 @@ test('a media part downloads and decrypts from its address, and one past the lim
     const part = (path: string) => ({ url: base + path, mediaKey: mediaKey.toString('base64'), fileLength: 10 });
     run.send({ id: 1, op: 'download', part: part('/small'), kind: 'image', max: 12 * 1024 * 1024 });
     run.send({ id: 2, op: 'download', part: part('/large'), kind: 'image', max: 65_536 });
+    run.send({ id: 3, op: 'download', part: { ...part('/small'), url: 'http://192.0.2.1/small' }, kind: 'image', max: 65_536 });
     const [ok] = await run.waitFor(line => line.reply === 1);
     assert.ok(Buffer.from(ok!.value as string, 'base64').equals(small));
     const [tooLarge] = await run.waitFor(line => line.reply === 2);
     assert.deepEqual([tooLarge!.ok, tooLarge!.error], [false, 'download too large']);
+    const [plain] = await run.waitFor(line => line.reply === 3);
+    assert.deepEqual([plain!.ok, plain!.error], [false, 'the media address must be https']);
     await run.end();
     server.close();
 });

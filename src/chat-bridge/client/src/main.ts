@@ -9,6 +9,15 @@ import { OfflineError, Session } from './session.js';
 
 const MediaKinds: Record<string, 'image' | 'document' | 'audio'> = { image: 'image', document: 'document', audio: 'audio' };
 
+function isMediaAddress(address: string): boolean {
+    try {
+        const url = new URL(address);
+        return url.protocol === 'https:' || (url.protocol === 'http:' && ['127.0.0.1', '[::1]', 'localhost'].includes(url.hostname));
+    } catch {
+        return false;
+    }
+}
+
 function text(value: unknown): string {
     return typeof value === 'string' ? value : '';
 }
@@ -19,6 +28,9 @@ async function download(part: unknown, kind: string, max: number): Promise<Buffe
     const fields = (media as unknown as Record<string, { mediaKey?: Uint8Array; directPath?: string; url?: string }>)[`${kind}Message`];
     if (!fields?.mediaKey)
         throw new Error('the message has no media');
+    // A sender chooses the address: it is fetched only when encrypted, or when it is on this machine.
+    if (!fields.directPath && fields.url && !isMediaAddress(fields.url))
+        throw new Error('the media address must be https');
     const stream = await downloadContentFromMessage(
         { mediaKey: fields.mediaKey, directPath: fields.directPath, url: fields.url },
         kind === 'image' ? 'image' : 'audio',
