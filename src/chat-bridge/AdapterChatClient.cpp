@@ -155,6 +155,8 @@ void AdapterChatClient::SetEventHandler(std::function<void(const ChatEvent&)> ha
 
 std::optional<ChatFailure> AdapterChatClient::EnsureStarted()
 {
+    // Calls on several tasks start one adapter between them.
+    std::lock_guard starting(startLock_);
     {
         std::lock_guard guard(lock_);
         if (running_)

@@ -87,6 +87,7 @@ private:
     QProcess* process_ = nullptr;
     QByteArray pending_;
 
+    std::mutex startLock_;
     std::mutex lock_;
     std::condition_variable changed_;
     bool running_ = false;
