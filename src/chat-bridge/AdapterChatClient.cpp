@@ -167,13 +167,10 @@ std::optional<ChatFailure> AdapterChatClient::EnsureStarted()
         context_,
         [this, &failure] {
             process_ = new QProcess(context_);
-            // The adapter's log lines join the bridge's own error stream, through a pipe of ours: a runtime
-            // handed some other kind of stream may fail to open it.
-            QObject::connect(process_, &QProcess::readyReadStandardError, context_, [process = process_] {
-                const QByteArray errors = process->readAllStandardError();
-                std::fwrite(errors.constData(), 1, std::size_t(errors.size()), stderr);
-                std::fflush(stderr);
-            });
+            // The adapter's log lines are read through a pipe of ours: a runtime handed some other kind of
+            // stream may fail to open it.
+            QObject::connect(process_, &QProcess::readyReadStandardError, context_,
+                             [this, process = process_] { ReadLog(process); });
             QObject::connect(process_, &QProcess::readyReadStandardOutput, context_, [this] { ReadOutput(); });
             QObject::connect(process_, &QProcess::finished, context_, [this] { Ended(); });
             QObject::connect(process_, &QProcess::errorOccurred, context_,
@@ -275,6 +272,21 @@ void AdapterChatClient::ReadOutput()
         pending_.clear();
         process_->kill();
     }
+}
+
+void AdapterChatClient::ReadLog(QProcess* process)
+{
+    pendingLog_.append(process->readAllStandardError());
+    const qsizetype end = pendingLog_.lastIndexOf('\n');
+    if (end < 0 && pendingLog_.size() < 64 * 1024)
+        return;
+    const qsizetype whole = end < 0 ? pendingLog_.size() : end + 1;
+    const QByteArray lines = pendingLog_.left(whole);
+    pendingLog_.remove(0, whole);
+    if (setup_.WriteLog)
+        setup_.WriteLog(std::string_view(lines.constData(), std::size_t(lines.size())));
+    else
+        std::fwrite(lines.constData(), 1, std::size_t(lines.size()), stderr);
 }
 
 void AdapterChatClient::HandleLine(const Json& line)

@@ -30,6 +30,8 @@ struct AdapterSetup {
     bool Verbose = false;
     /// Where the service listens; empty for the library's own address. Tests name a loopback one.
     std::string Address;
+    /// Takes the adapter's log lines, each whole with its line end: the library's warnings under `Verbose`.
+    std::function<void(std::string_view)> WriteLog;
 };
 
 /// The shipped chat client: the adapter over the chat library, run as a child process while the bridge needs
@@ -69,6 +71,7 @@ private:
 
     // On the adapter's own thread.
     void ReadOutput();
+    void ReadLog(QProcess* process);
     void HandleLine(const Json& line);
     void HandleStore(const Json& line);
     void Ended();
@@ -86,6 +89,7 @@ private:
     QObject* context_ = nullptr;
     QProcess* process_ = nullptr;
     QByteArray pending_;
+    QByteArray pendingLog_;
 
     std::mutex startLock_;
     std::mutex lock_;

@@ -79,6 +79,10 @@ int main(int argc, char** argv)
                                                           options)) {
                 // Tests point the client at a loopback address.
                 setup->Address = qEnvironmentVariable("VORLEQUIB_CHAT_SERVICE").toStdString();
+                // The library's warnings go to standard output under --verbose, as the bridge's own would.
+                setup->WriteLog = [verbose = options.Verbose](std::string_view text) {
+                    Write(verbose ? stdout : stderr, text);
+                };
                 return std::make_unique<AdapterChatClient>(store, std::move(*setup));
             }
             return std::make_unique<UnavailableChatClient>("the chat service's client is not installed");

@@ -52,6 +52,25 @@ export function isServiceAddress(address: string): boolean {
 
 const Silent = pino({ level: 'silent' });
 
+/** The library's warnings and errors as plain lines on standard error, which the bridge passes on. */
+const Plain = pino(
+    { level: 'warn', base: undefined, timestamp: false },
+    {
+        write(text: string) {
+            let entry: { level?: number; msg?: string; class?: string; err?: { message?: string } };
+            try {
+                entry = JSON.parse(text);
+            } catch {
+                return;
+            }
+            const level = (entry.level ?? 0) >= 50 ? 'ERROR' : 'WARN';
+            const detail = entry.err?.message ? `: ${entry.err.message}` : '';
+            const line = `${new Date().toISOString()} [baileys ${level}] ${entry.msg ?? ''}${detail}`;
+            process.stderr.write(line.replace(/[\r\n]+/g, ' ') + '\n');
+        },
+    },
+);
+
 /** The key store of the library over the bridge's store: reads ask the bridge, writes go out as lines. */
 export function bridgeKeyStore(channel: Channel): SignalKeyStore {
     return {
@@ -138,12 +157,11 @@ export class Session {
         const socket = makeWASocket({
             auth: { creds: this.creds, keys: this.keys },
             browser: [options.deviceName, 'Desktop', options.version],
-            logger: this.verbose ? pino({ level: 'warn' }, pino.destination(2)) : Silent,
+            logger: this.verbose ? Plain : Silent,
             printQRInTerminal: false,
             syncFullHistory: false,
             fireInitQueries: true,
             markOnlineOnConnect: false,
-            shouldSyncHistoryMessage: () => false,
             ...(options.address ? { waWebSocketUrl: options.address } : {}),
         });
         this.socket = socket;
