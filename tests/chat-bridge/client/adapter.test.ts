@@ -268,5 +268,10 @@ test('the ends of a connection by the reasons the library gives', () => {
     for (const [error, kind] of cases)
         assert.equal(endingOf(error).kind, kind, error.message);
     assert.deepEqual(endingOf(new Boom('Stream Errored (conflict)', { statusCode: 403 })), { kind: 'refused', reason: 'Stream Errored (conflict)' });
+    // The service's failure node: a temporary ban with its code and expiry, others by their number.
+    const failure = (reason: number, data: object = {}) => new Boom('Connection Failure', { statusCode: reason, data });
+    assert.deepEqual(endingOf(failure(402, { reason: '402', code: '101', expire: '3600' })), { kind: 'banned', description: 'code 101, expires 3600' });
+    assert.deepEqual(endingOf(failure(503)), { kind: 'refused', reason: 'Connection Failure (503)' });
+    assert.deepEqual([endingOf(failure(401)).kind, endingOf(failure(405)).kind], ['loggedOut', 'outdated']);
     assert.deepEqual([0, 1, 2, 5, 6, 9].map(backOffMs), [1000, 2000, 4000, 32000, 60000, 60000]);
 });

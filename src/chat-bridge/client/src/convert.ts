@@ -69,15 +69,26 @@ export type Ending =
     | { kind: 'outdated' }
     | { kind: 'restart' }
     | { kind: 'refused'; reason: string }
+    | { kind: 'banned'; description: string }
     | { kind: 'keepAlive' }
     | { kind: 'timedOut' }
     | { kind: 'dropped'; reason: string };
 
 /** What the end of a connection means, from the library's error. */
 export function endingOf(error: unknown): Ending {
-    const boom = error as { output?: { statusCode?: number }; message?: string } | undefined;
+    const boom = error as { output?: { statusCode?: number }; message?: string; data?: Record<string, unknown> } | undefined;
     const status = boom?.output?.statusCode;
     const text = boom?.message ?? String(error ?? '');
+    // The service's refusal of a connection names its reason by number; 402 is a temporary ban.
+    if (text === 'Connection Failure') {
+        if (status === 402) {
+            const code = boom?.data?.code ?? '';
+            const expire = boom?.data?.expire ?? '';
+            return { kind: 'banned', description: `code ${String(code)}, expires ${String(expire)}` };
+        }
+        if (status !== DisconnectReason.loggedOut && status !== 405)
+            return { kind: 'refused', reason: `${text} (${status})` };
+    }
     switch (status) {
     case DisconnectReason.loggedOut:
         return { kind: 'loggedOut' };

@@ -251,6 +251,9 @@ export class Session {
         case 'refused':
             this.channel.write({ event: 'connectFailure', reason: ending.reason });
             break;
+        case 'banned':
+            this.channel.write({ event: 'banned', description: ending.description });
+            break;
         case 'keepAlive':
             this.channel.write({ event: 'keepAliveTimeout' });
             break;
