@@ -49,16 +49,21 @@ TEST(TelvarisProgram, EndsWithTheCodesTheProgramReadsAndPrintsNothingElse)
     }
 }
 
-TEST(TelvarisProgram, ALinkedRunWithoutItsClientSaysSoAndEndsOnAnOverlongLine)
+TEST(TelvarisProgram, ALinkedRunWhoseClientCannotConnectSaysSoAndEndsOnAnOverlongLine)
 {
     QTemporaryDir folder;
     SessionStore::Open(folder.filePath("session.db"))->SetDevice("{}", "15551234567:2@s.whatsapp.net", "Ana");
     QByteArray input = "{\"cmd\":\"send\",\"text\":\"" + QByteArray(5 * 1024 * 1024, 'x') + "\"}\n";
     input += "{\"cmd\":\"send\",\"text\":\"after\",\"id\":\"r1\",\"chat\":\"1@s.whatsapp.net\"}\n";
+    // The shipped client starts, and never reaches past loopback.
+    qputenv("VORLEQUIB_CHAT_SERVICE", "ws://127.0.0.1:9/");
     const ProgramExit run = Bridge({"--store", folder.path()}, input);
+    qunsetenv("VORLEQUIB_CHAT_SERVICE");
     EXPECT_EQ(run.ExitCode, 0);
     const QList<QByteArray> lines = run.Output.trimmed().split('\n');
     ASSERT_EQ(lines.size(), 2) << run.Output.toStdString();
     EXPECT_TRUE(lines[0].contains("\"state\":\"connecting\""));
-    EXPECT_TRUE(lines[1].contains("\"state\":\"disconnected\""));
+    EXPECT_TRUE(lines[1].contains("\"state\":\"disconnected\"")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains("\"detail\":\"the stored credentials are unreadable\""))
+        << lines[1].toStdString();
 }

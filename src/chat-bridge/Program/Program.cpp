@@ -1,6 +1,7 @@
 // Telvaris, the chat bridge: the program starts it with a store folder, writes command lines to its standard
 // input and reads event lines from its standard output; the exit code tells how a run ended.
 
+#include "chat-bridge/AdapterChatClient.h"
 #include "chat-bridge/Bridge.h"
 #include "chat-bridge/UnavailableChatClient.h"
 
@@ -66,7 +67,24 @@ int main(int argc, char** argv)
         [](std::string_view text) { Write(stdout, text); },
         [](std::string_view text) { Write(stderr, text); },
     };
-    return RunBridge(arguments, streams, [](SessionStore&, const Options&) -> std::unique_ptr<ChatClient> {
-        return std::make_unique<UnavailableChatClient>("the chat service's client is not installed");
-    });
+#ifdef _WIN32
+    const QString runtimeName = "node.exe";
+#else
+    const QString runtimeName = "node";
+#endif
+    return RunBridge(
+        arguments, streams, [&](SessionStore& store, const Options& options) -> std::unique_ptr<ChatClient> {
+            // The adapter to the chat service ships in the folder "client" beside the program.
+            if (auto setup = AdapterChatClient::Installed(QCoreApplication::applicationDirPath(), runtimeName,
+                                                          options)) {
+                // Tests point the client at a loopback address.
+                setup->Address = qEnvironmentVariable("VORLEQUIB_CHAT_SERVICE").toStdString();
+                // The library's warnings go to standard output under --verbose, as the bridge's own would.
+                setup->WriteLog = [verbose = options.Verbose](std::string_view text) {
+                    Write(verbose ? stdout : stderr, text);
+                };
+                return std::make_unique<AdapterChatClient>(store, std::move(*setup));
+            }
+            return std::make_unique<UnavailableChatClient>("the chat service's client is not installed");
+        });
 }
