@@ -1,13 +1,7 @@
 #include "VorleQuib.Platform/PdfPages/PdfPages.h"
 
 #include "VorleQuib.Core/Basics/Errors.h"
-#include "VorleQuib.Platform/WinRT/ComPtr.h"
-#include "VorleQuib.Platform/WinRT/Windows/HString.h"
-#include "VorleQuib.Platform/WinRT/Windows/Runtime.h"
-#include "VorleQuib.Platform/WinRT/Windows/StreamReading.h"
-
-#include <QDir>
-#include <QFileInfo>
+#include "VorleQuib.Platform/WinRT/Windows/Storage.h"
 
 #include <cmath>
 
@@ -26,28 +20,6 @@ struct SizeF {
 
 struct ColorBytes {
     std::uint8_t A, R, G, B;
-};
-
-/// IStorageFile, only carried.
-struct StorageFile : Inspectable {
-protected:
-    ~StorageFile() = default;
-};
-
-struct StorageFileStatics : Inspectable {
-    static constexpr Guid Iid = MakeGuid("5984c710-daf2-43c8-8bb4-a4d3eacfd03f");
-    virtual Hresult GetFileFromPathAsync(HStringHandle path, AsyncOperation** operation) = 0;
-
-protected:
-    ~StorageFileStatics() = default;
-};
-
-/// IRandomAccessStream, only carried.
-struct RandomAccessStream : Inspectable {
-    static constexpr Guid Iid = MakeGuid("905a0fe1-bc53-11df-8c49-001e4fc686da");
-
-protected:
-    ~RandomAccessStream() = default;
 };
 
 struct PdfPageRenderOptions : Inspectable {
@@ -113,47 +85,7 @@ constexpr Seconds Patience{120};
 /// A page image above this is refused rather than held in memory.
 constexpr std::uint32_t MaximumImageBytes = 512u * 1024 * 1024;
 
-void Check(Hresult result, const char* what)
-{
-    if (!Succeeded(result))
-        throw Error(QStringLiteral("The PDF renderer failed in %1 (%2)")
-                        .arg(QLatin1String(what), FormatResult(result)));
-}
-
-template <class Interface>
-ComPtr<Interface> Factory(QStringView className)
-{
-    Hresult error = Results::Ok;
-    auto factory = GetFactory<Interface>(className, &error);
-    if (!factory)
-        Check(Succeeded(error) ? Results::ClassNotRegistered : error, "RoGetActivationFactory");
-    return factory;
-}
-
-template <class Interface>
-ComPtr<Interface> Instance(QStringView className)
-{
-    Hresult error = Results::Ok;
-    const auto instance = ActivateInstance(className, &error);
-    if (!instance)
-        Check(Succeeded(error) ? Results::ClassNotRegistered : error, "RoActivateInstance");
-    ComPtr<Interface> result;
-    Check(instance->QueryInterface(Interface::Iid, result.PutVoid()), "QueryInterface");
-    return result;
-}
-
-/// Awaits an operation whose result is an object, blocking, and hands over its reference.
-template <class Interface>
-ComPtr<Interface> Result(AsyncOperation* raw, const char* what)
-{
-    Check(raw ? Results::Ok : Results::Pointer, what);
-    const auto operation = ComPtr<AsyncOperation>::Adopt(raw);
-    WaitBlocking(*operation, what, Patience, QStringLiteral("The PDF renderer took too long"));
-    Interface* result = nullptr;
-    Check(operation->GetResults(&result), what);
-    Check(result ? Results::Ok : Results::Pointer, what);
-    return ComPtr<Interface>::Adopt(result);
-}
+const QString TooSlow = QStringLiteral("The PDF renderer took too long");
 
 /// 1.5 times a length in device independent pixels, rounded half to even, at least 1.
 std::uint32_t Scaled(float length)
@@ -169,37 +101,37 @@ public:
     int PageCount() const override
     {
         std::uint32_t count = 0;
-        Check(document_->get_PageCount(&count), "PageCount");
+        CheckCall(document_->get_PageCount(&count), "PageCount");
         return count > std::uint32_t(INT32_MAX) ? INT32_MAX : int(count);
     }
 
     QByteArray Render(int index, PdfPageImage format) override
     {
         PdfPage* rawPage = nullptr;
-        Check(document_->GetPage(std::uint32_t(index), &rawPage), "GetPage");
+        CheckCall(document_->GetPage(std::uint32_t(index), &rawPage), "GetPage");
         const auto page = ComPtr<PdfPage>::Adopt(rawPage);
         SizeF size{};
-        Check(page->get_Size(&size), "Size");
+        CheckCall(page->get_Size(&size), "Size");
 
-        const auto encoders = Factory<BitmapEncoderStatics>(u"Windows.Graphics.Imaging.BitmapEncoder");
+        const auto encoders = RequireFactory<BitmapEncoderStatics>(u"Windows.Graphics.Imaging.BitmapEncoder");
         Guid encoder;
-        Check(format == PdfPageImage::Jpeg ? encoders->get_JpegEncoderId(&encoder)
-                                           : encoders->get_PngEncoderId(&encoder),
-              "EncoderId");
-        const auto options = Instance<PdfPageRenderOptions>(u"Windows.Data.Pdf.PdfPageRenderOptions");
-        Check(options->put_DestinationWidth(Scaled(size.Width)), "DestinationWidth");
-        Check(options->put_DestinationHeight(Scaled(size.Height)), "DestinationHeight");
-        Check(options->put_BackgroundColor({255, 255, 255, 255}), "BackgroundColor");
-        Check(options->put_BitmapEncoderId(encoder), "BitmapEncoderId");
+        CheckCall(format == PdfPageImage::Jpeg ? encoders->get_JpegEncoderId(&encoder)
+                                               : encoders->get_PngEncoderId(&encoder),
+                  "EncoderId");
+        const auto options = RequireInstance<PdfPageRenderOptions>(u"Windows.Data.Pdf.PdfPageRenderOptions");
+        CheckCall(options->put_DestinationWidth(Scaled(size.Width)), "DestinationWidth");
+        CheckCall(options->put_DestinationHeight(Scaled(size.Height)), "DestinationHeight");
+        CheckCall(options->put_BackgroundColor({255, 255, 255, 255}), "BackgroundColor");
+        CheckCall(options->put_BitmapEncoderId(encoder), "BitmapEncoderId");
 
-        const auto stream = Instance<RandomAccessStream>(u"Windows.Storage.Streams.InMemoryRandomAccessStream");
+        const auto stream =
+            RequireInstance<RandomAccessStream>(u"Windows.Storage.Streams.InMemoryRandomAccessStream");
         AsyncAction* rawAction = nullptr;
-        Check(page->RenderWithOptionsToStreamAsync(stream.Get(), options.Get(), &rawAction),
-              "RenderWithOptionsToStreamAsync");
+        CheckCall(page->RenderWithOptionsToStreamAsync(stream.Get(), options.Get(), &rawAction),
+                  "RenderWithOptionsToStreamAsync");
         const auto action = ComPtr<AsyncAction>::Adopt(rawAction);
-        WaitBlocking(*action, "RenderWithOptionsToStreamAsync", Patience,
-                     QStringLiteral("The PDF renderer took too long"));
-        Check(action->GetResults(), "RenderWithOptionsToStreamAsync");
+        WaitBlocking(*action, "RenderWithOptionsToStreamAsync", Patience, TooSlow);
+        CheckCall(action->GetResults(), "RenderWithOptionsToStreamAsync");
         return ReadWhole(*stream, MaximumImageBytes, QStringLiteral("The page image is too large"));
     }
 
@@ -211,18 +143,12 @@ private:
 
 std::unique_ptr<PdfPages> PdfPages::Open(const QString& path)
 {
-    if (!Initialise())
-        throw Error("The system's runtime cannot be started");
-    const auto files = Factory<StorageFileStatics>(u"Windows.Storage.StorageFile");
-    const HString name(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
-    AsyncOperation* rawFile = nullptr;
-    Check(files->GetFileFromPathAsync(name.Get(), &rawFile), "GetFileFromPathAsync");
-    const auto file = Result<StorageFile>(rawFile, "GetFileFromPathAsync");
-
-    const auto documents = Factory<PdfDocumentStatics>(u"Windows.Data.Pdf.PdfDocument");
-    AsyncOperation* rawDocument = nullptr;
-    Check(documents->LoadFromFileAsync(file.Get(), &rawDocument), "LoadFromFileAsync");
-    return std::make_unique<WindowsPdfPages>(Result<PdfDocument>(rawDocument, "LoadFromFileAsync"));
+    const auto file = FileFromPath(path);
+    const auto documents = RequireFactory<PdfDocumentStatics>(u"Windows.Data.Pdf.PdfDocument");
+    AsyncOperation* operation = nullptr;
+    CheckCall(documents->LoadFromFileAsync(file.Get(), &operation), "LoadFromFileAsync");
+    return std::make_unique<WindowsPdfPages>(
+        WaitForObject<PdfDocument>(operation, "LoadFromFileAsync", Patience, TooSlow));
 }
 
 } // namespace VorleQuib

@@ -11,6 +11,7 @@
 #include "VorleQuib.Core/Tray/QuibVideoCommand.h"
 #include "VorleQuib.Core/Tray/SimplePdf.h"
 #include "VorleQuib.Platform/ImageCodec/ImageCodec.h"
+#include "VorleQuib.Platform/MediaTranscoder/MediaTranscoder.h"
 #include "VorleQuib.Platform/PdfPages/PdfPages.h"
 #include "VorleQuib.Platform/Process/ChildProcess.h"
 
@@ -124,6 +125,35 @@ EncodedImage Encode(const QString& path, Format format)
     if (format == Format::Jpeg)
         SimplePdf::FlattenOnWhite(image.Pixels);
     return {ImageCodec::Encode(image, codec), image.Width, image.Height};
+}
+
+/// The system's media transcoder; formats that it has no profile for, and a system without one, need ffmpeg.
+void Transcode(const QString& source, Format format, const QString& output, const std::stop_token& stop)
+{
+    TranscodeProfile profile{};
+    switch (format) {
+    case Format::Mp4: profile = TranscodeProfile::Mp4; break;
+    case Format::M4a: profile = TranscodeProfile::M4a; break;
+    case Format::Mp3: profile = TranscodeProfile::Mp3; break;
+    case Format::Wav: profile = TranscodeProfile::Wav; break;
+    case Format::Flac: profile = TranscodeProfile::Flac; break;
+    case Format::Alac: profile = TranscodeProfile::Alac; break;
+    default: throw NeedsFfmpeg();
+    }
+    try {
+        MediaTranscoder::Transcode(source, output, profile, stop);
+    } catch (const TranscoderMissing&) {
+        throw NeedsFfmpeg();
+    } catch (const TranscodeProfileInvalid&) {
+        CheckStop(stop);
+        // An audio target from a source without sound.
+        if (format != Format::Mp4)
+            throw ConversionError(Strings::Get("ConvertNoAudio"));
+        throw;
+    } catch (const std::exception&) {
+        CheckStop(stop);
+        throw;
+    }
 }
 
 QString ConvertDocument(const QString& source, Format format, const QString& folder,
@@ -344,8 +374,11 @@ QString TrayFileConverter::Convert(const QString& source, TrayConversionKind kin
     bool needsFfmpeg = false;
     QString message;
     try {
+        if (engine == TrayConversionEngine::Transcoder) {
+            Transcode(source, format, output, stop);
+            return output;
+        }
         if (engine != TrayConversionEngine::ImageCodec)
-            // The media transcoder of this system is ffmpeg itself.
             throw NeedsFfmpeg();
         const EncodedImage image = Encode(source, format);
         CheckStop(stop);

@@ -9,21 +9,17 @@
 #include <windows.h>
 
 namespace VorleQuib::WinRT {
-namespace {
-
-void Check(Hresult result, const char* what)
+void CheckCall(Hresult result, const char* what)
 {
     if (!Succeeded(result))
         throw Error(QStringLiteral("%1 failed (%2)").arg(QLatin1String(what), FormatResult(result)));
 }
 
-} // namespace
-
 void WaitBlocking(Unknown& call, const char* what, Seconds patience, const QString& tooSlow,
                   std::stop_token stop)
 {
     ComPtr<AsyncInfo> info;
-    Check(call.QueryInterface(AsyncInfo::Iid, info.PutVoid()), what);
+    CheckCall(call.QueryInterface(AsyncInfo::Iid, info.PutVoid()), what);
     const auto deadline = std::chrono::steady_clock::now() + patience;
     AsyncStatus status = AsyncStatus::Started;
     while (Succeeded(info->get_Status(&status)) && status == AsyncStatus::Started) {
@@ -36,7 +32,7 @@ void WaitBlocking(Unknown& call, const char* what, Seconds patience, const QStri
     if (status != AsyncStatus::Completed) {
         Hresult code = Results::Fail;
         info->get_ErrorCode(&code);
-        Check(Succeeded(code) ? Results::Cancelled : code, what);
+        CheckCall(Succeeded(code) ? Results::Cancelled : code, what);
     }
 }
 
@@ -48,17 +44,17 @@ QByteArray ReadWhole(Unknown& stream, std::uint32_t maximumBytes, const QString&
     if (!create)
         throw Error("the system cannot read runtime streams");
     ComPtr<ComStream> com;
-    Check(create(static_cast<void*>(&stream), reinterpret_cast<const GUID&>(ComStream::Iid), com.PutVoid()),
-          "CreateStreamOverRandomAccessStream");
+    CheckCall(create(static_cast<void*>(&stream), reinterpret_cast<const GUID&>(ComStream::Iid), com.PutVoid()),
+              "CreateStreamOverRandomAccessStream");
     std::uint64_t position = 0;
-    Check(com->Seek(0, 0, &position), "Seek");
+    CheckCall(com->Seek(0, 0, &position), "Seek");
     QByteArray bytes;
     char chunk[64 * 1024];
     for (;;) {
         std::uint32_t read = 0;
         const Hresult result = com->Read(chunk, sizeof chunk, &read);
         if (!Succeeded(result))
-            Check(result, "Read");
+            CheckCall(result, "Read");
         if (read == 0)
             break;
         bytes.append(chunk, read);
@@ -74,11 +70,11 @@ QByteArray ReadStream(StreamReference& reference, const StreamLimits& limits, st
 {
     Initialise();
     AsyncOperation* raw = nullptr;
-    Check(reference.OpenReadAsync(&raw), "OpenReadAsync");
+    CheckCall(reference.OpenReadAsync(&raw), "OpenReadAsync");
     const auto operation = ComPtr<AsyncOperation>::Adopt(raw);
     WaitBlocking(*operation, "OpenReadAsync", limits.Patience, limits.TooSlow, stop);
     ContentStream* streamRaw = nullptr;
-    Check(operation->GetResults(&streamRaw), "OpenReadAsync");
+    CheckCall(operation->GetResults(&streamRaw), "OpenReadAsync");
     const auto stream = ComPtr<ContentStream>::Adopt(streamRaw);
     return ReadWhole(*stream, limits.MaximumBytes, limits.TooLarge, stop);
 }

@@ -49,6 +49,9 @@ struct StreamLimits {
     QString TooSlow;
 };
 
+/// Throws Error: "`what` failed (0x...)" for a failed result.
+void CheckCall(Hresult result, const char* what);
+
 /// Waits without the UI thread for an asynchronous call (an operation or an action) to end. Throws Error: with
 /// `what` and the call's code when it fails or someone else cancels it, and with `tooSlow` when it outlasts
 /// `patience` or `stop` is requested, after cancelling it.
