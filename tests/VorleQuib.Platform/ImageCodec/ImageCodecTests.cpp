@@ -4,22 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 using namespace VorleQuib;
 
 namespace {
-
-bool UnderWine()
-{
-#ifdef _WIN32
-    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-#else
-    return false;
-#endif
-}
 
 /// Left half opaque red, right half half-transparent blue, as BGRA.
 DecodedImage TwoHalves(int width, int height)
@@ -84,7 +71,7 @@ TEST(ImageCodec, JpegDropsAlphaAndComesUprightByItsOrientation)
     EXPECT_TRUE(Near(Pixel(plain, 2, 8), 0, 0, 255));
     EXPECT_EQ(uchar(Pixel(plain, 30, 8)[3]), 255) << "JPEG has no alpha";
 
-    if (UnderWine())
+    if (RunsUnderWine())
         GTEST_SKIP() << "Wine's JPEG decoder reads no EXIF metadata";
     // 6: the stored picture is turned a quarter clockwise to stand upright, so its left half comes on top.
     const DecodedImage turned = ImageCodec::Decode(folder.Write("turned.jpg", WithOrientation(jpeg, 6)));

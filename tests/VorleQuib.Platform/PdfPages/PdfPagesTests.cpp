@@ -6,22 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 using namespace VorleQuib;
 
 namespace {
-
-bool UnderWine()
-{
-#ifdef _WIN32
-    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-#else
-    return false;
-#endif
-}
 
 /// A PDF of two pages, 100 × 50 and 60 × 60 points, the first with a black square in its top left corner.
 QByteArray TwoPages()
@@ -53,7 +40,7 @@ QByteArray TwoPages()
 
 TEST(PdfPages, DrawsEachPageAt144DotsAnInchOnWhite)
 {
-    if (UnderWine())
+    if (RunsUnderWine())
         GTEST_SKIP() << "Wine has no PDF renderer";
     TempFolder folder;
     const auto pdf = PdfPages::Open(folder.Write("two.pdf", TwoPages()));
