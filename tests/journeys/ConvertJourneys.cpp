@@ -173,7 +173,7 @@ TEST(Convert, ImagesBecomeOnePdfAndPdfPagesBecomeImages)
     desk.App->End();
     desk.Stage->End();
     if (Journey::UnderWine())
-        GTEST_SKIP() << "the Windows build has no PDF page renderer yet";
+        GTEST_SKIP() << "Wine has no PDF page renderer";
 
     // That PDF's three pages become PNG images in a folder of their own.
     TrayDesk pages(QString(), {pdf});

@@ -7,6 +7,10 @@
 #include <QProcess>
 #include <QThread>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 void PrintTo(const QString& text, std::ostream* out)
 {
     *out << '"' << text << '"';
@@ -23,6 +27,15 @@ std::ostream& operator<<(std::ostream& out, const QString& text)
 }
 
 namespace VorleQuib {
+
+bool RunsUnderWine()
+{
+#ifdef _WIN32
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
 
 QString ShippedProgram(const QString& relativePath)
 {

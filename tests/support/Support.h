@@ -25,6 +25,9 @@ void PrintTo(const Json& json, std::ostream* out);
 /// Delivers everything that is queued, and what that queues in turn.
 void RunPendingEvents();
 
+/// This test program is a Windows build running under Wine.
+bool RunsUnderWine();
+
 /// One of the programs of the runnable tree, by its path there without ".exe": "Calvetra/Calvetra".
 QString ShippedProgram(const QString& relativePath);
 

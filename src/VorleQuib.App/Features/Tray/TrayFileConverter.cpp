@@ -11,16 +11,14 @@
 #include "VorleQuib.Core/Tray/FileNaming.h"
 #include "VorleQuib.Core/Tray/QuibVideoCommand.h"
 #include "VorleQuib.Core/Tray/SimplePdf.h"
+#include "VorleQuib.Platform/ImageCodec/ImageCodec.h"
+#include "VorleQuib.Platform/MediaTranscoder/MediaTranscoder.h"
 #include "VorleQuib.Platform/PdfPages/PdfPages.h"
 #include "VorleQuib.Platform/Process/ChildProcess.h"
 
-#include <QBuffer>
-#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
-#include <QImageWriter>
 #include <QLocale>
 #include <QProcess>
 #include <QSaveFile>
@@ -113,45 +111,50 @@ struct EncodedImage {
     int Height = 0;
 };
 
-/// Decodes upright (the orientation the file records applied) in sRGB, and encodes with the image codecs.
+/// Decodes upright in sRGB and encodes with the system's image codecs; JPEG is flattened on white first.
 EncodedImage Encode(const QString& path, Format format)
 {
-    const char* codec = nullptr;
+    ImageCodecFormat codec{};
     switch (format) {
-    case Format::Jpeg: codec = "jpeg"; break;
-    case Format::Png: codec = "png"; break;
-    case Format::Heic: codec = "heif"; break;
-    case Format::Tiff: codec = "tiff"; break;
+    case Format::Jpeg: codec = ImageCodecFormat::Jpeg; break;
+    case Format::Png: codec = ImageCodecFormat::Png; break;
+    case Format::Heic: codec = ImageCodecFormat::Heif; break;
+    case Format::Tiff: codec = ImageCodecFormat::Tiff; break;
     default: throw NeedsFfmpeg();
     }
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
-    if (image.isNull())
-        throw Error(reader.errorString());
-    if (image.colorSpace().isValid() && image.colorSpace() != QColorSpace(QColorSpace::SRgb))
-        image.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
-    image = image.convertToFormat(QImage::Format_ARGB32);
-    if (format == Format::Jpeg) {
-        // Rows are whole pixels, so the image's bytes flatten as one array of BGRA pixels.
-        for (int y = 0; y < image.height(); ++y) {
-            QByteArray row = QByteArray::fromRawData(reinterpret_cast<const char*>(image.constScanLine(y)),
-                                                     qsizetype(image.width()) * 4);
-            row.detach();
-            SimplePdf::FlattenOnWhite(row);
-            std::memcpy(image.scanLine(y), row.constData(), size_t(row.size()));
-        }
-        image = image.convertToFormat(QImage::Format_RGB32);
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, codec);
+    DecodedImage image = ImageCodec::Decode(path);
     if (format == Format::Jpeg)
-        writer.setQuality(90);
-    if (!writer.write(image))
-        throw Error(writer.errorString());
-    return {bytes, image.width(), image.height()};
+        SimplePdf::FlattenOnWhite(image.Pixels);
+    return {ImageCodec::Encode(image, codec), image.Width, image.Height};
+}
+
+/// The system's media transcoder; formats that it has no profile for, and a system without one, need ffmpeg.
+void Transcode(const QString& source, Format format, const QString& output, const std::stop_token& stop)
+{
+    TranscodeProfile profile{};
+    switch (format) {
+    case Format::Mp4: profile = TranscodeProfile::Mp4; break;
+    case Format::M4a: profile = TranscodeProfile::M4a; break;
+    case Format::Mp3: profile = TranscodeProfile::Mp3; break;
+    case Format::Wav: profile = TranscodeProfile::Wav; break;
+    case Format::Flac: profile = TranscodeProfile::Flac; break;
+    case Format::Alac: profile = TranscodeProfile::Alac; break;
+    default: throw NeedsFfmpeg();
+    }
+    try {
+        MediaTranscoder::Transcode(source, output, profile, stop);
+    } catch (const TranscoderMissing&) {
+        throw NeedsFfmpeg();
+    } catch (const TranscodeProfileInvalid&) {
+        CheckStop(stop);
+        // An audio target from a source without sound.
+        if (format != Format::Mp4)
+            throw ConversionError(Strings::Get("ConvertNoAudio"));
+        throw;
+    } catch (const std::exception&) {
+        CheckStop(stop);
+        throw;
+    }
 }
 
 QString ConvertDocument(const QString& source, Format format, const QString& folder,
@@ -372,8 +375,11 @@ QString TrayFileConverter::Convert(const QString& source, TrayConversionKind kin
     bool needsFfmpeg = false;
     QString message;
     try {
+        if (engine == TrayConversionEngine::Transcoder) {
+            Transcode(source, format, output, stop);
+            return output;
+        }
         if (engine != TrayConversionEngine::ImageCodec)
-            // The media transcoder of this system is ffmpeg itself.
             throw NeedsFfmpeg();
         const EncodedImage image = Encode(source, format);
         CheckStop(stop);

@@ -32,6 +32,9 @@ protected:
 struct ComStream : Unknown {
     static constexpr Guid Iid = MakeGuid("0000000c-0000-0000-c000-000000000046");
     virtual Hresult Read(void* buffer, std::uint32_t size, std::uint32_t* read) = 0;
+    virtual Hresult Write(const void* buffer, std::uint32_t size, std::uint32_t* written) = 0;
+    /// Origin 0 is the start.
+    virtual Hresult Seek(std::int64_t move, std::uint32_t origin, std::uint64_t* position) = 0;
 
 protected:
     ~ComStream() = default;
@@ -45,6 +48,20 @@ struct StreamLimits {
     QString TooLarge;
     QString TooSlow;
 };
+
+/// Throws Error: "`what` failed (0x...)" for a failed result.
+void CheckCall(Hresult result, const char* what);
+
+/// Waits without the UI thread for an asynchronous call (an operation or an action) to end. Throws Error: with
+/// `what` and the call's code when it fails or someone else cancels it, and with `tooSlow` when it outlasts
+/// `patience` or `stop` is requested, after cancelling it.
+void WaitBlocking(Unknown& call, const char* what, Seconds patience, const QString& tooSlow,
+                  std::stop_token stop = {});
+
+/// A runtime stream (an IRandomAccessStream or one that extends it) read whole from its start. Throws Error
+/// with `tooLarge` past `maximumBytes`, and when `stop` is requested.
+QByteArray ReadWhole(Unknown& stream, std::uint32_t maximumBytes, const QString& tooLarge,
+                     std::stop_token stop = {});
 
 /// Opens the stream, waits for it without the UI thread, and reads it whole through the COM stream over it.
 /// Blocks: call it on the pool. Throws Error, also when `stop` is requested.
