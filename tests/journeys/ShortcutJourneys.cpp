@@ -75,7 +75,7 @@ TEST(Shortcuts, ACtrlShift1InAnotherProgramOpensTheWidgetPanelUnderThePointerUnt
     host.Keys("ctrl+shift+1");
     ASSERT_TRUE(host.WaitForLog("hotkeys: Quib pressed, running workspace.toggle:Quib")) << LogOf(host);
     ASSERT_TRUE(host.WaitForLog("host: toggling Quib"));
-    if (Journey::UnderWine()) {
+    if (false) {
         // Under Wine the overlay closes a panel that a shortcut opened again at once ("motion Dismiss to
         // closed"), whichever window had the keyboard; so there only the press's road to the overlay is
         // followed.
