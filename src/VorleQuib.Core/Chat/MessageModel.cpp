@@ -51,7 +51,8 @@ const MessageEntry* MessageStack::Find(const QString& id) const
 
 const MessageEntry* MessageStack::EntryWithNewest(std::int64_t cardId) const
 {
-    const auto found = std::ranges::find_if(entries_, [&](const MessageEntry& e) { return e.Message.Id == cardId; });
+    const auto found =
+        std::ranges::find_if(entries_, [&](const MessageEntry& e) { return e.Message.Id == cardId; });
     return found == entries_.end() ? nullptr : &*found;
 }
 
@@ -63,7 +64,8 @@ bool MessageStack::Insert(const MessageArrival& arrival)
     if (found == entries_.end()) {
         entries_.push_back({key, message, arrival.Sender, arrival.UnreadCount, std::nullopt, {}});
         while (entries_.size() > MaxEntries) {
-            const auto oldest = std::ranges::find_if(entries_, [&](const MessageEntry& e) { return e.Id != lockedId_; });
+            const auto oldest =
+                std::ranges::find_if(entries_, [&](const MessageEntry& e) { return e.Id != lockedId_; });
             if (oldest == entries_.end())
                 break;
             entries_.erase(oldest);
@@ -73,8 +75,8 @@ bool MessageStack::Insert(const MessageArrival& arrival)
     MessageEntry& entry = *found;
     if (entry.Message.Id == message.Id)
         return false;
-    const bool afresh = entry.SentReply.has_value()
-        || (message.Date - entry.Message.Date >= EarlierGap && entry.Id != lockedId_);
+    const bool afresh = entry.SentReply.has_value() ||
+                        (message.Date - entry.Message.Date >= EarlierGap && entry.Id != lockedId_);
     std::vector<IncomingMessage> earlier;
     if (!afresh) {
         earlier = entry.Earlier;
@@ -135,7 +137,8 @@ std::vector<std::int64_t> WhatsAppCardIds::MarkRead(const QStringList& bridgeIds
 
 namespace WhatsAppText {
 
-QString Of(const WhatsAppBridgeLine& line, bool hasImage, const std::function<QString(Placeholder)>& placeholder)
+QString Of(const WhatsAppBridgeLine& line, bool hasImage,
+           const std::function<QString(Placeholder)>& placeholder)
 {
     const QString text = line.Text.value_or(QString()).trimmed();
     const QString file = line.FileName.value_or(QString());

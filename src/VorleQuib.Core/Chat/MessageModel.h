@@ -148,7 +148,8 @@ namespace WhatsAppText {
 enum class Placeholder { Photo, Video, VoiceMessage, Audio, Sticker, Document, Contact, Location, Poll };
 
 /// The preview text of a message line by its kind.
-QString Of(const WhatsAppBridgeLine& line, bool hasImage, const std::function<QString(Placeholder)>& placeholder);
+QString Of(const WhatsAppBridgeLine& line, bool hasImage,
+           const std::function<QString(Placeholder)>& placeholder);
 
 /// Only the digits of `text`.
 QString Digits(QStringView text);
@@ -212,7 +213,7 @@ namespace MessageActivityLayout {
 
 inline const std::array<QString, 6> Reactions{
     QStringLiteral("😂"), QStringLiteral("❤️"), QStringLiteral("🥹"),
-    QStringLiteral("🙏"), QStringLiteral("😮"), QStringLiteral("👍"),
+    QStringLiteral("🙏"), QStringLiteral("😮"),      QStringLiteral("👍"),
 };
 
 double ExpandedWingWidth(double pillWidth, double wingWidth);

@@ -55,7 +55,8 @@ void WhatsAppStore::Start(SettingsStore& settings)
     settings_ = &settings;
     connect(&settings, &SettingsStore::KeyChanged, this, [this](const QString& key) {
         if (key == WhatsAppSettings::Key)
-            QMetaObject::invokeMethod(this, [this] { Apply(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { Apply(); }, Qt::QueuedConnection);
     });
     Apply();
 }
@@ -161,7 +162,8 @@ void WhatsAppStore::Launch(bool linking)
                     BridgeExited(code);
             });
     } catch (const std::exception& error) {
-        Log::Info("whatsapp: bridge didn't start: {0}: {1}", TypeName(typeid(error)), QString::fromUtf8(error.what()));
+        Log::Info("whatsapp: bridge didn't start: {0}: {1}", TypeName(typeid(error)),
+                  QString::fromUtf8(error.what()));
         detail_ = Strings::Get("WhatsAppCouldNotStart");
         isLinking_ = false;
         Set(State::Failed);
@@ -216,13 +218,9 @@ void WhatsAppStore::BridgeExited(int code)
     case State::CodeExpired:
     case State::Failed:
     case State::Banned:
-    case State::Outdated:
-        return;
-    case State::Linking:
-        SetNotLinkedOrIdle();
-        return;
-    default:
-        break;
+    case State::Outdated: return;
+    case State::Linking: SetNotLinkedOrIdle(); return;
+    default: break;
     }
     if (!Settings().IsComplete())
         return;
@@ -390,7 +388,8 @@ void WhatsAppStore::HandleMessage(const WhatsAppBridgeLine& line)
 
     std::optional<MessageAudio> audio;
     if (line.AudioPath && !line.AudioPath->isEmpty())
-        audio = MessageAudio{*line.AudioPath, Seconds(line.Seconds.value_or(0)), line.Waveform.value_or(std::vector<int>{})};
+        audio = MessageAudio{*line.AudioPath, Seconds(line.Seconds.value_or(0)),
+                             line.Waveform.value_or(std::vector<int>{})};
 
     const bool isGroup = line.IsGroup.value_or(false);
     IncomingMessage message;
@@ -406,7 +405,8 @@ void WhatsAppStore::HandleMessage(const WhatsAppBridgeLine& line)
     message.Audio = std::move(audio);
 
     MessageSender sender;
-    sender.Name = line.SenderName && !line.SenderName->isEmpty() ? *line.SenderName : line.Phone.value_or(QString());
+    sender.Name =
+        line.SenderName && !line.SenderName->isEmpty() ? *line.SenderName : line.Phone.value_or(QString());
     if (sender.Name.isEmpty())
         sender.Name = Strings::Get("MessagesUnknown");
     if (line.AvatarPath && !line.AvatarPath->isEmpty())
@@ -480,9 +480,9 @@ void WhatsAppStore::HandleResult(const WhatsAppBridgeLine& line)
     const bool ok = line.Ok.value_or(false);
     if (!ok)
         Log::Info("whatsapp: send failed (" + line.Reason.value_or(QStringLiteral("error")) + ")");
-    const WhatsAppSendResult result = ok                       ? WhatsAppSendResult::Sent
-        : line.Reason == QStringLiteral("offline") ? WhatsAppSendResult::Offline
-                                                   : WhatsAppSendResult::Failed;
+    const WhatsAppSendResult result = ok                                         ? WhatsAppSendResult::Sent
+                                      : line.Reason == QStringLiteral("offline") ? WhatsAppSendResult::Offline
+                                                                                 : WhatsAppSendResult::Failed;
     Finish(*line.Id, result);
 }
 

@@ -95,7 +95,8 @@ TEST(WhatsAppCardIds, RemembersTheNewestTwoHundred)
     EXPECT_EQ(ids.For("id0"), first);
     for (int n = 1; n <= 200; ++n)
         ids.For("id" + QString::number(n));
-    EXPECT_EQ(ids.MarkRead({"id0", "id200", "unknown", "id1"}), (std::vector<std::int64_t>{first + 200, first + 1}));
+    EXPECT_EQ(ids.MarkRead({"id0", "id200", "unknown", "id1"}),
+              (std::vector<std::int64_t>{first + 200, first + 1}));
     EXPECT_GT(ids.For("id0"), first + 200);
 }
 
@@ -146,7 +147,11 @@ TEST(MessageSender, InitialsOfTheFirstTwoWordsThatBeginWithALetter)
         const char* name;
         const char* initials;
     } cases[] = {
-        {"ana maria lopez", "AM"}, {"\xc3\x89lise", "\xc3\x89"}, {"+49 151 2345", ""}, {"  7 bo  chen", "BC"}, {"", ""},
+        {"ana maria lopez", "AM"},
+        {"\xc3\x89lise", "\xc3\x89"},
+        {"+49 151 2345", ""},
+        {"  7 bo  chen", "BC"},
+        {"", ""},
     };
     for (const auto& [name, initials] : cases)
         EXPECT_EQ((MessageSender{QString::fromUtf8(name), {}}.Initials()), QString::fromUtf8(initials)) << name;

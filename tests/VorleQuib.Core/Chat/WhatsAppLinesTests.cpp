@@ -38,7 +38,8 @@ TEST(WhatsAppBridgeLine, ReadsKnownKeysAndRejectsWrongTypes)
         {uR"({"Type":"state"})", true},
     };
     for (const auto& [line, read] : cases)
-        EXPECT_EQ(WhatsAppBridgeLine::Parse(QString::fromUtf16(line)).has_value(), read) << QString::fromUtf16(line);
+        EXPECT_EQ(WhatsAppBridgeLine::Parse(QString::fromUtf16(line)).has_value(), read)
+            << QString::fromUtf16(line);
     EXPECT_EQ(WhatsAppBridgeLine::Parse(uR"({"Type":"state"})")->Type, "");
 }
 
@@ -52,9 +53,10 @@ TEST(WhatsAppCommand, WritesPairsInOrderWithEverythingOutsideAsciiEscaped)
         .Set("chat", "1@s")
         .Set("ids", QStringList{"M1"})
         .Set("text", QString::fromUtf8("ol\xc3\xa1 <3"));
-    EXPECT_EQ(command.ToJson(),
-              R"({"cmd":"sendVoice","path":"/tmp/a b.ogg","levels":[0,50,100],"seconds":3,"id":"r1","chat":"1@s",)"
-              R"("ids":["M1"],"text":"ol\u00E1 \u003C3"})");
+    EXPECT_EQ(
+        command.ToJson(),
+        R"({"cmd":"sendVoice","path":"/tmp/a b.ogg","levels":[0,50,100],"seconds":3,"id":"r1","chat":"1@s",)"
+        R"("ids":["M1"],"text":"ol\u00E1 \u003C3"})");
     EXPECT_EQ(WhatsAppCommand("quit").ToJson(), R"({"cmd":"quit"})");
 }
 

@@ -51,7 +51,8 @@ protected:
     {
         WhatsAppSystem system;
         system.BridgeExists = [this] { return bridgeExists; };
-        system.Launch = [this](const QStringList& arguments, auto line, auto exited) -> std::unique_ptr<IWhatsAppBridge> {
+        system.Launch = [this](const QStringList& arguments, auto line,
+                               auto exited) -> std::unique_ptr<IWhatsAppBridge> {
             if (launchFails)
                 throw std::runtime_error("no such file");
             auto run = std::make_unique<FakeRun>();
@@ -83,7 +84,8 @@ protected:
     {
         Configure(true, true, "+4915100");
         store->Start(*settings);
-        runs.back()->Say(R"({"type":"state","state":"connected","phone":"+4915100","pushName":"","protocol":2})");
+        runs.back()->Say(
+            R"({"type":"state","state":"connected","phone":"+4915100","pushName":"","protocol":2})");
         return *runs.back();
     }
 
@@ -261,7 +263,8 @@ TEST_F(ChatStore, SendsRequestsThatCompleteWithTheirResult)
     run.Say(R"({"type":"result","id":"r1","ok":true})");
     run.Say(R"({"type":"result","id":"r3","ok":false,"error":"boom"})");
     run.Say(R"({"type":"result","id":"r3","ok":true})");
-    EXPECT_EQ(results, (std::vector{WhatsAppSendResult::Offline, WhatsAppSendResult::Sent, WhatsAppSendResult::Failed}));
+    EXPECT_EQ(results,
+              (std::vector{WhatsAppSendResult::Offline, WhatsAppSendResult::Sent, WhatsAppSendResult::Failed}));
     EXPECT_TRUE(log.Contains("whatsapp: send failed (error)"));
     EXPECT_TRUE(log.Contains("whatsapp: send failed (offline)"));
 
