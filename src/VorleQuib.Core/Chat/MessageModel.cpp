@@ -120,18 +120,22 @@ std::int64_t WhatsAppCardIds::For(const QString& bridgeId)
     ids_.emplace(bridgeId, id);
     order_.push_back(bridgeId);
     if (order_.size() > Remembered) {
+        if (const auto forgotten = ids_.find(order_.front()); forgotten != ids_.end())
+            read_.erase(forgotten->second);
         ids_.erase(order_.front());
         order_.pop_front();
     }
     return id;
 }
 
-std::vector<std::int64_t> WhatsAppCardIds::MarkRead(const QStringList& bridgeIds) const
+std::vector<std::int64_t> WhatsAppCardIds::MarkRead(const QStringList& bridgeIds)
 {
     std::vector<std::int64_t> cardIds;
     for (const QString& bridgeId : bridgeIds)
-        if (const auto found = ids_.find(bridgeId); found != ids_.end())
+        if (const auto found = ids_.find(bridgeId); found != ids_.end()) {
             cardIds.push_back(found->second);
+            read_.insert(found->second);
+        }
     return cardIds;
 }
 

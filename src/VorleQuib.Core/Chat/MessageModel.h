@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace VorleQuib {
@@ -134,11 +135,14 @@ public:
     static constexpr std::size_t Remembered = 200;
 
     std::int64_t For(const QString& bridgeId);
-    /// The card ids of the mapped ones among `bridgeIds`, in their order.
-    std::vector<std::int64_t> MarkRead(const QStringList& bridgeIds) const;
+    /// The card ids of the mapped ones among `bridgeIds`, in their order; they are remembered as read.
+    std::vector<std::int64_t> MarkRead(const QStringList& bridgeIds);
+    /// Whether the bridge reported the message of this card id read, while its id is remembered.
+    bool WasRead(std::int64_t cardId) const { return read_.contains(cardId); }
 
 private:
     std::map<QString, std::int64_t> ids_;
+    std::set<std::int64_t> read_;
     std::deque<QString> order_;
     std::int64_t counter_ = FirstAfter;
 };

@@ -29,7 +29,9 @@ std::uint64_t runCounter = 0;
 
 QString PlaceholderText(WhatsAppText::Placeholder placeholder)
 {
-    return Strings::Get("Messages" + NameOf(placeholder));
+    // MessagesPhoto, MessagesVoiceMessage and so on.
+    const QString key = QStringLiteral("Messages") + NameOf(placeholder);
+    return Strings::Get(key);
 }
 
 } // namespace

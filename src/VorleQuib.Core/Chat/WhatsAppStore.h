@@ -110,6 +110,9 @@ public:
     void SendVoice(const QString& path, const std::vector<int>& levels, int seconds,
                    const IncomingMessage& replyTarget, Completion done);
 
+    /// Whether the bridge reported the message of this card id read.
+    bool WasRead(std::int64_t cardId) const { return cardIds_.WasRead(cardId); }
+
     void Open(const IncomingMessage& message);
     bool IsInFront() const;
 
