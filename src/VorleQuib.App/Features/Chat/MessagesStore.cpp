@@ -438,17 +438,21 @@ void MessagesStore::AttachFile(QWidget* owner)
     isPickingFile_ = true;
     UpdateTargetLock();
     Notify();
-    std::optional<QString> path;
+    const auto picked = [this, id, alive = std::weak_ptr<bool>(alive_)](std::optional<QString> path) {
+        if (alive.expired())
+            return;
+        isPickingFile_ = false;
+        UpdateTargetLock();
+        Notify();
+        if (path)
+            Send(Outgoing::File{*path}, QFileInfo(*path).fileName(), id);
+    };
     try {
-        path = services_.PickFile(owner);
+        services_.PickFile(owner, picked);
     } catch (const std::exception& error) {
         Log::Info("messages: file picker failed: " + TypeName(typeid(error)));
+        picked(std::nullopt);
     }
-    isPickingFile_ = false;
-    UpdateTargetLock();
-    Notify();
-    if (path)
-        Send(Outgoing::File{*path}, QFileInfo(*path).fileName(), id);
 }
 
 QString MessagesStore::VoiceSummary(Seconds duration)

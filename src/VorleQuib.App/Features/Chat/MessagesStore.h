@@ -57,8 +57,8 @@ public:
         /// Shows or hides the card's live activity, and lays the live activities out again.
         std::function<void(bool shown)> ShowActivity;
         std::function<void()> Relayout;
-        /// The file the user picks, or nothing; throws when the picker fails.
-        std::function<std::optional<QString>(QWidget* owner)> PickFile;
+        /// Lets the user pick one file, and hands over its path or nothing, once; throws when the picker fails.
+        std::function<void(QWidget* owner, std::function<void(std::optional<QString>)> done)> PickFile;
     };
 
     explicit MessagesStore(Services services);

@@ -46,7 +46,7 @@ protected:
                                     [this] { return now; },
                                     [this](bool shown) { activityShown = shown; },
                                     {},
-                                    [this](QWidget*) { return picked; }});
+                                    [this](QWidget*, auto done) { done(picked); }});
         connection->SetInbox(store.get());
     }
 
