@@ -55,8 +55,12 @@ WhatsAppStore& Connection()
         ServiceAddresses().AddDefault(WebClientService, QUrl("https://web.whatsapp.com/"));
         return new WhatsAppStore(System(), Scheduler());
     }();
-    // The card's store is made with this one, so it joins once this one exists.
-    [[maybe_unused]] static const bool joined = (store->SetInbox(&Messages()), true);
+    // The card's store is made with this one, so it joins once this one exists; it asks for this one meanwhile.
+    static bool joined = false;
+    if (!joined) {
+        joined = true;
+        store->SetInbox(&Messages());
+    }
     return *store;
 }
 
