@@ -45,9 +45,16 @@ if(WIN32)
         _vorlequib_ship(${kind} ${plugins})
     endforeach()
     _vorlequib_ship(platforms ${qt}/plugins/platforms/qwindows.dll)
+    set(runtimes)
     foreach(runtime libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll zlib1.dll)
         execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
             OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
         _vorlequib_ship(. ${path})
+        list(APPEND runtimes ${path})
     endforeach()
+
+    # The chat bridge runs from a folder of its own, with the libraries that it loads beside it.
+    _vorlequib_ship(WhatsApp ${qt}/bin/Qt6Core.dll ${qt}/bin/Qt6Network.dll ${runtimes})
+    file(GLOB tls_plugins ${qt}/plugins/tls/*.dll)
+    _vorlequib_ship(WhatsApp/tls ${tls_plugins})
 endif()

@@ -15,28 +15,12 @@ namespace {
 
 QString RelayPath()
 {
-    QString path = QCoreApplication::applicationDirPath() + "/../app/Calvetra/Calvetra";
-#ifdef _WIN32
-    path += ".exe";
-#endif
-    return path;
+    return ShippedProgram("Calvetra/Calvetra");
 }
 
-struct RelayRun {
-    QByteArray Output;
-    QByteArray Errors;
-    int ExitCode = -1;
-};
-
-RelayRun Relay(const QByteArray& input, const QStringList& arguments = {"claude"})
+ProgramExit Relay(const QByteArray& input, const QStringList& arguments = {"claude"})
 {
-    QProcess relay;
-    relay.start(RelayPath(), arguments);
-    EXPECT_TRUE(relay.waitForStarted(10000));
-    relay.write(input);
-    relay.closeWriteChannel();
-    EXPECT_TRUE(relay.waitForFinished(20000));
-    return {relay.readAllStandardOutput(), relay.readAllStandardError(), relay.exitCode()};
+    return RunToEnd(RelayPath(), arguments, input);
 }
 
 /// The program's end: answers each call with `answer`, or releases it when that gives nothing.
@@ -74,7 +58,7 @@ TEST(Calvetra, PrintsNothingAndExitsWithZeroWithoutTheProgram)
 {
     for (const QByteArray& input :
          {QByteArray(R"({"hook_event_name":"Stop"})"), QByteArray(), QByteArray("{x")}) {
-        const RelayRun run = Relay(input);
+        const ProgramExit run = Relay(input);
         EXPECT_EQ(run.Output, "") << input.toStdString();
         EXPECT_EQ(run.Errors, "") << input.toStdString();
         EXPECT_EQ(run.ExitCode, 0) << input.toStdString();
@@ -90,7 +74,7 @@ TEST(Calvetra, PrintsTheReplyExactlyAndNothingForAReleasedCall)
                             {"pid", call.HookPid()},
                             {"text", "é"}};
     });
-    const RelayRun permission = Relay("\xEF\xBB\xBF{\"hook_event_name\":\"PermissionRequest\"}", {"codex"});
+    const ProgramExit permission = Relay("\xEF\xBB\xBF{\"hook_event_name\":\"PermissionRequest\"}", {"codex"});
     EXPECT_EQ(permission.ExitCode, 0) << permission.Errors.toStdString();
     const std::optional<Json> reply = Json::TryParse(permission.Output.toStdString());
     ASSERT_TRUE(reply) << permission.Output.toStdString();
@@ -99,7 +83,7 @@ TEST(Calvetra, PrintsTheReplyExactlyAndNothingForAReleasedCall)
     EXPECT_FALSE(permission.Output.endsWith('\n'));
 
     for (const QStringList& arguments : {QStringList{"claude"}, QStringList{}, QStringList{""}}) {
-        const RelayRun stop = Relay(R"({"hook_event_name":"Stop"})", arguments);
+        const ProgramExit stop = Relay(R"({"hook_event_name":"Stop"})", arguments);
         EXPECT_EQ(stop.Output, "");
         EXPECT_EQ(stop.ExitCode, 0);
     }
@@ -177,7 +161,7 @@ TEST(Calvetra, TheProgramKnowsTheRelaysParentsAfterTheRelayHasEnded)
         chains.push_back(call->Ancestors());
     });
     server.Start();
-    const RelayRun run = Relay(R"({"hook_event_name":"SessionStart"})");
+    const ProgramExit run = Relay(R"({"hook_event_name":"SessionStart"})");
     EXPECT_EQ(run.ExitCode, 0);
     std::lock_guard guard(lock);
     ASSERT_EQ(chains.size(), 1u);

@@ -4,6 +4,7 @@
 #include "VorleQuib.Core/Basics/Log.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QThread>
 
 void PrintTo(const QString& text, std::ostream* out)
@@ -22,6 +23,26 @@ std::ostream& operator<<(std::ostream& out, const QString& text)
 }
 
 namespace VorleQuib {
+
+QString ShippedProgram(const QString& relativePath)
+{
+    QString path = QCoreApplication::applicationDirPath() + "/../app/" + relativePath;
+#ifdef _WIN32
+    path += ".exe";
+#endif
+    return path;
+}
+
+ProgramExit RunToEnd(const QString& program, const QStringList& arguments, const QByteArray& input)
+{
+    QProcess process;
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForStarted(10000)) << program;
+    process.write(input);
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(30000)) << program;
+    return {process.readAllStandardOutput(), process.readAllStandardError(), process.exitCode()};
+}
 
 void PrintTo(const Json& json, std::ostream* out)
 {

@@ -25,6 +25,19 @@ void PrintTo(const Json& json, std::ostream* out);
 /// Delivers everything that is queued, and what that queues in turn.
 void RunPendingEvents();
 
+/// One of the programs of the runnable tree, by its path there without ".exe": "Calvetra/Calvetra".
+QString ShippedProgram(const QString& relativePath);
+
+/// What a program printed and how it ended.
+struct ProgramExit {
+    QByteArray Output;
+    QByteArray Errors;
+    int ExitCode = -1;
+};
+
+/// Runs a program with `input` as its whole standard input, and waits for its end.
+ProgramExit RunToEnd(const QString& program, const QStringList& arguments, const QByteArray& input = {});
+
 /// A folder that is removed with its content at the end of the test.
 class TempFolder {
 public:
