@@ -284,6 +284,11 @@ void WhatsAppStore::Unlink()
             Log::Info("whatsapp: logout run failed: {0}", TypeName(typeid(error)));
         }
     }
+    ForgetPhone();
+}
+
+void WhatsAppStore::ForgetPhone()
+{
     UpdateSettings([](WhatsAppSettings& s) {
         s.LinkedPhone.reset();
         s.Enabled = false;
@@ -346,13 +351,7 @@ void WhatsAppStore::HandleState(const WhatsAppBridgeLine& line)
         Set(State::CodeExpired);
     } else if (state == "loggedOut") {
         isLinking_ = false;
-        UpdateSettings([](WhatsAppSettings& s) {
-            s.LinkedPhone.reset();
-            s.Enabled = false;
-        });
-        Set(State::NotLinked);
-        if (inbox_)
-            inbox_->Dismiss();
+        ForgetPhone();
     } else if (state == "error" || state == "pairingFailed") {
         detail_ = Strings::Get("WhatsAppLinkingFailed");
         Set(State::Failed);

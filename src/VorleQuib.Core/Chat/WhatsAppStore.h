@@ -136,6 +136,8 @@ private:
     void FailPending();
     void StopRestart();
     void SetNotLinkedOrIdle();
+    /// The account is unlinked: the phone is forgotten, the feature turned off and the card dismissed.
+    void ForgetPhone();
     void UpdateSettings(const std::function<void(WhatsAppSettings&)>& change);
     void Retire(std::shared_ptr<Run> run, bool stopped);
     bool Hears(const Run& run) const;

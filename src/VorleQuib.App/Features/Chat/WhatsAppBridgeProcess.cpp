@@ -1,5 +1,6 @@
 #include "VorleQuib.App/Features/Chat/WhatsAppBridgeProcess.h"
 
+#include "VorleQuib.App/Settings/Window/SettingsPanes.h"
 #include "VorleQuib.Core/Basics/AppPaths.h"
 #include "VorleQuib.Core/Basics/Files.h"
 #include "VorleQuib.Core/Basics/Log.h"
@@ -38,7 +39,7 @@ QString WhatsAppBridgeProcess::StoreFolder()
 
 QString WhatsAppBridgeProcess::AppVersion()
 {
-    return BridgeAppVersion(QCoreApplication::applicationVersion());
+    return SettingsPanes::ProgramVersion();
 }
 
 WhatsAppBridgeProcess::WhatsAppBridgeProcess(WhatsAppBridgeStart start,
