@@ -1,6 +1,7 @@
 #include "VorleQuib.App/Features/Chat/QrLinkingView.h"
 
 #include "VorleQuib.App/Features/Chat/MessageVisuals.h"
+#include "VorleQuib.App/Features/Chat/WrappedText.h"
 #include "VorleQuib.App/Features/LiveActivities/Visuals/ActivityVisuals.h"
 #include "VorleQuib.App/Kit/Visuals.h"
 #include "VorleQuib.App/Settings/Kit/SettingsUI.h"
@@ -16,15 +17,6 @@
 namespace VorleQuib::QrLinkingView {
 
 namespace {
-
-TextBlock* Wrapped(const QString& text, double size, Brush brush,
-                   std::optional<QFont::Weight> weight = std::nullopt)
-{
-    TextBlock* block = SettingsUI::Text(text, size, weight, std::move(brush));
-    block->SetWrapping(TextWrapping::Wrap);
-    block->SetTrimming(TextTrimming::None);
-    return block;
-}
 
 void AddStep(StackPanel& steps, int number)
 {

@@ -4,6 +4,7 @@
 #include "VorleQuib.App/Features/Chat/QrLinkingView.h"
 #include "VorleQuib.App/Features/Chat/WhatsAppBridgeProcess.h"
 #include "VorleQuib.App/Features/Chat/WhatsAppFeature.h"
+#include "VorleQuib.App/Features/Chat/WrappedText.h"
 #include "VorleQuib.App/Features/LiveActivities/Visuals/ActivityVisuals.h"
 #include "VorleQuib.App/Host/FeatureHost.h"
 #include "VorleQuib.App/Kit/Visuals.h"
@@ -32,14 +33,6 @@ const QColor Grey(142, 142, 147);
 const QColor Green(48, 209, 88);
 const QColor Orange(255, 159, 10);
 const QColor Red(255, 69, 58);
-
-TextBlock* Wrapped(const QString& text, double size, Brush brush, std::optional<QFont::Weight> weight = {})
-{
-    TextBlock* block = SettingsUI::Text(text, size, weight, std::move(brush));
-    block->SetWrapping(TextWrapping::Wrap);
-    block->SetTrimming(TextTrimming::None);
-    return block;
-}
 
 void Enable(Element& element, bool on)
 {
