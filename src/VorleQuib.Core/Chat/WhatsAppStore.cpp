@@ -205,6 +205,12 @@ void WhatsAppStore::StopBridge()
     FailPending();
 }
 
+void WhatsAppStore::Stop()
+{
+    StopRestart();
+    StopBridge();
+}
+
 void WhatsAppStore::BridgeExited(int code)
 {
     Log::Info("whatsapp: bridge exited ({0})", code);

@@ -103,6 +103,8 @@ public:
     void Unlink();
     void Retry();
     void StopBridge();
+    /// At quit: no restart is pending and the bridge is told to end.
+    void Stop();
 
     using Completion = std::function<void(WhatsAppSendResult)>;
     void Send(const QString& text, const IncomingMessage& replyTarget, Completion done);

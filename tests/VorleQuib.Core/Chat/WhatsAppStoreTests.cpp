@@ -135,6 +135,10 @@ TEST_F(ChatStore, StartsWhenCompleteAndRestartsWithAGrowingDelay)
     runs.back()->Say(R"({"type":"state","state":"connected","phone":"+4915100"})");
     runs.back()->Exit(1);
     EXPECT_EQ(scheduler.Pending()->Delay, 2s);
+
+    // At quit the pending restart is dropped.
+    store->Stop();
+    EXPECT_FALSE(scheduler.Pending());
 }
 
 TEST_F(ChatStore, FollowsTheStatesOfARun)

@@ -319,7 +319,7 @@ void WhatsAppFeature::Register(FeatureHost& host)
     host.Started.push_back([&settings] { ChatServices::Connection().Start(settings); });
     host.Stopped.push_back([] {
         ChatServices::Messages().Dismiss();
-        ChatServices::Connection().StopBridge();
+        ChatServices::Connection().Stop();
     });
 }
 
