@@ -137,8 +137,9 @@ TEST_F(ChatStore, StartsWhenCompleteAndRestartsWithAGrowingDelay)
     EXPECT_EQ(scheduler.Pending()->Delay, 2s);
 
     // At quit the pending restart is dropped.
+    const auto restart = scheduler.calls.back();
     store->Stop();
-    EXPECT_FALSE(scheduler.Pending());
+    EXPECT_TRUE(restart->Cancelled);
 }
 
 TEST_F(ChatStore, FollowsTheStatesOfARun)
