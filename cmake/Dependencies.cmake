@@ -63,6 +63,12 @@ vorlequib_import(PulseAudio PACKAGES libpulse)
 # The terminal emulator behind the terminal screen: the system's on Linux, cross-built for Windows.
 vorlequib_import(Vterm PACKAGES vterm WINDOWS vterm)
 
+# Voice notes: the Opus codec in the Ogg container, on both systems.
+vorlequib_import(OggOpus PACKAGES opus ogg WINDOWS opus ogg)
+
+# QR codes, for linking the chat account.
+vorlequib_import(QrEncode PACKAGES libqrencode WINDOWS qrencode)
+
 # The MP3 decoder of the sound-file player on Linux; Media Foundation decodes on Windows.
 vorlequib_import(Mpg123 PACKAGES libmpg123)
 

@@ -3,6 +3,7 @@
 #include "VorleQuib.App/Features/AIUsage/AIUsageFeature.h"
 #include "VorleQuib.App/Features/Agents/AgentsFeature.h"
 #include "VorleQuib.App/Features/Calendar/CalendarFeature.h"
+#include "VorleQuib.App/Features/Chat/WhatsAppFeature.h"
 #include "VorleQuib.App/Features/Connectivity/NetworkFeature.h"
 #include "VorleQuib.App/Features/KeyboardShortcuts/KeyboardShortcutsFeature.h"
 #include "VorleQuib.App/Features/LiveActivities/LiveActivitiesFeature.h"
@@ -57,6 +58,7 @@ const std::vector<FeatureModule> Modules = {
     Row<TodosFeature>("TodosFeature"),
     Row<TrayFeature>("TrayFeature"),
     Row<WeatherFeature>("WeatherFeature"),
+    Row<WhatsAppFeature>("WhatsAppFeature"),
 };
 
 } // namespace

@@ -1,0 +1,10 @@
+#include "VorleQuib.Core/Chat/WhatsAppBridgeFiles.h"
+
+namespace VorleQuib {
+
+QString BridgeFileName()
+{
+    return QStringLiteral("Telvaris");
+}
+
+} // namespace VorleQuib
