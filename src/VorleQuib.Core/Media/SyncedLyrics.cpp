@@ -13,8 +13,14 @@ namespace {
 std::optional<double> Number(QString text)
 {
     text = text.trimmed();
+    // The same in every culture, and without thousands separators.
+    static const QLocale invariant = [] {
+        QLocale locale = QLocale::c();
+        locale.setNumberOptions(QLocale::RejectGroupSeparator);
+        return locale;
+    }();
     bool ok = false;
-    const double value = QLocale::c().toDouble(text, &ok);
+    const double value = invariant.toDouble(text, &ok);
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;

@@ -31,6 +31,8 @@ TEST(LrcParser, ReadsTimeTagsAndTheOffset)
         {"[00:12.00][00:45.50]Chorus", {{12, "Chorus"}, {45.5, "Chorus"}}},
         {"[ar:Someone][length: 03:25][00:01.00]x", {{1, "x"}}},
         {"[offset:+500]\n[00:00.30]a\n[00:02.00]b", {{0, "a"}, {1.5, "b"}}},
+        // A number with a thousands separator is no number: the offset is left out.
+        {"[offset:1,000]\n[00:02.00]a", {{2, "a"}}},
         {"[01:02:50]x", {{62.5, "x"}}},
         {"[01:02,5]x", {{62.5, "x"}}},
         {"[aa:bb]x", {}},

@@ -1,6 +1,7 @@
 #include "VorleQuib.App/Features/Media/MediaPlayerWidget.h"
 
 #include "VorleQuib.App/Features/Media/Controls/AlbumArtView.h"
+#include "VorleQuib.App/Features/Media/Controls/AppBadge.h"
 #include "VorleQuib.App/Features/Media/Controls/CrossfadeText.h"
 #include "VorleQuib.App/Features/Media/Controls/MediaMotion.h"
 #include "VorleQuib.App/Features/Media/Controls/PlayPauseButton.h"
@@ -48,6 +49,7 @@ void MediaPlayerWidget::BuildPlayer()
     artHost.SetVerticalAlignment(VerticalAlignment::Center);
     art_ = &artHost.Add<AlbumArtView>(ArtSide, 22);
     art_->SetHitTestVisible(false);
+    badge_ = &artHost.Add<AppBadge>(30, 6);
     Visuals::ShrinkOnPress(artHost, QSizeF(ArtSide, ArtSide), 0.85);
     artHost.Tapped.Add([this](TapArgs& tap) {
         tap.Handled = true;
@@ -114,8 +116,10 @@ void MediaPlayerWidget::Update()
     previous_->SetOpacity(service_.CanGoPrevious() ? 1 : 0.35);
     next_->SetOpacity(service_.CanGoNext() ? 1 : 0.35);
     playPause_->SetPlaying(service_.IsPlaying());
-    // The expanded layout adds the position in the track.
-    progress_->SetCollapsed(!service_.Settings().ShowPlaybackProgress);
+    // The expanded layout adds the position in the track and the player's icon on the artwork.
+    const bool expanded = service_.Settings().ShowPlaybackProgress;
+    progress_->SetCollapsed(!expanded);
+    badge_->Show(expanded ? track.AppId : QString());
     lastTrack_ = track;
 }
 

@@ -6,6 +6,7 @@
 namespace VorleQuib {
 
 class AlbumArtView;
+class AppBadge;
 class CrossfadeText;
 class DismissButton;
 class MediaProgressBar;
@@ -20,6 +21,8 @@ public:
     explicit MediaPlayerWidget(MediaService& service);
 
     void Update();
+    /// The player application's icon on the artwork, shown in the expanded layout (tests).
+    const AppBadge& Badge() const { return *badge_; }
 
 protected:
     void OnLoaded() override;
@@ -33,6 +36,7 @@ private:
     Grid* player_ = nullptr;
     Element* noMedia_ = nullptr;
     AlbumArtView* art_ = nullptr;
+    AppBadge* badge_ = nullptr;
     CrossfadeText* title_ = nullptr;
     CrossfadeText* subtitle_ = nullptr;
     TrackButton* previous_ = nullptr;

@@ -1,12 +1,12 @@
 #include "VorleQuib.App/Features/Media/StandaloneMediaPlayerView.h"
 
 #include "VorleQuib.App/Features/Media/Controls/AlbumArtView.h"
+#include "VorleQuib.App/Features/Media/Controls/AppBadge.h"
 #include "VorleQuib.App/Features/Media/Controls/PlayPauseButton.h"
 #include "VorleQuib.App/Features/Media/Controls/RoundButton.h"
 #include "VorleQuib.App/Features/Media/LyricsColumn.h"
 #include "VorleQuib.App/Features/Media/LyricsService.h"
 #include "VorleQuib.App/Features/Media/MediaProgressBar.h"
-#include "VorleQuib.App/Features/Media/Mixer/AppIcons.h"
 #include "VorleQuib.App/Features/Media/Mixer/AppMixerService.h"
 #include "VorleQuib.App/Features/Media/Mixer/VolumePillList.h"
 #include "VorleQuib.App/Features/Media/NoMediaAppsView.h"
@@ -20,7 +20,6 @@
 #include "VorleQuib.Core/Media/MusicLayout.h"
 #include "VorleQuib.Core/Media/SoloMedia.h"
 #include "VorleQuib.Core/Motion/AlbumFlip.h"
-#include "VorleQuib.Ui/Controls/Image.h"
 #include "VorleQuib.Ui/Controls/ScrollViewer.h"
 #include "VorleQuib.Ui/Layout/Border.h"
 #include "VorleQuib.Ui/Layout/StackPanel.h"
@@ -153,9 +152,7 @@ Grid& StandaloneMediaPlayerView::BuildTopRow()
     artCell.SetAccessibleName(Strings::Get("SoloOpenApp"));
     art_ = &artCell.Add<AlbumArtView>(ArtSide, 11);
     art_->SetHitTestVisible(false);
-    appBadge_ = &artCell.Add<Image>().Size(26, 26).Margin({0, 0, -5, -5}).HitTestVisible(false);
-    appBadge_->Align(HorizontalAlignment::Right, VerticalAlignment::Bottom);
-    appBadge_->SetCollapsed(true);
+    appBadge_ = &artCell.Add<AppBadge>(26, 5);
     Visuals::ShrinkOnPress(artCell, QSizeF(ArtSide, ArtSide), 0.85);
     artCell.Tapped.Add([this](TapArgs& tap) {
         tap.Handled = true;
@@ -374,7 +371,7 @@ void StandaloneMediaPlayerView::Refresh(bool suppressFlip)
 
     const bool showsProgress = ShowsProgress();
     progress_->SetCollapsed(!showsProgress);
-    ShowBadge(showsProgress ? track.AppId : QString());
+    appBadge_->Show(showsProgress ? track.AppId : QString());
 
     if (settings.ShowLyrics) {
         if (visible_ && lyricsKey_ != track.Key()) {
@@ -474,22 +471,6 @@ Element* StandaloneMediaPlayerView::DrawerEmptyState() const
     text->SetMargin({0, 20, 0, 0});
     text->SetHitTestVisible(false);
     return text;
-}
-
-void StandaloneMediaPlayerView::ShowBadge(const QString& appId)
-{
-    if (appId == badgeAppId_)
-        return;
-    badgeAppId_ = appId;
-    appBadge_->SetCollapsed(true);
-    if (appId.isEmpty())
-        return;
-    AppIcons::ForAppId(appId)->Then(*this, [this, appId](const QImage& icon) {
-        if (appId != badgeAppId_ || icon.isNull())
-            return;
-        appBadge_->SetSource(icon);
-        appBadge_->SetCollapsed(false);
-    });
 }
 
 // --- The extra action

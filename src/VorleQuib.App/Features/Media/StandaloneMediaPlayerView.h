@@ -13,10 +13,10 @@
 namespace VorleQuib {
 
 class AlbumArtView;
+class AppBadge;
 class AppMixerService;
 class Border;
 class FontIcon;
-class Image;
 class LyricsColumn;
 class LyricsLoader;
 class MediaProgressBar;
@@ -98,7 +98,6 @@ private:
     void OnMixerChanged();
     void SyncDrawer();
     Element* DrawerEmptyState() const;
-    void ShowBadge(const QString& appId);
     void UpdateAction(SoloMediaAction action, const MediaTrack& track);
     void PerformAction();
     void CopyLink();
@@ -115,7 +114,6 @@ private:
     bool suppressFlip_ = false;
     bool subscribed_ = false;
     MediaTrack lastTrack_ = MediaTrack::Empty;
-    QString badgeAppId_;
     QString lyricsKey_;
     int mixerRows_ = -1;
     LinkCopyState copyState_ = LinkCopyState::Idle;
@@ -127,7 +125,7 @@ private:
     Border* divider_ = nullptr;
     StackPanel* playerStack_ = nullptr;
     AlbumArtView* art_ = nullptr;
-    Image* appBadge_ = nullptr;
+    AppBadge* appBadge_ = nullptr;
     TextBlock* titleText_ = nullptr;
     Grid* lyricsBadge_ = nullptr;
     Border* lyricsBadgeDisc_ = nullptr;
