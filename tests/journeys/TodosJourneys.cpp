@@ -132,6 +132,48 @@ TEST(Todos, ATitleOpensTheWindowOnItsDetailSheet)
     journey.Screenshot("window");
 }
 
+TEST(Todos, TwoCompletionsTintTodaysActivityCellAndOutliveClearingThem)
+{
+    Data data(R"({"todoListWidgetSettings": {"showActivity": true}})");
+    Journey journey({.DataHome = data.Home()});
+    OpenPanel(journey);
+    EXPECT_TRUE(journey.Find("Activity")) << LogOf(journey);
+    journey.Click("Add a to-do");
+    ASSERT_TRUE(journey.Find("New to-do")) << LogOf(journey);
+    for (const char* title : {"Post the letter", "Fix the bike"}) {
+        journey.Type(title);
+        journey.Keys("Return");
+        ASSERT_TRUE(journey.Find(title)) << title << "\n" << LogOf(journey);
+    }
+    journey.Keys("Escape");
+    journey.Click("Complete Post the letter");
+    ASSERT_TRUE(journey.Find("Reopen Post the letter")) << LogOf(journey);
+    journey.Click("Complete Fix the bike");
+    ASSERT_TRUE(journey.Find("Reopen Fix the bike")) << LogOf(journey);
+
+    // Today's cell in the tint of two completions, the only cell of that colour on the screen, seen whole (as
+    // many rows high as it is wide): the month fits the widget's height, its last week too.
+    const auto tinted = [&](const QString& shot) {
+        const QImage screen = journey.Screenshot(shot);
+        QRect found;
+        int count = 0;
+        for (int y = 0; y < screen.height(); ++y) {
+            for (int x = 0; x < screen.width(); ++x) {
+                if (screen.pixelColor(x, y) == QColor("#33693F")) {
+                    found |= QRect(x, y, 1, 1);
+                    ++count;
+                }
+            }
+        }
+        return count > 60 && found.height() >= found.width() - 1;
+    };
+    EXPECT_TRUE(journey.WaitFor([&] { return tinted("two-done"); }, 5s)) << "today's cell shows two";
+    journey.Click("Remove the completed to-dos");
+    ASSERT_TRUE(journey.WaitUntilGone("Reopen Fix the bike")) << LogOf(journey);
+    EXPECT_TRUE(journey.Find("No to-dos yet"));
+    EXPECT_TRUE(tinted("cleared")) << "clearing the to-dos keeps their completions";
+}
+
 TEST(Todos, ADamagedDatabaseIsSetAsideAndTheListStartsEmpty)
 {
     Data data;

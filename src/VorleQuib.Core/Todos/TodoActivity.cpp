@@ -101,8 +101,23 @@ double TodoActivityLayout::Gap(TodoActivityBlockSize size)
 
 double TodoActivityLayout::Height(int rows, TodoActivityBlockSize size)
 {
+    return Height(rows, size, CellSize(size));
+}
+
+double TodoActivityLayout::Height(int rows, TodoActivityBlockSize size, double cell)
+{
     const int r = std::max(rows, 1);
-    return CellSize(size) * r + 32 + Gap(size) * (r - 1);
+    return cell * r + 32 + Gap(size) * (r - 1);
+}
+
+double TodoActivityLayout::FittedCell(int rows, TodoActivityBlockSize size, double room)
+{
+    const double cell = CellSize(size);
+    if (!(room > 0) || Height(rows, size) <= room)
+        return cell;
+    const int r = std::max(rows, 1);
+    // Never below a few DIP: a slot too low for any grid still shows one.
+    return std::max(6.0, std::floor((room - 32 - Gap(size) * (r - 1)) / r));
 }
 
 } // namespace VorleQuib

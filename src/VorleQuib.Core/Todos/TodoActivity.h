@@ -40,6 +40,11 @@ double CellSize(TodoActivityBlockSize size);
 double Gap(TodoActivityBlockSize size);
 /// With the 32 DIP of the title above the grid.
 double Height(int rows, TodoActivityBlockSize size);
+/// The cell edge of `size`, made smaller where `rows` weeks of it would not fit into `room` DIP (the title
+/// included), so that the month's last week stays in view; a `room` of 0 or less sets no limit.
+double FittedCell(int rows, TodoActivityBlockSize size, double room);
+/// The height of `rows` weeks of cells of edge `cell`, with the gaps of `size` and the title.
+double Height(int rows, TodoActivityBlockSize size, double cell);
 } // namespace TodoActivityLayout
 
 } // namespace VorleQuib

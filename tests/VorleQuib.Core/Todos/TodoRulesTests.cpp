@@ -63,6 +63,30 @@ TEST(TodoActivity, LaysOutTheMonthFromMonday)
     EXPECT_EQ(TodoActivityLayout::Height(4, TodoActivityBlockSize::Medium), 126);
 }
 
+TEST(TodoActivity, ShrinksItsCellsOnlyWhereTheMonthWouldNotFit)
+{
+    using enum TodoActivityBlockSize;
+    const struct {
+        int rows;
+        TodoActivityBlockSize size;
+        double room, cell;
+    } cases[] = {
+        {4, Medium, 126, 19}, // fits exactly
+        {5, Medium, 0, 19},   // no limit
+        {5, Medium, 136, 16}, // (136 - 32 - 24) / 5
+        {6, Small, 136, 14},  // 14 x 6 + 32 + 20 = 136
+        {6, Large, 136, 12},  // (136 - 32 - 30) / 6 = 12.3
+        {6, Large, 40, 6},    // never below 6
+    };
+    for (const auto& [rows, size, room, cell] : cases) {
+        const double fitted = TodoActivityLayout::FittedCell(rows, size, room);
+        EXPECT_EQ(fitted, cell) << rows << " rows in " << room;
+        if (room > 0 && fitted > 6) {
+            EXPECT_LE(TodoActivityLayout::Height(rows, size, fitted), room);
+        }
+    }
+}
+
 TEST(TodoActivity, TintsCellsByTheNumberOfCompletions)
 {
     using enum TodoActivityCompletionColor;

@@ -10,8 +10,8 @@
 
 namespace VorleQuib {
 
-TodoActivityPanel::TodoActivityPanel(const TodoListWidgetSettings& settings)
-    : todos_(ProductivityServices::Todos()), settings_(settings)
+TodoActivityPanel::TodoActivityPanel(const TodoListWidgetSettings& settings, double room)
+    : todos_(ProductivityServices::Todos()), settings_(settings), room_(room)
 {
     Width(PanelWidth).HAlign(HorizontalAlignment::Left).HitTestVisible(false);
     Add<Border>().Width(1).Background(Visuals::White(0.14)).HAlign(HorizontalAlignment::Left);
@@ -26,13 +26,14 @@ TodoActivityPanel::TodoActivityPanel(const TodoListWidgetSettings& settings)
 void TodoActivityPanel::Render()
 {
     const TodoActivityBlockSize size = settings_.ActivityBlockSize;
-    const double cell = TodoActivityLayout::CellSize(size);
     const double gap = TodoActivityLayout::Gap(size);
     ProductivityUI::Try("drawing the completion activity", [&] {
         const QDate today = todos_.Today();
         const auto dates = TodoActivityCalendar::VisibleDates(today);
         const std::map<QDate, int> counts = todos_.ActivityCounts();
-        SetHeight(TodoActivityLayout::Height(TodoActivityCalendar::WeekRows(today), size));
+        const int rows = TodoActivityCalendar::WeekRows(today);
+        const double cell = TodoActivityLayout::FittedCell(rows, size, room_);
+        SetHeight(TodoActivityLayout::Height(rows, size, cell));
         cells_->Clear();
         for (std::size_t i = 0; i < dates.size(); ++i) {
             if (!dates[i])

@@ -15,7 +15,8 @@ class TodoActivityPanel : public LiveGrid {
 public:
     static constexpr double PanelWidth = 250;
 
-    explicit TodoActivityPanel(const TodoListWidgetSettings& settings);
+    /// `room`: the height the widget has for it; its cells shrink where the month would not fit.
+    explicit TodoActivityPanel(const TodoListWidgetSettings& settings, double room = 0);
 
     void Render();
     /// The drawn day squares, in the order of the days.
@@ -29,6 +30,7 @@ protected:
 private:
     TodoStore& todos_;
     TodoListWidgetSettings settings_;
+    double room_;
     Canvas* cells_;
     Timer refresh_;
     QMetaObject::Connection changed_;

@@ -103,6 +103,9 @@ Grid* Line(const QString& caption, Element& control)
     auto* line = new Grid();
     line->Columns({Star, Auto}).ColumnSpacing(8);
     line->Insert(*ProductivityUI::Text(caption, 13, QFont::Normal, Visuals::White(1)));
+    // Assistive technology names the control after its line.
+    if (control.AccessibleName().isEmpty())
+        control.SetAccessibleName(caption);
     control.SetGridCell(0, 1);
     control.SetVerticalAlignment(VerticalAlignment::Center);
     line->Insert(control);

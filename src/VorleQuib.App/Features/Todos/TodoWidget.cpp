@@ -269,7 +269,7 @@ TodoWidget::TodoWidget(const WidgetContext& context)
     scroller_->SetContent(canvas_);
 
     if (settings_.ShowActivity) {
-        activity_ = new TodoActivityPanel(settings_);
+        activity_ = new TodoActivityPanel(settings_, context_.Height);
         activity_->Column(1).VAlign(VerticalAlignment::Top);
         Insert(*activity_);
     }

@@ -74,10 +74,13 @@ TEST(TodoWindow, SavesTheSheetOverWhatOtherViewsChangedMeanwhile)
     TodoItem shown = *f.Todos().Find(second.Id);
     f.Todos().SetCompleted(shown, true);
 
+    // Each switch of the sheet is named after its line.
+    f.Tap("Priority");
     f.Tap("Save");
     EXPECT_FALSE(window->Sheet());
     const TodoItem saved = *f.Todos().Find(second.Id);
     EXPECT_EQ(saved.SortOrder, 1024) << "the new order stays";
+    EXPECT_TRUE(saved.IsPriority);
     // The sheet says open: the to-do is opened again, and its completion goes with it.
     EXPECT_FALSE(saved.IsCompleted);
     EXPECT_EQ(f.Events(), 0);
