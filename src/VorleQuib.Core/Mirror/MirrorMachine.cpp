@@ -33,10 +33,10 @@ MirrorMode MirrorMachine::Next(MirrorMode mode, MirrorEvent event, const MirrorW
     return mode;
 }
 
-int MirrorCameras::IndexOf(const std::vector<CameraEntry>& cameras, const QString& id)
+int MirrorCameras::IndexOf(const std::vector<QString>& ids, const QString& id)
 {
-    for (std::size_t index = 0; index < cameras.size(); ++index) {
-        if (cameras[index].Id == id)
+    for (std::size_t index = 0; index < ids.size(); ++index) {
+        if (ids[index] == id)
             return int(index);
     }
     return 0;

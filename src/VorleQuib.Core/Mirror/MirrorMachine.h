@@ -34,18 +34,10 @@ MirrorMode Next(MirrorMode mode, MirrorEvent event, const MirrorWidgetSettings& 
 
 enum class MirrorCameraResult { Started = 0, AccessDenied = 1, NoCamera = 2, Failed = 3, Superseded = 4 };
 
-struct CameraEntry {
-    /// The system's device identifier.
-    QString Id;
-    QString Name;
-
-    bool operator==(const CameraEntry&) const = default;
-};
-
 namespace MirrorCameras {
 
-/// The index of the camera with identifier `id`, else 0 (the first). Call it with a list that is not empty.
-int IndexOf(const std::vector<CameraEntry>& cameras, const QString& id);
+/// The index of the camera identifier `id` in `ids`, else 0 (the first camera).
+int IndexOf(const std::vector<QString>& ids, const QString& id);
 
 } // namespace MirrorCameras
 

@@ -65,7 +65,7 @@ TEST(MirrorWidgetSettings, ReadsStoredNamesAndDefaults)
 
 TEST(MirrorCameras, AStoredCameraThatIsGoneFallsBackToTheFirst)
 {
-    const std::vector<CameraEntry> cameras = {{"usb-1", "Front"}, {"usb-2", "Desk"}};
+    const std::vector<QString> cameras = {"usb-1", "usb-2"};
     EXPECT_EQ(MirrorCameras::IndexOf(cameras, "usb-2"), 1);
     EXPECT_EQ(MirrorCameras::IndexOf(cameras, "usb-9"), 0);
     EXPECT_EQ(MirrorCameras::IndexOf(cameras, ""), 0);
