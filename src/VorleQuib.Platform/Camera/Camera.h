@@ -65,7 +65,7 @@ public:
     virtual std::unique_ptr<Capture> Open(const QString& id, Sharing sharing) = 0;
 };
 
-/// The system's cameras, made once.
-Cameras& SystemCameras();
+/// The system's cameras, made once. Work on the pool holds a share, so that it may outlive its caller.
+std::shared_ptr<Cameras> SystemCameras();
 
 } // namespace VorleQuib::Camera

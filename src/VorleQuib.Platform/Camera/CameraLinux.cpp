@@ -240,9 +240,9 @@ public:
 
 } // namespace
 
-Cameras& SystemCameras()
+std::shared_ptr<Cameras> SystemCameras()
 {
-    static KernelCameras cameras;
+    static const auto cameras = std::make_shared<KernelCameras>();
     return cameras;
 }
 

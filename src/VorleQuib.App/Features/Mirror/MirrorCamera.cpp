@@ -34,20 +34,20 @@ void CloseQuietly(std::unique_ptr<Camera::Capture> capture, bool previewing)
 
 } // namespace
 
-MirrorCamera::MirrorCamera(Camera::Cameras& cameras) : cameras_(cameras) {}
+MirrorCamera::MirrorCamera(std::shared_ptr<Camera::Cameras> cameras) : cameras_(std::move(cameras)) {}
 
 MirrorCamera::~MirrorCamera()
 {
     Stop();
 }
 
-void MirrorCamera::Devices(QObject& owner, Camera::Cameras& cameras, DevicesDone done)
+void MirrorCamera::Devices(QObject& owner, std::shared_ptr<Camera::Cameras> cameras, DevicesDone done)
 {
     RunInBackground(
         owner,
-        [&cameras]() -> std::vector<Camera::Device> {
+        [cameras = std::move(cameras)]() -> std::vector<Camera::Device> {
             try {
-                return cameras.Devices();
+                return cameras->Devices();
             } catch (const std::exception& error) {
                 Log::Info("mirror: cannot list cameras: {0}", error.what());
                 return {};
@@ -112,7 +112,7 @@ void MirrorCamera::Start(const QString& deviceId, Image& element, std::function<
                 for (const Camera::Device& device : devices)
                     ids.push_back(device.Id);
                 const QString chosen = ids[std::size_t(MirrorCameras::IndexOf(ids, deviceId))];
-                Camera::Cameras* cameras = &cameras_;
+                std::shared_ptr<Camera::Cameras> cameras = cameras_;
                 RunInBackground(
                     *this,
                     [cameras, chosen]() -> std::unique_ptr<Camera::Capture> {

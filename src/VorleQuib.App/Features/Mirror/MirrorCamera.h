@@ -20,14 +20,14 @@ public:
     using DevicesDone = std::function<void(std::vector<Camera::Device>)>;
     using StartDone = std::function<void(MirrorCameraResult)>;
 
-    explicit MirrorCamera(Camera::Cameras& cameras = Camera::SystemCameras());
+    explicit MirrorCamera(std::shared_ptr<Camera::Cameras> cameras = Camera::SystemCameras());
     ~MirrorCamera() override;
 
     /// Lists the cameras on the pool and hands the list to `done` on the UI thread, unless `owner` is gone.
     /// A failure is logged and gives an empty list.
-    static void Devices(QObject& owner, Camera::Cameras& cameras, DevicesDone done);
+    static void Devices(QObject& owner, std::shared_ptr<Camera::Cameras> cameras, DevicesDone done);
     /// True when the program may use the camera, and when the system cannot say.
-    static bool AccessGranted(Camera::Cameras& cameras = Camera::SystemCameras());
+    static bool AccessGranted(Camera::Cameras& cameras);
     /// Opens camera `id` with `sharing`. Refused access propagates; any other failure is logged and gives none.
     static std::unique_ptr<Camera::Capture> Open(Camera::Cameras& cameras, const QString& id,
                                                  Camera::Sharing sharing);
@@ -51,7 +51,7 @@ private:
     void Opened(std::uint32_t generation, std::unique_ptr<Camera::Capture> capture, const QPointer<Image>& element,
                 const std::function<void()>& notify, const StartDone& done);
 
-    Camera::Cameras& cameras_;
+    std::shared_ptr<Camera::Cameras> cameras_;
     std::unique_ptr<Camera::Capture> capture_;
     bool previewing_ = false;
     QPointer<Image> element_;

@@ -1,103 +1,12 @@
 #include "VorleQuib.App/Features/Mirror/MirrorCamera.h"
 #include "VorleQuib.Ui/Controls/Image.h"
 #include "support/Support.h"
-
-#include <atomic>
-#include <mutex>
+#include "VorleQuib.App/Features/Mirror/FedCameras.h"
 
 using namespace VorleQuib;
+using namespace VorleQuib::Testing;
 
 namespace {
-
-struct CaptureLog {
-    std::atomic<int> Opened = 0;
-    std::atomic<int> Closed = 0;
-    std::atomic<int> Previews = 0;
-};
-
-/// A camera fed by the test: frames and failures are pushed through the callbacks it was handed.
-class FedCapture : public Camera::Capture {
-public:
-    FedCapture(CaptureLog& log, std::vector<Camera::FrameSource> sources) : log_(log), sources_(std::move(sources))
-    {
-        ++log_.Opened;
-    }
-    ~FedCapture() override
-    {
-        if (!closed_)
-            ++log_.Closed;
-    }
-
-    std::vector<Camera::FrameSource> Sources() const override { return sources_; }
-    void StartPreview(int index, std::function<void(const QImage&)> frame,
-                      std::function<void(const QString&)> failed) override
-    {
-        Source = index;
-        Frame = std::move(frame);
-        Failed = std::move(failed);
-        ++log_.Previews;
-    }
-    void StopPreview() override
-    {
-        if (StopThrows)
-            throw std::runtime_error("preview would not stop");
-    }
-    void Close() override
-    {
-        closed_ = true;
-        ++log_.Closed;
-    }
-
-    int Source = -1;
-    bool StopThrows = false;
-    std::function<void(const QImage&)> Frame;
-    std::function<void(const QString&)> Failed;
-
-private:
-    CaptureLog& log_;
-    std::vector<Camera::FrameSource> sources_;
-    bool closed_ = false;
-};
-
-class FedCameras : public Camera::Cameras {
-public:
-    std::vector<Camera::Device> Devices() override
-    {
-        if (ListThrows)
-            throw std::runtime_error("no bus");
-        return List;
-    }
-    bool AccessGranted() override { return true; }
-    std::unique_ptr<Camera::Capture> Open(const QString& id, Camera::Sharing sharing) override
-    {
-        {
-            const std::scoped_lock lock(lock_);
-            Opens.push_back({id, sharing});
-        }
-        if (Gate)
-            Gate->Wait();
-        if (Refuse)
-            throw Camera::AccessDenied("refused");
-        if (sharing == Camera::Sharing::SharedReadOnly && SharedFails)
-            throw std::runtime_error("held by another program");
-        auto capture = std::make_unique<FedCapture>(Log, Sources);
-        Last = capture.get();
-        return capture;
-    }
-
-    std::vector<Camera::Device> List = {{"cam-a", "Front"}, {"cam-b", "Desk"}};
-    std::vector<Camera::FrameSource> Sources = {{Camera::FrameKind::Color, Camera::StreamType::VideoPreview}};
-    bool ListThrows = false;
-    bool Refuse = false;
-    bool SharedFails = false;
-    std::shared_ptr<ThreadSignal> Gate;
-    std::vector<std::pair<QString, Camera::Sharing>> Opens;
-    std::atomic<FedCapture*> Last = nullptr;
-    CaptureLog Log;
-
-private:
-    std::mutex lock_;
-};
 
 struct StartRun {
     std::optional<MirrorCameraResult> Result;
@@ -113,46 +22,46 @@ void Start(MirrorCamera& camera, const QString& id, Image& element, StartRun& ru
 
 TEST(MirrorCamera, ShowsFramesAndReleasesTheCameraOnStop)
 {
-    FedCameras cameras;
+    auto cameras = std::make_shared<FedCameras>();
     Image element;
     MirrorCamera camera(cameras);
     StartRun run;
     Start(camera, "cam-b", element, run);
     ASSERT_TRUE(WaitUntil([&] { return run.Result.has_value(); }));
     EXPECT_EQ(*run.Result, MirrorCameraResult::Started);
-    ASSERT_EQ(cameras.Opens.size(), 1u);
-    EXPECT_EQ(cameras.Opens[0].first, "cam-b");
-    EXPECT_EQ(cameras.Opens[0].second, Camera::Sharing::SharedReadOnly);
+    ASSERT_EQ(cameras->Opens.size(), 1u);
+    EXPECT_EQ(cameras->Opens[0].first, "cam-b");
+    EXPECT_EQ(cameras->Opens[0].second, Camera::Sharing::SharedReadOnly);
 
     QImage frame(8, 6, QImage::Format_RGB32);
     frame.fill(Qt::red);
-    cameras.Last.load()->Frame(frame);
-    cameras.Last.load()->Frame(frame);
+    cameras->Last.load()->Frame(frame);
+    cameras->Last.load()->Frame(frame);
     ASSERT_TRUE(WaitUntil([&] { return run.Notified == 1 && !element.Source().isNull(); }));
     EXPECT_EQ(element.Source().size(), QSize(8, 6));
 
     camera.Stop();
     EXPECT_FALSE(camera.IsOpen());
-    EXPECT_EQ(cameras.Log.Closed, 1);
+    EXPECT_EQ(cameras->Log.Closed, 1);
     EXPECT_TRUE(element.Source().isNull());
     EXPECT_EQ(run.Notified, 1);
 }
 
 TEST(MirrorCamera, AFailedPreviewStopStillReleasesTheCamera)
 {
-    FedCameras cameras;
+    auto cameras = std::make_shared<FedCameras>();
     Image element;
     MirrorCamera camera(cameras);
     StartRun run;
     Start(camera, "", element, run);
     ASSERT_TRUE(WaitUntil([&] { return run.Result.has_value(); }));
     ASSERT_EQ(*run.Result, MirrorCameraResult::Started);
-    EXPECT_EQ(cameras.Opens[0].first, "cam-a");
-    cameras.Last.load()->StopThrows = true;
+    EXPECT_EQ(cameras->Opens[0].first, "cam-a");
+    cameras->Last.load()->StopThrows = true;
 
     const LogCapture log;
     camera.Stop();
-    EXPECT_EQ(cameras.Log.Closed, 1);
+    EXPECT_EQ(cameras->Log.Closed, 1);
     EXPECT_FALSE(camera.IsOpen());
     EXPECT_TRUE(log.Contains("mirror: stop failed: preview would not stop"));
 }
@@ -176,8 +85,8 @@ TEST(MirrorCamera, ReportsEachWayOfNotStarting)
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.Name);
-        FedCameras cameras;
-        test.Arrange(cameras);
+        auto cameras = std::make_shared<FedCameras>();
+        test.Arrange(*cameras);
         Image element;
         MirrorCamera camera(cameras);
         const LogCapture log;
@@ -186,7 +95,7 @@ TEST(MirrorCamera, ReportsEachWayOfNotStarting)
         ASSERT_TRUE(WaitUntil([&] { return run.Result.has_value(); }));
         EXPECT_EQ(*run.Result, test.Result);
         EXPECT_FALSE(camera.IsOpen());
-        EXPECT_EQ(cameras.Log.Opened, cameras.Log.Closed);
+        EXPECT_EQ(cameras->Log.Opened, cameras->Log.Closed);
         if (!test.Logged.isEmpty()) {
             EXPECT_TRUE(log.Contains(test.Logged)) << log.Lines().join('\n').toStdString();
         }
@@ -195,8 +104,8 @@ TEST(MirrorCamera, ReportsEachWayOfNotStarting)
 
 TEST(MirrorCamera, FallsBackToExclusiveControlWhenTheSharedOpenFails)
 {
-    FedCameras cameras;
-    cameras.SharedFails = true;
+    auto cameras = std::make_shared<FedCameras>();
+    cameras->SharedFails = true;
     Image element;
     MirrorCamera camera(cameras);
     const LogCapture log;
@@ -204,44 +113,44 @@ TEST(MirrorCamera, FallsBackToExclusiveControlWhenTheSharedOpenFails)
     Start(camera, "cam-a", element, run);
     ASSERT_TRUE(WaitUntil([&] { return run.Result.has_value(); }));
     EXPECT_EQ(*run.Result, MirrorCameraResult::Started);
-    ASSERT_EQ(cameras.Opens.size(), 2u);
-    EXPECT_EQ(cameras.Opens[1].second, Camera::Sharing::ExclusiveControl);
+    ASSERT_EQ(cameras->Opens.size(), 2u);
+    EXPECT_EQ(cameras->Opens[1].second, Camera::Sharing::ExclusiveControl);
     EXPECT_TRUE(log.Contains("mirror: SharedReadOnly open failed: held by another program"));
 }
 
 TEST(MirrorCamera, AStartOvertakenWhileOpeningReleasesWhatItOpened)
 {
-    FedCameras cameras;
-    cameras.Gate = std::make_shared<ThreadSignal>();
+    auto cameras = std::make_shared<FedCameras>();
+    cameras->Gate = std::make_shared<ThreadSignal>();
     Image element;
     MirrorCamera camera(cameras);
     StartRun first;
     Start(camera, "", element, first);
-    ASSERT_TRUE(WaitUntil([&] { return cameras.Log.Opened == 0 && !cameras.Opens.empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return cameras->Log.Opened == 0 && !cameras->Opens.empty(); }));
     StartRun second;
     Start(camera, "", element, second);
-    cameras.Gate->Give();
+    cameras->Gate->Give();
     ASSERT_TRUE(WaitUntil([&] { return first.Result && second.Result; }));
     EXPECT_EQ(*first.Result, MirrorCameraResult::Superseded);
     EXPECT_EQ(*second.Result, MirrorCameraResult::Started);
-    EXPECT_EQ(cameras.Log.Opened, 2);
-    EXPECT_EQ(cameras.Log.Closed, 1);
+    EXPECT_EQ(cameras->Log.Opened, 2);
+    EXPECT_EQ(cameras->Log.Closed, 1);
     EXPECT_TRUE(camera.IsOpen());
 
     // A stop while a start is pending, and a failure reported by a camera no longer current.
-    FedCapture* running = cameras.Last;
+    FedCapture* running = cameras->Last;
     int lost = 0;
     camera.Lost.Add([&lost] { ++lost; });
     running->Failed("unplugged");
     ASSERT_TRUE(WaitUntil([&] { return lost == 1; }));
-    cameras.Gate = std::make_shared<ThreadSignal>();
+    cameras->Gate = std::make_shared<ThreadSignal>();
     StartRun third;
     Start(camera, "", element, third);
     camera.Stop();
-    cameras.Gate->Give();
+    cameras->Gate->Give();
     ASSERT_TRUE(WaitUntil([&] { return third.Result.has_value(); }));
     EXPECT_EQ(*third.Result, MirrorCameraResult::Superseded);
-    EXPECT_EQ(cameras.Log.Opened, cameras.Log.Closed);
+    EXPECT_EQ(cameras->Log.Opened, cameras->Log.Closed);
     running = nullptr;
 }
 

@@ -1,0 +1,135 @@
+#include "VorleQuib.App/Features/Mirror/FedCameras.h"
+#include "VorleQuib.App/Features/Mirror/MirrorFeature.h"
+#include "VorleQuib.App/Features/Mirror/MirrorWidget.h"
+#include "VorleQuib.App/Settings/SettingsContext.h"
+#include "VorleQuib.Ui/Controls/Image.h"
+#include "support/WidgetStage.h"
+
+using namespace VorleQuib;
+using namespace VorleQuib::Testing;
+
+namespace {
+
+void Tap(MirrorWidget& widget)
+{
+    TapArgs args;
+    args.Source = &widget.Stage();
+    widget.Stage().Tapped.Raise(args);
+}
+
+QImage Frame()
+{
+    QImage frame(40, 30, QImage::Format_RGB32);
+    frame.fill(Qt::green);
+    return frame;
+}
+
+} // namespace
+
+TEST(MirrorLayout, WidthIsTheColumnsOrThePictureWithItsAllowance)
+{
+    MirrorWidgetSettings classic;
+    classic.Shape = MirrorShape::Classic;
+    MirrorWidgetSettings wide;
+    wide.Size.Width.Value = 5;
+    const struct {
+        MirrorWidgetSettings Settings;
+        double RowHeight;
+        ArrayPosition Position;
+        double Width;
+    } cases[] = {
+        {{}, 30, ArrayPosition::Single, 100},   // the two columns are wider than the picture
+        {{}, 60, ArrayPosition::Single, 104},   // 4/3 of the row, and the padding on both sides
+        {{}, 90, ArrayPosition::First, 132},    // the padding on one side
+        {{}, 90, ArrayPosition::Middle, 144},
+        {classic, 90, ArrayPosition::Last, 102}, // a square picture
+        {wide, 90, ArrayPosition::Single, 250},
+    };
+    for (const auto& test : cases)
+        EXPECT_DOUBLE_EQ(MirrorLayout::Width(test.Settings, test.RowHeight, 12, test.Position, 50), test.Width)
+            << test.RowHeight << " " << int(test.Position);
+}
+
+TEST(MirrorWidget, ATapShowsTheFlippedPictureAndHidingReleasesTheCamera)
+{
+    WidgetStage stage;
+    auto cameras = std::make_shared<FedCameras>();
+    auto& widget = stage.Add<MirrorWidget>(cameras);
+    widget.OnVisibleChanged(true);
+    EXPECT_EQ(widget.Mode(), MirrorMode::Off);
+    EXPECT_EQ(cameras->Log.Opened, 0) << "no camera before a tap";
+    EXPECT_DOUBLE_EQ(widget.Video().ScaleX(), -1);
+    EXPECT_LE(widget.Video().Width(), 200);
+
+    Tap(widget);
+    EXPECT_EQ(widget.Mode(), MirrorMode::Starting);
+    ASSERT_TRUE(WaitUntil([&] { return cameras->Last.load() && cameras->Log.Previews == 1; }));
+    cameras->Last.load()->Frame(Frame());
+    ASSERT_TRUE(WaitUntil([&] { return widget.Mode() == MirrorMode::Live; }));
+    EXPECT_FALSE(widget.Video().IsCollapsed());
+    EXPECT_TRUE(widget.Video().HasSource());
+
+    widget.OnVisibleChanged(false);
+    EXPECT_EQ(widget.Mode(), MirrorMode::Off);
+    EXPECT_EQ(cameras->Log.Closed, 1);
+    EXPECT_TRUE(widget.Video().IsCollapsed());
+}
+
+TEST(MirrorWidget, ShowsWhyThereIsNoPictureAndWhatATapDoes)
+{
+    {
+        WidgetStage stage;
+        auto cameras = std::make_shared<FedCameras>();
+        cameras->List.clear();
+        auto& widget = stage.Add<MirrorWidget>(cameras);
+        widget.OnVisibleChanged(true);
+        Tap(widget);
+        ASSERT_TRUE(WaitUntil([&] { return widget.Mode() == MirrorMode::NoCamera; }));
+        Tap(widget);
+        EXPECT_EQ(widget.Mode(), MirrorMode::Starting) << "try again lists the cameras anew";
+    }
+    {
+        WidgetStage stage;
+        auto cameras = std::make_shared<FedCameras>();
+        cameras->Refuse = true;
+        auto& widget = stage.Add<MirrorWidget>(cameras);
+        widget.OnVisibleChanged(true);
+        Tap(widget);
+        ASSERT_TRUE(WaitUntil([&] { return widget.Mode() == MirrorMode::Denied; }));
+        EXPECT_EQ(cameras->Log.Opened, 0);
+        widget.OnVisibleChanged(false);
+        EXPECT_EQ(widget.Mode(), MirrorMode::Denied);
+        widget.OnVisibleChanged(true);
+        EXPECT_EQ(widget.Mode(), MirrorMode::Off);
+    }
+}
+
+TEST(MirrorWidget, StartsInstantlyOnlyWithAccessAndClassicIsRound)
+{
+    WidgetStage stage;
+    MirrorWidgetSettings settings;
+    settings.StartInstantly = true;
+    settings.Shape = MirrorShape::Classic;
+    stage.Settings->Set(MirrorWidgetSettings::Key, settings);
+    stage.Settings->SetValue(MirrorWidgetSettings::FlipKey, false);
+    auto cameras = std::make_shared<FedCameras>();
+    cameras->Granted = false;
+    auto& refused = stage.Add<MirrorWidget>(cameras);
+    refused.OnVisibleChanged(true);
+    EXPECT_EQ(refused.Mode(), MirrorMode::Off);
+    EXPECT_DOUBLE_EQ(refused.Video().ScaleX(), 1);
+    const QPainterPath clip = refused.Stage().ClipPath();
+    EXPECT_DOUBLE_EQ(clip.boundingRect().width(), 100);
+    EXPECT_FALSE(clip.contains(QPointF(2, 2))) << "the corner lies outside the circle";
+
+    cameras->Granted = true;
+    auto& granted = stage.Add<MirrorWidget>(cameras);
+    granted.OnVisibleChanged(true);
+    EXPECT_EQ(granted.Mode(), MirrorMode::Starting);
+    // Quick hide and show again: one camera runs at the end, the abandoned start leaves nothing open.
+    granted.OnVisibleChanged(false);
+    granted.OnVisibleChanged(true);
+    ASSERT_TRUE(WaitUntil([&] { return granted.Mode() == MirrorMode::Live; }));
+    RunPendingEvents();
+    EXPECT_EQ(cameras->Log.Opened - cameras->Log.Closed, 1);
+}
