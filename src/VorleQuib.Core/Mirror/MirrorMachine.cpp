@@ -20,8 +20,7 @@ MirrorMode MirrorMachine::Next(MirrorMode mode, MirrorEvent event, const MirrorW
         if (active)
             return mode;
         return accessGranted && settings.StartInstantly ? MirrorMode::Starting : MirrorMode::Off;
-    case MirrorEvent::Hidden:
-        return active || mode == MirrorMode::Off ? MirrorMode::Off : mode;
+    case MirrorEvent::Hidden: return active || mode == MirrorMode::Off ? MirrorMode::Off : mode;
     case MirrorEvent::Ready:
         if (mode == MirrorMode::Starting)
             return MirrorMode::Live;

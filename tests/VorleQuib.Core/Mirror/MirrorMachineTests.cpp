@@ -59,7 +59,8 @@ TEST(MirrorWidgetSettings, ReadsStoredNamesAndDefaults)
     EXPECT_EQ(defaults.Shape, MirrorShape::Rectangle);
     EXPECT_FALSE(defaults.StartInstantly);
     EXPECT_DOUBLE_EQ(defaults.AspectRatio(), 4.0 / 3.0);
-    EXPECT_EQ(ToJson(settings).Write(), ToJson(store->Get<MirrorWidgetSettings>(MirrorWidgetSettings::Key)).Write());
+    EXPECT_EQ(ToJson(settings).Write(),
+              ToJson(store->Get<MirrorWidgetSettings>(MirrorWidgetSettings::Key)).Write());
     EXPECT_NE(ToJson(settings).Write().find("\"classic\""), std::string::npos);
 }
 

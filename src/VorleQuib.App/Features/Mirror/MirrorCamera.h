@@ -48,8 +48,8 @@ public:
     Event<> Lost;
 
 private:
-    void Opened(std::uint32_t generation, std::unique_ptr<Camera::Capture> capture, const QPointer<Image>& element,
-                const std::function<void()>& notify, const StartDone& done);
+    void Opened(std::uint32_t generation, std::unique_ptr<Camera::Capture> capture,
+                const QPointer<Image>& element, const std::function<void()>& notify, const StartDone& done);
 
     std::shared_ptr<Camera::Cameras> cameras_;
     std::unique_ptr<Camera::Capture> capture_;

@@ -16,7 +16,8 @@ MirrorCameraPicker::MirrorCameraPicker(SettingsStore& store, std::shared_ptr<Cam
     Spacing(8);
     host_ = &Add<Grid>();
     host_->VAlign(VerticalAlignment::Center);
-    auto* refresh = SettingsUI::Button(QStringLiteral("↻"), SettingsUI::ButtonKind::Secondary, [this] { Load(); });
+    auto* refresh =
+        SettingsUI::Button(QStringLiteral("↻"), SettingsUI::ButtonKind::Secondary, [this] { Load(); });
     refresh->ToolTip(Strings::Get("MirrorLookAgain")).AccessibleName(Strings::Get("MirrorLookAgain"));
     Insert(*refresh);
     Load();
@@ -31,8 +32,8 @@ void MirrorCameraPicker::Show(const std::vector<Camera::Device>& cameras)
 {
     host_->Clear();
     if (cameras.empty()) {
-        host_->Insert(*SettingsUI::Text(Strings::Get("MirrorNoCamerasFound"), 12, std::nullopt,
-                                        Visuals::White(0.55)));
+        host_->Insert(
+            *SettingsUI::Text(Strings::Get("MirrorNoCamerasFound"), 12, std::nullopt, Visuals::White(0.55)));
         return;
     }
     std::vector<QString> ids;

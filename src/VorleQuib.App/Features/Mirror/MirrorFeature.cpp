@@ -21,7 +21,8 @@ void MirrorFeature::Register(FeatureHost& host)
         return MirrorLayout::Width(sizing.Settings.Get<MirrorWidgetSettings>(MirrorWidgetSettings::Key),
                                    sizing.RowHeight, sizing.Padding, sizing.Position, 50);
     };
-    widget.SettingsKeys = {MirrorWidgetSettings::Key, MirrorWidgetSettings::DeviceKey, MirrorWidgetSettings::FlipKey};
+    widget.SettingsKeys = {MirrorWidgetSettings::Key, MirrorWidgetSettings::DeviceKey,
+                           MirrorWidgetSettings::FlipKey};
     host.Widgets[QuibWidgetId::Mirror] = std::move(widget);
     host.WidgetPanes[QuibWidgetId::Mirror] = &MirrorFeature::BuildSettings;
 }
@@ -54,7 +55,8 @@ void MirrorFeature::BuildSettings(const SettingsContext& context, const std::fun
          SettingsUI::Row(Strings::Get("MirrorCamera"), Strings::Get("MirrorCameraInfo"),
                          new MirrorCameraPicker(store)),
          SettingsUI::Row(Strings::Get("MirrorPreview"), Strings::Get("MirrorPreviewInfo"), flip),
-         SettingsUI::Row(Strings::Get("MirrorStartInstantly"), Strings::Get("MirrorStartInstantlyInfo"), instant)}));
+         SettingsUI::Row(Strings::Get("MirrorStartInstantly"), Strings::Get("MirrorStartInstantlyInfo"),
+                         instant)}));
 }
 
 } // namespace VorleQuib

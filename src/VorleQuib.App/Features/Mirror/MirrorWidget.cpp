@@ -71,8 +71,12 @@ MirrorWidget::MirrorWidget(const WidgetContext& context, std::shared_ptr<Camera:
     placeholder_ = &stage_->Add<Grid>();
     placeholder_->HitTestVisible(false);
     spinner_ = &stage_->Add<ProgressRing>();
-    spinner_->Active(false).Foreground(Visuals::White(1)).Size(16, 16).Opacity(0.5).Collapsed(true).HitTestVisible(
-        false);
+    spinner_->Active(false)
+        .Foreground(Visuals::White(1))
+        .Size(16, 16)
+        .Opacity(0.5)
+        .Collapsed(true)
+        .HitTestVisible(false);
     spinner_->Centered();
     video_ = &stage_->Add<Image>();
     video_->Size(videoWidth_, videoHeight_).Collapsed(true).HitTestVisible(false);
@@ -149,24 +153,25 @@ void MirrorWidget::StartCamera()
 {
     const std::uint32_t generation = ++generation_;
     const QString device = context_.Settings.GetValue<QString>(MirrorWidgetSettings::DeviceKey, QString());
-    camera_.Start(device, *video_, [this, generation] { PostReady(generation); },
-                  [this, generation](MirrorCameraResult result) {
-                      if (generation_ != generation)
-                          return;
-                      switch (result) {
-                      case MirrorCameraResult::AccessDenied: return Dispatch(MirrorEvent::AccessRefused);
-                      case MirrorCameraResult::NoCamera: return Dispatch(MirrorEvent::NoCameraFound);
-                      case MirrorCameraResult::Failed: return Dispatch(MirrorEvent::Stopped);
-                      case MirrorCameraResult::Superseded: return;
-                      case MirrorCameraResult::Started:
-                          // Live at the latest after this, even when no picture has been reported yet.
-                          After(*this, Seconds(1.2), [this, generation] {
-                              if (generation_ == generation)
-                                  PostReady(generation);
-                          });
-                          return;
-                      }
-                  });
+    camera_.Start(
+        device, *video_, [this, generation] { PostReady(generation); },
+        [this, generation](MirrorCameraResult result) {
+            if (generation_ != generation)
+                return;
+            switch (result) {
+            case MirrorCameraResult::AccessDenied: return Dispatch(MirrorEvent::AccessRefused);
+            case MirrorCameraResult::NoCamera: return Dispatch(MirrorEvent::NoCameraFound);
+            case MirrorCameraResult::Failed: return Dispatch(MirrorEvent::Stopped);
+            case MirrorCameraResult::Superseded: return;
+            case MirrorCameraResult::Started:
+                // Live at the latest after this, even when no picture has been reported yet.
+                After(*this, Seconds(1.2), [this, generation] {
+                    if (generation_ == generation)
+                        PostReady(generation);
+                });
+                return;
+            }
+        });
 }
 
 void MirrorWidget::Render()
@@ -232,7 +237,8 @@ void MirrorWidget::ClipToCircle(Element& element, double width, double height)
 
 void MirrorWidget::OpenCameraSettings()
 {
-    if (const std::optional<QString> failure = ShellOpen::Open({QStringLiteral("ms-settings:privacy-webcam"), {}, {}}))
+    if (const std::optional<QString> failure =
+            ShellOpen::Open({QStringLiteral("ms-settings:privacy-webcam"), {}, {}}))
         Log::Info("mirror: cannot open camera settings: {0}", *failure);
 }
 

@@ -17,7 +17,8 @@ struct CaptureLog {
 /// A camera fed by the test: frames and failures are pushed through the callbacks it was handed.
 class FedCapture : public Camera::Capture {
 public:
-    FedCapture(CaptureLog& log, std::vector<Camera::FrameSource> sources) : log_(log), sources_(std::move(sources))
+    FedCapture(CaptureLog& log, std::vector<Camera::FrameSource> sources)
+        : log_(log), sources_(std::move(sources))
     {
         ++log_.Opened;
     }

@@ -1,7 +1,7 @@
+#include "VorleQuib.App/Features/Mirror/FedCameras.h"
 #include "VorleQuib.App/Features/Mirror/MirrorCamera.h"
 #include "VorleQuib.Ui/Controls/Image.h"
 #include "support/Support.h"
-#include "VorleQuib.App/Features/Mirror/FedCameras.h"
 
 using namespace VorleQuib;
 using namespace VorleQuib::Testing;
@@ -15,7 +15,8 @@ struct StartRun {
 
 void Start(MirrorCamera& camera, const QString& id, Image& element, StartRun& run)
 {
-    camera.Start(id, element, [&run] { ++run.Notified; }, [&run](MirrorCameraResult result) { run.Result = result; });
+    camera.Start(
+        id, element, [&run] { ++run.Notified; }, [&run](MirrorCameraResult result) { run.Result = result; });
 }
 
 } // namespace
@@ -80,8 +81,11 @@ TEST(MirrorCamera, ReportsEachWayOfNotStarting)
          "mirror: cannot list cameras: no bus"},
         {"access refused", [](FedCameras& c) { c.Refuse = true; }, MirrorCameraResult::AccessDenied, {}},
         {"no colour source",
-         [](FedCameras& c) { c.Sources = {{Camera::FrameKind::Infrared, Camera::StreamType::VideoPreview}}; },
-         MirrorCameraResult::Failed, {}},
+         [](FedCameras& c) {
+             c.Sources = {{Camera::FrameKind::Infrared, Camera::StreamType::VideoPreview}};
+         },
+         MirrorCameraResult::Failed,
+         {}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.Name);
@@ -158,8 +162,8 @@ TEST(MirrorCamera, PrefersThePreviewStreamThenRecordThenAnyColour)
 {
     using K = Camera::FrameKind;
     using S = Camera::StreamType;
-    EXPECT_EQ(MirrorCamera::ChooseSource({{K::Infrared, S::VideoPreview}, {K::Color, S::VideoRecord},
-                                          {K::Color, S::VideoPreview}}),
+    EXPECT_EQ(MirrorCamera::ChooseSource(
+                  {{K::Infrared, S::VideoPreview}, {K::Color, S::VideoRecord}, {K::Color, S::VideoPreview}}),
               2);
     EXPECT_EQ(MirrorCamera::ChooseSource({{K::Color, S::Photo}, {K::Color, S::VideoRecord}}), 1);
     EXPECT_EQ(MirrorCamera::ChooseSource({{K::Depth, S::VideoRecord}, {K::Color, S::Photo}}), 1);

@@ -38,11 +38,10 @@ TEST(MirrorLayout, WidthIsTheColumnsOrThePictureWithItsAllowance)
         ArrayPosition Position;
         double Width;
     } cases[] = {
-        {{}, 30, ArrayPosition::Single, 100},   // the two columns are wider than the picture
-        {{}, 60, ArrayPosition::Single, 104},   // 4/3 of the row, and the padding on both sides
-        {{}, 90, ArrayPosition::First, 132},    // the padding on one side
-        {{}, 90, ArrayPosition::Middle, 144},
-        {classic, 90, ArrayPosition::Last, 102}, // a square picture
+        {{}, 30, ArrayPosition::Single, 100}, // the two columns are wider than the picture
+        {{}, 60, ArrayPosition::Single, 104}, // 4/3 of the row, and the padding on both sides
+        {{}, 90, ArrayPosition::First, 132},  // the padding on one side
+        {{}, 90, ArrayPosition::Middle, 144},   {classic, 90, ArrayPosition::Last, 102}, // a square picture
         {wide, 90, ArrayPosition::Single, 250},
     };
     for (const auto& test : cases)
