@@ -112,7 +112,8 @@ public:
             buffer.index = index;
             if (Control(fd_, VIDIOC_QUERYBUF, &buffer) < 0)
                 throw SystemError("cannot map a picture buffer");
-            void* start = ::mmap(nullptr, buffer.length, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, buffer.m.offset);
+            void* start =
+                ::mmap(nullptr, buffer.length, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, buffer.m.offset);
             if (start == MAP_FAILED)
                 throw SystemError("cannot map a picture buffer");
             buffers_.push_back({start, buffer.length});
@@ -124,9 +125,8 @@ public:
             throw SystemError("cannot start the camera");
         streaming_ = true;
         running_ = true;
-        reader_ = std::thread([this, frame = std::move(frame), failed = std::move(failed)] {
-            Read(frame, failed);
-        });
+        reader_ =
+            std::thread([this, frame = std::move(frame), failed = std::move(failed)] { Read(frame, failed); });
     }
 
     void StopPreview() override
@@ -152,7 +152,8 @@ public:
     }
 
 private:
-    void Read(const std::function<void(const QImage&)>& frame, const std::function<void(const QString&)>& failed)
+    void Read(const std::function<void(const QImage&)>& frame,
+              const std::function<void(const QString&)>& failed)
     {
         while (running_) {
             pollfd ready{fd_, POLLIN, 0};
@@ -198,9 +199,8 @@ public:
         std::vector<Device> devices;
         const QDir folder(QStringLiteral("/dev"));
         QStringList names = folder.entryList({QStringLiteral("video*")}, QDir::System);
-        std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-            return a.mid(5).toInt() < b.mid(5).toInt();
-        });
+        std::sort(names.begin(), names.end(),
+                  [](const QString& a, const QString& b) { return a.mid(5).toInt() < b.mid(5).toInt(); });
         for (const QString& name : names) {
             const QString path = folder.filePath(name);
             const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);

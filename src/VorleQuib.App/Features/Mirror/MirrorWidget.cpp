@@ -57,7 +57,7 @@ MirrorWidget::MirrorWidget(const WidgetContext& context, std::shared_ptr<Camera:
     const Size2 size = context.OwnSize();
     const double w = size.Width;
     const double h = size.Height;
-    Size(w, h).AccessibleName(Strings::Get("QuibWidgetMirror"));
+    Size(w, h);
     videoHeight_ = h;
     videoWidth_ = std::min(w, settings_.AspectRatio() * h);
 
