@@ -38,7 +38,8 @@ TEST(Mirror, WithoutACameraTheTapOffersToTryAgain)
         SCOPED_TRACE(shape);
         QTemporaryDir home;
         Seeded(home, QByteArray(R"({"quibSettings": {"enabledWidgets": ["mirror"]},
-            "mirrorWidgetSettings": {"shape": ")") + shape + R"("}})");
+            "mirrorWidgetSettings": {"shape": ")") +
+                         shape + R"("}})");
         Journey app(Options(home.path()));
         Open(app, "The camera stays off until you tap.");
         EXPECT_TRUE(app.Find("Start camera", 2s));

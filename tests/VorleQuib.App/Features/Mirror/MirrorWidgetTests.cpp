@@ -1,8 +1,12 @@
 #include "VorleQuib.App/Features/Mirror/FedCameras.h"
+#include "VorleQuib.App/Features/Mirror/MirrorCameraPicker.h"
 #include "VorleQuib.App/Features/Mirror/MirrorFeature.h"
 #include "VorleQuib.App/Features/Mirror/MirrorWidget.h"
+#include "VorleQuib.App/Settings/Kit/PopupButton.h"
 #include "VorleQuib.App/Settings/SettingsContext.h"
+#include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Ui/Controls/Image.h"
+#include "VorleQuib.Ui/Text/TextBlock.h"
 #include "support/WidgetStage.h"
 
 using namespace VorleQuib;
@@ -131,4 +135,28 @@ TEST(MirrorWidget, StartsInstantlyOnlyWithAccessAndClassicIsRound)
     ASSERT_TRUE(WaitUntil([&] { return granted.Mode() == MirrorMode::Live; }));
     RunPendingEvents();
     EXPECT_EQ(cameras->Log.Opened - cameras->Log.Closed, 1);
+}
+
+TEST(MirrorCameraPicker, ShowsTheStoredCameraOrTheFirstAndListsAgain)
+{
+    const QTemporaryDir folder;
+    const auto store = SettingsStore::Load(folder.filePath("settings.json"));
+    store->SetValue(MirrorWidgetSettings::DeviceKey, QStringLiteral("cam-gone"));
+    auto cameras = std::make_shared<FedCameras>();
+    MirrorCameraPicker picker(*store, cameras);
+    const auto shown = [&picker]() -> Element* {
+        const auto children = picker.Children().front()->Children();
+        return children.empty() ? nullptr : children.front();
+    };
+    ASSERT_TRUE(WaitUntil([&] { return shown() != nullptr; }));
+    auto* choice = dynamic_cast<PopupButton*>(shown());
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(choice->SelectedIndex(), 0) << "a camera that is gone falls back to the first";
+    choice->SelectionChanged.Raise(1);
+    EXPECT_EQ(store->GetValue<QString>(MirrorWidgetSettings::DeviceKey, {}), "cam-b");
+
+    cameras->List.clear();
+    picker.Load();
+    ASSERT_TRUE(WaitUntil([&] { return dynamic_cast<TextBlock*>(shown()) != nullptr; }));
+    EXPECT_EQ(dynamic_cast<TextBlock*>(shown())->Text(), Strings::Get("MirrorNoCamerasFound"));
 }
