@@ -2,7 +2,9 @@
 #include "VorleQuib.App/Features/Mirror/MirrorCameraPicker.h"
 #include "VorleQuib.App/Features/Mirror/MirrorFeature.h"
 #include "VorleQuib.App/Features/Mirror/MirrorWidget.h"
+#include "VorleQuib.App/Settings/Kit/MacSwitch.h"
 #include "VorleQuib.App/Settings/Kit/PopupButton.h"
+#include "VorleQuib.App/Settings/Kit/Segmented.h"
 #include "VorleQuib.App/Settings/SettingsContext.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Ui/Controls/Image.h"
@@ -159,4 +161,35 @@ TEST(MirrorCameraPicker, ShowsTheStoredCameraOrTheFirstAndListsAgain)
     picker.Load();
     ASSERT_TRUE(WaitUntil([&] { return dynamic_cast<TextBlock*>(shown()) != nullptr; }));
     EXPECT_EQ(dynamic_cast<TextBlock*>(shown())->Text(), Strings::Get("MirrorNoCamerasFound"));
+}
+
+TEST(MirrorFeature, TheSettingsPaneStoresEachOption)
+{
+    const QTemporaryDir folder;
+    const auto store = SettingsStore::Load(folder.filePath("settings.json"));
+    std::vector<Element*> added;
+    MirrorFeature::BuildSettings(SettingsContext{*store},
+                                 [&added](Element* element) { added.push_back(element); });
+    ASSERT_EQ(added.size(), 1u);
+    std::unique_ptr<Element> card(added.front());
+    std::vector<Segmented*> segments;
+    std::vector<MacSwitch*> switches;
+    const std::function<void(Element&)> walk = [&](Element& element) {
+        if (auto* segmented = dynamic_cast<Segmented*>(&element))
+            segments.push_back(segmented);
+        if (auto* toggle = dynamic_cast<MacSwitch*>(&element))
+            switches.push_back(toggle);
+        for (Element* child : element.Children())
+            walk(*child);
+    };
+    walk(*card);
+    ASSERT_EQ(segments.size(), 1u);
+    ASSERT_EQ(switches.size(), 2u);
+    segments.front()->SelectionChanged.Raise(1);
+    switches[0]->Toggled.Raise(false);
+    switches[1]->Toggled.Raise(true);
+    const auto settings = store->Get<MirrorWidgetSettings>(MirrorWidgetSettings::Key);
+    EXPECT_EQ(settings.Shape, MirrorShape::Classic);
+    EXPECT_TRUE(settings.StartInstantly);
+    EXPECT_FALSE(store->GetValue<bool>(MirrorWidgetSettings::FlipKey, true));
 }
