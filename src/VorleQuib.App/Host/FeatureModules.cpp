@@ -8,6 +8,7 @@
 #include "VorleQuib.App/Features/KeyboardShortcuts/KeyboardShortcutsFeature.h"
 #include "VorleQuib.App/Features/LiveActivities/LiveActivitiesFeature.h"
 #include "VorleQuib.App/Features/Media/MediaFeature.h"
+#include "VorleQuib.App/Features/Mirror/MirrorFeature.h"
 #include "VorleQuib.App/Features/Notes/NotesFeature.h"
 #include "VorleQuib.App/Features/Pasteboard/ClipboardFeature.h"
 #include "VorleQuib.App/Features/Power/PowerFeature.h"
@@ -46,6 +47,7 @@ const std::vector<FeatureModule> Modules = {
     Row<KeyboardShortcutsFeature>("KeyboardShortcutsFeature"),
     Row<LiveActivitiesFeature>("LiveActivitiesFeature"),
     Row<MediaFeature>("MediaFeature"),
+    Row<MirrorFeature>("MirrorFeature"),
     Row<QuibFeature>("QuibFeature"),
     Row<NotesFeature>("NotesFeature"),
     Row<ClipboardFeature>("ClipboardFeature"),
