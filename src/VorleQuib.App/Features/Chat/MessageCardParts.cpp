@@ -38,6 +38,18 @@ QImage Decoded(const QString& path)
     return reader.read();
 }
 
+/// Names the button, and runs the action on a tap, which goes no further.
+Element* Pressable(Border& button, const QString& toolTip, std::function<void()> action)
+{
+    button.SetToolTip(toolTip);
+    button.SetAccessibleName(toolTip);
+    button.OnTap([action = std::move(action)](TapArgs& args) {
+        args.Handled = true;
+        action();
+    });
+    return &button;
+}
+
 } // namespace
 
 Element* AudioRow(const MessageAudio& audio, MessageAudioPlayer& player,
@@ -141,13 +153,7 @@ Element* IconButton(char32_t glyph, const QString& toolTip, std::function<void()
     auto* button = new Border;
     button->Size(26, 36).Background(Visuals::Clear);
     button->SetChild(ActivityVisuals::Icon(glyph, 15, Visuals::White(0.7)));
-    button->SetToolTip(toolTip);
-    button->SetAccessibleName(toolTip);
-    button->OnTap([action = std::move(action)](TapArgs& args) {
-        args.Handled = true;
-        action();
-    });
-    return button;
+    return Pressable(*button, toolTip, std::move(action));
 }
 
 Element* RoundButton(char32_t glyph, const QString& toolTip, std::function<void()> action, FontIcon** icon)
@@ -158,13 +164,7 @@ Element* RoundButton(char32_t glyph, const QString& toolTip, std::function<void(
     auto* button = new Border;
     button->Size(30, 30).CornerRadius(15).Background(Visuals::White(0.12));
     button->SetChild(made);
-    button->SetToolTip(toolTip);
-    button->SetAccessibleName(toolTip);
-    button->OnTap([action = std::move(action)](TapArgs& args) {
-        args.Handled = true;
-        action();
-    });
-    return button;
+    return Pressable(*button, toolTip, std::move(action));
 }
 
 Grid* Columns(Element& a, Element& b, Element& c, Element& d)
