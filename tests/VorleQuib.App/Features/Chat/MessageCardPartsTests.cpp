@@ -8,6 +8,9 @@
 #include "VorleQuib.Ui/Layout/Grid.h"
 #include "VorleQuib.Ui/Text/TextBlock.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <memory>
 
 namespace VorleQuib {
@@ -83,7 +86,9 @@ TEST_F(Card, AReactionGoesToTheReplyTargetUnlessAReplyIsOnItsWay)
 
     Tap(*grid->Children()[1]);
     ASSERT_EQ(written.size(), 1);
-    EXPECT_TRUE(written[0].contains(R"("chat":"a@s")"));
+    const QJsonObject sent = QJsonDocument::fromJson(written[0].toUtf8()).object();
+    EXPECT_EQ(sent["chat"].toString(), "a@s");
+    EXPECT_EQ(sent["text"].toString(), MessageActivityLayout::Reactions[1]);
     ASSERT_EQ(store->State(), ReplyState::Sending);
     Tap(*grid->Children()[0]);
     EXPECT_EQ(written.size(), 1);
