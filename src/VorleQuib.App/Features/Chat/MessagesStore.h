@@ -80,6 +80,7 @@ public:
 
     bool IsBusy() const;
     bool ShowsReplyField() const;
+    const WhatsAppStore& Connection() const { return services_.Connection; }
 
     void Present(const MessageArrival& arrival, bool force) override;
     void Dismiss() override;

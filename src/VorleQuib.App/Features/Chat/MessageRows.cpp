@@ -1,0 +1,147 @@
+#include "VorleQuib.App/Features/Chat/MessageRows.h"
+
+#include "VorleQuib.App/Features/Chat/MessagesStore.h"
+#include "VorleQuib.App/Kit/Visuals.h"
+#include "VorleQuib.Core/Basics/Strings.h"
+#include "VorleQuib.Ui/Text/TextBlock.h"
+
+#include <cmath>
+#include <map>
+#include <memory>
+
+namespace VorleQuib::MessageRows {
+
+namespace {
+
+bool Previews(const MessagesStore& store)
+{
+    return store.Connection().CardSettings().ShowsPreview;
+}
+
+std::map<QString, int>& LineCounts()
+{
+    static std::map<QString, int> counts;
+    return counts;
+}
+
+} // namespace
+
+bool Failed(const MessageEntry& entry, const MessagesStore& store)
+{
+    if (store.State() != ReplyState::Failed)
+        return false;
+    const MessageEntry* target = store.Stack().ReplyTarget();
+    return target && target->Id == entry.Id;
+}
+
+QString BodyText(const MessageEntry& entry, const MessagesStore& store)
+{
+    if (entry.SentReply)
+        return Strings::Format("MessagesYou", *entry.SentReply);
+    if (Failed(entry, store))
+        return store.ErrorText();
+    if (!Previews(store))
+        return Strings::Get("MessagesNewMessage");
+    const IncomingMessage& message = entry.Message;
+    if (message.Text.isEmpty())
+        return {};
+    if (message.GroupName && !message.GroupName->isEmpty())
+        return entry.Sender.Name + QStringLiteral(": ") + message.Text;
+    return message.Text;
+}
+
+std::vector<TextLine> TextLines(const MessageEntry& entry, const MessagesStore& store)
+{
+    std::vector<TextLine> lines;
+    if (!entry.Earlier.empty() && !entry.SentReply && !Failed(entry, store) && Previews(store))
+        for (const IncomingMessage& earlier : entry.Earlier)
+            lines.push_back({earlier.Text.isEmpty() ? Strings::Get("MessagesPhoto") : earlier.Text, false});
+    const QString body = BodyText(entry, store);
+    if (!body.isEmpty())
+        lines.push_back({body, true});
+    return lines;
+}
+
+int TextLineCount(const MessageEntry& entry, const MessagesStore& store)
+{
+    const std::vector<TextLine> lines = TextLines(entry, store);
+    if (lines.size() != 1)
+        return int(lines.size());
+    if (lines.front().Text.isEmpty())
+        return 0;
+    return std::clamp(MeasureLines(lines.front().Text), 1, 2);
+}
+
+bool ShowsPhoto(const MessageEntry& entry, const MessagesStore& store)
+{
+    return entry.HasPhoto() && !entry.SentReply && Previews(store);
+}
+
+bool ShowsAudio(const MessageEntry& entry, const MessagesStore& store)
+{
+    return entry.Message.Audio && !entry.SentReply && Previews(store) && !Failed(entry, store);
+}
+
+double RowHeight(const MessageEntry& entry, const MessagesStore& store)
+{
+    if (ShowsAudio(entry, store))
+        return MessageActivityLayout::AudioRowHeight(std::max(0, int(TextLines(entry, store).size()) - 1));
+    const int lines = TextLineCount(entry, store);
+    return ShowsPhoto(entry, store) ? MessageActivityLayout::PhotoRowHeight(lines)
+                                    : MessageActivityLayout::ContentHeight(lines);
+}
+
+double ExtraHeight(const MessagesStore& store)
+{
+    const auto& entries = store.Stack().Entries();
+    if (store.Folded() || entries.empty())
+        return 0;
+    std::vector<double> heights;
+    heights.reserve(entries.size());
+    for (const MessageEntry& entry : entries)
+        heights.push_back(RowHeight(entry, store));
+    return MessageActivityLayout::ExtraHeight(heights, store.ShowsReplyField());
+}
+
+TextBlock* BodyBlock(const QString& text, Brush brush)
+{
+    auto* block = new TextBlock;
+    block->Text(text).Family(Visuals::TextFont).Size(14).Foreground(std::move(brush)).Trimmed();
+    block->SetMaxLines(1);
+    block->SetHitTestVisible(false);
+    return block;
+}
+
+int MeasureLines(const QString& text)
+{
+    if (text.isEmpty())
+        return 0;
+    auto& counts = LineCounts();
+    if (const auto found = counts.find(text); found != counts.end())
+        return found->second;
+    std::unique_ptr<TextBlock> block(BodyBlock(text, Visuals::White(1)));
+    block->SetWrapping(TextWrapping::Wrap);
+    block->SetTrimming(TextTrimming::None);
+    block->SetMaxLines(0);
+    block->Measure({TextWidth, 1e9});
+    // Every line of the card takes the same 18 px, so the lines laid out are the height in lines.
+    const int lines = std::max(1, block->LineCount());
+    if (counts.size() > 200)
+        counts.clear();
+    counts[text] = lines;
+    return lines;
+}
+
+QString Age(Instant then, Instant now)
+{
+    const double seconds = std::chrono::duration_cast<Seconds>(now - then).count();
+    if (seconds < 3)
+        return Strings::Get("MessagesAgeNow");
+    if (seconds < 60)
+        return Strings::Format("MessagesAgeSeconds", int(seconds));
+    if (seconds < 3600)
+        return Strings::Format("MessagesAgeMinutes", int(seconds / 60));
+    return Strings::Format("MessagesAgeHours", int(seconds / 3600));
+}
+
+} // namespace VorleQuib::MessageRows
