@@ -190,9 +190,9 @@ void QuibVideoStatusCard::Apply(const QuibVideoStatus& status)
         bottom_->SetForeground(Brush(Colour(Success, 217)));
         bottom_->SetToolTip({});
     } else {
-        bottom_->SetText(QuibVideoText::ProgressDetail(status.DownloadedBytes, status.TotalBytes,
-                                                       status.BytesPerSecond, status.SecondsLeft, &TimeLeft,
-                                                       &Bytes));
+        bottom_->SetText(QuibVideoText::ProgressDetail(
+            status.DownloadedBytes, status.TotalBytes, status.BytesPerSecond, status.SecondsLeft, &TimeLeft,
+            [](std::int64_t bytes) { return TrayConversion::FormatBytes(bytes); }));
         bottom_->SetForeground(Visuals::White(0.42));
         bottom_->SetToolTip({});
     }
