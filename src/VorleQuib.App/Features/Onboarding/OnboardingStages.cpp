@@ -237,7 +237,7 @@ Element* FilesDrawing()
                          .BorderThickness(1)
                          .Padding({12, 0, 14, 0});
     auto& grid = download.Set<Grid>().ColumnSpacing(10).Columns({Auto, Star});
-    Tile(grid, 0xE714, Red, 34, 9);
+    Tile(grid, 0xE714, Red, 34, 9).VAlign(V::Center);
     auto& text = grid.Add<StackPanel>().Column(1).VAlign(V::Center);
     Line(text, 92, 7, 0.8);
     Progress(text, 74, Red, {0, 9, 0, 0});
@@ -318,7 +318,7 @@ Element* AgentsDrawing()
     const auto session = [&](const QString& name, const QColor& color,
                              const std::function<void(Grid&)>& accessory) {
         auto& row = list->Add<Grid>().Height(50).ColumnSpacing(12).Columns({Auto, Star, Auto});
-        Tile(row, 0xE99A, color, 34, 10);
+        Tile(row, 0xE99A, color, 34, 10).VAlign(V::Center);
         auto& text = row.Add<StackPanel>().Column(1).Spacing(6).VAlign(V::Center);
         Label(text, name, 13, 1, true);
         Line(text, 150, 5, 0.3);
