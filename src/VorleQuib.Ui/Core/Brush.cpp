@@ -1,6 +1,7 @@
 #include "VorleQuib.Ui/Core/Brush.h"
 
 #include <QLinearGradient>
+#include <QRadialGradient>
 
 #include <algorithm>
 
@@ -12,7 +13,7 @@ bool Brush::IsInvisible() const
         return true;
     if (const QColor* color = Color())
         return color->alpha() == 0;
-    const auto& stops = Gradient()->Stops;
+    const auto& stops = Gradient() ? Gradient()->Stops : Radial()->Stops;
     return std::all_of(stops.begin(), stops.end(),
                        [](const GradientStop& stop) { return stop.Color.alpha() == 0; });
 }
@@ -30,6 +31,15 @@ QBrush Brush::ToQBrush(const QRectF& box) const
             fill.setColorAt(std::clamp(stop.Offset, 0.0, 1.0), stop.Color);
         return QBrush(fill);
     }
+    if (const RadialGradient* gradient = Radial()) {
+        // Drawn as a circle in a unit box and stretched onto the painted one.
+        QRadialGradient fill(QPointF(0.5, 0.5), 0.5);
+        for (const GradientStop& stop : gradient->Stops)
+            fill.setColorAt(std::clamp(stop.Offset, 0.0, 1.0), stop.Color);
+        QBrush brush(fill);
+        brush.setTransform(QTransform(box.width(), 0, 0, box.height(), box.x(), box.y()));
+        return brush;
+    }
     return Qt::NoBrush;
 }
 
@@ -43,6 +53,12 @@ Brush Brush::WithOpacity(double opacity) const
         return Brush(fade(*color));
     if (const LinearGradient* gradient = Gradient()) {
         LinearGradient faded = *gradient;
+        for (GradientStop& stop : faded.Stops)
+            stop.Color = fade(stop.Color);
+        return Brush(std::move(faded));
+    }
+    if (const RadialGradient* gradient = Radial()) {
+        RadialGradient faded = *gradient;
         for (GradientStop& stop : faded.Stops)
             stop.Color = fade(stop.Color);
         return Brush(std::move(faded));

@@ -25,6 +25,13 @@ struct LinearGradient {
     bool operator==(const LinearGradient&) const = default;
 };
 
+/// A gradient from the centre of the painted box out to its edges, an ellipse where the box is not square;
+/// offset 1 lies on the box's edges and the last colour fills the corners.
+struct RadialGradient {
+    std::vector<GradientStop> Stops;
+    bool operator==(const RadialGradient&) const = default;
+};
+
 /// What an area is filled with. An element with no brush is not hit by the pointer where nothing else is drawn;
 /// a transparent brush is, which is how an empty area takes input.
 class Brush {
@@ -33,6 +40,7 @@ public:
     Brush(QColor color) : fill_(color) {}
     Brush(Qt::GlobalColor color) : fill_(QColor(color)) {}
     Brush(LinearGradient gradient) : fill_(std::move(gradient)) {}
+    Brush(RadialGradient gradient) : fill_(std::move(gradient)) {}
 
     static Brush None() { return {}; }
     static Brush Transparent() { return Brush(QColor(0, 0, 0, 0)); }
@@ -44,6 +52,7 @@ public:
 
     const QColor* Color() const { return std::get_if<QColor>(&fill_); }
     const LinearGradient* Gradient() const { return std::get_if<LinearGradient>(&fill_); }
+    const RadialGradient* Radial() const { return std::get_if<RadialGradient>(&fill_); }
 
     /// The brush to paint `box` with.
     QBrush ToQBrush(const QRectF& box) const;
@@ -54,7 +63,7 @@ public:
     bool operator==(const Brush&) const = default;
 
 private:
-    std::variant<std::monostate, QColor, LinearGradient> fill_;
+    std::variant<std::monostate, QColor, LinearGradient, RadialGradient> fill_;
 };
 
 } // namespace VorleQuib
