@@ -198,6 +198,12 @@ void TrayConverterService::Finish()
 
 void TrayConverterService::Dismiss()
 {
+    Shutdown();
+    RaiseChanged();
+}
+
+void TrayConverterService::Shutdown()
+{
     if (run_)
         run_->request_stop();
     run_.reset();
@@ -206,7 +212,6 @@ void TrayConverterService::Dismiss()
     progress_.reset();
     note_.reset();
     CleanStaging();
-    RaiseChanged();
 }
 
 void TrayConverterService::CleanStaging()

@@ -44,6 +44,9 @@ public:
     void Convert(TrayConversionFormat format, SettingsStore& settings);
     /// Closes the panel and stops a run.
     void Dismiss();
+    /// At quit: stops a run and removes the copies it staged, telling no view (the windows are going away, and
+    /// a layout pass now would build elements that nothing frees).
+    void Shutdown();
 
     /// "VorleQuibConvert" in the temporary folder: copies of dropped files that live in the temporary folder.
     static QString StagingFolder();

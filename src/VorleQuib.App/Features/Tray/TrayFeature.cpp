@@ -108,7 +108,7 @@ void TrayFeature::Register(FeatureHost& host)
     host.Stopped.push_back(&QuibVideoService::Stop);
     host.Stopped.push_back(&TrayService::Stop);
     // A run still going at quit stops, and the copies it staged go with it.
-    host.Stopped.push_back([] { TrayConverterService::Instance().Dismiss(); });
+    host.Stopped.push_back([] { TrayConverterService::Instance().Shutdown(); });
     CodePages::Install();
     DropAreaActions::SetConvert(
         [](const QStringList& files) { TrayConverterService::Instance().Present(files); });
