@@ -396,12 +396,6 @@ void Start(SettingsStore& settings)
     s.History = HistoryStore().Load();
     settings.Update<DropAreaSettings>(
         DropAreaSettings::Key, [](const DropAreaSettings& area) { return area.WithQuibVideoTurnedOnOnce(); });
-    static bool subscribed = false;
-    if (!subscribed) {
-        subscribed = true;
-        QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &Events(),
-                         [] { RefreshClipboardPrompt(); });
-    }
 }
 
 void Stop()
@@ -544,6 +538,18 @@ void RefreshClipboardPrompt()
     if (candidate)
         Log::Info("quib video: offering the copied {0} link", Host(candidate->Url));
     RaiseChanged();
+}
+
+void WatchClipboard(bool on)
+{
+    // Only while the tray shows, where the prompt is seen: Qt reads the clipboard on the UI thread, and a
+    // program that owns the clipboard and does not answer would stop the overlay meanwhile.
+    static QMetaObject::Connection watch;
+    if (on && !watch)
+        watch = QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &Events(),
+                                 [] { RefreshClipboardPrompt(); });
+    else if (!on && watch)
+        QObject::disconnect(std::exchange(watch, {}));
 }
 
 void DismissPrompt()

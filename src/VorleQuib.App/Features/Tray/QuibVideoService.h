@@ -93,6 +93,8 @@ std::size_t QueueLength();
 /// The copied link offered in the tray.
 const std::optional<VideoLink>& Prompt();
 void RefreshClipboardPrompt();
+/// Refreshes the prompt on every copy while on.
+void WatchClipboard(bool on);
 void DismissPrompt();
 
 void SetTrimEditor(QuibVideoTrimFactory factory);

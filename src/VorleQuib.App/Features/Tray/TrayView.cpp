@@ -118,7 +118,9 @@ void TrayView::OnVideoChanged()
 void TrayView::OnVisibleChanged(bool visible)
 {
     shelf_->OnVisibleChanged(visible);
-    // A link copied while the panel was closed is offered as soon as the tray opens.
+    // A link copied while the panel was closed is offered as soon as the tray opens, and one copied while it
+    // shows at once.
+    QuibVideoService::WatchClipboard(visible);
     if (visible)
         QuibVideoService::RefreshClipboardPrompt();
 }
