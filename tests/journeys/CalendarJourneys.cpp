@@ -79,18 +79,20 @@ TEST(Calendar, TheWidgetTurnsToTheNextDayAtMidnight)
         }
         return std::nullopt;
     };
-    ASSERT_TRUE(journey.WaitFor([&] { return today().has_value(); })) << Testing::LogOf(journey);
-    const QString first = *today();
+    // The element list is written anew now and then: each look keeps what it saw.
+    std::optional<QString> seen;
+    ASSERT_TRUE(journey.WaitFor([&] { return (seen = today()).has_value(); })) << Testing::LogOf(journey);
+    const QString first = *seen;
     if (!Journey::UnderWine()) {
         EXPECT_EQ(first, "Today, " + QLocale().toString(before, QLocale::LongFormat));
     }
     journey.Screenshot("before-midnight");
     // Midnight passes with the panel open.
-    ASSERT_TRUE(journey.WaitFor([&] { return today() && *today() != first; }, Seconds(lead + 30)))
+    ASSERT_TRUE(journey.WaitFor([&] { return (seen = today()) && *seen != first; }, Seconds(lead + 30)))
         << first.toStdString() << "\n"
         << Testing::LogOf(journey);
     if (!Journey::UnderWine()) {
-        EXPECT_EQ(*today(), "Today, " + QLocale().toString(after, QLocale::LongFormat));
+        EXPECT_EQ(*seen, "Today, " + QLocale().toString(after, QLocale::LongFormat));
     }
     journey.Screenshot("after-midnight");
 }
