@@ -10,7 +10,10 @@
 
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QGraphicsScene>
 #include <QMouseEvent>
+
+#include <functional>
 
 namespace VorleQuib {
 namespace {
@@ -372,6 +375,42 @@ TEST(ElementTree, AChildMovedToTheEndIsDrawnOnTopOfItsSiblings)
     EXPECT_EQ(stacked[1], &third);
     EXPECT_EQ(stacked[2], &second);
     EXPECT_EQ(room.Tree.HitTest({50, 50}), &first);
+}
+
+TEST(ElementTree, ALayoutPassRepaintsOnlyWhatChangedNotTheAncestorsItPassedThrough)
+{
+    Testing::Room room({400, 300});
+    room.Root->Add<Border>().Background(Qt::black);
+    auto& column =
+        room.Root->Add<StackPanel>().HAlign(HorizontalAlignment::Left).VAlign(VerticalAlignment::Top);
+    auto& text = column.Add<TextBlock>(QString("1")).Width(60).Height(20);
+    auto& growing = column.Add<Border>().Width(30).Height(10).Background(Qt::red);
+
+    QRectF repainted;
+    QObject::connect(&room.Tree.Scene(), &QGraphicsScene::changed, [&](const QList<QRectF>& areas) {
+        for (const QRectF& area : areas)
+            repainted |= area;
+    });
+    const auto repaint = [&](const std::function<void()>& change) {
+        repainted = {};
+        change();
+        room.Layout();
+        QCoreApplication::processEvents();
+        return repainted;
+    };
+    // Without a view the scene reports the first change it sees with all its ancestors: settle that first.
+    repaint([] {});
+    repaint([&] { text.SetForeground(Qt::blue); });
+
+    // New text repaints its own block; the stack and the root that only passed the change on stay as drawn.
+    const QRectF afterText = repaint([&] { text.SetText("22"); });
+    EXPECT_TRUE(afterText.contains(text.RootBounds())) << afterText.width() << " x " << afterText.height();
+    EXPECT_LE(afterText.width() * afterText.height(), 60 * 20 * 1.5);
+
+    // A size change repaints the element that grew, not the room around it.
+    const QRectF afterGrowth = repaint([&] { growing.Width(50); });
+    EXPECT_TRUE(afterGrowth.contains(growing.RootBounds()));
+    EXPECT_LT(afterGrowth.width() * afterGrowth.height(), 400 * 300 / 4.0);
 }
 
 } // namespace

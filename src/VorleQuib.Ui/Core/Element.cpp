@@ -303,6 +303,7 @@ void Element::SetCanvasPosition(QPointF position)
 
 void Element::InvalidateMeasure()
 {
+    repaintOnArrange_ = true;
     for (Element* at = this; at; at = at->parent_) {
         at->measureDirty_ = true;
         at->arrangeDirty_ = true;
@@ -313,6 +314,7 @@ void Element::InvalidateMeasure()
 
 void Element::InvalidateArrange()
 {
+    repaintOnArrange_ = true;
     for (Element* at = this; at; at = at->parent_)
         at->arrangeDirty_ = true;
     if (ElementTree* tree = Tree())
@@ -397,15 +399,19 @@ void Element::Arrange(const QRectF& slot)
     case VerticalAlignment::Bottom: y += inner.height() - size.height(); break;
     default: break;
     }
+    bool repaint = std::exchange(repaintOnArrange_, false);
     if (size != actual_) {
         prepareGeometryChange();
         actual_ = size;
         UpdateTransform();
         if (ElementTree* tree = Tree())
             tree->sizeChanged_.emplace_back(this);
+        repaint = true;
     }
+    // A move repaints both places by itself; the children that changed repaint themselves.
     setPos(x, y);
-    update();
+    if (repaint)
+        update();
 }
 
 QSizeF Element::MeasureOverride(QSizeF available)

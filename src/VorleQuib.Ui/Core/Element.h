@@ -314,6 +314,9 @@ private:
 
     bool measureDirty_ = true;
     bool arrangeDirty_ = true;
+    // Set on the element whose own layout was invalidated, not on the ancestors that only pass it on: only such
+    // an element, or one whose size changed, is repainted by the next arrangement.
+    bool repaintOnArrange_ = true;
     QSizeF lastAvailable_{-1, -1};
     QRectF lastSlot_{0, 0, -1, -1};
     QSizeF desired_;
