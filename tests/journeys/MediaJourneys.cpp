@@ -3,12 +3,16 @@
 
 #include "ActivityJourney.h"
 #include "support/Journey.h"
+#include "support/LoopbackServer.h"
+#include "support/MprisStandIn.h"
 #include "support/Pactl.h"
 #include "support/PanelJourney.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -426,4 +430,173 @@ TEST(Media, TheVolumeWidgetLowersOneApplicationAndDoubleClickResetsIt)
     journey.DoubleClick(pill.center());
     ASSERT_TRUE(journey.WaitFor([&] { return StreamVolume(processId) == 100; })) << StreamVolume(processId);
     journey.Get("100%");
+}
+
+namespace {
+
+/// Lines of the log that hold `text`.
+qsizetype LogCount(Journey& journey, const QString& text)
+{
+    return journey.Log().filter(text).size();
+}
+
+/// The log holds no word that the overlay's thread stopped answering.
+void ExpectTheOverlayAnswered(Journey& journey)
+{
+    EXPECT_FALSE(journey.Log().join('\n').contains("the main thread has not answered"))
+        << journey.Log().join('\n').toStdString();
+}
+
+/// An encoded picture of one colour.
+QByteArray Picture(QSize size, QColor colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+TEST(Media, ASecondPlayerTakesTheViewAndGivesItBackWhenItQuits)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "Wine has no media sessions";
+    TonePlayer first("First Tone");
+    Journey journey;
+    ASSERT_TRUE(journey.WaitForLog("media: now mpv|First Tone||")) << journey.Log().join('\n').toStdString();
+    OpenPanel(journey);
+    journey.Get("First Tone");
+
+    // The player that started last is followed.
+    std::optional<Testing::MprisStandIn> second(std::in_place, "second", "Second Song");
+    ASSERT_TRUE(journey.WaitForLog("media: following second (sessions: "))
+        << journey.Log().join('\n').toStdString();
+    ASSERT_TRUE(journey.WaitForLog("media: now second|Second Song|Stand-in|"))
+        << journey.Log().join('\n').toStdString();
+    journey.Get("Second Song");
+    SettledScreenshot(journey, "second-player");
+
+    // When it quits, the view returns to the first one.
+    second.reset();
+    ASSERT_TRUE(journey.WaitForLog("media: following mpv (sessions: mpv playing)"))
+        << journey.Log().join('\n').toStdString();
+    journey.Get("First Tone");
+    SettledScreenshot(journey, "first-player-again");
+}
+
+TEST(Media, ADismissedBrowserSessionStaysHiddenUntilItsTrackChangesOrItResumes)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "Wine has no media sessions";
+    Testing::MprisStandIn browser("chromium.instance7", "Browser Video");
+    Journey journey;
+    ASSERT_TRUE(journey.WaitForLog("media: now chromium|Browser Video|Stand-in|"))
+        << journey.Log().join('\n').toStdString();
+    OpenPanel(journey);
+    journey.Get("Browser Video");
+    SettledScreenshot(journey, "browser-session");
+
+    const auto hide = [&] {
+        const qsizetype before = LogCount(journey, "media: following nothing");
+        journey.Click("Hide this player");
+        EXPECT_TRUE(journey.WaitFor([&] { return LogCount(journey, "media: following nothing") > before; }))
+            << journey.Log().join('\n').toStdString();
+        journey.Get("Open videos in the browser");
+    };
+    hide();
+    SettledScreenshot(journey, "browser-dismissed");
+
+    // A new track brings it back.
+    browser.Play("Next Video");
+    ASSERT_TRUE(journey.WaitForLog("media: now chromium|Next Video|Stand-in|"))
+        << journey.Log().join('\n').toStdString();
+    journey.Get("Next Video");
+
+    // Dismissed again, it stays away while it only pauses, and comes back when it plays again.
+    hide();
+    browser.Pause();
+    const qsizetype shown = LogCount(journey, "media: now chromium|Next Video|Stand-in|");
+    browser.Resume();
+    ASSERT_TRUE(journey.WaitFor([&] {
+        return LogCount(journey, "media: now chromium|Next Video|Stand-in|") > shown;
+    })) << journey.Log().join('\n').toStdString();
+    journey.Get("Next Video");
+    SettledScreenshot(journey, "browser-resumed");
+}
+
+TEST(Media, ArtworkThatIsHugeBrokenOrSlowNeverStallsTheOverlay)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "Wine has no media sessions";
+    LoopbackServer server;
+    server.Answer("/slow.png",
+                  {.Body = Picture({300, 300}, QColor(200, 40, 40)), .ContentType = "image/png", .Delay = 6s});
+    server.Answer("/broken.png", {.Body = QByteArray(5000, 'x'), .ContentType = "image/png"});
+    // Narrow and very tall: decoded whole, it would take the memory of many covers.
+    server.Answer("/tall.png",
+                  {.Body = Picture({200, 30000}, QColor(40, 160, 60)), .ContentType = "image/png"});
+    server.Answer("/heavy.png", {.Body = QByteArray(25 * 1024 * 1024, 'x'), .ContentType = "image/png"});
+
+    Testing::MprisStandIn player("art", "Slow Art", server.Url("/slow.png").toString());
+    Journey journey;
+    ASSERT_TRUE(journey.WaitForLog("media: following art")) << journey.Log().join('\n').toStdString();
+    // While the artwork is on its way the panel opens and answers.
+    OpenPanel(journey);
+    journey.Get("Open videos in the browser");
+    ASSERT_TRUE(journey.WaitForLog("media: now art|Slow Art|Stand-in|", 20s))
+        << journey.Log().join('\n').toStdString();
+    EXPECT_FALSE(journey.Log().join('\n').contains("media: now art|Slow Art|Stand-in| (no art)"));
+    journey.Get("Slow Art");
+    SettledScreenshot(journey, "slow-art");
+
+    player.Play("Broken Art", server.Url("/broken.png").toString());
+    ASSERT_TRUE(journey.WaitForLog("media: now art|Broken Art|Stand-in| (no art)"))
+        << journey.Log().join('\n').toStdString();
+    EXPECT_TRUE(journey.WaitForLog("media: artwork failed: "));
+    journey.Get("Broken Art");
+    SettledScreenshot(journey, "broken-art");
+
+    player.Play("Tall Art", server.Url("/tall.png").toString());
+    ASSERT_TRUE(journey.WaitForLog("media: now art|Tall Art|Stand-in|"))
+        << journey.Log().join('\n').toStdString();
+    EXPECT_FALSE(journey.Log().join('\n').contains("media: now art|Tall Art|Stand-in| (no art)"));
+    journey.Get("Tall Art");
+    SettledScreenshot(journey, "tall-art");
+
+    player.Play("Heavy Art", server.Url("/heavy.png").toString());
+    ASSERT_TRUE(journey.WaitForLog("media: now art|Heavy Art|Stand-in| (no art)"))
+        << journey.Log().join('\n').toStdString();
+    EXPECT_TRUE(journey.WaitForLog("media: artwork failed: the artwork is too large"));
+    journey.Get("Heavy Art");
+    ExpectTheOverlayAnswered(journey);
+}
+
+TEST(Media, APlayerThatHangsNeverStallsTheOverlay)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "Wine has no media sessions";
+    Testing::MprisStandIn player("stuck", "Stuck Song");
+    Journey journey;
+    ASSERT_TRUE(journey.WaitForLog("media: now stuck|Stuck Song|Stand-in|"))
+        << journey.Log().join('\n').toStdString();
+    OpenPanel(journey);
+    journey.Get("Stuck Song");
+
+    // It stops answering: the press shows at once, and the overlay goes on answering while the call waits.
+    player.Hang(30);
+    journey.Click("Pause");
+    journey.Get("Play", 2s);
+    SettledScreenshot(journey, "hanging-player");
+    journey.Click("Next track");
+    ASSERT_TRUE(journey.WaitForLog("media: command failed: ", 20s)) << journey.Log().join('\n').toStdString();
+    // A player that starts meanwhile is followed as usual.
+    TonePlayer other("Lively Tone");
+    ASSERT_TRUE(journey.WaitForLog("media: now mpv|Lively Tone||")) << journey.Log().join('\n').toStdString();
+    journey.Get("Lively Tone");
+    SettledScreenshot(journey, "other-player");
+    ExpectTheOverlayAnswered(journey);
 }
