@@ -332,10 +332,12 @@ TEST(Media, HoveringTheCapsuleGrowsAWorkingPlayerThatLeavesTenSecondsAfterAPause
     ASSERT_TRUE(journey.WaitForLog("media: now mpv|Hover Tone||")) << journey.Log().join('\n').toStdString();
     ASSERT_TRUE(journey.WaitForLog("media activity: up")) << journey.Log().join('\n').toStdString();
     ASSERT_TRUE(journey.WaitFor([&] { return player.Status() == "Playing"; }));
+    SettledScreenshot(journey, "compact");
     const QImage start = journey.Screenshot("compact");
 
-    // Under the pointer the capsule grows into the player, whose pause button works.
-    journey.MoveTo({start.width() / 2, 12});
+    // Under the pointer the capsule, settled below the screen's edge, grows into the player, whose pause button
+    // works.
+    journey.MoveTo({start.width() / 2, 30});
     journey.Get("Hover Tone");
     const AccessibleElement pause = journey.Get("Pause");
     SettledScreenshot(journey, "player");
