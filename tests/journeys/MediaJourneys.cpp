@@ -449,6 +449,15 @@ void ExpectTheOverlayAnswered(Journey& journey)
         << journey.Log().join('\n').toStdString();
 }
 
+/// Waits until the program shows the stand-in's track `title`, then opens the panel on it.
+void OpenPanelOn(Journey& journey, const QString& appId, const QString& title)
+{
+    ASSERT_TRUE(journey.WaitForLog("media: now " + appId + "|" + title + "|Stand-in|"))
+        << journey.Log().join('\n').toStdString();
+    OpenPanel(journey);
+    journey.Get(title);
+}
+
 /// An encoded picture of one colour.
 QByteArray Picture(QSize size, QColor colour)
 {
@@ -496,10 +505,7 @@ TEST(Media, ADismissedBrowserSessionStaysHiddenUntilItsTrackChangesOrItResumes)
         GTEST_SKIP() << "Wine has no media sessions";
     Testing::MprisStandIn browser("chromium.instance7", "Browser Video");
     Journey journey;
-    ASSERT_TRUE(journey.WaitForLog("media: now chromium|Browser Video|Stand-in|"))
-        << journey.Log().join('\n').toStdString();
-    OpenPanel(journey);
-    journey.Get("Browser Video");
+    ASSERT_NO_FATAL_FAILURE(OpenPanelOn(journey, "chromium", "Browser Video"));
     SettledScreenshot(journey, "browser-session");
 
     const auto hide = [&] {
@@ -555,25 +561,28 @@ TEST(Media, ArtworkThatIsHugeBrokenOrSlowNeverStallsTheOverlay)
     journey.Get("Slow Art");
     SettledScreenshot(journey, "slow-art");
 
-    player.Play("Broken Art", server.Url("/broken.png").toString());
-    ASSERT_TRUE(journey.WaitForLog("media: now art|Broken Art|Stand-in| (no art)"))
-        << journey.Log().join('\n').toStdString();
-    EXPECT_TRUE(journey.WaitForLog("media: artwork failed: "));
-    journey.Get("Broken Art");
-    SettledScreenshot(journey, "broken-art");
-
-    player.Play("Tall Art", server.Url("/tall.png").toString());
-    ASSERT_TRUE(journey.WaitForLog("media: now art|Tall Art|Stand-in|"))
-        << journey.Log().join('\n').toStdString();
-    EXPECT_FALSE(journey.Log().join('\n').contains("media: now art|Tall Art|Stand-in| (no art)"));
-    journey.Get("Tall Art");
-    SettledScreenshot(journey, "tall-art");
-
-    player.Play("Heavy Art", server.Url("/heavy.png").toString());
-    ASSERT_TRUE(journey.WaitForLog("media: now art|Heavy Art|Stand-in| (no art)"))
-        << journey.Log().join('\n').toStdString();
-    EXPECT_TRUE(journey.WaitForLog("media: artwork failed: the artwork is too large"));
-    journey.Get("Heavy Art");
+    // Each new track brings its artwork, or its title alone with the reason logged.
+    const struct {
+        QString Title;
+        QByteArray Path;
+        QString Failure;
+    } tracks[] = {
+        {"Broken Art", "/broken.png", "media: artwork failed: "},
+        {"Tall Art", "/tall.png", {}},
+        {"Heavy Art", "/heavy.png", "media: artwork failed: the artwork is too large"},
+    };
+    for (const auto& track : tracks) {
+        player.Play(track.Title, server.Url(track.Path).toString());
+        const QString shown = "media: now art|" + track.Title + "|Stand-in|";
+        ASSERT_TRUE(journey.WaitForLog(shown)) << journey.Log().join('\n').toStdString();
+        EXPECT_EQ(journey.Log().join('\n').contains(shown + " (no art)"), !track.Failure.isEmpty())
+            << track.Path.constData();
+        if (!track.Failure.isEmpty()) {
+            EXPECT_TRUE(journey.WaitForLog(track.Failure));
+        }
+        journey.Get(track.Title);
+        SettledScreenshot(journey, QString(track.Path.mid(1)).replace(".png", "-art"));
+    }
     ExpectTheOverlayAnswered(journey);
 }
 
@@ -583,10 +592,7 @@ TEST(Media, APlayerThatHangsNeverStallsTheOverlay)
         GTEST_SKIP() << "Wine has no media sessions";
     Testing::MprisStandIn player("stuck", "Stuck Song");
     Journey journey;
-    ASSERT_TRUE(journey.WaitForLog("media: now stuck|Stuck Song|Stand-in|"))
-        << journey.Log().join('\n').toStdString();
-    OpenPanel(journey);
-    journey.Get("Stuck Song");
+    ASSERT_NO_FATAL_FAILURE(OpenPanelOn(journey, "stuck", "Stuck Song"));
 
     // It stops answering: the press shows at once, and the overlay goes on answering while the call waits.
     player.Hang(30);
