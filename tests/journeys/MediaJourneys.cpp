@@ -586,6 +586,35 @@ TEST(Media, ArtworkThatIsHugeBrokenOrSlowNeverStallsTheOverlay)
     ExpectTheOverlayAnswered(journey);
 }
 
+TEST(Media, ANewTrackPeeksWithItsArtworkAndTitle)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "Wine has no media sessions";
+    LoopbackServer server;
+    const QColor green(40, 160, 60);
+    server.Answer("/cover.png", {.Body = Picture({300, 300}, green), .ContentType = "image/png"});
+    Journey journey;
+    ASSERT_TRUE(journey.WaitForLog("media activity: down")) << journey.Log().join('\n').toStdString();
+    Testing::MprisStandIn player("peek", "Green Cover", server.Url("/cover.png").toString());
+    ASSERT_TRUE(journey.WaitForLog("media: now peek|Green Cover|Stand-in|"))
+        << journey.Log().join('\n').toStdString();
+    EXPECT_FALSE(journey.Log().join('\n').contains("media: now peek|Green Cover|Stand-in| (no art)"));
+    // The peek's line under the row, and the cover in the left wing.
+    journey.Get("Green Cover \u00B7 Stand-in");
+    SettledScreenshot(journey, "peek-with-art");
+    const QImage shot = journey.Screenshot("peek-with-art");
+    int coverPixels = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor pixel = shot.pixelColor(x, y);
+            coverPixels += qAbs(pixel.red() - green.red()) + qAbs(pixel.green() - green.green()) +
+                               qAbs(pixel.blue() - green.blue()) <
+                           30;
+        }
+    EXPECT_GT(coverPixels, 100) << "no cover in the peek";
+    EXPECT_TRUE(journey.WaitUntilGone("Green Cover \u00B7 Stand-in", 10s));
+}
+
 TEST(Media, APlayerThatHangsNeverStallsTheOverlay)
 {
     if (Journey::UnderWine())
