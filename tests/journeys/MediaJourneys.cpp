@@ -3,12 +3,16 @@
 
 #include "ActivityJourney.h"
 #include "support/Journey.h"
+#include "support/LoopbackServer.h"
+#include "support/MprisStandIn.h"
 #include "support/Pactl.h"
 #include "support/PanelJourney.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -328,10 +332,12 @@ TEST(Media, HoveringTheCapsuleGrowsAWorkingPlayerThatLeavesTenSecondsAfterAPause
     ASSERT_TRUE(journey.WaitForLog("media: now mpv|Hover Tone||")) << journey.Log().join('\n').toStdString();
     ASSERT_TRUE(journey.WaitForLog("media activity: up")) << journey.Log().join('\n').toStdString();
     ASSERT_TRUE(journey.WaitFor([&] { return player.Status() == "Playing"; }));
+    SettledScreenshot(journey, "compact");
     const QImage start = journey.Screenshot("compact");
 
-    // Under the pointer the capsule grows into the player, whose pause button works.
-    journey.MoveTo({start.width() / 2, 12});
+    // Under the pointer the capsule, settled below the screen's edge, grows into the player, whose pause button
+    // works.
+    journey.MoveTo({start.width() / 2, 30});
     journey.Get("Hover Tone");
     const AccessibleElement pause = journey.Get("Pause");
     SettledScreenshot(journey, "player");
@@ -426,4 +432,208 @@ TEST(Media, TheVolumeWidgetLowersOneApplicationAndDoubleClickResetsIt)
     journey.DoubleClick(pill.center());
     ASSERT_TRUE(journey.WaitFor([&] { return StreamVolume(processId) == 100; })) << StreamVolume(processId);
     journey.Get("100%");
+}
+
+namespace {
+
+/// Lines of the log that hold `text`.
+qsizetype LogCount(Journey& journey, const QString& text)
+{
+    return journey.Log().filter(text).size();
+}
+
+/// The log holds no word that the overlay's thread stopped answering.
+void ExpectTheOverlayAnswered(Journey& journey)
+{
+    EXPECT_FALSE(journey.Log().join('\n').contains("the main thread has not answered"))
+        << journey.Log().join('\n').toStdString();
+}
+
+/// Waits until the program shows the stand-in's track `title`, then opens the panel on it.
+void OpenPanelOn(Journey& journey, const QString& appId, const QString& title)
+{
+    ASSERT_TRUE(journey.WaitForLog("media: now " + appId + "|" + title + "|Stand-in|"))
+        << journey.Log().join('\n').toStdString();
+    OpenPanel(journey);
+    journey.Get(title);
+}
+
+/// An encoded picture of one colour.
+QByteArray Picture(QSize size, QColor colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+TEST(Media, ASecondPlayerTakesTheViewAndGivesItBackWhenItQuits)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "Wine has no media sessions";
+    TonePlayer first("First Tone");
+    Journey journey;
+    ASSERT_TRUE(journey.WaitForLog("media: now mpv|First Tone||")) << journey.Log().join('\n').toStdString();
+    OpenPanel(journey);
+    journey.Get("First Tone");
+
+    // The player that started last is followed.
+    std::optional<Testing::MprisStandIn> second(std::in_place, "second", "Second Song");
+    ASSERT_TRUE(journey.WaitForLog("media: following second (sessions: "))
+        << journey.Log().join('\n').toStdString();
+    ASSERT_TRUE(journey.WaitForLog("media: now second|Second Song|Stand-in|"))
+        << journey.Log().join('\n').toStdString();
+    journey.Get("Second Song");
+    SettledScreenshot(journey, "second-player");
+
+    // When it quits, the view returns to the first one.
+    second.reset();
+    ASSERT_TRUE(journey.WaitForLog("media: following mpv (sessions: mpv playing)"))
+        << journey.Log().join('\n').toStdString();
+    journey.Get("First Tone");
+    SettledScreenshot(journey, "first-player-again");
+}
+
+TEST(Media, ADismissedBrowserSessionStaysHiddenUntilItsTrackChangesOrItResumes)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "Wine has no media sessions";
+    Testing::MprisStandIn browser("chromium.instance7", "Browser Video");
+    Journey journey;
+    ASSERT_NO_FATAL_FAILURE(OpenPanelOn(journey, "chromium", "Browser Video"));
+    SettledScreenshot(journey, "browser-session");
+
+    const auto hide = [&] {
+        const qsizetype before = LogCount(journey, "media: following nothing");
+        journey.Click("Hide this player");
+        EXPECT_TRUE(journey.WaitFor([&] { return LogCount(journey, "media: following nothing") > before; }))
+            << journey.Log().join('\n').toStdString();
+        journey.Get("Open videos in the browser");
+    };
+    hide();
+    SettledScreenshot(journey, "browser-dismissed");
+
+    // A new track brings it back.
+    browser.Play("Next Video");
+    ASSERT_TRUE(journey.WaitForLog("media: now chromium|Next Video|Stand-in|"))
+        << journey.Log().join('\n').toStdString();
+    journey.Get("Next Video");
+
+    // Dismissed again, it stays away while it only pauses, and comes back when it plays again.
+    hide();
+    browser.Pause();
+    const qsizetype shown = LogCount(journey, "media: now chromium|Next Video|Stand-in|");
+    browser.Resume();
+    ASSERT_TRUE(journey.WaitFor([&] {
+        return LogCount(journey, "media: now chromium|Next Video|Stand-in|") > shown;
+    })) << journey.Log().join('\n').toStdString();
+    journey.Get("Next Video");
+    SettledScreenshot(journey, "browser-resumed");
+}
+
+TEST(Media, ArtworkThatIsHugeBrokenOrSlowNeverStallsTheOverlay)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "Wine has no media sessions";
+    LoopbackServer server;
+    server.Answer("/slow.png",
+                  {.Body = Picture({300, 300}, QColor(200, 40, 40)), .ContentType = "image/png", .Delay = 6s});
+    server.Answer("/broken.png", {.Body = QByteArray(5000, 'x'), .ContentType = "image/png"});
+    // Narrow and very tall: decoded whole, it would take the memory of many covers.
+    server.Answer("/tall.png",
+                  {.Body = Picture({200, 30000}, QColor(40, 160, 60)), .ContentType = "image/png"});
+    server.Answer("/heavy.png", {.Body = QByteArray(25 * 1024 * 1024, 'x'), .ContentType = "image/png"});
+
+    Testing::MprisStandIn player("art", "Slow Art", server.Url("/slow.png").toString());
+    Journey journey;
+    ASSERT_TRUE(journey.WaitForLog("media: following art")) << journey.Log().join('\n').toStdString();
+    // While the artwork is on its way the panel opens and answers.
+    OpenPanel(journey);
+    journey.Get("Open videos in the browser");
+    ASSERT_TRUE(journey.WaitForLog("media: now art|Slow Art|Stand-in|", 20s))
+        << journey.Log().join('\n').toStdString();
+    EXPECT_FALSE(journey.Log().join('\n').contains("media: now art|Slow Art|Stand-in| (no art)"));
+    journey.Get("Slow Art");
+    SettledScreenshot(journey, "slow-art");
+
+    // Each new track brings its artwork, or its title alone with the reason logged.
+    const struct {
+        QString Title;
+        QByteArray Path;
+        QString Failure;
+    } tracks[] = {
+        {"Broken Art", "/broken.png", "media: artwork failed: "},
+        {"Tall Art", "/tall.png", {}},
+        {"Heavy Art", "/heavy.png", "media: artwork failed: the artwork is too large"},
+    };
+    for (const auto& track : tracks) {
+        player.Play(track.Title, server.Url(track.Path).toString());
+        const QString shown = "media: now art|" + track.Title + "|Stand-in|";
+        ASSERT_TRUE(journey.WaitForLog(shown)) << journey.Log().join('\n').toStdString();
+        EXPECT_EQ(journey.Log().join('\n').contains(shown + " (no art)"), !track.Failure.isEmpty())
+            << track.Path.constData();
+        if (!track.Failure.isEmpty()) {
+            EXPECT_TRUE(journey.WaitForLog(track.Failure));
+        }
+        journey.Get(track.Title);
+        SettledScreenshot(journey, QString(track.Path.mid(1)).replace(".png", "-art"));
+    }
+    ExpectTheOverlayAnswered(journey);
+}
+
+TEST(Media, ANewTrackPeeksWithItsArtworkAndTitle)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "Wine has no media sessions";
+    LoopbackServer server;
+    const QColor green(40, 160, 60);
+    server.Answer("/cover.png", {.Body = Picture({300, 300}, green), .ContentType = "image/png"});
+    Journey journey;
+    ASSERT_TRUE(journey.WaitForLog("media activity: down")) << journey.Log().join('\n').toStdString();
+    Testing::MprisStandIn player("peek", "Green Cover", server.Url("/cover.png").toString());
+    ASSERT_TRUE(journey.WaitForLog("media: now peek|Green Cover|Stand-in|"))
+        << journey.Log().join('\n').toStdString();
+    EXPECT_FALSE(journey.Log().join('\n').contains("media: now peek|Green Cover|Stand-in| (no art)"));
+    // The peek's line under the row, and the cover in the left wing.
+    journey.Get("Green Cover \u00B7 Stand-in");
+    SettledScreenshot(journey, "peek-with-art");
+    const QImage shot = journey.Screenshot("peek-with-art");
+    int coverPixels = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor pixel = shot.pixelColor(x, y);
+            coverPixels += qAbs(pixel.red() - green.red()) + qAbs(pixel.green() - green.green()) +
+                               qAbs(pixel.blue() - green.blue()) <
+                           30;
+        }
+    EXPECT_GT(coverPixels, 100) << "no cover in the peek";
+    EXPECT_TRUE(journey.WaitUntilGone("Green Cover \u00B7 Stand-in", 10s));
+}
+
+TEST(Media, APlayerThatHangsNeverStallsTheOverlay)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "Wine has no media sessions";
+    Testing::MprisStandIn player("stuck", "Stuck Song");
+    Journey journey;
+    ASSERT_NO_FATAL_FAILURE(OpenPanelOn(journey, "stuck", "Stuck Song"));
+
+    // It stops answering: the press shows at once, and the overlay goes on answering while the call waits.
+    player.Hang(30);
+    journey.Click("Pause");
+    journey.Get("Play", 2s);
+    SettledScreenshot(journey, "hanging-player");
+    journey.Click("Next track");
+    ASSERT_TRUE(journey.WaitForLog("media: command failed: ", 20s)) << journey.Log().join('\n').toStdString();
+    // A player that starts meanwhile is followed as usual.
+    TonePlayer other("Lively Tone");
+    ASSERT_TRUE(journey.WaitForLog("media: now mpv|Lively Tone||")) << journey.Log().join('\n').toStdString();
+    journey.Get("Lively Tone");
+    SettledScreenshot(journey, "other-player");
+    ExpectTheOverlayAnswered(journey);
 }

@@ -171,11 +171,13 @@ std::unique_ptr<LiveActivityViews> MediaActivityPresenter::BuildIslandViews(cons
 
             const bool showCard = IslandCard();
             const bool full = IslandFull();
+            // Each layer stays centred in the width of the current form, so that the one fading out does not
+            // move.
             const double width = showCard ? Expanded : compact;
             const double left = (current.Width + 2 * Footprint(current).Wing - width) / 2;
-            for (Element* layer :
-                 {static_cast<Element*>(&strip), static_cast<Element*>(&card), static_cast<Element*>(&player)})
-                layer->SetCanvasPosition({left, 0});
+            strip.SetCanvasPosition({left + (width - compact) / 2, 0});
+            card.SetCanvasPosition({left + (width - Expanded) / 2, 0});
+            player.SetCanvasPosition({left + (width - Expanded) / 2, 0});
 
             const bool playing = service_.IsPlaying();
             smallMeter.SetWanted(playing && !showCard);

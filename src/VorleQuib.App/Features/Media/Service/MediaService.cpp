@@ -16,6 +16,8 @@ namespace VorleQuib {
 namespace {
 
 constexpr int ArtworkWidth = 256;
+/// Height to width.
+constexpr int TallestArtwork = 4;
 constexpr std::int64_t OptimisticHoldMs = 1000;
 constexpr int ToggleConfirmMs = 1050;
 constexpr int ConfirmMs = 350;
@@ -25,17 +27,25 @@ struct LoadedArtwork {
     std::optional<QColor> Tint;
 };
 
-/// Decodes at most 256 pixels wide, so that huge artwork costs little, and takes its average colour from a
-/// 1 × 1 smooth scale.
+/// Decodes at most 256 pixels wide and four widths tall, so that huge artwork costs little, and takes its
+/// average colour from a 1 × 1 smooth scale.
 LoadedArtwork DecodeArtwork(const QByteArray& bytes)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (size.isValid() && size.width() > ArtworkWidth)
-        reader.setScaledSize(QSize(ArtworkWidth, std::max(1, size.height() * ArtworkWidth / size.width())));
+    QSize size = reader.size();
+    if (size.isValid()) {
+        // A cover shows the middle of a tall picture; a narrow one, however tall, is not decoded whole.
+        if (const qint64 tallest = qint64(size.width()) * TallestArtwork; size.height() > tallest) {
+            reader.setClipRect(QRect(0, int((size.height() - tallest) / 2), size.width(), int(tallest)));
+            size.setHeight(int(tallest));
+        }
+        if (size.width() > ArtworkWidth)
+            reader.setScaledSize(
+                QSize(ArtworkWidth, std::max(1, int(qint64(size.height()) * ArtworkWidth / size.width()))));
+    }
     LoadedArtwork artwork;
     artwork.Image = reader.read();
     if (artwork.Image.isNull())

@@ -29,9 +29,9 @@ void Linger(std::chrono::milliseconds time)
     (void)WaitUntil([&] { return clock.elapsed() >= time.count(); });
 }
 
-QByteArray Png()
+QByteArray Png(QSize size = {8, 8})
 {
-    QImage image(8, 8, QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     image.fill(QColor(200, 40, 40));
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -168,4 +168,24 @@ TEST(MediaService, ANewTrackStopsTheArtworkDownloadOfTheOldOne)
     ASSERT_TRUE(WaitUntil([&] { return stopped.load(); })) << "the superseded download kept its thread";
     ASSERT_TRUE(WaitUntil([&] { return !media.service.Artwork().isNull(); }));
     EXPECT_EQ(media.service.Track().Title, "Quick");
+}
+
+TEST(MediaService, ArtworkIsDecodedSmallWhateverItsShape)
+{
+    // Source size -> the size that is kept: 256 wide at most, and no taller than four widths, whose middle
+    // a cover shows.
+    const std::pair<QSize, QSize> cases[] = {
+        {{1000, 1000}, {256, 256}}, {{100, 60}, {100, 60}},      {{2000, 500}, {256, 64}},
+        {{200, 30000}, {200, 800}}, {{1024, 9000}, {256, 1024}},
+    };
+    for (const auto& [source, kept] : cases) {
+        Fixture media;
+        auto player = std::make_shared<FakeSession>("mpv");
+        const QByteArray png = Png(source);
+        player->Properties = {"Song", "", "", [png](std::stop_token) { return png; }};
+        media.manager->Set({player});
+        player->Play("Song");
+        ASSERT_TRUE(WaitUntil([&] { return !media.service.Artwork().isNull(); })) << source.width();
+        EXPECT_EQ(media.service.Artwork().size(), kept) << source.width() << "x" << source.height();
+    }
 }
