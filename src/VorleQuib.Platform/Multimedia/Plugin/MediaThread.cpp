@@ -1,0 +1,63 @@
+#include "MediaThread.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <mutex>
+
+namespace VorleQuib::Multimedia {
+
+namespace {
+
+struct Thread {
+    QThread Loop;
+    QObject Context;
+};
+
+Thread* Started()
+{
+    static std::once_flag once;
+    static Thread* thread = nullptr;
+    std::call_once(once, [] {
+        thread = new Thread;
+        thread->Loop.setObjectName(QStringLiteral("multimedia"));
+        thread->Context.moveToThread(&thread->Loop);
+        thread->Loop.start();
+        // The thread must end before the application's objects do; it is left allocated, as callers that
+        // come later run their work themselves.
+        qAddPostRoutine([] {
+            thread->Loop.quit();
+            thread->Loop.wait();
+        });
+    });
+    return thread;
+}
+
+} // namespace
+
+QObject& MediaThread::Context()
+{
+    return Started()->Context;
+}
+
+void MediaThread::RunHere(const std::function<void()>& work)
+{
+    Thread* thread = Started();
+    if (QThread::currentThread() == &thread->Loop || !thread->Loop.isRunning())
+        return work();
+    std::exception_ptr failure;
+    QMetaObject::invokeMethod(
+        &thread->Context,
+        [&] {
+            try {
+                work();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+} // namespace VorleQuib::Multimedia
