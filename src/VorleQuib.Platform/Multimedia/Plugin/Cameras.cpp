@@ -12,8 +12,6 @@
 #include <QVideoSink>
 
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <mutex>
 
@@ -24,9 +22,6 @@ namespace VorleQuib::Camera {
 namespace {
 
 using Multimedia::MediaThread;
-
-// How long a camera may take to start before the attempt counts as failed.
-constexpr std::chrono::seconds StartTimeout{10};
 
 QCameraDevice Find(const QString& id)
 {
@@ -83,20 +78,58 @@ struct Session {
     QVideoSink Sink;
 };
 
+/// What the Qt objects' handlers share with the capture. The handlers may run after the capture is gone, until
+/// the media thread has disconnected them.
+class Feed {
+public:
+    void Start(std::function<void(const QImage&)> frame, std::function<void(const QString&)> failed)
+    {
+        std::lock_guard lock(mutex_);
+        frame_ = std::move(frame);
+        failed_ = std::move(failed);
+    }
+
+    /// Waits for a picture being handed out: none comes after this returns.
+    void Stop()
+    {
+        std::lock_guard lock(mutex_);
+        frame_ = nullptr;
+        failed_ = nullptr;
+    }
+
+    void Deliver(const QVideoFrame& picture)
+    {
+        std::lock_guard lock(mutex_);
+        if (!frame_)
+            return;
+        const QImage image = picture.toImage();
+        if (!image.isNull())
+            frame_(image);
+    }
+
+    void Fail(const QString& message)
+    {
+        std::function<void(const QString&)> failed;
+        {
+            std::lock_guard lock(mutex_);
+            failed = std::exchange(failed_, nullptr);
+        }
+        if (failed)
+            failed(message.isEmpty() ? QStringLiteral("the camera failed") : message);
+    }
+
+private:
+    std::mutex mutex_;
+    std::function<void(const QImage&)> frame_;
+    std::function<void(const QString&)> failed_;
+};
+
+/// An open camera. Starting, stopping and releasing it are handed to the media thread without waiting, so that
+/// the UI thread never waits for the device; they run there in the order they were asked for.
 class MultimediaCapture : public Capture {
 public:
-    MultimediaCapture(QString id, std::unique_ptr<Session> session)
-        : id_(std::move(id)), session_(std::move(session))
-    {
-    }
-    ~MultimediaCapture() override
-    {
-        try {
-            Close();
-        } catch (const std::exception&) {
-            // Destroying must not throw; a caller that cares closes first.
-        }
-    }
+    explicit MultimediaCapture(std::unique_ptr<Session> session) : session_(std::move(session)) {}
+    ~MultimediaCapture() override { Close(); }
 
     std::vector<FrameSource> Sources() const override { return {{FrameKind::Color, StreamType::VideoPreview}}; }
 
@@ -105,118 +138,40 @@ public:
     {
         if (!session_)
             throw std::runtime_error("the camera is closed");
-        {
-            std::lock_guard lock(mutex_);
-            frame_ = std::move(frame);
-            failed_ = std::move(failed);
-            started_ = false;
-            startError_.clear();
-        }
-        MediaThread::Run([this] {
-            QCamera& camera = session_->Camera;
+        feed_->Start(std::move(frame), std::move(failed));
+        MediaThread::Post([session = session_.get(), feed = feed_] {
+            QCamera& camera = session->Camera;
             QObject::connect(
-                &session_->Sink, &QVideoSink::videoFrameChanged, &camera,
-                [this](const QVideoFrame& picture) { Deliver(picture); }, Qt::DirectConnection);
-            QObject::connect(&camera, &QCamera::activeChanged, &camera, [this](bool active) {
-                if (active)
-                    Started(QString());
-            });
+                &session->Sink, &QVideoSink::videoFrameChanged, &camera,
+                [feed](const QVideoFrame& picture) { feed->Deliver(picture); }, Qt::DirectConnection);
             QObject::connect(&camera, &QCamera::errorOccurred, &camera,
-                             [this](QCamera::Error, const QString& message) { Failed(message); });
+                             [feed](QCamera::Error, const QString& message) { feed->Fail(message); });
             camera.start();
         });
-
-        std::unique_lock lock(mutex_);
-        if (!starting_.wait_for(lock, StartTimeout, [this] { return started_; })) {
-            lock.unlock();
-            StopPreview();
-            throw std::runtime_error("the camera did not start");
-        }
-        if (!startError_.isEmpty()) {
-            const QString message = startError_;
-            lock.unlock();
-            StopPreview();
-            CheckAccess(id_);
-            throw std::runtime_error(message.toStdString());
-        }
-        running_ = true;
     }
 
     void StopPreview() override
     {
-        {
-            // Waits for a picture being delivered: none comes after this returns.
-            std::lock_guard lock(mutex_);
-            running_ = false;
-            frame_ = nullptr;
-            failed_ = nullptr;
-        }
-        if (!session_)
-            return;
-        MediaThread::Run([this] {
-            QObject::disconnect(&session_->Sink, nullptr, &session_->Camera, nullptr);
-            QObject::disconnect(&session_->Camera, nullptr, &session_->Camera, nullptr);
-            session_->Camera.stop();
-        });
+        feed_->Stop();
+        if (session_)
+            MediaThread::Post([session = session_.get()] {
+                QObject::disconnect(&session->Sink, nullptr, &session->Camera, nullptr);
+                QObject::disconnect(&session->Camera, nullptr, &session->Camera, nullptr);
+                session->Camera.stop();
+            });
     }
 
     void Close() override
     {
         StopPreview();
-        if (std::unique_ptr<Session> session = std::move(session_))
-            MediaThread::Run([&session] { session.reset(); });
+        if (session_)
+            MediaThread::Post(
+                [session = std::shared_ptr<Session>(std::move(session_))]() mutable { session.reset(); });
     }
 
 private:
-    void Deliver(const QVideoFrame& picture)
-    {
-        std::lock_guard lock(mutex_);
-        if (!running_ || !frame_)
-            return;
-        const QImage image = picture.toImage();
-        if (!image.isNull())
-            frame_(image);
-    }
-
-    void Started(const QString& error)
-    {
-        std::lock_guard lock(mutex_);
-        if (started_)
-            return;
-        started_ = true;
-        startError_ = error;
-        starting_.notify_all();
-    }
-
-    void Failed(const QString& message)
-    {
-        const QString text = message.isEmpty() ? QStringLiteral("the camera failed") : message;
-        std::function<void(const QString&)> failed;
-        {
-            std::lock_guard lock(mutex_);
-            if (!started_) {
-                started_ = true;
-                startError_ = text;
-                starting_.notify_all();
-                return;
-            }
-            if (!running_)
-                return;
-            failed = failed_;
-        }
-        if (failed)
-            failed(text);
-    }
-
-    QString id_;
     std::unique_ptr<Session> session_;
-    std::mutex mutex_;
-    std::condition_variable starting_;
-    bool started_ = false;
-    bool running_ = false;
-    QString startError_;
-    std::function<void(const QImage&)> frame_;
-    std::function<void(const QString&)> failed_;
+    std::shared_ptr<Feed> feed_ = std::make_shared<Feed>();
 };
 
 class MultimediaCameras : public Cameras {
@@ -244,7 +199,7 @@ public:
                 throw std::runtime_error(made->Camera.errorString().toStdString());
             return made;
         });
-        return std::make_unique<MultimediaCapture>(id, std::move(session));
+        return std::make_unique<MultimediaCapture>(std::move(session));
     }
 };
 

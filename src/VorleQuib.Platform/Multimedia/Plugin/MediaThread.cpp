@@ -23,10 +23,10 @@ Thread* Started()
         thread->Loop.setObjectName(QStringLiteral("multimedia"));
         thread->Context.moveToThread(&thread->Loop);
         thread->Loop.start();
-        // The thread must end before the application's objects do; it is left allocated, as callers that
-        // come later run their work themselves.
+        // The thread must end before the application's objects do, after the work handed to it (releasing a
+        // camera, say). It is left allocated: callers that come later run their work themselves.
         qAddPostRoutine([] {
-            thread->Loop.quit();
+            QMetaObject::invokeMethod(&thread->Context, [] { QThread::currentThread()->quit(); });
             thread->Loop.wait();
         });
     });
@@ -58,6 +58,24 @@ void MediaThread::RunHere(const std::function<void()>& work)
         Qt::BlockingQueuedConnection);
     if (failure)
         std::rethrow_exception(failure);
+}
+
+void MediaThread::Post(std::function<void()> work)
+{
+    Thread* thread = Started();
+    if (!thread->Loop.isRunning())
+        return work();
+    QMetaObject::invokeMethod(
+        &thread->Context,
+        [work = std::move(work)] {
+            // Nothing may cross the thread's event loop.
+            try {
+                work();
+            } catch (const std::exception& error) {
+                qWarning("multimedia: %s", error.what());
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace VorleQuib::Multimedia

@@ -32,6 +32,10 @@ public:
         }
     }
 
+    /// Hands `work` to the thread without waiting; work is done in the order it was handed over. Once the
+    /// thread has ended, `work` runs on the caller.
+    static void Post(std::function<void()> work);
+
 private:
     static void RunHere(const std::function<void()>& work);
 };
