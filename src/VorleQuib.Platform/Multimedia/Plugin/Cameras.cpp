@@ -74,8 +74,9 @@ struct Session {
     }
 
     QCamera Camera;
-    QMediaCaptureSession Capture;
     QVideoSink Sink;
+    // Last, so that it goes first: it holds the other two.
+    QMediaCaptureSession Capture;
 };
 
 /// What the Qt objects' handlers share with the capture. The handlers may run after the capture is gone, until
