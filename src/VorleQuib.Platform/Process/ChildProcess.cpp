@@ -35,7 +35,8 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(const ProcessStart& start)
         child->outputPipe_ = OutputPipe::Create({
             .Arrived =
                 [alive](const QByteArray& bytes) {
-                    if (alive)
+                    // What the child's own children write after the exit is not handed on.
+                    if (alive && !alive->ended_)
                         alive->Arrived(Stream::Output, bytes);
                 },
             .Closed =
