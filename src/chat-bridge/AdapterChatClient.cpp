@@ -153,7 +153,7 @@ void AdapterChatClient::SetEventHandler(std::function<void(const ChatEvent&)> ha
     handler_ = std::move(handler);
 }
 
-std::optional<ChatFailure> AdapterChatClient::EnsureStarted()
+std::optional<ChatFailure> AdapterChatClient::EnsureStarted(bool connecting)
 {
     // Calls on several tasks start one adapter between them.
     std::lock_guard starting(startLock_);
@@ -191,10 +191,18 @@ std::optional<ChatFailure> AdapterChatClient::EnsureStarted()
         Qt::BlockingQueuedConnection);
     if (!failure.isEmpty())
         return ChatFailure{"the chat client did not start: " + failure.toStdString(), true};
-    std::lock_guard guard(lock_);
-    running_ = true;
-    qrClosed_ = false;
-    qrItems_.clear();
+    bool reconnect = false;
+    {
+        std::lock_guard guard(lock_);
+        running_ = true;
+        qrClosed_ = false;
+        qrItems_.clear();
+        reconnect = connected_ && !connecting;
+    }
+    // An adapter that crashed took its connection with it; calls made while the start lock is held wait until
+    // this one is connected again.
+    if (reconnect)
+        return DoneOf(Request(ConnectRequest(), Clock::now() + AnswerLimit));
     return std::nullopt;
 }
 
@@ -233,6 +241,11 @@ ChatOutcome<Json> AdapterChatClient::Call(Json request, Deadline deadline)
 {
     if (auto failure = EnsureStarted())
         return *failure;
+    return Request(std::move(request), deadline);
+}
+
+ChatOutcome<Json> AdapterChatClient::Request(Json request, Deadline deadline)
+{
     auto answer = std::make_shared<std::promise<ChatOutcome<Json>>>();
     auto future = answer->get_future();
     std::int64_t id = 0;
@@ -418,24 +431,34 @@ void AdapterChatClient::DeliverEvents()
     }
 }
 
-ChatDone AdapterChatClient::Connect()
+Json AdapterChatClient::ConnectRequest() const
 {
     const auto& version = setup_.Device.Version;
-    Json request{Json::Object{{"op", "connect"},
-                              {"creds", store_.Credentials().value_or("")},
-                              {"pairing", pairing_},
-                              {"deviceName", setup_.Device.OsName},
-                              {"version", std::to_string(version.Major) + "." + std::to_string(version.Minor) +
-                                              "." + std::to_string(version.Patch)},
-                              {"address", setup_.Address}}};
-    auto outcome = Call(std::move(request), Clock::now() + AnswerLimit);
-    return DoneOf(outcome);
+    return Json(Json::Object{{"op", "connect"},
+                             {"creds", store_.Credentials().value_or("")},
+                             {"pairing", pairing_},
+                             {"deviceName", setup_.Device.OsName},
+                             {"version", std::to_string(version.Major) + "." + std::to_string(version.Minor) +
+                                             "." + std::to_string(version.Patch)},
+                             {"address", setup_.Address}});
+}
+
+ChatDone AdapterChatClient::Connect()
+{
+    if (auto failure = EnsureStarted(true))
+        return failure;
+    {
+        std::lock_guard guard(lock_);
+        connected_ = true;
+    }
+    return DoneOf(Request(ConnectRequest(), Clock::now() + AnswerLimit));
 }
 
 void AdapterChatClient::Disconnect()
 {
     {
         std::lock_guard guard(lock_);
+        connected_ = false;
         if (!running_)
             return;
     }
@@ -446,6 +469,9 @@ void AdapterChatClient::Disconnect()
 ChatDone AdapterChatClient::Logout(Deadline deadline)
 {
     auto outcome = Call(Json(Json::Object{{"op", "logout"}}), deadline);
+    // The device is gone: an adapter started later has nothing to connect with.
+    std::lock_guard guard(lock_);
+    connected_ = false;
     return DoneOf(outcome);
 }
 

@@ -65,7 +65,12 @@ public:
 private:
     /// Sends a request and waits for its answer's value.
     ChatOutcome<Json> Call(Json request, Deadline deadline);
-    std::optional<ChatFailure> EnsureStarted();
+    /// Sends a request to the running adapter and waits for its answer's value.
+    ChatOutcome<Json> Request(Json request, Deadline deadline);
+    /// Starts the adapter when it is not running. One started in place of an adapter that ended by itself
+    /// connects as the one before did, unless `connecting` says that the caller connects it.
+    std::optional<ChatFailure> EnsureStarted(bool connecting = false);
+    Json ConnectRequest() const;
     void Stop();
     void WriteLine(const Json& line);
 
@@ -96,6 +101,8 @@ private:
     std::condition_variable changed_;
     bool running_ = false;
     bool pairing_ = false;
+    /// Connect was called and neither Disconnect nor Logout since.
+    bool connected_ = false;
     std::int64_t nextId_ = 1;
     std::map<std::int64_t, std::shared_ptr<std::promise<ChatOutcome<Json>>>> calls_;
     std::deque<QrItem> qrItems_;

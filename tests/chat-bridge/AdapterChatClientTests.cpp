@@ -89,6 +89,44 @@ struct Client {
 
 constexpr std::size_t DisconnectedEvent = 2;
 
+/// An adapter that connects at once and answers "send" only while connected. Its first run ends by itself after
+/// its first send, as one that crashes does.
+constexpr char ScriptedAdapter[] = R"(
+const fs = require('fs');
+const path = require('path');
+const runs = path.join(__dirname, 'runs');
+const run = fs.existsSync(runs) ? Number(fs.readFileSync(runs, 'utf8')) + 1 : 1;
+fs.writeFileSync(runs, String(run));
+let connected = false;
+let pending = '';
+const write = (line, then) => process.stdout.write(JSON.stringify(line) + '\n', then);
+process.stdin.setEncoding('utf8');
+process.stdin.on('data', chunk => {
+    pending += chunk;
+    for (let end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+        const request = JSON.parse(pending.slice(0, end));
+        pending = pending.slice(end + 1);
+        if (request.op === 'connect') {
+            connected = true;
+            write({ reply: request.id, ok: true, value: null });
+        } else if (request.op === 'send' && !connected) {
+            write({ reply: request.id, ok: false, offline: true, error: 'the device is not linked' });
+        } else {
+            write({ reply: request.id, ok: true, value: null }, () => {
+                if (run === 1 && request.op === 'send')
+                    process.exit(3);
+            });
+        }
+    }
+});
+process.stdin.on('end', () => process.exit(0));
+)";
+
+std::string FailureOf(const ChatDone& done)
+{
+    return done ? (done->Offline ? "offline: " : "") + done->Text : std::string();
+}
+
 } // namespace
 
 TEST(AdapterChatClient, KeepsTheNewDevicesKeysAndReconnectsUntilDisconnected)
@@ -156,4 +194,35 @@ TEST(AdapterChatClient, AnAdapterThatIsNotThereFailsAsOffline)
     ASSERT_TRUE(connected);
     EXPECT_TRUE(connected->Offline);
     EXPECT_EQ(AdapterChatClient::Installed(folder.Path(), "node", Options{}), std::nullopt);
+}
+
+TEST(AdapterChatClient, AnAdapterStartedAfterACrashConnectsAsTheOneBefore)
+{
+    TempFolder folder;
+    auto store = SessionStore::Open(folder.Path("session.db"));
+    auto setup =
+        AdapterChatClient::Installed(QFileInfo(ShippedProgram("WhatsApp/Telvaris")).path(),
+                                     QFileInfo(ShippedProgram("WhatsApp/client/node")).fileName(), Options{});
+    ASSERT_TRUE(setup) << "the client is not shipped beside the bridge";
+    setup->Script = folder.Write("adapter.cjs", ScriptedAdapter);
+    AdapterChatClient client(*store, std::move(*setup));
+    std::atomic<int> disconnects = 0;
+    client.SetEventHandler([&](const ChatEvent& event) {
+        if (std::holds_alternative<ChatEvents::Disconnected>(event))
+            ++disconnects;
+    });
+    const Jid chat = *Jid::Parse("15551234567@s.whatsapp.net");
+    const Json hello(Json::Object{{"conversation", "hi"}});
+
+    ASSERT_EQ(FailureOf(client.Connect()), "");
+    EXPECT_EQ(FailureOf(client.Send(chat, hello, ChatBridge::Clock::now() + 10s)), "");
+    ASSERT_TRUE(WaitUntil([&] { return disconnects == 1; }));
+
+    // The next call starts another adapter, which is connected before the call goes to it.
+    EXPECT_EQ(FailureOf(client.Send(chat, hello, ChatBridge::Clock::now() + 10s)), "");
+
+    // After a disconnect the bridge chose, an adapter started anew stays unconnected.
+    client.Disconnect();
+    EXPECT_EQ(FailureOf(client.Send(chat, hello, ChatBridge::Clock::now() + 10s)),
+              "offline: the device is not linked");
 }

@@ -33,7 +33,7 @@ PowerSupplyState SupplyOf(std::int32_t status)
 void Check(Hresult result, const char* call)
 {
     if (!Succeeded(result))
-        throw BatteryError(QStringLiteral("%1 failed: %2").arg(call, FormatResult(result)));
+        throw BatteryError(FailureText(call, result));
 }
 
 class PowerManagerBatteryMonitor final : public BatteryMonitor {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VorleQuib.Platform/Battery/BatteryMonitor.h"
+#include "VorleQuib.Platform/WinRT/Collections.h"
 #include "VorleQuib.Platform/WinRT/ComPtr.h"
 
 /// Windows' power manager as its statics' binary interface gives it. Plain declarations, built on every system
@@ -33,12 +34,7 @@ protected:
 };
 
 /// IReference<Int32>: a boxed number that may be missing.
-struct Int32Reference : Inspectable {
-    virtual Hresult get_Value(std::int32_t* value) = 0;
-
-protected:
-    ~Int32Reference() = default;
-};
+using Int32Reference = Reference<std::int32_t>;
 
 struct BatteryReport : Inspectable {
     static constexpr Guid Iid = MakeGuid("c9858c3a-4e13-420a-a8d0-24f18f395401");

@@ -1,5 +1,5 @@
 #include "VorleQuib.Platform/Hotkeys/GlobalHotkeys.h"
-#include "VorleQuib.Platform/Hotkeys/HotkeyThreadWindows.h"
+#include "VorleQuib.Platform/Hotkeys/Windows/HotkeyThread.h"
 
 namespace VorleQuib {
 

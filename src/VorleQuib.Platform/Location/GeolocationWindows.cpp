@@ -13,10 +13,7 @@ std::unique_ptr<Geolocation> Geolocation::Create()
     runtime.Statics = GetFactory<GeolocatorStatics>(className, &error);
     runtime.Values = GetFactory<PropertyValueStatics>(QString::fromUtf16(PropertyValueStatics::ClassName));
     runtime.Unavailable = QStringLiteral("the location service is unavailable: %1").arg(FormatResult(error));
-    runtime.CreateLocator = [className] {
-        const ComPtr<Inspectable> instance = ActivateInstance(className);
-        return instance.As<GeolocatorAbi>();
-    };
+    runtime.CreateLocator = [className] { return ActivateAs<GeolocatorAbi>(className); };
     return WinRTGeolocation(std::move(runtime));
 }
 

@@ -25,17 +25,6 @@ namespace {
 using namespace WinRT;
 
 constexpr Hresult AccessDenied = Hresult(0x80070005);
-constexpr Guid ReferenceIid = MakeGuid("61c17706-2d65-11e0-9ae8-d48564015472");
-
-QString Failure(const char* call, Hresult result)
-{
-    return QStringLiteral("%1 failed: %2").arg(QString::fromLatin1(call), FormatResult(result));
-}
-
-void Later(QObject& owner, std::function<void()> action)
-{
-    QMetaObject::invokeMethod(&owner, std::move(action), Qt::QueuedConnection);
-}
 
 std::int64_t TicksOf(Seconds duration)
 {
@@ -53,15 +42,15 @@ public:
             return Later(owner, [failed, message = runtime_.Unavailable] { failed(message); });
         ComPtr<AsyncOperation> operation;
         if (const Hresult result = runtime_.Statics->RequestAccessAsync(operation.Put()); !Succeeded(result))
-            return Later(owner, [failed, result] { failed(Failure("RequestAccessAsync", result)); });
-        Keep(Await<GeolocationAccessStatus>(
+            return Later(owner, [failed, result] { failed(FailureText("RequestAccessAsync", result)); });
+        pending_.Keep(Await<GeolocationAccessStatus>(
             owner, operation,
             [done](GeolocationAccessStatus status) {
                 done(status.Value == 1   ? LocationAccess::Allowed
                      : status.Value == 2 ? LocationAccess::Denied
                                          : LocationAccess::Unspecified);
             },
-            [failed](Hresult result) { failed(Failure("RequestAccessAsync", result)); }));
+            [failed](Hresult result) { failed(FailureText("RequestAccessAsync", result)); }));
     }
 
     void Locate(QObject& owner, double accuracy, Seconds maximumAge, Seconds timeout,
@@ -69,7 +58,9 @@ public:
                 std::function<void(const LocationFailure&)> failed) override
     {
         const auto fail = [&owner, failed](const char* call, Hresult result) {
-            Later(owner, [failed, call, result] { failed({result == AccessDenied, Failure(call, result)}); });
+            Later(owner, [failed, call, result] {
+                failed({result == AccessDenied, FailureText(call, result)});
+            });
         };
         ComPtr<GeolocatorAbi> locator =
             runtime_.CreateLocator ? runtime_.CreateLocator() : ComPtr<GeolocatorAbi>();
@@ -79,7 +70,7 @@ public:
         if (auto scalar = locator.As<GeolocatorWithScalarAccuracy>(); scalar && runtime_.Values) {
             ComPtr<Inspectable> boxed;
             if (Succeeded(runtime_.Values->CreateUInt32(std::uint32_t(std::lround(accuracy)), boxed.Put()))) {
-                const Guid iid = Signature::GenericIid(ReferenceIid, {Signature::UInt32});
+                const Guid iid = Signature::GenericIid(GenericIids::Reference, {Signature::UInt32});
                 if (auto reference = boxed.As<Inspectable>(iid))
                     scalar->put_DesiredAccuracyInMeters(reference.Get());
             }
@@ -89,7 +80,7 @@ public:
                 TicksOf(maximumAge), TicksOf(timeout), operation.Put());
             !Succeeded(result))
             return fail("GetGeopositionAsync", result);
-        Keep(Await<ComPtr<GeopositionAbi>>(
+        pending_.Keep(Await<ComPtr<GeopositionAbi>>(
             owner, operation,
             [done, failed, locator](const ComPtr<GeopositionAbi>& position) {
                 ComPtr<Inspectable> coordinate;
@@ -102,23 +93,17 @@ public:
                 if (Succeeded(result))
                     result = point ? point->get_Position(&basic) : Results::Pointer;
                 if (!Succeeded(result))
-                    return failed({false, Failure("Geoposition.Coordinate", result)});
+                    return failed({false, FailureText("Geoposition.Coordinate", result)});
                 done({basic.Latitude, basic.Longitude});
             },
             [failed](Hresult result) {
-                failed({result == AccessDenied, Failure("GetGeopositionAsync", result)});
+                failed({result == AccessDenied, FailureText("GetGeopositionAsync", result)});
             }));
     }
 
 private:
-    void Keep(PendingCall call)
-    {
-        std::erase_if(pending_, [](const PendingCall& pending) { return !pending.IsPending(); });
-        pending_.push_back(std::move(call));
-    }
-
     GeolocationRuntime runtime_;
-    std::vector<PendingCall> pending_;
+    PendingCalls pending_;
 };
 
 } // namespace

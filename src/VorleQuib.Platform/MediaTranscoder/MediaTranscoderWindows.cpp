@@ -176,13 +176,10 @@ void MediaTranscoder::Transcode(const QString& source, const QString& output, Tr
             throw TranscodeProfileInvalid(message);
         throw Error(message);
     }
-    AsyncActionWithProgress* raw = nullptr;
-    CheckCall(prepared->TranscodeAsync(&raw), "TranscodeAsync");
-    CheckCall(raw ? Results::Ok : Results::Pointer, "TranscodeAsync");
-    const auto action = ComPtr<AsyncActionWithProgress>::Adopt(raw);
-    WaitBlocking(*action, "TranscodeAsync", TranscodePatience, QStringLiteral("The transcode was stopped"),
-                 stop);
-    CheckCall(action->GetResults(), "TranscodeAsync");
+    AsyncActionWithProgress* action = nullptr;
+    CheckCall(prepared->TranscodeAsync(&action), "TranscodeAsync");
+    WaitForAction(action, "TranscodeAsync", TranscodePatience, QStringLiteral("The transcode was stopped"),
+                  stop);
 }
 
 } // namespace VorleQuib

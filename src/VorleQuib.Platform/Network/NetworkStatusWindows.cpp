@@ -3,6 +3,7 @@
 
 #include "VorleQuib.Platform/Network/NetworkStatus.h"
 
+#include "VorleQuib.Platform/WinRT/Collections.h"
 #include "VorleQuib.Platform/WinRT/Signature.h"
 #include "VorleQuib.Platform/WinRT/Windows/HString.h"
 #include "VorleQuib.Platform/WinRT/Windows/Runtime.h"
@@ -33,13 +34,6 @@ protected:
     ~ConnectionProfile() = default;
 };
 
-struct ByteReference : Inspectable {
-    virtual Hresult get_Value(std::uint8_t* value) = 0;
-
-protected:
-    ~ByteReference() = default;
-};
-
 struct WlanDetails : Inspectable {
     static constexpr Guid Iid = MakeGuid("562098cb-b35a-4bf1-a884-b7557e88ff86");
     virtual Hresult GetConnectedSsid(HStringHandle* ssid) = 0;
@@ -55,7 +49,7 @@ struct ConnectionProfile2 : Inspectable {
     virtual Hresult get_WwanConnectionProfileDetails(Inspectable** details) = 0;
     virtual Hresult get_WlanConnectionProfileDetails(WlanDetails** details) = 0;
     virtual Hresult get_ServiceProviderGuid(Inspectable** guid) = 0;
-    virtual Hresult GetSignalBars(ByteReference** bars) = 0;
+    virtual Hresult GetSignalBars(Reference<std::uint8_t>** bars) = 0;
 
 protected:
     ~ConnectionProfile2() = default;
@@ -73,7 +67,7 @@ protected:
 void Check(Hresult result, const char* call)
 {
     if (!Succeeded(result))
-        throw ConnectionProfileError(QStringLiteral("%1 failed: %2").arg(call, FormatResult(result)));
+        throw ConnectionProfileError(FailureText(call, result));
 }
 
 class WinsockSession {
@@ -119,7 +113,7 @@ std::optional<InternetProfile> NetworkStatus::InternetConnection()
         std::uint8_t wlan = 0;
         Check(second->get_IsWlanConnectionProfile(&wlan), "IsWlanConnectionProfile");
         result.IsWifi = wlan != 0;
-        ComPtr<ByteReference> bars;
+        ComPtr<Reference<std::uint8_t>> bars;
         if (Succeeded(second->GetSignalBars(bars.Put())) && bars) {
             std::uint8_t value = 0;
             if (Succeeded(bars->get_Value(&value)))

@@ -2,6 +2,7 @@
 
 #include "VorleQuib.Core/Basics/Errors.h"
 #include "VorleQuib.Platform/WinRT/Windows/Storage.h"
+#include "VorleQuib.Platform/WinRT/Windows/StreamReading.h"
 
 #include <cmath>
 
@@ -12,11 +13,6 @@ namespace {
 using namespace WinRT;
 
 // The system's PDF renderer, a runtime class. Only the members that the converter calls are declared.
-
-struct SizeF {
-    float Width;
-    float Height;
-};
 
 struct ColorBytes {
     std::uint8_t A, R, G, B;
@@ -48,7 +44,7 @@ struct PdfPage : Inspectable {
                                                    AsyncAction** action) = 0;
     virtual Hresult PreparePageAsync(AsyncAction** action) = 0;
     virtual Hresult get_Index(std::uint32_t* value) = 0;
-    virtual Hresult get_Size(SizeF* value) = 0;
+    virtual Hresult get_Size(Size* value) = 0;
 
 protected:
     ~PdfPage() = default;
@@ -110,7 +106,7 @@ public:
         PdfPage* rawPage = nullptr;
         CheckCall(document_->GetPage(std::uint32_t(index), &rawPage), "GetPage");
         const auto page = ComPtr<PdfPage>::Adopt(rawPage);
-        SizeF size{};
+        Size size{};
         CheckCall(page->get_Size(&size), "Size");
 
         const auto encoders = RequireFactory<BitmapEncoderStatics>(u"Windows.Graphics.Imaging.BitmapEncoder");
@@ -126,12 +122,10 @@ public:
 
         const auto stream =
             RequireInstance<RandomAccessStream>(u"Windows.Storage.Streams.InMemoryRandomAccessStream");
-        AsyncAction* rawAction = nullptr;
-        CheckCall(page->RenderWithOptionsToStreamAsync(stream.Get(), options.Get(), &rawAction),
+        AsyncAction* action = nullptr;
+        CheckCall(page->RenderWithOptionsToStreamAsync(stream.Get(), options.Get(), &action),
                   "RenderWithOptionsToStreamAsync");
-        const auto action = ComPtr<AsyncAction>::Adopt(rawAction);
-        WaitBlocking(*action, "RenderWithOptionsToStreamAsync", Patience, TooSlow);
-        CheckCall(action->GetResults(), "RenderWithOptionsToStreamAsync");
+        WaitForAction(action, "RenderWithOptionsToStreamAsync", Patience, TooSlow);
         return ReadWhole(*stream, MaximumImageBytes, QStringLiteral("The page image is too large"));
     }
 

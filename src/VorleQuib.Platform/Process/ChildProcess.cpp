@@ -30,15 +30,33 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(const ProcessStart& start)
     }
 
     ChildProcess* self = child.get();
+    if (start.WatchOutputEnd) {
+        const QPointer<ChildProcess> alive(self);
+        child->outputPipe_ = OutputPipe::Create({
+            .Arrived =
+                [alive](const QByteArray& bytes) {
+                    // What the child's own children write after the exit is not handed on.
+                    if (alive && !alive->ended_)
+                        alive->Arrived(Stream::Output, bytes);
+                },
+            .Closed =
+                [alive] {
+                    if (alive)
+                        alive->OutputEnded();
+                },
+        });
+        if (child->outputPipe_)
+            process.setStandardOutputFile(QProcess::nullDevice());
+        else
+            Log::Info("processes: no pipe to watch the output of {0}", start.Program);
+    }
     connect(&process, &QProcess::readyReadStandardOutput, self, [self] { self->Read(Stream::Output); });
     connect(&process, &QProcess::readyReadStandardError, self, [self] { self->Read(Stream::Error); });
     connect(&process, &QProcess::finished, self, [self](int code, QProcess::ExitStatus status) {
-        self->Read(Stream::Output);
-        self->Read(Stream::Error);
         if (status == QProcess::NormalExit && !self->killed_)
-            self->Finish({.ExitCode = code});
+            self->Exited({.ExitCode = code});
         else
-            self->Finish({.Killed = self->killed_, .Failure = self->killed_ ? "killed" : "crashed"});
+            self->Exited({.Killed = self->killed_, .Failure = self->killed_ ? "killed" : "crashed"});
     });
     connect(&process, &QProcess::errorOccurred, self, [self](QProcess::ProcessError error) {
         // Windows reports this inside start(), before the caller can listen.
@@ -49,9 +67,11 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(const ProcessStart& start)
         }
     });
 
-    child->tree_ = Tree::Prepare(process);
+    child->tree_ = Tree::Prepare(process, child->outputPipe_.get());
     process.start(QIODevice::ReadWrite);
     child->tree_->Started(process);
+    if (child->outputPipe_)
+        child->outputPipe_->Started();
     return child;
 }
 
@@ -59,6 +79,7 @@ ChildProcess::~ChildProcess()
 {
     tree_->Kill();
     tree_.reset();
+    outputPipe_.reset();
     process_->disconnect(this);
     // QProcess would wait for its child when destroyed; this lets it reap the child once that has died.
     if (process_->state() != QProcess::NotRunning && QCoreApplication::instance()) {
@@ -101,7 +122,13 @@ void ChildProcess::KillTree()
 void ChildProcess::Read(Stream stream)
 {
     const bool output = stream == Stream::Output;
-    QByteArray bytes = output ? process_->readAllStandardOutput() : process_->readAllStandardError();
+    const QByteArray bytes = output ? process_->readAllStandardOutput() : process_->readAllStandardError();
+    Arrived(stream, bytes);
+}
+
+void ChildProcess::Arrived(Stream stream, const QByteArray& bytes)
+{
+    const bool output = stream == Stream::Output;
     if (bytes.isEmpty())
         return;
     if (mode_ == OutputMode::Bytes) {
@@ -128,18 +155,49 @@ void ChildProcess::Read(Stream stream)
     }
 }
 
+bool ChildProcess::FlushLine(Stream stream)
+{
+    const QByteArray rest = std::exchange(pending_[int(stream)], {});
+    if (rest.isEmpty())
+        return true;
+    const QPointer<ChildProcess> alive(this);
+    const QString text = QString::fromUtf8(rest.endsWith('\r') ? rest.chopped(1) : rest);
+    emit(stream == Stream::Output ? OutputLine(text) : ErrorLine(text));
+    return !alive.isNull();
+}
+
 void ChildProcess::FlushLines()
 {
+    if (FlushLine(Stream::Output))
+        FlushLine(Stream::Error);
+}
+
+void ChildProcess::Exited(ProcessEnd end)
+{
     const QPointer<ChildProcess> alive(this);
-    for (const Stream stream : {Stream::Output, Stream::Error}) {
-        const QByteArray rest = std::exchange(pending_[int(stream)], {});
-        if (rest.isEmpty())
-            continue;
-        const QString text = QString::fromUtf8(rest.endsWith('\r') ? rest.chopped(1) : rest);
-        emit(stream == Stream::Output ? OutputLine(text) : ErrorLine(text));
-        if (!alive)
-            return;
-    }
+    Read(Stream::Output);
+    if (alive)
+        Read(Stream::Error);
+    if (!alive)
+        return;
+    if (!outputPipe_ || outputClosed_)
+        return Finish(std::move(end));
+    // The exit comes after the last output, which may still be on its way; what the child's own children keep
+    // open is not waited for.
+    exit_ = std::move(end);
+    outputWait_.Start(2s, [this] { Finish(*exit_); });
+    outputPipe_->Drain();
+}
+
+void ChildProcess::OutputEnded()
+{
+    if (ended_ || outputClosed_)
+        return;
+    outputClosed_ = true;
+    if (exit_)
+        return Finish(*exit_);
+    if (FlushLine(Stream::Output))
+        emit OutputClosed();
 }
 
 void ChildProcess::Finish(ProcessEnd end)
@@ -147,6 +205,7 @@ void ChildProcess::Finish(ProcessEnd end)
     if (ended_)
         return;
     ended_ = true;
+    outputWait_.Stop();
     const QPointer<ChildProcess> alive(this);
     FlushLines();
     if (alive)

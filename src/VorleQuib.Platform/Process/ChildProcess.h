@@ -1,8 +1,12 @@
 #pragma once
 
+#include "VorleQuib.Core/Basics/Timer.h"
+
 #include <QObject>
 #include <QStringList>
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,6 +30,9 @@ struct ProcessStart {
     /// Set over the program's own environment; an empty value removes the variable.
     std::map<QString, std::optional<QString>> Environment;
     OutputMode Output = OutputMode::Lines;
+    /// Raise OutputClosed when the child closes its standard output while it runs, which QProcess does not
+    /// report: the output then comes through a pipe of our own.
+    bool WatchOutputEnd = false;
 };
 
 struct ProcessEnd {
@@ -60,12 +67,17 @@ public:
 
     /// The system's half: a process group on Linux, a job object on Windows.
     class Tree;
+    /// The system's half of the pipe that a watched output comes through.
+    class OutputPipe;
 
 signals:
     void OutputLine(const QString& line);
     void ErrorLine(const QString& line);
     void Output(const QByteArray& bytes);
     void ErrorOutput(const QByteArray& bytes);
+    /// With WatchOutputEnd: the child closed its standard output while it still runs. After its last output, at
+    /// most once, and only before Ended.
+    void OutputClosed();
     /// Once, after all output.
     void Ended(const ProcessEnd& end);
 
@@ -75,28 +87,61 @@ private:
     enum class Stream { Output, Error };
 
     void Read(Stream stream);
+    void Arrived(Stream stream, const QByteArray& bytes);
     void FlushLines();
+    /// Hands on what is left of a stream after its last line break; false when a handler ended this object.
+    bool FlushLine(Stream stream);
+    void Exited(ProcessEnd end);
+    void OutputEnded();
     void Finish(ProcessEnd end);
 
     OutputMode mode_;
     QProcess* process_;
     std::unique_ptr<Tree> tree_;
+    std::unique_ptr<OutputPipe> outputPipe_;
     QByteArray pending_[2];
     bool killed_ = false;
+    bool outputClosed_ = false;
     bool ended_ = false;
+    /// The exit, held until the watched output has ended too.
+    std::optional<ProcessEnd> exit_;
+    Timer outputWait_;
 };
 
 /// The system's half of a process tree.
 class ChildProcess::Tree {
 public:
-    /// Prepares `process` so that its child starts a tree of its own.
-    static std::unique_ptr<Tree> Prepare(QProcess& process);
+    /// Prepares `process` so that its child starts a tree of its own, writing its output into `output` when
+    /// there is one.
+    static std::unique_ptr<Tree> Prepare(QProcess& process, const OutputPipe* output = nullptr);
     /// Ends whatever is left of the tree.
     virtual ~Tree() = default;
 
     /// After QProcess::start, successful or not.
     virtual void Started(QProcess& process) = 0;
     virtual void Kill() = 0;
+};
+
+/// A pipe of our own for the child's standard output. Its handlers are called on the thread that made it, and
+/// may end its owner.
+class ChildProcess::OutputPipe {
+public:
+    struct Handlers {
+        std::function<void(const QByteArray& bytes)> Arrived;
+        /// Every writer has closed the pipe; after the last bytes.
+        std::function<void()> Closed;
+    };
+
+    /// Nothing when the system gives no pipe.
+    static std::unique_ptr<OutputPipe> Create(Handlers handlers);
+    virtual ~OutputPipe() = default;
+
+    /// The end that the child writes to: a file descriptor or a handle.
+    virtual std::intptr_t ChildEnd() const = 0;
+    /// After QProcess::start: lets go of this process's copy of the child's end.
+    virtual void Started() = 0;
+    /// Hands on what has arrived so far, where the system can tell without waiting.
+    virtual void Drain() = 0;
 };
 
 } // namespace VorleQuib

@@ -4,6 +4,9 @@
 
 #include <QProcess>
 
+#include <mutex>
+#include <thread>
+
 #include <windows.h>
 
 namespace VorleQuib {
@@ -38,11 +41,20 @@ public:
             CloseHandle(process_);
     }
 
-    void Prepare(QProcess& process)
+    void Prepare(QProcess& process, HANDLE output)
     {
-        process.setCreateProcessArgumentsModifier([this](QProcess::CreateProcessArguments* arguments) {
+        process.setCreateProcessArgumentsModifier([this, output](QProcess::CreateProcessArguments* arguments) {
             arguments->flags |= CREATE_SUSPENDED;
             information_ = reinterpret_cast<PROCESS_INFORMATION*>(arguments->processInformation);
+            if (output) {
+                // A child without a window would get a hidden console, which can hold its output open after
+                // the child closes it (Wine's does); its streams are pipes, so it needs none.
+                arguments->flags = (arguments->flags & ~DWORD(CREATE_NO_WINDOW)) | DETACHED_PROCESS;
+                auto* startup = reinterpret_cast<STARTUPINFOW*>(arguments->startupInfo);
+                startup->dwFlags |= STARTF_USESTDHANDLES;
+                startup->hStdOutput = output;
+                arguments->inheritHandles = true;
+            }
         });
     }
 
@@ -76,13 +88,96 @@ private:
     HANDLE process_ = nullptr;
 };
 
+/// A pipe read by a thread of its own, which blocks in each read and hands the bytes to the pipe's thread. The
+/// thread ends when every writer has closed the pipe: once the child's tree has ended at the latest.
+class Pipe final : public ChildProcess::OutputPipe {
+public:
+    Pipe(HANDLE read, HANDLE write, Handlers handlers)
+        : write_(write), handlers_(std::move(handlers)), context_(std::make_unique<QObject>()),
+          shared_(std::make_shared<Shared>())
+    {
+        shared_->Context = context_.get();
+        std::thread([read, shared = shared_, this] {
+            char chunk[64 * 1024];
+            DWORD count = 0;
+            while (ReadFile(read, chunk, sizeof chunk, &count, nullptr)) {
+                if (count > 0)
+                    shared->Post([this, bytes = QByteArray(chunk, qsizetype(count))] { Arrived(bytes); });
+            }
+            CloseHandle(read);
+            shared->Post([this] { Closed(); });
+        }).detach();
+    }
+    ~Pipe() override
+    {
+        {
+            std::lock_guard guard(shared_->Lock);
+            shared_->Context = nullptr;
+        }
+        // What the thread posted and this did not take goes with the context.
+        context_.reset();
+        Started();
+    }
+
+    std::intptr_t ChildEnd() const override { return reinterpret_cast<std::intptr_t>(write_); }
+    void Started() override
+    {
+        if (write_)
+            CloseHandle(std::exchange(write_, nullptr));
+    }
+    /// The thread hands on each read as it comes.
+    void Drain() override {}
+
+private:
+    struct Shared {
+        std::mutex Lock;
+        QObject* Context = nullptr;
+
+        void Post(std::function<void()> step)
+        {
+            std::lock_guard guard(Lock);
+            if (Context)
+                QMetaObject::invokeMethod(Context, std::move(step), Qt::QueuedConnection);
+        }
+    };
+
+    // The handlers may end the owner, and this with it.
+    void Arrived(const QByteArray& bytes)
+    {
+        const auto arrived = handlers_.Arrived;
+        arrived(bytes);
+    }
+    void Closed()
+    {
+        const auto closed = handlers_.Closed;
+        closed();
+    }
+
+    HANDLE write_;
+    Handlers handlers_;
+    std::unique_ptr<QObject> context_;
+    std::shared_ptr<Shared> shared_;
+};
+
 } // namespace
 
-std::unique_ptr<ChildProcess::Tree> ChildProcess::Tree::Prepare(QProcess& process)
+std::unique_ptr<ChildProcess::Tree> ChildProcess::Tree::Prepare(QProcess& process, const OutputPipe* output)
 {
     auto job = std::make_unique<Job>();
-    job->Prepare(process);
+    job->Prepare(process, output ? reinterpret_cast<HANDLE>(output->ChildEnd()) : nullptr);
     return job;
+}
+
+std::unique_ptr<ChildProcess::OutputPipe> ChildProcess::OutputPipe::Create(Handlers handlers)
+{
+    SECURITY_ATTRIBUTES inheritable{.nLength = sizeof(SECURITY_ATTRIBUTES), .bInheritHandle = TRUE};
+    HANDLE read = nullptr;
+    HANDLE write = nullptr;
+    if (!CreatePipe(&read, &write, &inheritable, 0))
+        return nullptr;
+    // Only the child's end goes to the child.
+    SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+    return std::make_unique<Pipe>(read, write, std::move(handlers));
 }
 
 } // namespace VorleQuib

@@ -4,9 +4,7 @@
 #include "VorleQuib.Platform/ProcessInfo/ExecutableIcons.h"
 
 #include "VorleQuib.Platform/TrayShell/TrayShell.h"
-#include "VorleQuib.Platform/WinRT/ComPtr.h"
 #include "VorleQuib.Platform/WinRT/Windows/HString.h"
-#include "VorleQuib.Platform/WinRT/Windows/Runtime.h"
 #include "VorleQuib.Platform/WinRT/Windows/StreamReading.h"
 
 namespace VorleQuib::ExecutableIcons {
@@ -16,12 +14,6 @@ using namespace WinRT;
 
 constexpr std::uint32_t MaximumLogoBytes = 8 * 1024 * 1024;
 constexpr auto LogoPatience = 10s;
-
-/// Windows.Foundation.Size.
-struct Size {
-    float Width;
-    float Height;
-};
 
 struct AppDisplayInfo : Inspectable {
     static constexpr Guid Iid = MakeGuid("1aeb1103-e4d4-41aa-a4f6-c4a276e79eac");
@@ -53,12 +45,6 @@ protected:
     ~AppInfoStatics() = default;
 };
 
-void Check(Hresult result, const char* what)
-{
-    if (!Succeeded(result))
-        throw Error(QStringLiteral("%1 failed (%2)").arg(QLatin1String(what), FormatResult(result)));
-}
-
 } // namespace
 
 std::optional<QImage> ForExecutable(const QString& path, int size)
@@ -69,23 +55,20 @@ std::optional<QImage> ForExecutable(const QString& path, int size)
 std::optional<QImage> ForPackagedApp(const QString& appUserModelId, int size)
 {
     Initialise();
-    Hresult error = Results::Ok;
-    const auto statics = GetFactory<AppInfoStatics>(QString::fromUtf16(AppInfoStatics::ClassName), &error);
-    if (!statics)
-        Check(error, "AppInfo");
+    const auto statics = RequireFactory<AppInfoStatics>(AppInfoStatics::ClassName, "AppInfo");
     const HString id(appUserModelId);
     AppInfo* rawInfo = nullptr;
-    Check(statics->GetFromAppUserModelId(id.Get(), &rawInfo), "GetFromAppUserModelId");
+    CheckCall(statics->GetFromAppUserModelId(id.Get(), &rawInfo), "GetFromAppUserModelId");
     const auto info = ComPtr<AppInfo>::Adopt(rawInfo);
     if (!info)
         return std::nullopt;
     AppDisplayInfo* rawDisplay = nullptr;
-    Check(info->get_DisplayInfo(&rawDisplay), "DisplayInfo");
+    CheckCall(info->get_DisplayInfo(&rawDisplay), "DisplayInfo");
     const auto display = ComPtr<AppDisplayInfo>::Adopt(rawDisplay);
     if (!display)
         return std::nullopt;
     StreamReference* rawLogo = nullptr;
-    Check(display->GetLogo(Size{float(size), float(size)}, &rawLogo), "GetLogo");
+    CheckCall(display->GetLogo(Size{float(size), float(size)}, &rawLogo), "GetLogo");
     const auto logo = ComPtr<StreamReference>::Adopt(rawLogo);
     if (!logo)
         return std::nullopt;

@@ -50,7 +50,7 @@ public:
             throw SystemSwitchError(failure_);
         std::int32_t status = 0;
         if (const Hresult result = statics_->get_EnergySaverStatus(&status); !Succeeded(result))
-            throw SystemSwitchError(QStringLiteral("EnergySaverStatus failed: %1").arg(FormatResult(result)));
+            throw SystemSwitchError(FailureText("EnergySaverStatus", result));
         return status == EnergySaverOn;
     }
 

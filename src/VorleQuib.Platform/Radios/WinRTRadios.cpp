@@ -14,8 +14,7 @@ QByteArray RadioAbi::Signature()
 
 QByteArray RadioVector::Signature()
 {
-    constexpr Guid VectorView = MakeGuid("bbe1fa4c-b0e3-4583-baef-1f1b2e483e56");
-    return Signature::Generic(VectorView, {RadioAbi::Signature()});
+    return Signature::Generic(GenericIids::VectorView, {RadioAbi::Signature()});
 }
 
 QByteArray ResultType<RadioAccessStatus>::Signature()
@@ -43,16 +42,6 @@ RadioAccess AccessOf(RadioAccessStatus status)
 {
     return status.Value >= 0 && status.Value <= 3 ? static_cast<RadioAccess>(status.Value)
                                                   : RadioAccess::Unspecified;
-}
-
-QString Failure(const char* call, Hresult result)
-{
-    return QStringLiteral("%1 failed: %2").arg(QString::fromLatin1(call), FormatResult(result));
-}
-
-void Later(QObject& owner, std::function<void()> action)
-{
-    QMetaObject::invokeMethod(&owner, std::move(action), Qt::QueuedConnection);
 }
 
 class WinRTRadio final : public Radio {
@@ -85,17 +74,17 @@ public:
         ComPtr<AsyncOperation> operation;
         if (const Hresult result = radio_->SetStateAsync(std::int32_t(target), operation.Put());
             !Succeeded(result))
-            return Later(owner, [failed, result] { failed(Failure("SetStateAsync", result)); });
-        pending_.push_back(Await<RadioAccessStatus>(
+            return Later(owner, [failed, result] { failed(FailureText("SetStateAsync", result)); });
+        pending_.Keep(Await<RadioAccessStatus>(
             owner, operation, [done](RadioAccessStatus status) { done(AccessOf(status)); },
-            [failed](Hresult result) { failed(Failure("SetStateAsync", result)); }));
+            [failed](Hresult result) { failed(FailureText("SetStateAsync", result)); }));
     }
 
 private:
     ComPtr<RadioAbi> radio_;
     RadioKind kind_ = RadioKind::Other;
     EventSubscription subscription_;
-    std::vector<PendingCall> pending_;
+    PendingCalls pending_;
 };
 
 class RuntimeRadios final : public Radios {
@@ -112,14 +101,14 @@ public:
             return Later(owner, [failed, message = unavailable_] { failed(message); });
         ComPtr<AsyncOperation> operation;
         if (const Hresult result = statics_->GetRadiosAsync(operation.Put()); !Succeeded(result))
-            return Later(owner, [failed, result] { failed(Failure("GetRadiosAsync", result)); });
-        Keep(Await<ComPtr<RadioVector>>(
+            return Later(owner, [failed, result] { failed(FailureText("GetRadiosAsync", result)); });
+        pending_.Keep(Await<ComPtr<RadioVector>>(
             owner, operation,
             [done, failed](const ComPtr<RadioVector>& vector) {
                 std::uint32_t size = 0;
                 if (const Hresult result = vector ? vector->get_Size(&size) : Results::Pointer;
                     !Succeeded(result))
-                    return failed(Failure("IVectorView.Size", result));
+                    return failed(FailureText("IVectorView.Size", result));
                 std::vector<std::shared_ptr<Radio>> radios;
                 for (std::uint32_t i = 0; i < size; ++i) {
                     ComPtr<RadioAbi> radio;
@@ -128,7 +117,7 @@ public:
                 }
                 done(std::move(radios));
             },
-            [failed](Hresult result) { failed(Failure("GetRadiosAsync", result)); }));
+            [failed](Hresult result) { failed(FailureText("GetRadiosAsync", result)); }));
     }
 
     void RequestAccess(QObject& owner, std::function<void(RadioAccess)> done, Failed failed) override
@@ -137,22 +126,16 @@ public:
             return Later(owner, [failed, message = unavailable_] { failed(message); });
         ComPtr<AsyncOperation> operation;
         if (const Hresult result = statics_->RequestAccessAsync(operation.Put()); !Succeeded(result))
-            return Later(owner, [failed, result] { failed(Failure("RequestAccessAsync", result)); });
-        Keep(Await<RadioAccessStatus>(
+            return Later(owner, [failed, result] { failed(FailureText("RequestAccessAsync", result)); });
+        pending_.Keep(Await<RadioAccessStatus>(
             owner, operation, [done](RadioAccessStatus status) { done(AccessOf(status)); },
-            [failed](Hresult result) { failed(Failure("RequestAccessAsync", result)); }));
+            [failed](Hresult result) { failed(FailureText("RequestAccessAsync", result)); }));
     }
 
 private:
-    void Keep(PendingCall call)
-    {
-        std::erase_if(pending_, [](const PendingCall& pending) { return !pending.IsPending(); });
-        pending_.push_back(std::move(call));
-    }
-
     ComPtr<RadioStatics> statics_;
     QString unavailable_;
-    std::vector<PendingCall> pending_;
+    PendingCalls pending_;
 };
 
 } // namespace

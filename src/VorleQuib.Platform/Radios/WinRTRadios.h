@@ -2,6 +2,7 @@
 
 #include "VorleQuib.Platform/Radios/Radios.h"
 #include "VorleQuib.Platform/WinRT/Async.h"
+#include "VorleQuib.Platform/WinRT/Collections.h"
 
 /// The system's radio class as its binary interface gives it. Plain declarations, built on every system so that
 /// the translation is tested against a double everywhere.
@@ -25,11 +26,8 @@ protected:
 };
 
 /// IVectorView<Radio>
-struct RadioVector : Inspectable {
+struct RadioVector : VectorView<RadioAbi*> {
     static QByteArray Signature();
-
-    virtual Hresult GetAt(std::uint32_t index, RadioAbi** radio) = 0;
-    virtual Hresult get_Size(std::uint32_t* size) = 0;
 
 protected:
     ~RadioVector() = default;

@@ -109,10 +109,8 @@ void Share(std::uintptr_t window, const ShareContent& content,
     Share::ShareRuntime runtime;
     runtime.Interop = GetFactory<Share::DataTransferManagerInterop>(
         QString::fromUtf16(Share::DataTransferManagerClass), &runtime.Error);
-    runtime.Files =
-        GetFactory<Share::StorageFileStatics>(QString::fromUtf16(Share::StorageFileStatics::ClassName));
-    runtime.Folders =
-        GetFactory<Share::StorageFolderStatics>(QString::fromUtf16(Share::StorageFolderStatics::ClassName));
+    runtime.Files = GetFactory<StorageFileStatics>(StorageFileStatics::ClassName);
+    runtime.Folders = GetFactory<StorageFolderStatics>(StorageFolderStatics::ClassName);
     Share::ShowShareSheet(runtime, reinterpret_cast<void*>(window),
                           {.Paths = content.Paths,
                            .Text = content.Text,

@@ -34,6 +34,9 @@ constexpr bool Succeeded(Hresult result)
 /// "0x80040154"
 QString FormatResult(Hresult result);
 
+/// "GetAt failed: 0x80040154", as failure callbacks and log lines tell it.
+QString FailureText(const char* what, Hresult result);
+
 namespace Detail {
 
 consteval std::uint32_t HexDigit(char c)
@@ -140,10 +143,32 @@ protected:
     ~AsyncAction() = default;
 };
 
+/// IAsyncActionWithProgress<T>, only waited for.
+struct AsyncActionWithProgress : Inspectable {
+    virtual Hresult put_Progress(Unknown* handler) = 0;
+    virtual Hresult get_Progress(Unknown** handler) = 0;
+    virtual Hresult put_Completed(Unknown* handler) = 0;
+    virtual Hresult get_Completed(Unknown** handler) = 0;
+    virtual Hresult GetResults() = 0;
+
+protected:
+    ~AsyncActionWithProgress() = default;
+};
+
+/// Windows.Foundation.Size
+struct Size {
+    float Width;
+    float Height;
+};
+
 namespace GenericIids {
 constexpr Guid AsyncOperationCompletedHandler = MakeGuid("fcdcf02c-e5d8-4478-915a-4d90b74b83a5");
 constexpr Guid TypedEventHandler = MakeGuid("9de1c534-6ae1-11e0-84e1-18a905bcc53f");
 constexpr Guid EventHandler = MakeGuid("9de1c535-6ae1-11e0-84e1-18a905bcc53f");
+constexpr Guid Iterable = MakeGuid("faa585ea-6214-4217-afda-7f46de5869b3");
+constexpr Guid Iterator = MakeGuid("6a79e863-4300-459a-9966-cbb660963ee1");
+constexpr Guid VectorView = MakeGuid("bbe1fa4c-b0e3-4583-baef-1f1b2e483e56");
+constexpr Guid Reference = MakeGuid("61c17706-2d65-11e0-9ae8-d48564015472");
 } // namespace GenericIids
 
 constexpr Guid AsyncActionCompletedHandlerIid = MakeGuid("a4ed5c81-76c9-40bd-8be6-b1d90fb20ae7");

@@ -137,4 +137,9 @@ PendingCall Await(QObject& owner, const ComPtr<AsyncAction>& action, std::functi
         AsyncActionCompletedHandlerIid, &FetchAction);
 }
 
+void Later(QObject& owner, std::function<void()> action)
+{
+    QMetaObject::invokeMethod(&owner, std::move(action), Qt::QueuedConnection);
+}
+
 } // namespace VorleQuib::WinRT

@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <vector>
 
 namespace VorleQuib::WinRT {
 
@@ -91,6 +92,23 @@ private:
 
     QPointer<QObject> sink_;
 };
+
+/// The calls that an object waits for, cancelled when it goes; those that have ended are let go as others come.
+class PendingCalls {
+public:
+    void Keep(PendingCall call)
+    {
+        std::erase_if(calls_, [](const PendingCall& pending) { return !pending.IsPending(); });
+        calls_.push_back(std::move(call));
+    }
+
+private:
+    std::vector<PendingCall> calls_;
+};
+
+/// Runs `action` on a later turn of `owner`'s thread, unless `owner` is gone by then: how a call that fails at
+/// once reports it, as one that fails later would.
+void Later(QObject& owner, std::function<void()> action);
 
 using FailedHandler = std::function<void(Hresult)>;
 

@@ -235,10 +235,8 @@ bool AdvancedEffectsEnabled()
 {
     // One settings object serves for the program's life; it is never released, since the runtime may be gone
     // by the time static objects are destroyed. Its answer follows the user's setting as it changes.
-    static UISettings4* const settings = [] {
-        const auto instance = WinRT::ActivateInstance(u"Windows.UI.ViewManagement.UISettings");
-        return instance.As<UISettings4>().Detach();
-    }();
+    static UISettings4* const settings =
+        WinRT::ActivateAs<UISettings4>(u"Windows.UI.ViewManagement.UISettings").Detach();
     std::uint8_t enabled = 1;
     if (!settings || !WinRT::Succeeded(settings->get_AdvancedEffectsEnabled(&enabled)))
         return true;

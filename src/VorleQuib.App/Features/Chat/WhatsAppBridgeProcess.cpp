@@ -62,9 +62,11 @@ void WhatsAppBridgeProcess::Start()
     start.Arguments = QStringList{"--store", start_.StoreFolder, "--app-version", AppVersion(), "--keep-ogg"} +
                       start_.ExtraArguments;
     start.WorkingFolder = start_.StoreFolder;
+    start.WatchOutputEnd = true;
     process_ = ChildProcess::Start(start);
     connect(process_.get(), &ChildProcess::OutputLine, this, &WhatsAppBridgeProcess::Read);
     // Standard error carries nothing of the protocol.
+    connect(process_.get(), &ChildProcess::OutputClosed, this, &WhatsAppBridgeProcess::OutputClosed);
     connect(process_.get(), &ChildProcess::Ended, this, &WhatsAppBridgeProcess::Ended);
     Log::Info("whatsapp: bridge started (pid {0})", process_->Id());
 }
@@ -105,13 +107,25 @@ void WhatsAppBridgeProcess::Stop()
     });
 }
 
+void WhatsAppBridgeProcess::OutputClosed()
+{
+    // A bridge that says nothing more is as good as gone, also when it lingers.
+    outputGrace_.Start(start_.OutputGrace, [this] { ReportExit(-1); });
+}
+
 void WhatsAppBridgeProcess::Ended(const ProcessEnd& end)
+{
+    ReportExit(end.ExitCode.value_or(-1));
+}
+
+void WhatsAppBridgeProcess::ReportExit(int code)
 {
     if (hasExited_)
         return;
     hasExited_ = true;
     kill_.Stop();
-    exited_(end.ExitCode.value_or(-1));
+    outputGrace_.Stop();
+    exited_(code);
 }
 
 } // namespace VorleQuib

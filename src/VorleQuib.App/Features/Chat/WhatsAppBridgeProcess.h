@@ -20,6 +20,8 @@ struct WhatsAppBridgeStart {
     QStringList ExtraArguments;
     /// How long a stopped run may take to end before it is ended by force.
     Seconds StopGrace = 8s;
+    /// How long a run may live on after closing its output before its exit is reported, with -1.
+    Seconds OutputGrace = 5s;
 };
 
 /// One run of the chat bridge program: it reads the bridge's event lines and hands them on, writes command
@@ -47,7 +49,9 @@ public:
 
 private:
     void Read(const QString& text);
+    void OutputClosed();
     void Ended(const ProcessEnd& end);
+    void ReportExit(int code);
 
     WhatsAppBridgeStart start_;
     std::function<void(const WhatsAppBridgeLine&)> line_;
@@ -56,6 +60,7 @@ private:
     bool inputClosed_ = false;
     bool hasExited_ = false;
     Timer kill_;
+    Timer outputGrace_;
 };
 
 } // namespace VorleQuib

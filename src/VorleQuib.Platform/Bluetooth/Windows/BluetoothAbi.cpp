@@ -5,10 +5,7 @@
 namespace VorleQuib::WinRT::Bluetooth {
 namespace {
 
-constexpr Guid IterableIid = MakeGuid("faa585ea-6214-4217-afda-7f46de5869b3");
-constexpr Guid IteratorIid = MakeGuid("6a79e863-4300-459a-9966-cbb660963ee1");
 constexpr Guid MapViewIid = MakeGuid("e480ce40-a338-4ada-adcf-272272e48cb9");
-constexpr Guid VectorViewIid = MakeGuid("bbe1fa4c-b0e3-4583-baef-1f1b2e483e56");
 
 QByteArray ClassOf(const char* name, const Guid& defaultIid)
 {
@@ -17,7 +14,7 @@ QByteArray ClassOf(const char* name, const Guid& defaultIid)
 
 QByteArray VectorOf(const QByteArray& element)
 {
-    return Signature::Generic(VectorViewIid, {element});
+    return Signature::Generic(GenericIids::VectorView, {element});
 }
 
 /// The statics of a class through one interface, remembering why it was refused.
@@ -99,8 +96,8 @@ const Iids& Iids::Get()
 {
     static const Iids iids = [] {
         Iids result;
-        result.StringIterable = Signature::GenericIid(IterableIid, {Signature::String});
-        result.StringIterator = Signature::GenericIid(IteratorIid, {Signature::String});
+        result.StringIterable = Signature::GenericIid(GenericIids::Iterable, {Signature::String});
+        result.StringIterator = Signature::GenericIid(GenericIids::Iterator, {Signature::String});
         result.PropertyMap = Signature::GenericIid(MapViewIid, {Signature::String, Signature::Object});
         result.DeviceInformationVector = Signature::IidOf(VectorOf(Signatures::DeviceInformation()));
         result.GattDeviceServiceVector = Signature::IidOf(VectorOf(Signatures::GattDeviceService()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VorleQuib.Platform/WinRT/Abi.h"
+#include "VorleQuib.Platform/WinRT/Collections.h"
 #include "VorleQuib.Platform/WinRT/Signature.h"
 #include "VorleQuib.Platform/WinRT/Windows/HString.h"
 
@@ -69,24 +70,9 @@ enum class PropertyType : std::int32_t {
     Guid = 16,
 };
 
-/// IIterable<String>, which we hand to the system.
-struct StringIterable : Inspectable {
-    virtual Hresult First(Unknown** iterator) = 0;
-
-protected:
-    ~StringIterable() = default;
-};
-
-/// IIterator<String>
-struct StringIterator : Inspectable {
-    virtual Hresult get_Current(String* current) = 0;
-    virtual Hresult get_HasCurrent(std::uint8_t* hasCurrent) = 0;
-    virtual Hresult MoveNext(std::uint8_t* hasCurrent) = 0;
-    virtual Hresult GetMany(std::uint32_t capacity, String* items, std::uint32_t* count) = 0;
-
-protected:
-    ~StringIterator() = default;
-};
+/// IIterable<String>, which we hand to the system, and its iterator.
+using StringIterable = Iterable<String>;
+using StringIterator = Iterator<String>;
 
 /// IMapView<String, IInspectable>
 struct PropertyMap : Inspectable {
@@ -100,16 +86,7 @@ protected:
 };
 
 /// IVectorView<T> of objects.
-struct ObjectVector : Inspectable {
-    virtual Hresult GetAt(std::uint32_t index, Inspectable** item) = 0;
-    virtual Hresult get_Size(std::uint32_t* size) = 0;
-    virtual Hresult IndexOf(Inspectable* value, std::uint32_t* index, std::uint8_t* found) = 0;
-    virtual Hresult GetMany(std::uint32_t start, std::uint32_t capacity, Inspectable** items,
-                            std::uint32_t* count) = 0;
-
-protected:
-    ~ObjectVector() = default;
-};
+using ObjectVector = VectorView<Inspectable*>;
 
 /// The collection that a search of devices gives: IVectorView<DeviceInformation>.
 struct DeviceInformationCollection : ObjectVector {

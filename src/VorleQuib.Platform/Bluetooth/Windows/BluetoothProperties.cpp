@@ -1,80 +1,17 @@
 #include "VorleQuib.Platform/Bluetooth/Windows/BluetoothProperties.h"
 
-#include "VorleQuib.Platform/WinRT/OwnObject.h"
-
 namespace VorleQuib::WinRT::Bluetooth {
-namespace {
-
-// --- The list of property names that we hand to the system: IIterable<String> and its iterator.
-// ---------------
-
-class StringListIterator final : public OwnObject<StringIterator> {
-public:
-    explicit StringListIterator(QStringList items)
-        : OwnObject(Iids::Get().StringIterator), items_(std::move(items))
-    {
-    }
-
-    Hresult get_Current(String* current) override
-    {
-        if (next_ >= items_.size())
-            return *current = nullptr, Results::IllegalMethodCall;
-        *current = HString(items_[next_]).Detach();
-        return Results::Ok;
-    }
-    Hresult get_HasCurrent(std::uint8_t* hasCurrent) override
-    {
-        *hasCurrent = next_ < items_.size();
-        return Results::Ok;
-    }
-    Hresult MoveNext(std::uint8_t* hasCurrent) override
-    {
-        if (next_ < items_.size())
-            ++next_;
-        return get_HasCurrent(hasCurrent);
-    }
-    Hresult GetMany(std::uint32_t capacity, String* items, std::uint32_t* count) override
-    {
-        *count = 0;
-        while (*count < capacity && next_ < items_.size())
-            items[(*count)++] = HString(items_[next_++]).Detach();
-        return Results::Ok;
-    }
-
-private:
-    const QStringList items_;
-    qsizetype next_ = 0;
-};
-
-class StringList final : public OwnObject<StringIterable> {
-public:
-    explicit StringList(QStringList items) : OwnObject(Iids::Get().StringIterable), items_(std::move(items)) {}
-
-    Hresult First(Unknown** iterator) override
-    {
-        *iterator = new StringListIterator(items_);
-        return Results::Ok;
-    }
-
-private:
-    const QStringList items_;
-};
-
-} // namespace
-
-QString Describe(const char* what, Hresult code)
-{
-    return QStringLiteral("%1 failed: %2").arg(QLatin1String(what), FormatResult(code));
-}
 
 [[noreturn]] void Throw(const char* what, Hresult code)
 {
-    throw BluetoothError(Describe(what, code).toStdString());
+    throw BluetoothError(FailureText(what, code).toStdString());
 }
 
 ComPtr<StringIterable> Names(QStringList names)
 {
-    return ComPtr<StringIterable>::Adopt(new StringList(std::move(names)));
+    return MakeIterable<String, QString>(Iids::Get().StringIterable, Iids::Get().StringIterator,
+                                         std::vector<QString>(names.begin(), names.end()),
+                                         [](const QString& name) { return HString(name).Detach(); });
 }
 
 // --- Reading what the system hands over. ---------------------------------------------------------------------

@@ -16,8 +16,6 @@ inline const QString ContainerKey = QStringLiteral("System.Devices.Aep.Container
 /// The battery level that the system's Bluetooth stack keeps for a device.
 inline const QString BatteryLevelKey = QStringLiteral("{104EA319-6EE2-4701-BD47-8DDBF425BBE5} 2");
 
-/// "what failed: code", as the failure callbacks and the log tell it.
-QString Describe(const char* what, Hresult code);
 /// Throws a BluetoothError that says what failed.
 [[noreturn]] void Throw(const char* what, Hresult code);
 

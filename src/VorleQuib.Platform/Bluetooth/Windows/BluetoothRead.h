@@ -59,7 +59,7 @@ public:
 
     void Fail(const char* what, Hresult code)
     {
-        End([failed = std::move(failed_), message = Describe(what, code)] {
+        End([failed = std::move(failed_), message = FailureText(what, code)] {
             if (failed)
                 failed(message);
         });

@@ -47,7 +47,7 @@ private:
                     return Fail("DeviceInformation.FindAllAsync", code);
                 if (logged_)
                     logged_("power: battery filter rejected (" +
-                            Describe("DeviceInformation.FindAllAsync", code) + "), listing all devices");
+                            FailureText("DeviceInformation.FindAllAsync", code) + "), listing all devices");
                 Find(PresentFilter, false);
             });
     }
@@ -102,7 +102,7 @@ private:
                 LookUp(index + 1);
             },
             [this, index](Hresult code) {
-                entries_[index].ContainerFailure = Describe("DeviceInformation.CreateFromIdAsync", code);
+                entries_[index].ContainerFailure = FailureText("DeviceInformation.CreateFromIdAsync", code);
                 LookUp(index + 1);
             });
     }

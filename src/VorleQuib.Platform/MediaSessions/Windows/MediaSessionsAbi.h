@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VorleQuib.Platform/WinRT/Abi.h"
+#include "VorleQuib.Platform/WinRT/Collections.h"
 #include "VorleQuib.Platform/WinRT/Signature.h"
 #include "VorleQuib.Platform/WinRT/Windows/HString.h"
 #include "VorleQuib.Platform/WinRT/Windows/StreamReading.h"
@@ -52,13 +53,7 @@ protected:
 };
 
 /// IVectorView<GlobalSystemMediaTransportControlsSession>
-struct SessionVector : Inspectable {
-    virtual Hresult GetAt(std::uint32_t index, Session** item) = 0;
-    virtual Hresult get_Size(std::uint32_t* size) = 0;
-
-protected:
-    ~SessionVector() = default;
-};
+using SessionVector = VectorView<Session*>;
 
 struct SessionManager : Inspectable {
     static constexpr Guid Iid = MakeGuid("cace8eac-e86e-504a-ab31-5ff8ff1bce49");
@@ -94,15 +89,6 @@ struct PlaybackControls : Inspectable {
 
 protected:
     ~PlaybackControls() = default;
-};
-
-/// IReference<T> of a value of up to eight bytes.
-template <class T>
-struct Reference : Inspectable {
-    virtual Hresult get_Value(T* value) = 0;
-
-protected:
-    ~Reference() = default;
 };
 
 struct PlaybackInfo : Inspectable {

@@ -22,12 +22,6 @@ using namespace WinRT::Media;
 constexpr std::uint32_t MaximumArtworkBytes = 24 * 1024 * 1024;
 constexpr auto ArtworkPatience = 10s;
 
-void Check(Hresult result, const char* what)
-{
-    if (!Succeeded(result))
-        throw Error(QStringLiteral("%1 failed (%2)").arg(QLatin1String(what), FormatResult(result)));
-}
-
 QString Text(const std::function<Hresult(String*)>& get)
 {
     HString text;
@@ -94,7 +88,7 @@ public:
             QTimer::singleShot(0, this, [shared, started] { (*shared)(std::nullopt, FormatResult(started)); });
             return;
         }
-        pending_.push_back(Await<ComPtr<Media::MediaProperties>>(
+        pending_.Keep(Await<ComPtr<Media::MediaProperties>>(
             *this, ComPtr<AsyncOperation>::Adopt(raw),
             [shared](ComPtr<Media::MediaProperties> read) {
                 if (!read) {
@@ -114,13 +108,12 @@ public:
                 (*shared)(std::move(properties), {});
             },
             [shared](Hresult code) { (*shared)(std::nullopt, FormatResult(code)); }));
-        std::erase_if(pending_, [](const PendingCall& call) { return !call.IsPending(); });
     }
 
     std::optional<MediaPlaybackInfo> PlaybackInfo() const override
     {
         Media::PlaybackInfo* raw = nullptr;
-        Check(session_->GetPlaybackInfo(&raw), "GetPlaybackInfo");
+        CheckCall(session_->GetPlaybackInfo(&raw), "GetPlaybackInfo");
         const auto info = ComPtr<Media::PlaybackInfo>::Adopt(raw);
         if (!info)
             return std::nullopt;
@@ -160,7 +153,7 @@ public:
     MediaTimeline Timeline() const override
     {
         TimelineProperties* raw = nullptr;
-        Check(session_->GetTimelineProperties(&raw), "GetTimelineProperties");
+        CheckCall(session_->GetTimelineProperties(&raw), "GetTimelineProperties");
         const auto timeline = ComPtr<TimelineProperties>::Adopt(raw);
         if (!timeline)
             throw Error("the session gave no timeline");
@@ -197,10 +190,9 @@ public:
             return;
         }
         // The session's own answer (whether it obeyed) is not a failure of ours.
-        pending_.push_back(Await<bool>(
+        pending_.Keep(Await<bool>(
             *this, ComPtr<AsyncOperation>::Adopt(raw), [shared](bool) { (*shared)({}); },
             [shared](Hresult code) { (*shared)(FormatResult(code)); }));
-        std::erase_if(pending_, [](const PendingCall& call) { return !call.IsPending(); });
     }
 
 private:
@@ -209,7 +201,7 @@ private:
     EventSubscription properties_;
     EventSubscription playback_;
     EventSubscription timeline_;
-    std::vector<PendingCall> pending_;
+    PendingCalls pending_;
 };
 
 /// The first visible, unowned window of a running program named `name` (without ".exe").

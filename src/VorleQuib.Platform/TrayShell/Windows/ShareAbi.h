@@ -2,6 +2,7 @@
 
 #include "VorleQuib.Platform/WinRT/Async.h"
 #include "VorleQuib.Platform/WinRT/Windows/HString.h"
+#include "VorleQuib.Platform/WinRT/Windows/Storage.h"
 
 /// The system's share sheet and storage items as their binary interface gives them: only what the tray calls.
 namespace VorleQuib::WinRT::Share {
@@ -106,41 +107,6 @@ struct StorageItem : Inspectable {
 protected:
     ~StorageItem() = default;
 };
-
-struct StorageFile : Inspectable {
-    static constexpr Guid Iid = MakeGuid("fa3f6186-4214-428c-a64c-14c9ac7315ea");
-    static constexpr Guid StaticsIid = MakeGuid("5984c710-daf2-43c8-8bb4-a4d3eacfd03f");
-    static constexpr const char16_t* ClassName = u"Windows.Storage.StorageFile";
-    static QByteArray Signature();
-
-protected:
-    ~StorageFile() = default;
-};
-
-struct StorageFolder : Inspectable {
-    static constexpr Guid Iid = MakeGuid("72d1cb78-b3ef-4f75-a80b-6fd9dae2944b");
-    static constexpr Guid StaticsIid = MakeGuid("08f327ff-85d5-48b9-aee9-28511e339f9f");
-    static constexpr const char16_t* ClassName = u"Windows.Storage.StorageFolder";
-    static QByteArray Signature();
-
-protected:
-    ~StorageFolder() = default;
-};
-
-/// The statics of StorageFile and of StorageFolder, whose first method opens the item at a path:
-/// IAsyncOperation<StorageFile> or IAsyncOperation<StorageFolder>.
-template <class Item>
-struct StorageItemStatics : Inspectable {
-    static constexpr Guid Iid = Item::StaticsIid;
-    static constexpr const char16_t* ClassName = Item::ClassName;
-    virtual Hresult GetFromPathAsync(HStringHandle path, AsyncOperation** operation) = 0;
-
-protected:
-    ~StorageItemStatics() = default;
-};
-
-using StorageFileStatics = StorageItemStatics<StorageFile>;
-using StorageFolderStatics = StorageItemStatics<StorageFolder>;
 
 /// The class whose factory answers for DataTransferManagerInterop.
 inline constexpr const char16_t* DataTransferManagerClass =

@@ -2,8 +2,8 @@
 
 #include "VorleQuib.Core/Basics/Background.h"
 #include "VorleQuib.Platform/TrayShell/TrayShell.h"
+#include "VorleQuib.Platform/WinRT/Collections.h"
 #include "VorleQuib.Platform/WinRT/Delegate.h"
-#include "VorleQuib.Platform/WinRT/OwnObject.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,78 +15,6 @@
 
 namespace VorleQuib::WinRT::Share {
 namespace {
-
-/// IIterable<IStorageItem> and IIterator<IStorageItem>, which a data package takes its items through.
-struct ItemIterator : Inspectable {
-    virtual Hresult get_Current(StorageItem** item) = 0;
-    virtual Hresult get_HasCurrent(std::uint8_t* hasCurrent) = 0;
-    virtual Hresult MoveNext(std::uint8_t* hasCurrent) = 0;
-    virtual Hresult GetMany(std::uint32_t capacity, StorageItem** items, std::uint32_t* actual) = 0;
-
-protected:
-    ~ItemIterator() = default;
-};
-
-struct ItemIterable : Inspectable {
-    virtual Hresult First(ItemIterator** iterator) = 0;
-
-protected:
-    ~ItemIterable() = default;
-};
-
-using Items = std::shared_ptr<const std::vector<ComPtr<StorageItem>>>;
-
-class StorageItemIterator final : public OwnObject<ItemIterator> {
-public:
-    explicit StorageItemIterator(Items items) : OwnObject(StorageItem::IteratorIid()), items_(std::move(items))
-    {
-    }
-
-    Hresult get_Current(StorageItem** item) override
-    {
-        if (next_ >= items_->size())
-            return *item = nullptr, Results::IllegalMethodCall;
-        *item = ComPtr<StorageItem>((*items_)[next_]).Detach();
-        return Results::Ok;
-    }
-    Hresult get_HasCurrent(std::uint8_t* hasCurrent) override
-    {
-        *hasCurrent = next_ < items_->size();
-        return Results::Ok;
-    }
-    Hresult MoveNext(std::uint8_t* hasCurrent) override
-    {
-        if (next_ < items_->size())
-            ++next_;
-        return get_HasCurrent(hasCurrent);
-    }
-    Hresult GetMany(std::uint32_t capacity, StorageItem** items, std::uint32_t* actual) override
-    {
-        std::uint32_t count = 0;
-        while (count < capacity && next_ < items_->size())
-            items[count++] = ComPtr<StorageItem>((*items_)[next_++]).Detach();
-        *actual = count;
-        return Results::Ok;
-    }
-
-private:
-    Items items_;
-    std::size_t next_ = 0;
-};
-
-class StorageItemList final : public OwnObject<ItemIterable> {
-public:
-    explicit StorageItemList(Items items) : OwnObject(StorageItem::IterableIid()), items_(std::move(items)) {}
-
-    Hresult First(ItemIterator** iterator) override
-    {
-        *iterator = new StorageItemIterator(items_);
-        return Results::Ok;
-    }
-
-private:
-    Items items_;
-};
 
 /// Completes the sheet's deferral when the last copy goes, so that every way out of a request completes it.
 class Deferral {
@@ -217,9 +145,10 @@ private:
             request_->FailWithDisplayText(HString(content_.NothingText).Get());
             return Finish({});
         }
-        auto* list = new StorageItemList(std::make_shared<const std::vector<ComPtr<StorageItem>>>(items_));
-        const Hresult set = package_->SetStorageItems(list, 1);
-        list->Release();
+        const auto list = MakeIterable<StorageItem*, ComPtr<StorageItem>>(
+            StorageItem::IterableIid(), StorageItem::IteratorIid(), items_,
+            [](const ComPtr<StorageItem>& item) { return ComPtr<StorageItem>(item).Detach(); });
+        const Hresult set = package_->SetStorageItems(list.Get(), 1);
         Finish(Succeeded(set) ? QString() : ResultMessage("the files were refused", set));
     }
 

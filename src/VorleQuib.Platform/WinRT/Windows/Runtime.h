@@ -29,6 +29,13 @@ ComPtr<Interface> GetFactory(QStringView className, Hresult* error = nullptr)
 /// A new instance made by the class's default constructor; empty, with `error` set, as for the factory.
 ComPtr<Inspectable> ActivateInstance(QStringView className, Hresult* error = nullptr);
 
+/// A new instance through `Interface`; empty when the class is absent or does not answer for it.
+template <class Interface>
+ComPtr<Interface> ActivateAs(QStringView className)
+{
+    return ActivateInstance(className).template As<Interface>();
+}
+
 /// The runtime class name of an object: "Windows.Foundation.Uri".
 QString ClassNameOf(Inspectable& object);
 

@@ -1,83 +1,50 @@
 #pragma once
 
-#include "VorleQuib.Core/Basics/Errors.h"
-#include "VorleQuib.Core/Basics/Time.h"
-#include "VorleQuib.Platform/WinRT/ComPtr.h"
+#include "VorleQuib.Platform/WinRT/Windows/Blocking.h"
 #include "VorleQuib.Platform/WinRT/Windows/HString.h"
-#include "VorleQuib.Platform/WinRT/Windows/Runtime.h"
-#include "VorleQuib.Platform/WinRT/Windows/StreamReading.h"
 
-#include <stop_token>
-
-// The runtime's files, folders and streams for the engines that work on files off the UI thread, with the
-// blocking calls they share. Only the members that are called are declared.
+// The runtime's files, folders and streams for the engines that work on files off the UI thread. Only the
+// members that are called are declared.
 namespace VorleQuib::WinRT {
 
 /// IStorageFile, only carried.
 struct StorageFile : Inspectable {
     static constexpr Guid Iid = MakeGuid("fa3f6186-4214-428c-a64c-14c9ac7315ea");
+    static constexpr Guid StaticsIid = MakeGuid("5984c710-daf2-43c8-8bb4-a4d3eacfd03f");
+    static constexpr const char16_t* ClassName = u"Windows.Storage.StorageFile";
+    static QByteArray Signature();
 
 protected:
     ~StorageFile() = default;
 };
 
-/// IRandomAccessStream, only carried.
-struct RandomAccessStream : Inspectable {
-    static constexpr Guid Iid = MakeGuid("905a0fe1-bc53-11df-8c49-001e4fc686da");
+struct StorageFolder : Inspectable {
+    static constexpr Guid Iid = MakeGuid("72d1cb78-b3ef-4f75-a80b-6fd9dae2944b");
+    static constexpr Guid StaticsIid = MakeGuid("08f327ff-85d5-48b9-aee9-28511e339f9f");
+    static constexpr const char16_t* ClassName = u"Windows.Storage.StorageFolder";
+    static QByteArray Signature();
+    virtual Hresult CreateFileAsyncOverloadDefaultOptions(HStringHandle name, AsyncOperation** operation) = 0;
+    /// `options` 1 replaces an existing file.
+    virtual Hresult CreateFileAsync(HStringHandle name, std::int32_t options, AsyncOperation** operation) = 0;
 
 protected:
-    ~RandomAccessStream() = default;
+    ~StorageFolder() = default;
 };
 
-/// IAsyncActionWithProgress<Double>, only waited for.
-struct AsyncActionWithProgress : Inspectable {
-    virtual Hresult put_Progress(Unknown* handler) = 0;
-    virtual Hresult get_Progress(Unknown** handler) = 0;
-    virtual Hresult put_Completed(Unknown* handler) = 0;
-    virtual Hresult get_Completed(Unknown** handler) = 0;
-    virtual Hresult GetResults() = 0;
+/// The statics of StorageFile and of StorageFolder, whose first method opens the item at a path:
+/// IAsyncOperation<StorageFile> or IAsyncOperation<StorageFolder>.
+template <class Item>
+struct StorageItemStatics : Inspectable {
+    static constexpr Guid Iid = Item::StaticsIid;
+    static constexpr const char16_t* ClassName = Item::ClassName;
+    virtual Hresult GetFromPathAsync(HStringHandle path, AsyncOperation** operation) = 0;
 
 protected:
-    ~AsyncActionWithProgress() = default;
+    ~StorageItemStatics() = default;
 };
 
-/// The statics or factory of a class; throws Error when the class is absent.
-template <class Interface>
-ComPtr<Interface> RequireFactory(QStringView className)
-{
-    Hresult error = Results::Ok;
-    auto factory = GetFactory<Interface>(className, &error);
-    if (!factory)
-        CheckCall(Succeeded(error) ? Results::ClassNotRegistered : error, "RoGetActivationFactory");
-    return factory;
-}
-
-/// A new instance through `Interface`; throws Error when the class is absent.
-template <class Interface>
-ComPtr<Interface> RequireInstance(QStringView className)
-{
-    Hresult error = Results::Ok;
-    const auto instance = ActivateInstance(className, &error);
-    if (!instance)
-        CheckCall(Succeeded(error) ? Results::ClassNotRegistered : error, "RoActivateInstance");
-    ComPtr<Interface> result;
-    CheckCall(instance->QueryInterface(Interface::Iid, result.PutVoid()), "QueryInterface");
-    return result;
-}
-
-/// Waits for an operation whose result is an object, blocking, and takes over the operation and its result.
-template <class Interface>
-ComPtr<Interface> WaitForObject(AsyncOperation* raw, const char* what, Seconds patience, const QString& tooSlow,
-                                std::stop_token stop = {})
-{
-    CheckCall(raw ? Results::Ok : Results::Pointer, what);
-    const auto operation = ComPtr<AsyncOperation>::Adopt(raw);
-    WaitBlocking(*operation, what, patience, tooSlow, stop);
-    Interface* result = nullptr;
-    CheckCall(operation->GetResults(&result), what);
-    CheckCall(result ? Results::Ok : Results::Pointer, what);
-    return ComPtr<Interface>::Adopt(result);
-}
+using StorageFileStatics = StorageItemStatics<StorageFile>;
+using StorageFolderStatics = StorageItemStatics<StorageFolder>;
 
 /// The file at a local path, which must exist.
 ComPtr<StorageFile> FileFromPath(const QString& path);

@@ -1,40 +1,8 @@
 #include "VorleQuib.Platform/WinRT/Windows/StreamReading.h"
 
-#include "VorleQuib.Core/Basics/Errors.h"
-#include "VorleQuib.Platform/WinRT/ComPtr.h"
-#include "VorleQuib.Platform/WinRT/Windows/Runtime.h"
-
-#include <thread>
-
 #include <windows.h>
 
 namespace VorleQuib::WinRT {
-void CheckCall(Hresult result, const char* what)
-{
-    if (!Succeeded(result))
-        throw Error(QStringLiteral("%1 failed (%2)").arg(QLatin1String(what), FormatResult(result)));
-}
-
-void WaitBlocking(Unknown& call, const char* what, Seconds patience, const QString& tooSlow,
-                  std::stop_token stop)
-{
-    ComPtr<AsyncInfo> info;
-    CheckCall(call.QueryInterface(AsyncInfo::Iid, info.PutVoid()), what);
-    const auto deadline = std::chrono::steady_clock::now() + patience;
-    AsyncStatus status = AsyncStatus::Started;
-    while (Succeeded(info->get_Status(&status)) && status == AsyncStatus::Started) {
-        if (stop.stop_requested() || std::chrono::steady_clock::now() > deadline) {
-            info->Cancel();
-            throw Error(tooSlow);
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    if (status != AsyncStatus::Completed) {
-        Hresult code = Results::Fail;
-        info->get_ErrorCode(&code);
-        CheckCall(Succeeded(code) ? Results::Cancelled : code, what);
-    }
-}
 
 QByteArray ReadWhole(Unknown& stream, std::uint32_t maximumBytes, const QString& tooLarge, std::stop_token stop)
 {
@@ -69,13 +37,10 @@ QByteArray ReadWhole(Unknown& stream, std::uint32_t maximumBytes, const QString&
 QByteArray ReadStream(StreamReference& reference, const StreamLimits& limits, std::stop_token stop)
 {
     Initialise();
-    AsyncOperation* raw = nullptr;
-    CheckCall(reference.OpenReadAsync(&raw), "OpenReadAsync");
-    const auto operation = ComPtr<AsyncOperation>::Adopt(raw);
-    WaitBlocking(*operation, "OpenReadAsync", limits.Patience, limits.TooSlow, stop);
-    ContentStream* streamRaw = nullptr;
-    CheckCall(operation->GetResults(&streamRaw), "OpenReadAsync");
-    const auto stream = ComPtr<ContentStream>::Adopt(streamRaw);
+    AsyncOperation* operation = nullptr;
+    CheckCall(reference.OpenReadAsync(&operation), "OpenReadAsync");
+    const auto stream =
+        WaitForObject<ContentStream>(operation, "OpenReadAsync", limits.Patience, limits.TooSlow, stop);
     return ReadWhole(*stream, limits.MaximumBytes, limits.TooLarge, stop);
 }
 

@@ -1,15 +1,20 @@
 #pragma once
 
-#include "VorleQuib.Core/Basics/Time.h"
-#include "VorleQuib.Platform/WinRT/Abi.h"
+#include "VorleQuib.Platform/WinRT/Windows/Blocking.h"
 
 #include <QByteArray>
-
-#include <stop_token>
 
 // Reading the runtime's streams whole, off the UI thread: artwork of media sessions, logos of packaged
 // applications.
 namespace VorleQuib::WinRT {
+
+/// IRandomAccessStream, only carried.
+struct RandomAccessStream : Inspectable {
+    static constexpr Guid Iid = MakeGuid("905a0fe1-bc53-11df-8c49-001e4fc686da");
+
+protected:
+    ~RandomAccessStream() = default;
+};
 
 /// IRandomAccessStreamWithContentType, only carried.
 struct ContentStream : Inspectable {
@@ -48,15 +53,6 @@ struct StreamLimits {
     QString TooLarge;
     QString TooSlow;
 };
-
-/// Throws Error: "`what` failed (0x...)" for a failed result.
-void CheckCall(Hresult result, const char* what);
-
-/// Waits without the UI thread for an asynchronous call (an operation or an action) to end. Throws Error: with
-/// `what` and the call's code when it fails or someone else cancels it, and with `tooSlow` when it outlasts
-/// `patience` or `stop` is requested, after cancelling it.
-void WaitBlocking(Unknown& call, const char* what, Seconds patience, const QString& tooSlow,
-                  std::stop_token stop = {});
 
 /// A runtime stream (an IRandomAccessStream or one that extends it) read whole from its start. Throws Error
 /// with `tooLarge` past `maximumBytes`, and when `stop` is requested.

@@ -11,7 +11,8 @@ namespace VorleQuib {
 
 /// The test program doubles as a scripted chat bridge, chosen by this variable: "talk" writes a few lines and
 /// answers every command line with a state line whose detail is that line, ending on "quit" or the end of its
-/// input; "deaf" writes one line and then neither reads nor ends.
+/// input; "deaf" writes one line and then neither reads nor ends; "mute" writes one line, closes its output and
+/// lingers.
 inline constexpr const char* StandInBridgeVariable = "VORLEQUIB_TEST_BRIDGE";
 
 /// This program's command line, also before main.
@@ -27,7 +28,7 @@ struct BridgeRun {
     {
         qputenv(StandInBridgeVariable, mode);
         Process = std::make_unique<WhatsAppBridgeProcess>(
-            WhatsAppBridgeStart{QCoreApplication::applicationFilePath(), store, std::move(extra), 0.5s},
+            WhatsAppBridgeStart{QCoreApplication::applicationFilePath(), store, std::move(extra), 0.5s, 0.5s},
             [this](const WhatsAppBridgeLine& line) { Lines.push_back(line); },
             [this](int code) { Exits.push_back(code); });
         Process->Start();

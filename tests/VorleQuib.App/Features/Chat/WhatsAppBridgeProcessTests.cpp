@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -35,7 +36,9 @@ std::string Quoted(const std::string& text)
         said += (i > 1 ? " " : "") + arguments[i].toStdString();
     std::cout << R"({"type":"state","state":"connecting","protocol":2,"detail":)" << Quoted(said) << "}"
               << std::endl;
-    if (which == "deaf")
+    if (which == "mute")
+        std::fclose(stdout);
+    if (which == "deaf" || which == "mute")
         std::this_thread::sleep_for(std::chrono::hours(1));
     std::cout << "not a line of the protocol\n\n" << std::flush;
     for (std::string line; std::getline(std::cin, line);) {
@@ -81,6 +84,19 @@ TEST(WhatsAppBridgeProcess, EndsABridgeThatIgnoresQuit)
     run.Process->Stop();
     ASSERT_TRUE(WaitUntil([&] { return !run.Exits.empty(); }));
     EXPECT_EQ(run.Exits, std::vector{-1});
+}
+
+TEST(WhatsAppBridgeProcess, ReportsAnExitWhenTheBridgeClosesItsOutputAndLingers)
+{
+    TempFolder folder;
+    BridgeRun run("mute", folder.Path("WhatsApp"));
+    ASSERT_TRUE(WaitUntil([&] { return !run.Exits.empty(); }));
+    EXPECT_EQ(run.Lines.size(), 1u);
+    EXPECT_EQ(run.Exits, std::vector{-1});
+    EXPECT_FALSE(run.Process->IsRunning());
+    // Nothing more comes of the run, not even when it is stopped.
+    run.Process->Stop();
+    EXPECT_FALSE(WaitUntil([&] { return run.Exits.size() > 1; }, 1500ms));
 }
 
 TEST(WhatsAppBridgeProcess, AMissingBridgeDoesNotStart)

@@ -111,14 +111,6 @@ public:
         return Results::Ok;
     }
     Hresult get_Size(std::uint32_t* size) override { return *size = std::uint32_t(Items.size()), Results::Ok; }
-    Hresult IndexOf(Inspectable*, std::uint32_t*, std::uint8_t* found) override
-    {
-        return *found = 0, Results::Ok;
-    }
-    Hresult GetMany(std::uint32_t, std::uint32_t, Inspectable**, std::uint32_t* count) override
-    {
-        return *count = 0, Results::Ok;
-    }
 };
 
 class FakeDeviceInformation final : public Object<DeviceInformation, DeviceInformationUpdate> {

@@ -12,9 +12,8 @@ namespace {
 QStringList Drain(StringIterable* names)
 {
     QStringList result;
-    ComPtr<Unknown> first;
-    names->First(first.Put());
-    auto* iterator = static_cast<StringIterator*>(first.Get());
+    ComPtr<StringIterator> iterator;
+    names->First(iterator.Put());
     std::uint8_t has = 0;
     iterator->get_HasCurrent(&has);
     while (has) {

@@ -1,5 +1,6 @@
 #include "VorleQuib.Platform/TrayShell/TrayShell.h"
 #include "VorleQuib.Platform/TrayShell/Windows/WinRTShare.h"
+#include "VorleQuib.Platform/WinRT/Collections.h"
 #include "VorleQuib.Platform/WinRT/Delegate.h"
 #include "VorleQuib.Platform/WinRT/Doubles.h"
 #include "support/Support.h"
@@ -36,6 +37,11 @@ public:
 class FakeItem final : public Object<StorageFile, StorageFolder, StorageItem> {
 public:
     explicit FakeItem(QString path) : Path(std::move(path)) {}
+    Hresult CreateFileAsyncOverloadDefaultOptions(HStringHandle, AsyncOperation**) override
+    {
+        return Results::Fail;
+    }
+    Hresult CreateFileAsync(HStringHandle, std::int32_t, AsyncOperation**) override { return Results::Fail; }
     QString Path;
 };
 
@@ -68,26 +74,11 @@ public:
     {
         ReadOnly = readOnly;
         // Read it as the receiving program would: First, then the iterator to its end.
-        ComPtr<Inspectable> iterable;
+        ComPtr<Iterable<StorageItem*>> iterable;
         if (!Succeeded(items->QueryInterface(StorageItem::IterableIid(), iterable.PutVoid())))
             return Results::NoInterface;
-        struct Iterable : Inspectable {
-            virtual Hresult First(Inspectable** iterator) = 0;
-
-        protected:
-            ~Iterable() = default;
-        };
-        struct Iterator : Inspectable {
-            virtual Hresult get_Current(StorageItem** item) = 0;
-            virtual Hresult get_HasCurrent(std::uint8_t* has) = 0;
-            virtual Hresult MoveNext(std::uint8_t* has) = 0;
-
-        protected:
-            ~Iterator() = default;
-        };
-        ComPtr<Inspectable> iterator;
-        static_cast<Iterable*>(iterable.Get())->First(iterator.Put());
-        auto* walk = static_cast<Iterator*>(iterator.Get());
+        ComPtr<Iterator<StorageItem*>> walk;
+        iterable->First(walk.Put());
         std::uint8_t has = 0;
         for (walk->get_HasCurrent(&has); has; walk->MoveNext(&has)) {
             ComPtr<StorageItem> item;

@@ -1,3 +1,4 @@
+#include "VorleQuib.Platform/WinRT/Collections.h"
 #include "VorleQuib.Platform/WinRT/Windows/Runtime.h"
 
 #include "support/Support.h"
@@ -26,14 +27,7 @@ protected:
     ~UriRuntimeClassFactory() = default;
 };
 
-/// IVectorView<String>
-struct StringVectorView : Inspectable {
-    virtual Hresult GetAt(std::uint32_t index, HStringHandle* value) = 0;
-    virtual Hresult get_Size(std::uint32_t* size) = 0;
-
-protected:
-    ~StringVectorView() = default;
-};
+using StringVectorView = VectorView<HStringHandle>;
 
 struct GlobalizationPreferencesStatics : Inspectable {
     static constexpr Guid Iid = MakeGuid("01bf4326-ed37-4e96-b0e9-c1340d1ea158");
@@ -48,16 +42,14 @@ protected:
 };
 
 /// IVectorView<DeviceInformation>, the default interface of DeviceInformationCollection.
-struct DeviceInformationCollection : Inspectable {
+struct DeviceInformationCollection : VectorView<Inspectable*> {
     static QByteArray Signature()
     {
         const QByteArray device = Signature::Class("Windows.Devices.Enumeration.DeviceInformation",
                                                    "{aba0fb95-4398-489d-8e44-e6130927011f}");
         return Signature::Class("Windows.Devices.Enumeration.DeviceInformationCollection",
-                                Signature::Generic(MakeGuid("bbe1fa4c-b0e3-4583-baef-1f1b2e483e56"), {device}));
+                                Signature::Generic(GenericIids::VectorView, {device}));
     }
-    virtual Hresult GetAt(std::uint32_t index, Inspectable** value) = 0;
-    virtual Hresult get_Size(std::uint32_t* size) = 0;
 
 protected:
     ~DeviceInformationCollection() = default;

@@ -1,4 +1,4 @@
-#include "VorleQuib.Platform/Hotkeys/HotkeyThreadWindows.h"
+#include "VorleQuib.Platform/Hotkeys/Windows/HotkeyThread.h"
 
 #include "support/Support.h"
 
