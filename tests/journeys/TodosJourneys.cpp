@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
 
 using namespace VorleQuib;
 
@@ -52,6 +54,37 @@ private:
 void OpenPanel(Journey& journey, const QString& shown = "Add a to-do")
 {
     Testing::OpenPanelUntil(journey, shown);
+}
+
+QString Iso(QDate day)
+{
+    return day.toString(Qt::ISODate);
+}
+
+/// The control of a line of the detail sheet: it carries its caption's name and stands to the right of it.
+AccessibleElement ControlNamed(Journey& journey, const QString& name)
+{
+    std::optional<AccessibleElement> found;
+    for (const AccessibleElement& element : journey.Elements()) {
+        if (element.Name == name && element.Role != "label" &&
+            (!found || element.Bounds.left() > found->Bounds.left()))
+            found = element;
+    }
+    return found.value_or(AccessibleElement{});
+}
+
+/// The day's cell in the window's month, named by the day in the program's long form: its number, month and
+/// year are in it whatever the order.
+std::optional<AccessibleElement> DayCell(Journey& journey, QDate day)
+{
+    const QString month = QLocale(QLocale::English).monthName(day.month());
+    const QRegularExpression number(QStringLiteral("\\b%1\\b").arg(day.day()));
+    for (const AccessibleElement& element : journey.Elements()) {
+        if (element.Name.contains(month) && element.Name.contains(QString::number(day.year())) &&
+            element.Name.contains(number))
+            return element;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -109,7 +142,7 @@ TEST(Todos, TypedIntoTheEmptyWidgetReorderedRenamedAndKept)
     again.Screenshot("after-restart");
 }
 
-TEST(Todos, ATitleOpensTheWindowOnItsDetailSheet)
+TEST(Todos, ATitleOpensTheWindowOnItsSheetWhereNotesPriorityAndAnotherDayMoveIt)
 {
     Data data;
     Journey journey({.DataHome = data.Home()});
@@ -127,9 +160,44 @@ TEST(Todos, ATitleOpensTheWindowOnItsDetailSheet)
     journey.Screenshot("detail-sheet");
     journey.Click("Notes (optional)");
     journey.Type("Book the train");
+    journey.Click(ControlNamed(journey, "Priority").Centre());
+    journey.Click(ControlNamed(journey, "Schedule for a day").Centre());
+
+    // The date picker opens its calendar on today; the arrow keys walk two days on and Return picks that day.
+    const QDate day = QDate::currentDate().addDays(2);
+    ASSERT_TRUE(journey.WaitFor([&] {
+        return ControlNamed(journey, "Date").Value == Iso(QDate::currentDate());
+    })) << LogOf(journey);
+    journey.Click(ControlNamed(journey, "Date").Centre());
+    journey.Find(QDate::currentDate().toString("MMMM"), 10s); // the calendar's month
+    journey.Screenshot("date-picker");
+    journey.Keys("Right Right Return");
+    ASSERT_TRUE(journey.WaitFor([&] { return ControlNamed(journey, "Date").Value == Iso(day); }))
+        << LogOf(journey);
+    journey.Screenshot("sheet-filled");
     journey.Click("Save");
     ASSERT_TRUE(journey.WaitUntilGone("Save")) << LogOf(journey);
-    journey.Screenshot("window");
+    // Scheduled for another day, the to-do leaves the unscheduled list and the widget.
+    ASSERT_TRUE(journey.WaitUntilGone("Plan the trip")) << LogOf(journey);
+
+    // Under its day in the window's calendar, with its notes, its star and its day.
+    if (day.month() != QDate::currentDate().month())
+        journey.Click("Next month");
+    const std::optional<AccessibleElement> cell =
+        journey.WaitFor([&] { return bool(DayCell(journey, day)); }) ? DayCell(journey, day) : std::nullopt;
+    ASSERT_TRUE(cell) << LogOf(journey);
+    journey.Click(cell->Centre());
+    ASSERT_TRUE(journey.Find("Plan the trip")) << LogOf(journey);
+    EXPECT_TRUE(journey.Find("Book the train"));
+    journey.Screenshot("under-its-day");
+
+    // The sheet opened again holds what was saved.
+    journey.Click("Plan the trip");
+    ASSERT_TRUE(journey.Find("Save")) << LogOf(journey);
+    EXPECT_EQ(ControlNamed(journey, "Date").Value, Iso(day));
+    EXPECT_EQ(ControlNamed(journey, "Priority").Value, "on");
+    EXPECT_EQ(ControlNamed(journey, "Schedule for a day").Value, "on");
+    journey.Screenshot("sheet-again");
 }
 
 TEST(Todos, TwoCompletionsTintTodaysActivityCellAndOutliveClearingThem)

@@ -87,12 +87,15 @@ void DatePickerBase::Open()
             "QCalendarWidget QAbstractItemView { selection-background-color: #0a84ff; selection-color: white; }"
             "QCalendarWidget QToolButton { background: transparent; color: #fefefe; padding: 4px; }"
             "QCalendarWidget QAbstractItemView:disabled { color: #6e6e73; }");
-        QObject::connect(calendar, &QCalendarWidget::clicked, this, [this](QDate picked) {
+        // A click picks a day, and so do Return and Enter on the day the arrow keys moved to.
+        const auto pick = [this](QDate picked) {
             date_ = picked;
             Show();
             Close();
             DateChanged.Raise(picked);
-        });
+        };
+        QObject::connect(calendar, &QCalendarWidget::clicked, this, pick);
+        QObject::connect(calendar, &QCalendarWidget::activated, this, pick);
         calendar_ = calendar;
     }
     Calendar()->setSelectedDate(date_.value_or(QDate::currentDate()));
