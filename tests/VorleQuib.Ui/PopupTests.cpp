@@ -329,7 +329,10 @@ TEST(DatePicker, ReturnPicksTheDayTheArrowKeysMovedTo)
 
     picker.Open();
     ASSERT_TRUE(picker.IsOpen());
-    QWidget* days = picker.Calendar()->focusProxy() ? picker.Calendar()->focusProxy() : picker.Calendar();
+    // The days hold the keyboard as soon as the calendar shows.
+    QWidget* days = picker.Calendar()->focusProxy();
+    ASSERT_TRUE(days);
+    EXPECT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == days; }));
     Key(*days, Qt::Key_Right);
     Key(*days, Qt::Key_Right);
     EXPECT_TRUE(picked.empty()) << "moving through the days picks none";

@@ -56,11 +56,6 @@ void OpenPanel(Journey& journey, const QString& shown = "Add a to-do")
     Testing::OpenPanelUntil(journey, shown);
 }
 
-QString Iso(QDate day)
-{
-    return day.toString(Qt::ISODate);
-}
-
 /// The control of a line of the detail sheet: it carries its caption's name and stands to the right of it.
 AccessibleElement ControlNamed(Journey& journey, const QString& name)
 {
@@ -73,15 +68,15 @@ AccessibleElement ControlNamed(Journey& journey, const QString& name)
     return found.value_or(AccessibleElement{});
 }
 
-/// The day's cell in the window's month, named by the day in the program's long form: its number, month and
-/// year are in it whatever the order.
-std::optional<AccessibleElement> DayCell(Journey& journey, QDate day)
+/// An element named by the day in the program's long form, which holds its number, month and year whatever
+/// their order: a day of the window's month (a button), or the date the sheet's picker shows (a label).
+std::optional<AccessibleElement> DayNamed(Journey& journey, QDate day, const QString& role)
 {
     const QString month = QLocale(QLocale::English).monthName(day.month());
     const QRegularExpression number(QStringLiteral("\\b%1\\b").arg(day.day()));
     for (const AccessibleElement& element : journey.Elements()) {
-        if (element.Name.contains(month) && element.Name.contains(QString::number(day.year())) &&
-            element.Name.contains(number))
+        if (element.Role == role && element.Name.contains(month) &&
+            element.Name.contains(QString::number(day.year())) && element.Name.contains(number))
             return element;
     }
     return std::nullopt;
@@ -161,32 +156,27 @@ TEST(Todos, ATitleOpensTheWindowOnItsSheetWhereNotesPriorityAndAnotherDayMoveIt)
     journey.Click("Notes (optional)");
     journey.Type("Book the train");
     journey.Click(ControlNamed(journey, "Priority").Centre());
-    journey.Click(ControlNamed(journey, "Schedule for a day").Centre());
 
-    // The date picker opens its calendar on today; the arrow keys walk two days on and Return picks that day.
-    const QDate day = QDate::currentDate().addDays(2);
-    ASSERT_TRUE(journey.WaitFor([&] {
-        return ControlNamed(journey, "Date").Value == Iso(QDate::currentDate());
-    })) << LogOf(journey);
+    // Added in the widget, the to-do is today's: the picker shows today and opens its calendar there; the arrow
+    // keys walk two days on and Return picks that day.
+    const QDate today = QDate::currentDate(), day = today.addDays(2);
+    ASSERT_TRUE(journey.WaitFor([&] { return bool(DayNamed(journey, today, "label")); })) << LogOf(journey);
     journey.Click(ControlNamed(journey, "Date").Centre());
-    journey.Find(QDate::currentDate().toString("MMMM"), 10s); // the calendar's month
+    journey.Find(today.toString("MMMM"), 10s); // the calendar's month
     journey.Screenshot("date-picker");
     journey.Keys("Right Right Return");
-    ASSERT_TRUE(journey.WaitFor([&] { return ControlNamed(journey, "Date").Value == Iso(day); }))
-        << LogOf(journey);
+    ASSERT_TRUE(journey.WaitFor([&] { return bool(DayNamed(journey, day, "label")); })) << LogOf(journey);
     journey.Screenshot("sheet-filled");
     journey.Click("Save");
     ASSERT_TRUE(journey.WaitUntilGone("Save")) << LogOf(journey);
-    // Scheduled for another day, the to-do leaves the unscheduled list and the widget.
+    // On another day, the to-do leaves today's list and the widget.
     ASSERT_TRUE(journey.WaitUntilGone("Plan the trip")) << LogOf(journey);
 
-    // Under its day in the window's calendar, with its notes, its star and its day.
-    if (day.month() != QDate::currentDate().month())
+    // Under its day in the window's month, with its notes.
+    if (day.month() != today.month())
         journey.Click("Next month");
-    const std::optional<AccessibleElement> cell =
-        journey.WaitFor([&] { return bool(DayCell(journey, day)); }) ? DayCell(journey, day) : std::nullopt;
-    ASSERT_TRUE(cell) << LogOf(journey);
-    journey.Click(cell->Centre());
+    ASSERT_TRUE(journey.WaitFor([&] { return bool(DayNamed(journey, day, "push button")); })) << LogOf(journey);
+    journey.Click(DayNamed(journey, day, "push button")->Centre());
     ASSERT_TRUE(journey.Find("Plan the trip")) << LogOf(journey);
     EXPECT_TRUE(journey.Find("Book the train"));
     journey.Screenshot("under-its-day");
@@ -194,9 +184,12 @@ TEST(Todos, ATitleOpensTheWindowOnItsSheetWhereNotesPriorityAndAnotherDayMoveIt)
     // The sheet opened again holds what was saved.
     journey.Click("Plan the trip");
     ASSERT_TRUE(journey.Find("Save")) << LogOf(journey);
-    EXPECT_EQ(ControlNamed(journey, "Date").Value, Iso(day));
-    EXPECT_EQ(ControlNamed(journey, "Priority").Value, "on");
-    EXPECT_EQ(ControlNamed(journey, "Schedule for a day").Value, "on");
+    EXPECT_TRUE(DayNamed(journey, day, "label"));
+    EXPECT_EQ(journey.Get("Notes (optional)").Value, "Book the train");
+    // The switches' state reaches only Windows' list of elements.
+    if (Journey::UnderWine()) {
+        EXPECT_EQ(ControlNamed(journey, "Priority").Value, "on");
+    }
     journey.Screenshot("sheet-again");
 }
 

@@ -105,6 +105,9 @@ void DatePickerBase::Open()
     calendar_->adjustSize();
     calendar_->move(below);
     calendar_->show();
+    // The days take the keyboard at once, so that the arrow keys and Return pick a day without a click first.
+    calendar_->activateWindow();
+    Calendar()->setFocus(Qt::PopupFocusReason);
 }
 
 void DatePickerBase::Close()
