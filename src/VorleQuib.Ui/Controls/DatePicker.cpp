@@ -1,5 +1,6 @@
 #include "VorleQuib.Ui/Controls/DatePicker.h"
 
+#include "VorleQuib.Ui/Text/Fonts.h"
 #include "VorleQuib.Ui/Text/TextBlock.h"
 
 #include <QCalendarWidget>
@@ -79,6 +80,8 @@ void DatePickerBase::Open()
     if (!calendar_) {
         auto* calendar = new QCalendarWidget(nullptr);
         calendar->setWindowFlags(Qt::Popup);
+        // The program's face, as its menus and tool tips have; the system's default may be a serif one.
+        calendar->setFont(Fonts::Make(Fonts::TextFamily, 12));
         calendar->setGridVisible(false);
         calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
         calendar->setStyleSheet(
