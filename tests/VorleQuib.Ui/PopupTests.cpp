@@ -1,4 +1,5 @@
 #include "VorleQuib.Core/Basics/AppPaths.h"
+#include "VorleQuib.Ui/Controls/DatePicker.h"
 #include "VorleQuib.Ui/Layout/Border.h"
 #include "VorleQuib.Ui/Layout/StackPanel.h"
 #include "VorleQuib.Ui/Popups/ContentDialog.h"
@@ -13,6 +14,7 @@
 #include "support/Support.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -314,6 +316,36 @@ TEST(ToolTips, ShowAfterARestWithoutTakingTheKeyboardOrThePointer)
     ToolTips::Show(at, text);
     EXPECT_GT(ToolTips::Current()->width(), 120 + 16);
     ToolTips::Hide();
+}
+
+TEST(DatePicker, ReturnPicksTheDayTheArrowKeysMovedTo)
+{
+    Stage stage;
+    auto& picker = stage.Column->Add<DatePicker>();
+    picker.SetDate(QDate(2026, 3, 10));
+    std::vector<QDate> picked;
+    picker.OnDateChanged([&](QDate date) { picked.push_back(date); });
+    ASSERT_TRUE(WaitUntil([&] { return picker.ActualHeight() > 0; }));
+
+    picker.Open();
+    ASSERT_TRUE(picker.IsOpen());
+    // The days hold the keyboard as soon as the calendar shows.
+    QWidget* days = picker.Calendar()->focusProxy();
+    ASSERT_TRUE(days);
+    EXPECT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == days; }));
+    Key(*days, Qt::Key_Right);
+    Key(*days, Qt::Key_Right);
+    EXPECT_TRUE(picked.empty()) << "moving through the days picks none";
+    Key(*days, Qt::Key_Return);
+    EXPECT_EQ(picked, std::vector<QDate>{QDate(2026, 3, 12)});
+    EXPECT_EQ(picker.Date(), QDate(2026, 3, 12));
+    EXPECT_FALSE(picker.IsOpen());
+
+    // Opened again, the calendar starts on the picked day, and closing it picks nothing.
+    picker.Open();
+    EXPECT_EQ(picker.Calendar()->selectedDate(), QDate(2026, 3, 12));
+    picker.Close();
+    EXPECT_EQ(picked.size(), 1u);
 }
 
 TEST(ContentDialog, ResultArrivesOnceAfterTheDialogClosed)

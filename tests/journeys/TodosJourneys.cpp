@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
 
 using namespace VorleQuib;
 
@@ -52,6 +54,32 @@ private:
 void OpenPanel(Journey& journey, const QString& shown = "Add a to-do")
 {
     Testing::OpenPanelUntil(journey, shown);
+}
+
+/// The control of a line of the detail sheet: it carries its caption's name and stands to the right of it.
+AccessibleElement ControlNamed(Journey& journey, const QString& name)
+{
+    std::optional<AccessibleElement> found;
+    for (const AccessibleElement& element : journey.Elements()) {
+        if (element.Name == name && element.Role != "label" &&
+            (!found || element.Bounds.left() > found->Bounds.left()))
+            found = element;
+    }
+    return found.value_or(AccessibleElement{});
+}
+
+/// An element named by the day in the program's long form, which holds its number, month and year whatever
+/// their order: a day of the window's month (a button), or the date the sheet's picker shows (a label).
+std::optional<AccessibleElement> DayNamed(Journey& journey, QDate day, const QString& role)
+{
+    const QString month = QLocale(QLocale::English).monthName(day.month());
+    const QRegularExpression number(QStringLiteral("\\b%1\\b").arg(day.day()));
+    for (const AccessibleElement& element : journey.Elements()) {
+        if (element.Role == role && element.Name.contains(month) &&
+            element.Name.contains(QString::number(day.year())) && element.Name.contains(number))
+            return element;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -109,7 +137,7 @@ TEST(Todos, TypedIntoTheEmptyWidgetReorderedRenamedAndKept)
     again.Screenshot("after-restart");
 }
 
-TEST(Todos, ATitleOpensTheWindowOnItsDetailSheet)
+TEST(Todos, ATitleOpensTheWindowOnItsSheetWhereNotesPriorityAndAnotherDayMoveIt)
 {
     Data data;
     Journey journey({.DataHome = data.Home()});
@@ -127,9 +155,42 @@ TEST(Todos, ATitleOpensTheWindowOnItsDetailSheet)
     journey.Screenshot("detail-sheet");
     journey.Click("Notes (optional)");
     journey.Type("Book the train");
+    journey.Click(ControlNamed(journey, "Priority").Centre());
+
+    // Added in the widget, the to-do is today's: the picker shows today and opens its calendar there; the arrow
+    // keys walk two days on and Return picks that day.
+    const QDate today = QDate::currentDate(), day = today.addDays(2);
+    ASSERT_TRUE(journey.WaitFor([&] { return bool(DayNamed(journey, today, "label")); })) << LogOf(journey);
+    journey.Click(ControlNamed(journey, "Date").Centre());
+    journey.Find(today.toString("MMMM"), 10s); // the calendar's month
+    journey.Screenshot("date-picker");
+    journey.Keys("Right Right Return");
+    ASSERT_TRUE(journey.WaitFor([&] { return bool(DayNamed(journey, day, "label")); })) << LogOf(journey);
+    journey.Screenshot("sheet-filled");
     journey.Click("Save");
     ASSERT_TRUE(journey.WaitUntilGone("Save")) << LogOf(journey);
-    journey.Screenshot("window");
+    // On another day, the to-do leaves today's list and the widget.
+    ASSERT_TRUE(journey.WaitUntilGone("Plan the trip")) << LogOf(journey);
+
+    // Under its day in the window's month, with its notes.
+    if (day.month() != today.month())
+        journey.Click("Next month");
+    ASSERT_TRUE(journey.WaitFor([&] { return bool(DayNamed(journey, day, "push button")); })) << LogOf(journey);
+    journey.Click(DayNamed(journey, day, "push button")->Centre());
+    ASSERT_TRUE(journey.Find("Plan the trip")) << LogOf(journey);
+    EXPECT_TRUE(journey.Find("Book the train"));
+    journey.Screenshot("under-its-day");
+
+    // The sheet opened again holds what was saved.
+    journey.Click("Plan the trip");
+    ASSERT_TRUE(journey.Find("Save")) << LogOf(journey);
+    EXPECT_TRUE(DayNamed(journey, day, "label"));
+    EXPECT_EQ(journey.Get("Notes (optional)").Value, "Book the train");
+    // The switches' state reaches only Windows' list of elements.
+    if (Journey::UnderWine()) {
+        EXPECT_EQ(ControlNamed(journey, "Priority").Value, "on");
+    }
+    journey.Screenshot("sheet-again");
 }
 
 TEST(Todos, TwoCompletionsTintTodaysActivityCellAndOutliveClearingThem)

@@ -29,6 +29,9 @@ public:
     /// (the page is closed then).
     static void Create(const HiddenWebPageOptions& options, QObject* owner, Created done);
 
+    /// The browser engine behind the page on this system, as log lines name it.
+    static QString EngineName();
+
     /// Serves `html` for the page address and goes there.
     virtual void Show(const QString& html) = 0;
     /// Runs a script in the page without waiting for it.

@@ -119,4 +119,9 @@ void HiddenWebPage::Create(const HiddenWebPageOptions& options, QObject* owner, 
     new HostedPage(options, owner, std::move(done));
 }
 
+QString HiddenWebPage::EngineName()
+{
+    return QStringLiteral("Qt WebEngine");
+}
+
 } // namespace VorleQuib

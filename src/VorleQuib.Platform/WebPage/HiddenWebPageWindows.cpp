@@ -99,4 +99,9 @@ void HiddenWebPage::Create(const HiddenWebPageOptions& options, QObject* owner, 
     WebView2::CreatePage(WindowsSystem(), options, owner, std::move(done));
 }
 
+QString HiddenWebPage::EngineName()
+{
+    return QStringLiteral("WebView2");
+}
+
 } // namespace VorleQuib

@@ -1,5 +1,6 @@
 #include "VorleQuib.Ui/Controls/DatePicker.h"
 
+#include "VorleQuib.Ui/Text/Fonts.h"
 #include "VorleQuib.Ui/Text/TextBlock.h"
 
 #include <QCalendarWidget>
@@ -79,6 +80,8 @@ void DatePickerBase::Open()
     if (!calendar_) {
         auto* calendar = new QCalendarWidget(nullptr);
         calendar->setWindowFlags(Qt::Popup);
+        // The program's face, as its menus and tool tips have; the system's default may be a serif one.
+        calendar->setFont(Fonts::Make(Fonts::TextFamily, 12));
         calendar->setGridVisible(false);
         calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
         calendar->setStyleSheet(
@@ -87,12 +90,15 @@ void DatePickerBase::Open()
             "QCalendarWidget QAbstractItemView { selection-background-color: #0a84ff; selection-color: white; }"
             "QCalendarWidget QToolButton { background: transparent; color: #fefefe; padding: 4px; }"
             "QCalendarWidget QAbstractItemView:disabled { color: #6e6e73; }");
-        QObject::connect(calendar, &QCalendarWidget::clicked, this, [this](QDate picked) {
+        // A click picks a day, and so do Return and Enter on the day the arrow keys moved to.
+        const auto pick = [this](QDate picked) {
             date_ = picked;
             Show();
             Close();
             DateChanged.Raise(picked);
-        });
+        };
+        QObject::connect(calendar, &QCalendarWidget::clicked, this, pick);
+        QObject::connect(calendar, &QCalendarWidget::activated, this, pick);
         calendar_ = calendar;
     }
     Calendar()->setSelectedDate(date_.value_or(QDate::currentDate()));
@@ -102,6 +108,9 @@ void DatePickerBase::Open()
     calendar_->adjustSize();
     calendar_->move(below);
     calendar_->show();
+    // The days take the keyboard at once, so that the arrow keys and Return pick a day without a click first.
+    calendar_->activateWindow();
+    Calendar()->setFocus(Qt::PopupFocusReason);
 }
 
 void DatePickerBase::Close()

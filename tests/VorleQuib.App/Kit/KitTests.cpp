@@ -1,10 +1,12 @@
 #include "VorleQuib.App/Kit/ArcRing.h"
+#include "VorleQuib.App/Kit/SeekTrack.h"
 #include "VorleQuib.App/Kit/ValueBar.h"
 #include "VorleQuib.App/Kit/Visuals.h"
 #include "VorleQuib.App/Kit/WidgetParts.h"
 #include "VorleQuib.Ui/Animation/Animator.h"
 #include "VorleQuib.Ui/Animation/KeyFrames.h"
 #include "VorleQuib.Ui/Core/ElementTree.h"
+#include "VorleQuib.Ui/Fixtures.h"
 #include "VorleQuib.Ui/Layout/StackPanel.h"
 
 #include "VorleQuib.Core/Diagnostics/FrameClock.h"
@@ -186,6 +188,67 @@ TEST(ValueBar, FillIsTheClampedFractionOfTheWidthToOneDecimal)
     for (const auto& [fraction, width] : cases) {
         bar.Set(fraction);
         EXPECT_DOUBLE_EQ(bar.FillWidth(), width) << fraction.value_or(-99);
+    }
+}
+
+TEST(SeekTrack, SeeksWhereTheDragIsLetGoAndNotWhenTheDragEndsOtherwise)
+{
+    Testing::Room room{QSizeF(300, 10)};
+    auto& track = room.Root->Add<SeekTrack>().Size(150, 10).HAlign(HorizontalAlignment::Left);
+    track.SetMinimumFill(3);
+    room.Layout();
+    std::vector<double> seeks;
+    int redraws = 0;
+    track.Seeked.Add([&](double fraction) { seeks.push_back(fraction); });
+    track.DragChanged.Add([&] { ++redraws; });
+    const auto send = [&](Event<PointerArgs&>& event, double x) {
+        PointerArgs args;
+        args.Position = {x, 5};
+        args.Button = Qt::LeftButton;
+        event.Raise(args);
+        return args.Handled;
+    };
+
+    // The drag follows the pointer, clamped to the ends, and seeks once, where it is let go.
+    EXPECT_TRUE(send(track.PointerPressed, 30));
+    EXPECT_TRUE(track.IsDragging());
+    EXPECT_DOUBLE_EQ(track.DragFraction(), 0.2);
+    send(track.PointerMoved, 400);
+    EXPECT_DOUBLE_EQ(track.DragFraction(), 1);
+    EXPECT_TRUE(seeks.empty());
+    send(track.PointerReleased, -20);
+    EXPECT_EQ(seeks, std::vector<double>{0});
+    EXPECT_FALSE(track.IsDragging());
+    EXPECT_EQ(redraws, 3);
+
+    // A lost capture, or the owner's cancellation, ends a drag without a seek; a move after it drags nothing.
+    send(track.PointerPressed, 75);
+    PointerArgs lost;
+    track.PointerCaptureLost.Raise(lost);
+    EXPECT_FALSE(track.IsDragging());
+    EXPECT_EQ(track.DragFraction(), 0);
+    send(track.PointerMoved, 100);
+    send(track.PointerPressed, 75);
+    track.CancelDrag();
+    send(track.PointerReleased, 75);
+    EXPECT_EQ(seeks.size(), 1u);
+
+    // A track that cannot seek takes the press and stays still.
+    track.CanSeek = [] { return false; };
+    EXPECT_TRUE(send(track.PointerPressed, 75));
+    EXPECT_FALSE(track.IsDragging());
+    send(track.PointerReleased, 75);
+    EXPECT_EQ(seeks.size(), 1u);
+
+    // The fill covers its share of the rail, and never less than its minimum.
+    const struct {
+        double Share;
+        double Width;
+    } fills[] = {{0, 3}, {-1, 3}, {0.5, 75}, {2, 150}};
+    for (const auto& [share, width] : fills) {
+        track.SetShare(share);
+        room.Layout();
+        EXPECT_DOUBLE_EQ(track.Fill().ActualWidth(), width) << share;
     }
 }
 

@@ -1,12 +1,12 @@
 #include "VorleQuib.App/Features/Media/MediaProgressBar.h"
 
 #include "VorleQuib.App/Features/Media/Service/MediaService.h"
+#include "VorleQuib.App/Kit/SeekTrack.h"
 #include "VorleQuib.App/Kit/Visuals.h"
 #include "VorleQuib.App/Kit/WidgetParts.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Core/Media/MediaProgress.h"
 #include "VorleQuib.Core/Media/MusicLayout.h"
-#include "VorleQuib.Ui/Layout/Border.h"
 #include "VorleQuib.Ui/Text/TextBlock.h"
 
 namespace VorleQuib {
@@ -23,33 +23,21 @@ MediaProgressBar::MediaProgressBar(MediaService& service, bool compact) : servic
     Columns({labelWidth, Star, labelWidth}).ColumnSpacing(compact ? 6 : 10);
 
     elapsed_ = Label(TextAlignment::Left, 0);
-    hitArea_ = &Add<Grid>().Background(Visuals::Clear).Column(1);
-    hitArea_->SetAccessibleName(Strings::Get("MediaPosition"));
-    rail_ = &hitArea_->Add<Grid>().Columns({Star, Star}).HitTestVisible(false);
-    rail_->SetVerticalAlignment(VerticalAlignment::Center);
-    railBase_ = &rail_->Add<Border>();
-    railBase_->SetGridSpan(1, 2);
-    fill_ = &rail_->Add<Border>();
+    track_ = &Add<SeekTrack>().Column(1);
+    track_->SetAccessibleName(Strings::Get("MediaPosition"));
     remaining_ = Label(TextAlignment::Right, 2);
 
-    hitArea_->PointerPressed.Add([this](PointerArgs& args) { OnPressed(args); });
-    hitArea_->PointerMoved.Add([this](PointerArgs& args) { OnMoved(args); });
-    hitArea_->PointerReleased.Add([this](PointerArgs& args) { OnReleased(args); });
-    hitArea_->PointerEntered.Add([this](PointerArgs&) {
+    track_->CanSeek = [this] { return CanSeek(); };
+    track_->DragChanged.Add([this] { OnDragChanged(); });
+    track_->Seeked.Add([this](double fraction) { OnSeeked(fraction); });
+    track_->PointerEntered.Add([this](PointerArgs&) {
         hovered_ = true;
         Render();
     });
-    hitArea_->PointerExited.Add([this](PointerArgs&) {
+    track_->PointerExited.Add([this](PointerArgs&) {
         hovered_ = false;
         Render();
     });
-    hitArea_->PointerCanceled.Add([this](PointerArgs&) { ResetInteraction(); });
-    hitArea_->PointerCaptureLost.Add([this](PointerArgs&) {
-        if (pressed_)
-            ResetInteraction();
-    });
-    // Seeking goes through press, move and release; a tap must not reach the panel or activity behind.
-    hitArea_->Tapped.Add([](TapArgs& tap) { tap.Handled = true; });
 }
 
 TextBlock* MediaProgressBar::Label(TextAlignment alignment, int column)
@@ -68,74 +56,67 @@ bool MediaProgressBar::CanSeek() const
     return service_.Position().CanSeek() && service_.Capabilities().CanSeek;
 }
 
+bool MediaProgressBar::IsDragging() const
+{
+    return track_->IsDragging() || holding_;
+}
+
+double MediaProgressBar::DragFraction() const
+{
+    return track_->IsDragging() ? track_->DragFraction() : holding_ ? heldFraction_ : 0;
+}
+
+Element& MediaProgressBar::HitArea() const
+{
+    return *track_;
+}
+
 void MediaProgressBar::Render()
 {
     const PlaybackPosition position = service_.Position();
     const double now = service_.Clock();
+    const bool dragging = IsDragging();
     const double elapsed =
-        dragging_ && position.Duration ? dragFraction_ * *position.Duration : position.At(now);
-    const double progress = dragging_ ? dragFraction_ : position.ProgressAt(now);
+        dragging && position.Duration ? DragFraction() * *position.Duration : position.At(now);
+    const double progress = dragging ? DragFraction() : position.ProgressAt(now);
 
     elapsed_->SetText(MediaProgress::Format(elapsed));
     remaining_->SetText(MediaProgress::Remaining(elapsed, position.Duration));
-    const Brush labels = Visuals::White(dragging_ ? 0.92 : 0.48);
+    const Brush labels = Visuals::White(dragging ? 0.92 : 0.48);
     elapsed_->SetForeground(labels);
     remaining_->SetForeground(labels);
 
-    const double height = MusicLayout::ProgressBarHeight(compact_, dragging_);
-    rail_->SetHeight(height);
-    railBase_->SetCornerRadius(VorleQuib::CornerRadius(height / 2));
-    fill_->SetCornerRadius(VorleQuib::CornerRadius(height / 2));
-    railBase_->SetBackground(Visuals::White(hovered_ ? 0.18 : 0.13));
-    fill_->SetBackground(Visuals::White(dragging_ ? 0.94 : 0.48));
+    const double height = MusicLayout::ProgressBarHeight(compact_, dragging);
+    track_->Rail().SetHeight(height);
+    track_->Base().SetCornerRadius(VorleQuib::CornerRadius(height / 2));
+    track_->Fill().SetCornerRadius(VorleQuib::CornerRadius(height / 2));
+    track_->Base().SetBackground(Visuals::White(hovered_ ? 0.18 : 0.13));
+    track_->Fill().SetBackground(Visuals::White(dragging ? 0.94 : 0.48));
     fillShare_ = progress;
-    rail_->SetColumns({Stars(progress), Stars(1 - progress)});
+    track_->SetShare(progress);
 }
 
-double MediaProgressBar::PointerFraction(const PointerArgs& args) const
+void MediaProgressBar::OnDragChanged()
 {
-    return MediaProgress::ProgressAtPointer(args.PositionIn(*hitArea_).x(), hitArea_->ActualWidth());
-}
-
-void MediaProgressBar::OnPressed(PointerArgs& args)
-{
-    args.Handled = true;
-    if (!CanSeek())
-        return;
-    if (holdTimer_)
-        holdTimer_->stop();
-    pressed_ = hitArea_->CapturePointer();
-    dragging_ = true;
-    dragFraction_ = PointerFraction(args);
+    if (track_->IsDragging()) {
+        // A new press takes over from a place still held.
+        if (holdTimer_)
+            holdTimer_->stop();
+        holding_ = false;
+    }
     Render();
 }
 
-void MediaProgressBar::OnMoved(PointerArgs& args)
+void MediaProgressBar::OnSeeked(double fraction)
 {
-    if (!pressed_)
-        return;
-    dragging_ = true;
-    dragFraction_ = PointerFraction(args);
-    Render();
-}
-
-void MediaProgressBar::OnReleased(PointerArgs& args)
-{
-    if (!pressed_)
-        return;
-    args.Handled = true;
-    pressed_ = false;
-    hitArea_->ReleasePointerCapture();
     const PlaybackPosition position = service_.Position();
     if (!CanSeek() || !position.Duration) {
         ResetInteraction();
         return;
     }
-    dragging_ = true;
-    dragFraction_ = PointerFraction(args);
-    service_.Seek(dragFraction_ * *position.Duration);
-    Render();
-
+    service_.Seek(fraction * *position.Duration);
+    holding_ = true;
+    heldFraction_ = fraction;
     if (!holdTimer_) {
         holdTimer_ = std::make_unique<QTimer>();
         holdTimer_->setSingleShot(true);
@@ -147,10 +128,10 @@ void MediaProgressBar::OnReleased(PointerArgs& args)
 
 void MediaProgressBar::OnHoldElapsed()
 {
-    if (pressed_)
+    if (track_->IsDragging())
         return;
-    dragging_ = false;
-    dragFraction_ = 0;
+    holding_ = false;
+    heldFraction_ = 0;
     Render();
 }
 
@@ -158,9 +139,9 @@ void MediaProgressBar::ResetInteraction()
 {
     if (holdTimer_)
         holdTimer_->stop();
-    pressed_ = false;
-    dragging_ = false;
-    dragFraction_ = 0;
+    holding_ = false;
+    heldFraction_ = 0;
+    track_->CancelDrag();
     Render();
 }
 

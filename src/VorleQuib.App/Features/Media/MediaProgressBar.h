@@ -7,8 +7,8 @@
 
 namespace VorleQuib {
 
-class Border;
 class MediaService;
+class SeekTrack;
 
 /// The followed track's timeline: the elapsed time, a rounded track with its fill and the remaining time. It
 /// follows the service's last timeline on the media clock once a second and on every change, and seeks where
@@ -21,9 +21,9 @@ public:
     void Render();
 
     /// For tests: the state a press, drag or hold leaves.
-    bool IsDragging() const { return dragging_; }
-    double DragFraction() const { return dragFraction_; }
-    Element& HitArea() const { return *hitArea_; }
+    bool IsDragging() const;
+    double DragFraction() const;
+    Element& HitArea() const;
     TextBlock& ElapsedLabel() const { return *elapsed_; }
     TextBlock& RemainingLabel() const { return *remaining_; }
     double FillShare() const { return fillShare_; }
@@ -34,28 +34,23 @@ protected:
 
 private:
     TextBlock* Label(TextAlignment alignment, int column);
-    double PointerFraction(const PointerArgs& args) const;
     void OnMediaChanged();
-    void OnPressed(PointerArgs& args);
-    void OnMoved(PointerArgs& args);
-    void OnReleased(PointerArgs& args);
+    void OnDragChanged();
+    void OnSeeked(double fraction);
     void OnHoldElapsed();
     void ResetInteraction();
 
     MediaService& service_;
     const bool compact_;
     bool hovered_ = false;
-    bool pressed_ = false;
-    bool dragging_ = false;
-    double dragFraction_ = 0;
+    // After a release the bar holds the released place a moment, until the timeline carries the seek.
+    bool holding_ = false;
+    double heldFraction_ = 0;
     double fillShare_ = 0;
     QString trackKey_;
     TextBlock* elapsed_ = nullptr;
     TextBlock* remaining_ = nullptr;
-    Grid* hitArea_ = nullptr;
-    Grid* rail_ = nullptr;
-    Border* railBase_ = nullptr;
-    Border* fill_ = nullptr;
+    SeekTrack* track_ = nullptr;
     std::unique_ptr<QTimer> ticker_;
     std::unique_ptr<QTimer> holdTimer_;
     std::vector<QMetaObject::Connection> subscriptions_;

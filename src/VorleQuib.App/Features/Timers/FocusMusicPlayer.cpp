@@ -148,7 +148,7 @@ void FocusMusicPlayer::Loaded(int generation, std::unique_ptr<HiddenWebPage> pag
 
 void FocusMusicPlayer::Failed(int generation, const QString& message)
 {
-    Log::Info("focus music: WebView2 failed to start: {0}", message);
+    Log::Info("focus music: {0} failed to start: {1}", HiddenWebPage::EngineName(), message);
     if (generation != generation_)
         return;
     CloseController();

@@ -3,6 +3,7 @@
 #include "VorleQuib.App/Features/LiveActivities/Visuals/ActivityVisuals.h"
 #include "VorleQuib.App/Features/Productivity/ProductivityUI.h"
 #include "VorleQuib.App/Features/Timers/FocusMusicPlayer.h"
+#include "VorleQuib.App/Kit/SeekTrack.h"
 #include "VorleQuib.App/Kit/Visuals.h"
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Basics/Strings.h"
@@ -11,12 +12,9 @@
 #include "VorleQuib.Ui/Controls/Image.h"
 #include "VorleQuib.Ui/Layout/Border.h"
 #include "VorleQuib.Ui/Layout/StackPanel.h"
-#include "VorleQuib.Ui/Shapes/Shape.h"
 #include "VorleQuib.Ui/Text/FontIcon.h"
 #include "VorleQuib.Ui/Text/Glyphs.h"
 #include "VorleQuib.Ui/Text/TextBlock.h"
-
-#include <algorithm>
 
 namespace VorleQuib {
 namespace {
@@ -115,47 +113,16 @@ FocusMusicView::FocusMusicView(FocusMusicPlaylist playlist, FocusMusicPlayer& pl
     controls->Insert(*nextButton_);
     column->Insert(*controls);
 
-    track_ = new Grid;
+    track_ = new SeekTrack;
     track_->Size(TrackWidth, 10).Margin({-4, 0, 0, 0}).HAlign(HorizontalAlignment::Left);
-    track_->Background(Brush::Transparent());
-    auto& base = track_->Add<Rectangle>().CornerRadius(2).Fill(Visuals::White(0.12));
-    base.SetHeight(4);
-    base.SetHitTestVisible(false);
-    fill_ = &track_->Add<Rectangle>().CornerRadius(2).Fill(OrangeAt(1));
-    fill_->Height(4).Width(3).HAlign(HorizontalAlignment::Left);
-    fill_->SetHitTestVisible(false);
+    track_->Rail().SetHeight(4);
+    track_->Base().CornerRadius(2).Background(Visuals::White(0.12));
+    track_->Fill().CornerRadius(2).Background(OrangeAt(1));
+    track_->SetMinimumFill(3);
     const QString progress = Strings::Get("FocusMusicProgress");
     track_->AccessibleName(progress).ToolTip(progress).Role(AccessibleRole::Slider);
-    track_->PointerPressed.Add([this](PointerArgs& args) {
-        track_->CapturePointer();
-        dragging_ = true;
-        dragFraction_ = Fraction(args);
-        ShowProgress();
-        args.Handled = true;
-    });
-    track_->PointerMoved.Add([this](PointerArgs& args) {
-        if (!dragging_)
-            return;
-        dragFraction_ = Fraction(args);
-        ShowProgress();
-    });
-    track_->PointerReleased.Add([this](PointerArgs& args) {
-        if (!dragging_)
-            return;
-        const double fraction = Fraction(args);
-        dragging_ = false;
-        dragFraction_ = 0;
-        track_->ReleasePointerCapture();
-        player_.Seek(fraction);
-        ShowProgress();
-    });
-    track_->PointerCaptureLost.Add([this](PointerArgs&) {
-        if (!dragging_)
-            return;
-        dragging_ = false;
-        dragFraction_ = 0;
-        ShowProgress();
-    });
+    track_->DragChanged.Add([this] { ShowProgress(); });
+    track_->Seeked.Add([this](double fraction) { player_.Seek(fraction); });
     column->Insert(*track_);
     Insert(*column);
 
@@ -219,8 +186,7 @@ void FocusMusicView::ShowProgress()
 {
     const FocusMusicState& s = player_.State();
     track_->SetCollapsed(!(s.Duration > 0));
-    const double fraction = dragging_ ? dragFraction_ : s.Progress();
-    fill_->SetWidth(std::max(3.0, fraction * TrackWidth));
+    track_->SetShare(track_->IsDragging() ? track_->DragFraction() : s.Progress());
 }
 
 void FocusMusicView::ShowArtwork(const std::optional<QString>& videoId)
@@ -246,11 +212,6 @@ void FocusMusicView::ShowArtwork(const std::optional<QString>& videoId)
         if (!image.isNull())
             artwork_->SetSource(std::move(image));
     });
-}
-
-double FocusMusicView::Fraction(const PointerArgs& args) const
-{
-    return std::clamp(args.PositionIn(*track_).x() / TrackWidth, 0.0, 1.0);
 }
 
 Grid* FocusMusicView::Unavailable()

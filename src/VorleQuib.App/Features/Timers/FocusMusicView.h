@@ -12,9 +12,8 @@ class Border;
 class FocusMusicPlayer;
 class FontIcon;
 class Image;
-class Rectangle;
+class SeekTrack;
 class TextBlock;
-struct PointerArgs;
 
 /// The focus-music card beside a focused timer: artwork with the video's thumbnail, the playlist's title, a
 /// status line, previous, play and next, and a seek track. It shows the player's state and sends it the user's
@@ -32,7 +31,6 @@ private:
     void Show();
     void ShowProgress();
     void ShowArtwork(const std::optional<QString>& videoId);
-    double Fraction(const PointerArgs& args) const;
     Element* Skip(char32_t glyph, const char* key, void (FocusMusicPlayer::*action)());
 
     FocusMusicPlayer& player_;
@@ -43,12 +41,9 @@ private:
     Element* playButton_ = nullptr;
     Element* previousButton_ = nullptr;
     Element* nextButton_ = nullptr;
-    Grid* track_ = nullptr;
-    Rectangle* fill_ = nullptr;
+    SeekTrack* track_ = nullptr;
     std::optional<QString> shownVideoId_;
     bool shownOnce_ = false;
-    bool dragging_ = false;
-    double dragFraction_ = 0;
     std::stop_source thumbnail_;
 };
 

@@ -172,11 +172,8 @@ void PomodoroRulerView::Render(QPainter& painter, const QRectF&)
 {
     painter.setRenderHint(QPainter::Antialiasing);
     const double mix = std::clamp(tint_.Value(), 0.0, 1.0);
-    QFont centreFont(Fonts::TextFamily);
-    centreFont.setPixelSize(13);
-    centreFont.setWeight(QFont::Bold);
-    QFont labelFont = centreFont;
-    labelFont.setWeight(QFont::DemiBold);
+    const QFont centreFont = Fonts::Make(Fonts::TextFamily, 12.5, QFont::Bold);
+    const QFont labelFont = Fonts::Make(Fonts::TextFamily, 12.5, QFont::DemiBold);
     painter.setPen(Qt::NoPen);
     for (const PomodoroRuler::Tick& tick : PomodoroRuler::Ticks(Shown(), maximum_, width_)) {
         const QColor colour = tick.IsCenter ? QColor(255, 255, 255) : TintColour(mix, tick.Opacity);

@@ -135,7 +135,8 @@ TEST(FocusMusicPlayer, ShowsFailuresAndRetriesWithANewPage)
     LogCapture log;
     player.Activate(A);
     browser.Finish(QStringLiteral("no runtime"));
-    EXPECT_TRUE(log.Contains(QStringLiteral("focus music: WebView2 failed to start: no runtime")));
+    EXPECT_TRUE(log.Contains(
+        QStringLiteral("focus music: %1 failed to start: no runtime").arg(HiddenWebPage::EngineName())));
     EXPECT_TRUE(player.State().HasError);
 
     player.Retry();
