@@ -320,10 +320,12 @@ void WhatsAppFeature::Register(FeatureHost& host)
     host.Panes[SettingsSection::WhatsApp] = [](const SettingsContext& context) { return Pane(context); };
     SettingsStore& settings = host.Settings;
     host.Started.push_back([&settings] {
+        // The connection first: the messages store is made with it.
+        WhatsAppStore& connection = ChatServices::Connection();
         LiveActivityCenter::Instance().Register(
             LiveActivity::Message,
             std::make_unique<MessagePresenter>(ChatServices::Messages(), [] { KeyboardCapture::Stop(); }));
-        ChatServices::Connection().Start(settings);
+        connection.Start(settings);
     });
     host.Stopped.push_back([] {
         ChatServices::Messages().Dismiss();
