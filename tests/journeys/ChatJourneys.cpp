@@ -3,7 +3,9 @@
 
 #include "VorleQuib.Core/Basics/Files.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 using namespace VorleQuib;
 
@@ -66,4 +68,78 @@ TEST(Chat, TheSampleShowsAPhotoThenATextThenAVoiceNote)
     EXPECT_FALSE(journey.Find("Teodor, Voice message", 1s));
     journey.Screenshot("sample-folded");
     EXPECT_TRUE(journey.WaitFor([&] { return !journey.Find("Message from Teodor", 1s); }, 20s));
+}
+
+namespace {
+
+/// The program's folder again, made afresh, with the journeys' stand-in where the chat bridge goes; everything
+/// else is the program's own.
+QString ProgramWithStandInBridge()
+{
+    const QFileInfo program(Journey::AppProgram());
+    const QDir source = program.absoluteDir();
+    // Beside the program's own folder, so that the screenshots land beside the others.
+    QDir target(source.absoluteFilePath("../app-with-stand-in-bridge"));
+    target.removeRecursively();
+    EXPECT_TRUE(target.mkpath("."));
+    for (const QFileInfo& entry : source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        if (entry.fileName() == "WhatsApp")
+            continue;
+        // The program finds its folder from its own file, so that one is a copy; the rest may be links.
+        if (entry.fileName() == program.fileName())
+            EXPECT_TRUE(QFile::copy(entry.absoluteFilePath(), target.filePath(entry.fileName())));
+        else
+            EXPECT_TRUE(QFile::link(entry.absoluteFilePath(), target.filePath(entry.fileName())));
+    }
+    EXPECT_TRUE(target.mkdir("WhatsApp"));
+    const QString bridge = Journey::TestProgram("StandInChatBridge");
+    const QString suffix = Journey::UnderWine() ? ".exe" : "";
+    EXPECT_TRUE(QFile::copy(bridge, target.filePath("WhatsApp/Telvaris" + suffix)));
+    return target.filePath(program.fileName());
+}
+
+} // namespace
+
+TEST(Chat, AReplyTypedIntoTheCardGoesToTheBridgeAndTheRowLeavesAfterItsResult)
+{
+    QTemporaryDir folder;
+    const QString heard = folder.filePath("heard.txt");
+    Journey journey({.Program = ProgramWithStandInBridge(),
+                     .Arguments = {"--settings:WhatsApp"},
+                     .Environment = {{"VORLEQUIB_STAND_IN_BRIDGE_LOG", heard}}});
+    journey.Click("I understand, continue");
+    journey.Click("Connect");
+    ASSERT_TRUE(journey.WaitForLog("whatsapp: connected")) << LogOf(journey).toStdString();
+
+    const AccessibleElement row = journey.Get("Ana Lima, Lunch at noon?");
+    journey.Screenshot("message");
+    journey.MoveTo(row.Centre());
+    const AccessibleElement attach = journey.Get("Send a file", 5s);
+    const AccessibleElement voice = journey.Get("Record a voice message", 5s);
+    journey.Click(QPoint((attach.Bounds.right() + voice.Bounds.left()) / 2, attach.Centre().y()));
+    ASSERT_TRUE(journey.WaitForLog("whatsapp reply: ")) << LogOf(journey).toStdString();
+    journey.Type("On my way");
+    journey.Get("Send", 5s);
+    journey.Screenshot("typed");
+    journey.Keys("Return");
+    // The reply is on its way until the bridge answers, a second later.
+    journey.Screenshot("sending");
+
+    // The bridge is asked to send it to that chat, the row says it was sent, and leaves 1.6 s after the result.
+    ASSERT_TRUE(journey.WaitFor(
+        [&] { return Files::Read(heard).value_or(QByteArray()).contains("\"cmd\":\"send\""); }));
+    const QByteArray sent = *Files::Read(heard);
+    EXPECT_TRUE(sent.contains("\"text\":\"On my way\"")) << sent.toStdString();
+    EXPECT_TRUE(sent.contains("\"chat\":\"4915550101@s.whatsapp.net\"")) << sent.toStdString();
+    // It shows for 1.6 s only, so one look at the screen at a time rather than two that agree.
+    const auto shows = [&](const QString& name) {
+        for (const AccessibleElement& element : journey.Elements())
+            if (element.Name == name && !element.Bounds.isEmpty())
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(journey.WaitFor([&] { return shows("Ana Lima, You: On my way"); }, 5s));
+    journey.Screenshot("sent");
+    EXPECT_TRUE(journey.WaitFor([&] { return !shows("Ana Lima, You: On my way"); }, 10s));
+    EXPECT_TRUE(journey.WaitFor([&] { return !shows("Message from Ana Lima"); }, 10s));
 }
