@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <filesystem>
+
 using namespace VorleQuib;
 
 namespace {
@@ -51,7 +53,8 @@ TEST(Chat, TheSampleShowsAPhotoThenATextThenAVoiceNote)
     // The photo at once, the text 2.2 s later in the same conversation, a voice note of another 2.4 s later.
     journey.Get("Ysolde, Photo", 5s);
     journey.Screenshot("sample-photo");
-    journey.Get("Ysolde, Photo\nAre we still on for lunch tomorrow?", 5s);
+    journey.Get("Are we still on for lunch tomorrow?", 5s);
+    journey.Get("Photo", 5s);
     journey.Screenshot("sample-text");
     journey.Get("Teodor, Voice message", 5s);
     journey.Get("Play", 5s);
@@ -85,16 +88,25 @@ QString ProgramWithStandInBridge()
     for (const QFileInfo& entry : source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
         if (entry.fileName() == "WhatsApp")
             continue;
-        // The program finds its folder from its own file, so that one is a copy; the rest may be links.
-        if (entry.fileName() == program.fileName())
-            EXPECT_TRUE(QFile::copy(entry.absoluteFilePath(), target.filePath(entry.fileName())));
-        else
+        // The program finds its folder from its own file, so that one is a hard link, which costs no room; the
+        // rest may be symbolic links.
+        if (entry.fileName() == program.fileName()) {
+            std::filesystem::create_hard_link(entry.absoluteFilePath().toStdString(),
+                                              target.filePath(entry.fileName()).toStdString());
+        } else {
             EXPECT_TRUE(QFile::link(entry.absoluteFilePath(), target.filePath(entry.fileName())));
+        }
     }
+    // The bridge's folder keeps the libraries shipped beside it, which the stand-in needs on Windows too.
     EXPECT_TRUE(target.mkdir("WhatsApp"));
-    const QString bridge = Journey::TestProgram("StandInChatBridge");
-    const QString suffix = Journey::UnderWine() ? ".exe" : "";
-    EXPECT_TRUE(QFile::copy(bridge, target.filePath("WhatsApp/Telvaris" + suffix)));
+    const QString bridge = "Telvaris" + QString(Journey::UnderWine() ? ".exe" : "");
+    for (const QFileInfo& entry :
+         QDir(source.filePath("WhatsApp")).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        if (entry.fileName() != bridge) {
+            EXPECT_TRUE(QFile::link(entry.absoluteFilePath(), target.filePath("WhatsApp/" + entry.fileName())));
+        }
+    }
+    EXPECT_TRUE(QFile::copy(Journey::TestProgram("StandInChatBridge"), target.filePath("WhatsApp/" + bridge)));
     return target.filePath(program.fileName());
 }
 
@@ -104,9 +116,11 @@ TEST(Chat, AReplyTypedIntoTheCardGoesToTheBridgeAndTheRowLeavesAfterItsResult)
 {
     QTemporaryDir folder;
     const QString heard = folder.filePath("heard.txt");
-    Journey journey({.Program = ProgramWithStandInBridge(),
-                     .Arguments = {"--settings:WhatsApp"},
-                     .Environment = {{"VORLEQUIB_STAND_IN_BRIDGE_LOG", heard}}});
+    Journey journey(
+        {.Program = ProgramWithStandInBridge(),
+         .Arguments = {"--settings:WhatsApp"},
+         // Under Wine the stand-in reads the path as Windows does, where the Unix tree is the drive Z:.
+         .Environment = {{"VORLEQUIB_STAND_IN_BRIDGE_LOG", (Journey::UnderWine() ? "Z:" : "") + heard}}});
     journey.Click("I understand, continue");
     journey.Click("Connect");
     ASSERT_TRUE(journey.WaitForLog("whatsapp: connected")) << LogOf(journey).toStdString();
