@@ -5,6 +5,8 @@
 #include "VorleQuib.App/Features/Chat/MessageRows.h"
 #include "VorleQuib.App/Features/Chat/ReplyKeyboard.h"
 #include "VorleQuib.App/Features/Chat/SendButton.h"
+#include "VorleQuib.App/Features/LiveActivities/Visuals/ActivityVisuals.h"
+#include "VorleQuib.App/Kit/Visuals.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Core/Overlay/IslandActivityLayout.h"
 #include "VorleQuib.Ui/Controls/ProgressRing.h"
@@ -245,6 +247,41 @@ TEST_F(Presenter, TheRowHeaderShowsTheAgeAndTheUnreadCountFromTwo)
     const QString age = MessageRows::Age(store->Stack().Entries().front().Message.Date, store->Now());
     EXPECT_TRUE(texts.contains(age)) << texts.join('|').toStdString();
     EXPECT_TRUE(texts.contains("2")) << texts.join('|').toStdString();
+}
+
+} // namespace VorleQuib
+
+namespace VorleQuib {
+
+TEST_F(Presenter, WhileRecordingTheRecordingRowShowsAPulsingRedDotThatPausingStills)
+{
+    Arrive("a@s", "1");
+    Views views(presenter.CreateViews(row));
+    MessageCard& card = *views.Card;
+    ASSERT_EQ(recorder.Start(), RecordingStart::Started);
+    views.Made->Update(row);
+    EXPECT_FALSE(card.RecordingRow().IsCollapsed());
+    EXPECT_TRUE(card.ReplyRow().IsCollapsed());
+    EXPECT_FALSE(card.OffersVoice());
+    EXPECT_EQ(card.RecordingDot().Fill(), ActivityVisuals::Brush(ActivityVisuals::AlertRed, 1));
+    EXPECT_GE(card.RecordingDot().Opacity(), 0.35);
+    EXPECT_LE(card.RecordingDot().Opacity(), 1.0);
+    EXPECT_EQ(static_cast<const Element&>(*card.PauseIcon().Parent()).ToolTipText(),
+              Strings::Get("MessagesPause"));
+
+    recorder.TogglePause();
+    views.Made->Update(row);
+    EXPECT_EQ(card.RecordingDot().Fill(), Visuals::White(0.45));
+    EXPECT_EQ(card.RecordingDot().Opacity(), 1);
+    EXPECT_EQ(card.PauseIcon().Glyph(), QString(QChar(char16_t(0xE720))));
+    EXPECT_EQ(static_cast<const Element&>(*card.PauseIcon().Parent()).ToolTipText(),
+              Strings::Get("MessagesResume"));
+
+    // The reactions strip hides the recording row too.
+    store->ToggleReactions();
+    views.Made->Update(row);
+    EXPECT_TRUE(card.RecordingRow().IsCollapsed());
+    recorder.Cancel();
 }
 
 } // namespace VorleQuib
