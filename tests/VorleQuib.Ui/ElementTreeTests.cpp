@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QGraphicsScene>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <functional>
 
@@ -288,6 +289,41 @@ TEST(Layout, TextEndsWithAnEllipsisAtItsLineLimit)
     EXPECT_TRUE(single.IsTrimmed());
     EXPECT_LE(single.DesiredSize().width(), 80);
     EXPECT_GT(single.DesiredSize().width(), 80 - 2 * QFontMetricsF(single.Font()).horizontalAdvance(u'w'));
+}
+
+TEST(Layout, ALineHeightGivesEveryLineThatHeightWithItsTextCentred)
+{
+    LiveTree live;
+    auto& text = live.Root->Add<TextBlock>(QString("mmmm mmmm mmmm")).Size(14).Wrap().LineHeight(30).Width(60);
+    text.VAlign(VerticalAlignment::Top);
+    live.Tree.UpdateLayout();
+    ASSERT_EQ(text.LineCount(), 3);
+    EXPECT_DOUBLE_EQ(text.ActualHeight(), 90);
+
+    // The ink of each line sits in the middle of its own 30 px band, so the bands' edges stay clear.
+    QImage canvas(QSize(60, 90), QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter painter(&canvas);
+        text.paint(&painter, nullptr, nullptr);
+    }
+    const auto inkIn = [&](int top, int bottom) {
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < canvas.width(); ++x)
+                if (qAlpha(canvas.pixel(x, y)) > 40)
+                    return true;
+        return false;
+    };
+    for (int band = 0; band < 3; ++band) {
+        EXPECT_TRUE(inkIn(band * 30 + 8, band * 30 + 22)) << band;
+        EXPECT_FALSE(inkIn(band * 30, band * 30 + 4)) << band;
+        EXPECT_FALSE(inkIn(band * 30 + 26, band * 30 + 30)) << band;
+    }
+
+    // Without one the font's own line height holds, as before.
+    text.SetLineHeight(0);
+    live.Tree.UpdateLayout();
+    EXPECT_DOUBLE_EQ(text.ActualHeight(), 3 * QFontMetricsF(text.Font()).height());
 }
 
 TEST(Layout, WrappingTextGivenTheWidthItAskedForKeepsItsLines)

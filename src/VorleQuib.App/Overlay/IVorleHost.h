@@ -3,6 +3,7 @@
 #include "VorleQuib.Platform/Window/PixelRect.h"
 
 #include <QPointF>
+#include <QRegion>
 
 #include <cstdint>
 #include <memory>
@@ -61,6 +62,9 @@ public:
     virtual void FocusKeyboard() = 0;
     /// Gives the keyboard back when the panel is closed and no menu is open.
     virtual void ReleaseKeyboard() = 0;
+    /// Where the window takes clicks now, in the screen's pixels: far less than its rectangle, which spans the
+    /// display's width. Nothing when it cannot tell.
+    virtual std::optional<QRegion> InputRegion() const { return std::nullopt; }
     virtual void ShowMenu(MenuFlyout& menu, Element& target, QPointF point) = 0;
     /// Holds the panel open and keeps the keyboard while the flyout shows, at `point` in the target's
     /// coordinates or, without one, beside the target.

@@ -28,7 +28,8 @@ inline PixelPoint CursorPosition()
 /// True while the left, right or middle mouse button is held.
 bool IsMouseButtonDown();
 
-enum class Key { Escape };
+/// Alt is either Alt key.
+enum class Key { Escape, Alt };
 
 /// True while the key is held, whichever window has the keyboard.
 bool IsKeyDown(Key key);

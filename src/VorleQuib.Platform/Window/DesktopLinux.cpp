@@ -15,6 +15,8 @@ using X11::TakeReply;
 namespace Ewmh = X11::Ewmh;
 
 constexpr std::uint32_t EscapeSymbol = 0xff1b;
+constexpr std::uint32_t AltLeftSymbol = 0xffe9;
+constexpr std::uint32_t AltRightSymbol = 0xffea;
 
 PixelRect ToRect(const xcb_rectangle_t& r)
 {
@@ -176,17 +178,20 @@ bool IsKeyDown(Key key)
     Connection* connection = Connection::Get();
     if (!connection)
         return false;
-    const std::uint32_t symbol = key == Key::Escape ? EscapeSymbol : 0;
+    std::vector<std::uint32_t> symbols{EscapeSymbol};
+    if (key == Key::Alt)
+        symbols = {AltLeftSymbol, AltRightSymbol};
     xcb_connection_t* c = connection->Native();
     const auto keys = TakeReply(xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr));
     if (!keys)
         return false;
     // The mapping is asked for each time: a poll every 16 ms costs little, and a cache would miss layout
     // changes.
-    for (const xcb_keycode_t code : KeycodesOf(*connection, symbol)) {
-        if (keys->keys[code / 8] & (1 << (code % 8)))
-            return true;
-    }
+    for (const std::uint32_t symbol : symbols)
+        for (const xcb_keycode_t code : KeycodesOf(*connection, symbol)) {
+            if (keys->keys[code / 8] & (1 << (code % 8)))
+                return true;
+        }
     return false;
 }
 

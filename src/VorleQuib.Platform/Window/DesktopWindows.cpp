@@ -166,7 +166,7 @@ bool IsMouseButtonDown()
 
 bool IsKeyDown(Key key)
 {
-    const int code = key == Key::Escape ? VK_ESCAPE : 0;
+    const int code = key == Key::Escape ? VK_ESCAPE : VK_MENU;
     return (GetAsyncKeyState(code) & 0x8000) != 0;
 }
 

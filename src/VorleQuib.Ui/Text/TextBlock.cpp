@@ -70,6 +70,17 @@ void TextBlockBase::SetForeground(Brush brush)
     update();
 }
 
+void TextBlockBase::SetLineHeight(double pixels)
+{
+    if (std::exchange(lineHeight_, std::max(0.0, pixels)) != std::max(0.0, pixels))
+        Changed();
+}
+
+double TextBlockBase::LineHeight() const
+{
+    return lineHeight_ > 0 ? lineHeight_ : Metrics().height();
+}
+
 void TextBlockBase::SetWrapping(TextWrapping wrapping)
 {
     if (std::exchange(wrapping_, wrapping) != wrapping)
@@ -225,11 +236,10 @@ void TextBlockBase::Layout(double width)
 QSizeF TextBlockBase::MeasureOverride(QSizeF available)
 {
     Layout(available.width());
-    const QFontMetricsF& metrics = Metrics();
     double width = 0;
     for (const Line& line : lines_)
         width = std::max(width, line.Width);
-    const double height = text_.isEmpty() ? metrics.height() : metrics.height() * double(lines_.size());
+    const double height = text_.isEmpty() ? LineHeight() : LineHeight() * double(lines_.size());
     return {std::ceil(width * 100) / 100, height};
 }
 
@@ -258,7 +268,8 @@ void TextBlockBase::Render(QPainter& painter, const QRectF& box)
         for (char16_t digit = u'0'; digit <= u'9'; ++digit)
             cell = std::max(cell, metrics.horizontalAdvance(QChar(digit)));
     }
-    double y = metrics.ascent();
+    const double pitch = LineHeight();
+    double y = (pitch - metrics.height()) / 2 + metrics.ascent();
     for (const Line& line : lines_) {
         double x = 0;
         if (alignment_ == TextAlignment::Center)
@@ -283,7 +294,7 @@ void TextBlockBase::Render(QPainter& painter, const QRectF& box)
             }
             painter.drawText(QPointF(x, y), run);
         }
-        y += metrics.height();
+        y += pitch;
     }
 }
 

@@ -37,6 +37,9 @@ public:
     void SetTabularDigits(bool tabular);
     /// Extra room after each character, in thousandths of an em.
     void SetLetterSpacing(double thousandths);
+    /// Every line takes exactly this height, with the font's own line centred in it; 0: the font's line height.
+    void SetLineHeight(double pixels);
+    double LineHeight() const;
     /// Whether the last layout had to cut the text short.
     bool IsTrimmed() const { return trimmed_; }
     /// The lines it shows after the last layout.
@@ -74,6 +77,7 @@ private:
     TextAlignment alignment_ = TextAlignment::Left;
     bool tabular_ = false;
     double letterSpacing_ = 0;
+    double lineHeight_ = 0;
 
     // Building a font resolves its families and engine; measuring and painting reuse the one built after the
     // last change.
@@ -140,6 +144,11 @@ public:
     {
         return Do([&] { SetLetterSpacing(thousandths); });
     }
+    TextBlock& LineHeight(double pixels)
+    {
+        return Do([&] { SetLineHeight(pixels); });
+    }
+    using TextBlockBase::LineHeight;
     TextBlock& TabularDigits()
     {
         return Do([&] { SetTabularDigits(true); });

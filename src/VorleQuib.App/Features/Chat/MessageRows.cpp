@@ -106,7 +106,12 @@ double ExtraHeight(const MessagesStore& store)
 TextBlock* BodyBlock(const QString& text, Brush brush)
 {
     auto* block = new TextBlock;
-    block->Text(text).Family(Visuals::TextFont).Size(14).Foreground(std::move(brush)).Trimmed();
+    block->Text(text)
+        .Family(Visuals::TextFont)
+        .Size(14)
+        .LineHeight(LineHeight)
+        .Foreground(std::move(brush))
+        .Trimmed();
     block->SetMaxLines(1);
     block->SetHitTestVisible(false);
     return block;
@@ -124,8 +129,7 @@ int MeasureLines(const QString& text)
     block->SetTrimming(TextTrimming::None);
     block->SetMaxLines(0);
     block->Measure({TextWidth, 1e9});
-    // Every line of the card takes the same 18 px, so the lines laid out are the height in lines.
-    const int lines = std::max(1, block->LineCount());
+    const int lines = std::max(1, int(std::nearbyint(block->DesiredSize().height() / LineHeight)));
     if (counts.size() > 200)
         counts.clear();
     counts[text] = lines;

@@ -81,6 +81,9 @@ public:
     bool IsBusy() const;
     bool ShowsReplyField() const;
     const WhatsAppStore& Connection() const { return services_.Connection; }
+    MessageVoiceRecorder& Recorder() const { return services_.Recorder; }
+    MessageAudioPlayer& Player() const { return services_.Player; }
+    Instant Now() const { return services_.Now(); }
 
     void Present(const MessageArrival& arrival, bool force) override;
     void Dismiss() override;

@@ -1,10 +1,12 @@
 #include "VorleQuib.App/Features/Chat/ChatServices.h"
+#include "VorleQuib.App/Features/Chat/MessagePresenter.h"
 #include "VorleQuib.App/Features/Chat/MessagesStore.h"
 #include "VorleQuib.App/Features/Chat/MicrophonePicker.h"
 #include "VorleQuib.App/Features/Chat/QrLinkingView.h"
 #include "VorleQuib.App/Features/Chat/WhatsAppBridgeProcess.h"
 #include "VorleQuib.App/Features/Chat/WhatsAppFeature.h"
 #include "VorleQuib.App/Features/Chat/WrappedText.h"
+#include "VorleQuib.App/Features/LiveActivities/LiveActivityCenter.h"
 #include "VorleQuib.App/Features/LiveActivities/Visuals/ActivityVisuals.h"
 #include "VorleQuib.App/Host/FeatureHost.h"
 #include "VorleQuib.App/Kit/Visuals.h"
@@ -18,6 +20,7 @@
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Platform/ChatApp/ChatApp.h"
+#include "VorleQuib.Platform/KeyboardCapture/KeyboardCapture.h"
 #include "VorleQuib.Platform/Shell/ShellOpen.h"
 #include "VorleQuib.Ui/Controls/ProgressRing.h"
 #include "VorleQuib.Ui/Text/FontIcon.h"
@@ -316,7 +319,14 @@ void WhatsAppFeature::Register(FeatureHost& host)
 {
     host.Panes[SettingsSection::WhatsApp] = [](const SettingsContext& context) { return Pane(context); };
     SettingsStore& settings = host.Settings;
-    host.Started.push_back([&settings] { ChatServices::Connection().Start(settings); });
+    host.Started.push_back([&settings] {
+        // The connection first: the messages store is made with it.
+        WhatsAppStore& connection = ChatServices::Connection();
+        LiveActivityCenter::Instance().Register(
+            LiveActivity::Message,
+            std::make_unique<MessagePresenter>(ChatServices::Messages(), [] { KeyboardCapture::Stop(); }));
+        connection.Start(settings);
+    });
     host.Stopped.push_back([] {
         ChatServices::Messages().Dismiss();
         ChatServices::Connection().Stop();

@@ -356,6 +356,26 @@ void VorleWindow::ReleaseKeyboard()
     native_->SetFocusable(false);
 }
 
+std::optional<QRegion> VorleWindow::InputRegion() const
+{
+    if (!native_)
+        return std::nullopt;
+    const PixelRect bounds = native_->Bounds();
+    if (bounds.IsEmpty())
+        return std::nullopt;
+    const auto toScreen = [&](const PixelRect& r) {
+        return QRect(bounds.Left + r.Left, bounds.Top + r.Top, r.Width(), r.Height());
+    };
+    // Before the first region the whole window takes clicks.
+    if (region_.IsUnset())
+        return QRegion(toScreen({0, 0, bounds.Width(), bounds.Height()}));
+    QRegion region;
+    for (const PixelRect* part : {&region_.Shape(), &region_.Dock(), &region_.Bubble()})
+        if (!part->IsEmpty())
+            region += toScreen(*part);
+    return region;
+}
+
 void VorleWindow::ShowMenu(MenuFlyout& menu, Element& target, QPointF point)
 {
     menuOpen_ = true;

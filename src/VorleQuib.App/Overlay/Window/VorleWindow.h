@@ -78,6 +78,7 @@ public:
     void ApplyLock() override;
     void FocusKeyboard() override;
     void ReleaseKeyboard() override;
+    std::optional<QRegion> InputRegion() const override;
     void ShowMenu(MenuFlyout& menu, Element& target, QPointF point) override;
     void ShowFlyout(Flyout& flyout, Element& target, std::optional<QPointF> point) override;
     void UpdateDock() override;

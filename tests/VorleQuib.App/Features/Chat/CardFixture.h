@@ -86,7 +86,9 @@ protected:
     std::optional<QString> picked;
     Instant now = Instant(std::chrono::seconds(1'900'000'000));
     std::unique_ptr<WhatsAppStore> connection;
-    MessageVoiceRecorder recorder{{[] { return QString(); }, [] { return true; }, [] { return QString(); }}};
+    /// The desktop's default microphone, allowed.
+    MessageVoiceRecorder recorder{
+        {[] { return QString(); }, [] { return false; }, [this] { return folder.Path("Voice"); }}};
     MessageAudioPlayer player;
     std::unique_ptr<MessagesStore> store;
 };

@@ -157,6 +157,27 @@ TEST_F(VorleWindowTest, BackdropCoversTheDisplayOnceAndGivesItBack)
     EXPECT_EQ(log.Count(": backdrop removed"), 1);
 }
 
+TEST_F(VorleWindowTest, TheInputRegionIsWhereTheWindowTakesClicksOnTheScreen)
+{
+    Start();
+    const std::optional<QRegion> region = window_->InputRegion();
+    ASSERT_TRUE(region);
+    const PixelRect display = window_->Monitor().Bounds;
+    const PixelRect& shape = window_->Region().Shape();
+    ASSERT_FALSE(shape.IsEmpty());
+    // The window spans the display's width at its top, but a point near its left end is another program's.
+    EXPECT_FALSE(region->contains(QPoint(display.Left + 4, display.Top + 4)));
+    const QRect bounds = region->boundingRect();
+    EXPECT_LT(bounds.width(), display.Width());
+    EXPECT_TRUE(region->contains(bounds.center()));
+
+    // Under a backdrop it takes the whole display.
+    auto backdrop = MakePinned<Grid>();
+    window_->SetBackdrop(backdrop.Get(), nullptr);
+    EXPECT_TRUE(window_->InputRegion()->contains(QPoint(display.Left + 4, display.Top + 4)));
+    window_->SetBackdrop(nullptr, nullptr);
+}
+
 TEST_F(VorleWindowTest, WorkAuditWatchesTheIslandContent)
 {
     SelfAnimationProbe::Reset();
