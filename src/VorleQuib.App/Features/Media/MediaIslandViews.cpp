@@ -50,6 +50,7 @@ TextBlock& TimeLabel(Canvas& parent, double x, TextAlignment alignment)
 {
     TextBlock& label = parent.Insert(*ActivityVisuals::Text({}, 11, QFont::Normal, Brush(Grey), true));
     label.Size(44, 14).At(x, 94.7);
+    label.SetLineHeight(14);
     label.SetTextAlignment(alignment);
     return label;
 }
@@ -95,8 +96,10 @@ std::unique_ptr<LiveActivityViews> MediaActivityPresenter::BuildIslandViews(cons
     const double lineWidth = Expanded - TextLeft - RightInset - MeterWidth - 10;
     TextBlock& title = card.Insert(*ActivityVisuals::Text({}, 16, QFont::DemiBold, Visuals::White(1)));
     title.Size(lineWidth, 20).At(TextLeft, 30.8);
+    title.SetLineHeight(20);
     TextBlock& artist = card.Insert(*ActivityVisuals::Text({}, 16, QFont::Normal, Brush(Grey)));
     artist.Size(lineWidth, 20).At(TextLeft, 47.9);
+    artist.SetLineHeight(20);
     auto& largeMeter = card.Add<IslandMeterView>(6, 20, std::vector{0.5, 1.0, 0.7, 0.4, 0.6, 0.35});
     largeMeter.At(Expanded - RightInset - MeterWidth, 25.3);
 
