@@ -8,7 +8,11 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
+
+class QFile;
 
 namespace VorleQuib {
 
@@ -48,8 +52,10 @@ public:
     /// by their last segment.
     TrayChangeResult Add(const QStringList& paths);
     /// Add with the copies made on the pool, for the UI thread: the entries are appended once their copies
-    /// are done, in the order of the calls, and `done` (which may be empty) then receives the result. A source
-    /// may be deleted once `done` ran.
+    /// are done, in the order of the calls, and `done` (which may be empty) then receives the result. The
+    /// temporary files are opened before this returns and every call's copies start at once, so a program that
+    /// clears its temporary files when its drop returns loses nothing; a folder's files are opened as it is
+    /// copied.
     void AddInBackground(const QStringList& paths, std::function<void(const TrayChangeResult&)> done = {});
     /// Removes the entries, handing the store's own copies to the deleter; an entry whose copy cannot be
     /// deleted stays and is a failure named by its label.
@@ -87,6 +93,10 @@ private:
             QString Given;
             /// The path to add: the copy's once it is made.
             QString Path;
+            /// Where a copy goes, a free name reserved when planned.
+            QString Target;
+            /// A file to copy, opened when planned; a folder has none.
+            std::shared_ptr<QFile> Source;
             bool Stored = false;
             bool Copy = false;
             bool Failed = false;
@@ -99,15 +109,19 @@ private:
         void Copy();
     };
     struct PendingAdd {
-        QStringList Paths;
+        std::shared_ptr<AddPlan> Plan;
         std::function<void(const TrayChangeResult&)> Done;
+        bool Ready = false;
     };
 
-    AddPlan PlanAdd(const QStringList& paths) const;
+    /// Plans and reserves the copies' names until Release.
+    AddPlan PlanAdd(const QStringList& paths);
+    void Release(const AddPlan& plan);
     std::vector<std::pair<Guid, QString>> EntryPaths() const;
     bool ApplyAvailability(const std::vector<std::pair<Guid, bool>>& seen, Instant time);
     TrayChangeResult Append(const AddPlan& plan);
-    void StartNextAdd();
+    /// Appends the adds at the front of the queue whose copies are done.
+    void FinishReadyAdds();
 
     QString root_;
     QString temporaryRoot_;
@@ -119,7 +133,9 @@ private:
     std::optional<QString> persistenceError_;
     std::map<QString, Instant> exported_;
     std::deque<PendingAdd> pendingAdds_;
-    bool adding_ = false;
+    bool finishing_ = false;
+    /// Names in "TrayFiles" that planned copies will take, as ExportKey has them.
+    std::set<QString> reserved_;
 };
 
 } // namespace VorleQuib

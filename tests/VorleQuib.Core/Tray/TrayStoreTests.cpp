@@ -110,6 +110,32 @@ TEST(TrayStore, CopiesOnThePoolAndAppendsInTheOrderOfTheCalls)
     EXPECT_EQ(Tray::Names(tray.Open()->Entries()), Tray::Names(store->Entries()));
 }
 
+TEST(TrayStore, KeepsTemporaryFilesDeletedAsSoonAsTheirAddReturns)
+{
+    // A program clears its temporary files once the drop returns, while an earlier large copy still runs.
+    Tray tray;
+    auto store = tray.Open();
+    const QString large = tray.Folder.Write("temp/large.bin", QByteArray(32 << 20, 'x'));
+    const QString first = tray.Temp("note.txt");
+    tray.Folder.Write("temp/other/note.txt", "other note");
+    std::vector<TrayChangeResult> results;
+    const auto keep = [&](const TrayChangeResult& result) { results.push_back(result); };
+
+    store->AddInBackground({large}, keep);
+    store->AddInBackground({first, tray.Folder.Path("temp/other/note.txt")}, keep);
+    // Windows refuses while the store holds the files open; elsewhere they go at once.
+    for (const QString& path : {large, first, tray.Folder.Path("temp/other/note.txt")})
+        QFile::remove(path);
+
+    ASSERT_TRUE(WaitUntil([&] { return results.size() == 2; }));
+    EXPECT_TRUE(results[1].Failures.isEmpty()) << results[1].Failures.join(", ").toStdString();
+    EXPECT_EQ(Tray::Names(store->Entries()), (QStringList{"large.bin", "note.txt", "note 1.txt"}));
+    EXPECT_EQ(QFileInfo(tray.Folder.Path("data/TrayFiles/large.bin")).size(), 32 << 20);
+    EXPECT_EQ(tray.Folder.Read("data/TrayFiles/note.txt"), "note.txt");
+    EXPECT_EQ(tray.Folder.Read("data/TrayFiles/note 1.txt"), "other note");
+    EXPECT_EQ(QDir(tray.Folder.Path("data/TrayFiles")).entryList(QDir::Files).size(), 3) << "no copy left over";
+}
+
 TEST(TrayStore, LeavesTheSourceAndNoPartialCopyWhenACopyFails)
 {
     // A folder whose content goes away while it is copied (an entry that is listed but cannot be read), and a
