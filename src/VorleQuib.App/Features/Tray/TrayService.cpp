@@ -325,8 +325,9 @@ void Paste()
         }
         // Decoding and encoding a large picture, or writing a long text, takes long: the pool does it.
         if (content && content->hasImage()) {
-            StageOnPool([image = ReadClipboardImage(*content), folder] { return WritePastedImage(image, folder); },
-                        folder);
+            StageOnPool(
+                [image = ReadClipboardImage(*content), folder] { return WritePastedImage(image, folder); },
+                folder);
             return;
         }
         if (content && content->hasText() && !content->text().isEmpty()) {
