@@ -64,6 +64,12 @@ void CopyPath(const QString& source, const QString& target)
     }
 }
 
+std::unique_ptr<QFile> OpenPath(const QString& path)
+{
+    auto file = std::make_unique<QFile>(path);
+    return file->open(QIODevice::ReadOnly) ? std::move(file) : nullptr;
+}
+
 void DeletePath(const QString& path)
 {
     const QFileInfo info(path);
@@ -79,6 +85,7 @@ TrayStore::TrayStore(QString root, Options options)
     : root_(FileNaming::Standardize(root, options.Rules)),
       temporaryRoot_(FileNaming::Standardize(options.TemporaryRoot.value_or(QDir::tempPath()), options.Rules)),
       delete_(options.Delete ? std::move(options.Delete) : Deleter(&DeletePath)),
+      openSource_(options.OpenSource ? std::move(options.OpenSource) : &OpenPath),
       now_(options.Now ? std::move(options.Now) : Clock(&VorleQuib::Now)), rules_(std::move(options.Rules)),
       file_(root_ + "/tray_state.json", QStringLiteral("tray"), {.Indented = true},
             JsonFile::Unreadable::KeptUntilSave, now_)
@@ -107,7 +114,7 @@ namespace {
 
 /// Copies an open file to a target that does not exist yet, through a temporary file beside it, so that a
 /// copy cut short leaves nothing under the target's name. The source may have been deleted meanwhile.
-void CopyOpenFile(QFile& source, const QString& target)
+void CopyOpenFile(QFile& source, const QString& path, const QString& target)
 {
     if (QFileInfo::exists(target))
         Fail(target, QStringLiteral("already exists"));
@@ -118,7 +125,7 @@ void CopyOpenFile(QFile& source, const QString& target)
     for (;;) {
         const qint64 read = source.read(buffer.data(), buffer.size());
         if (read < 0)
-            Fail(source.fileName(), source.errorString());
+            Fail(path, source.errorString());
         if (read == 0)
             break;
         if (copy.write(buffer.constData(), read) != read)
@@ -126,8 +133,8 @@ void CopyOpenFile(QFile& source, const QString& target)
     }
     if (!copy.commit())
         Fail(target, copy.errorString());
-    // Read by name, so unknown once the source is deleted; the copy then keeps the usual ones.
-    if (const QFile::Permissions permissions = source.permissions())
+    // Read by name, so unknown once the source is gone; the copy then keeps the usual ones.
+    if (const QFile::Permissions permissions = QFile::permissions(path))
         QFile::setPermissions(target, permissions | QFileDevice::WriteOwner);
 }
 
@@ -145,7 +152,7 @@ void TrayStore::AddPlan::Copy()
             if (!folder)
                 Fail(StoredFiles, QStringLiteral("cannot create the folder"));
             if (item.Source)
-                CopyOpenFile(*item.Source, item.Target);
+                CopyOpenFile(*item.Source, item.Path, item.Target);
             else
                 CopyPath(item.Path, item.Target);
             item.Path = item.Target;
@@ -178,10 +185,8 @@ TrayStore::AddPlan TrayStore::PlanAdd(const QStringList& paths)
             if (!QFileInfo(path).isDir()) {
                 // Held open, the file's content outlives its deletion (or, on Windows, the file cannot be
                 // deleted) until it is copied.
-                item.Source = std::make_shared<QFile>(path);
-                item.Failed = !item.Source->open(QIODevice::ReadOnly);
-                if (item.Failed)
-                    item.Source.reset();
+                item.Source = openSource_(path);
+                item.Failed = !item.Source;
             }
         }
         plan.Items.push_back(std::move(item));

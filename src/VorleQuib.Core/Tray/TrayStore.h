@@ -3,6 +3,7 @@
 #include "VorleQuib.Core/Basics/JsonFile.h"
 #include "VorleQuib.Core/Tray/TrayEntry.h"
 
+#include <QFile>
 #include <QObject>
 
 #include <deque>
@@ -12,8 +13,6 @@
 #include <optional>
 #include <set>
 
-class QFile;
-
 namespace VorleQuib {
 
 /// What a tray store is handed beside its root folder.
@@ -22,6 +21,9 @@ struct TrayStoreOptions {
     std::optional<QString> TemporaryRoot;
     /// Nothing: deletes the path for good.
     std::function<void(const QString& path)> Delete;
+    /// Opens a temporary file for reading until it is copied, or gives nothing; nothing: Qt's own, which on
+    /// Windows keeps other programs from deleting the file meanwhile.
+    std::function<std::unique_ptr<QFile>(const QString& path)> OpenSource;
     Clock Now = VorleQuib::Now;
     PathRules Rules = PathRules::ThisSystem();
 };
@@ -126,6 +128,7 @@ private:
     QString root_;
     QString temporaryRoot_;
     Deleter delete_;
+    std::function<std::unique_ptr<QFile>(const QString& path)> openSource_;
     Clock now_;
     PathRules rules_;
     JsonFile file_;

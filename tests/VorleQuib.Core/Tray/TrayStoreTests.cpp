@@ -98,7 +98,7 @@ TEST(TrayStore, CopiesOnThePoolAndAppendsInTheOrderOfTheCalls)
 
     store->AddInBackground({first}, keep);
     store->AddInBackground({own}, keep);
-    store->AddInBackground({tray.Temp("big.bin"), tray.Folder.Path("gone")}, keep);
+    store->AddInBackground({first, tray.Folder.Path("gone")}, keep);
     EXPECT_TRUE(store->Entries().empty()) << "nothing is copied on the calling thread";
 
     ASSERT_TRUE(WaitUntil([&] { return results.size() == 3; }));

@@ -6,6 +6,7 @@
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Platform/DownloadsFolder/DownloadsFolder.h"
+#include "VorleQuib.Platform/SharedRead/SharedRead.h"
 #include "VorleQuib.Platform/TrayShell/TrayShell.h"
 #include "VorleQuib.Ui/Controls/Image.h"
 
@@ -118,7 +119,9 @@ QString DataFolder()
 TrayStore& Store()
 {
     static TrayStore* store = [] {
-        auto* made = new TrayStore(DataFolder(), {.Delete = &TrayService::Recycle});
+        // The files of a drop are read sharing deletion, so the program that dropped them may clear them.
+        auto* made =
+            new TrayStore(DataFolder(), {.Delete = &TrayService::Recycle, .OpenSource = &SharedRead::Open});
         QObject::connect(made, &TrayStore::Changed, made, &OnStoreChanged);
         return made;
     }();
