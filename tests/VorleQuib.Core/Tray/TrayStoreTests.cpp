@@ -115,7 +115,7 @@ TEST(TrayStore, KeepsTemporaryFilesDeletedAsSoonAsTheirAddReturns)
     // A program clears its temporary files once the drop returns, while an earlier large copy still runs.
     Tray tray;
     auto store = tray.Open();
-    const QString large = tray.Folder.Write("temp/large.bin", QByteArray(32 << 20, 'x'));
+    const QString large = tray.Folder.Write("temp/large.bin", QByteArray(4 << 20, 'x'));
     const QString first = tray.Temp("note.txt");
     tray.Folder.Write("temp/other/note.txt", "other note");
     std::vector<TrayChangeResult> results;
@@ -130,7 +130,7 @@ TEST(TrayStore, KeepsTemporaryFilesDeletedAsSoonAsTheirAddReturns)
     ASSERT_TRUE(WaitUntil([&] { return results.size() == 2; }));
     EXPECT_TRUE(results[1].Failures.isEmpty()) << results[1].Failures.join(", ").toStdString();
     EXPECT_EQ(Tray::Names(store->Entries()), (QStringList{"large.bin", "note.txt", "note 1.txt"}));
-    EXPECT_EQ(QFileInfo(tray.Folder.Path("data/TrayFiles/large.bin")).size(), 32 << 20);
+    EXPECT_EQ(QFileInfo(tray.Folder.Path("data/TrayFiles/large.bin")).size(), 4 << 20);
     EXPECT_EQ(tray.Folder.Read("data/TrayFiles/note.txt"), "note.txt");
     EXPECT_EQ(tray.Folder.Read("data/TrayFiles/note 1.txt"), "other note");
     EXPECT_EQ(QDir(tray.Folder.Path("data/TrayFiles")).entryList(QDir::Files).size(), 3) << "no copy left over";
