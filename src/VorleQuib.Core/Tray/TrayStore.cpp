@@ -112,6 +112,9 @@ QString TrayStore::ExportKey(const QString& path) const
 
 namespace {
 
+/// How many files one add holds open until they are copied.
+constexpr int MaxHeldOpen = 256;
+
 /// Copies an open file to a target that does not exist yet, through a temporary file beside it, so that a
 /// copy cut short leaves nothing under the target's name. The source may have been deleted meanwhile.
 void CopyOpenFile(QFile& source, const QString& path, const QString& target)
@@ -170,6 +173,7 @@ TrayStore::AddPlan TrayStore::PlanAdd(const QStringList& paths)
     const auto taken = [this](const QString& candidate) {
         return QFileInfo::exists(candidate) || reserved_.contains(ExportKey(candidate));
     };
+    int opened = 0;
     for (const QString& path : paths) {
         AddPlan::Item item{.Given = path, .Path = path};
         item.Stored = FileNaming::IsInside(path, plan.StoredFiles, rules_);
@@ -182,11 +186,11 @@ TrayStore::AddPlan TrayStore::PlanAdd(const QStringList& paths)
             const QString extension = dot > 0 ? name.mid(dot) : QString();
             item.Target = FileNaming::Unique(stem, extension, plan.StoredFiles, 1, taken);
             reserved_.insert(ExportKey(item.Target));
-            if (!QFileInfo(path).isDir()) {
-                // Held open, the file's content outlives its deletion (or, on Windows, the file cannot be
-                // deleted) until it is copied.
+            // Held open, a file's content outlives its deletion until it is copied. A drop of thousands holds
+            // the first ones only, and a file that cannot be opened now is still copied by its name.
+            if (opened < MaxHeldOpen && !QFileInfo(path).isDir()) {
                 item.Source = openSource_(path);
-                item.Failed = !item.Source;
+                opened += item.Source ? 1 : 0;
             }
         }
         plan.Items.push_back(std::move(item));

@@ -55,9 +55,9 @@ public:
     TrayChangeResult Add(const QStringList& paths);
     /// Add with the copies made on the pool, for the UI thread: the entries are appended once their copies
     /// are done, in the order of the calls, and `done` (which may be empty) then receives the result. The
-    /// temporary files are opened before this returns and every call's copies start at once, so a program that
-    /// clears its temporary files when its drop returns loses nothing; a folder's files are opened as it is
-    /// copied.
+    /// temporary files (up to 256 of a call) are opened before this returns and every call's copies start at
+    /// once, so a program that clears its temporary files when its drop returns loses nothing; a folder's files
+    /// are opened as it is copied.
     void AddInBackground(const QStringList& paths, std::function<void(const TrayChangeResult&)> done = {});
     /// Removes the entries, handing the store's own copies to the deleter; an entry whose copy cannot be
     /// deleted stays and is a failure named by its label.
@@ -97,7 +97,7 @@ private:
             QString Path;
             /// Where a copy goes, a free name reserved when planned.
             QString Target;
-            /// A file to copy, opened when planned; a folder has none.
+            /// A file to copy, opened when planned; a folder, or a file that could not be opened, has none.
             std::shared_ptr<QFile> Source;
             bool Stored = false;
             bool Copy = false;

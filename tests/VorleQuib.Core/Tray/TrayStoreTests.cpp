@@ -134,6 +134,13 @@ TEST(TrayStore, KeepsTemporaryFilesDeletedAsSoonAsTheirAddReturns)
     EXPECT_EQ(tray.Folder.Read("data/TrayFiles/note.txt"), "note.txt");
     EXPECT_EQ(tray.Folder.Read("data/TrayFiles/note 1.txt"), "other note");
     EXPECT_EQ(QDir(tray.Folder.Path("data/TrayFiles")).entryList(QDir::Files).size(), 3) << "no copy left over";
+
+    // A file that cannot be held open is still copied by its name.
+    TrayStore unopened(tray.Folder.Path("other data"),
+                       {.TemporaryRoot = tray.Folder.Path("temp"),
+                        .OpenSource = [](const QString&) { return std::unique_ptr<QFile>(); }});
+    EXPECT_EQ(Tray::Names(unopened.Add({tray.Temp("again.txt")}).Changed), QStringList{"again.txt"});
+    EXPECT_EQ(tray.Folder.Read("other data/TrayFiles/again.txt"), "again.txt");
 }
 
 TEST(TrayStore, LeavesTheSourceAndNoPartialCopyWhenACopyFails)
