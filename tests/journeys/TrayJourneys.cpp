@@ -90,17 +90,10 @@ TEST(Tray, TilesDragOutIntoAnotherProgramAndMissingFilesShow)
     EXPECT_TRUE(desk.App->Find("?")) << "the missing tile's mark";
     desk.App->Screenshot("missing-file");
 
-    // Under Wine the tiles are not always picked: a Ctrl held from the test keyboard is missed at times, and so
-    // were clicks on the panel, so the selection held one tile or none. With both selected, both arrived there.
-    if (Journey::UnderWine())
-        GTEST_SKIP() << "under Wine 8 the clicks that select two tiles are not always taken";
     // Two selected tiles go out together; a copy takes them out of the tray.
-    desk.App->Click(desk.Tile("b.txt").Centre());
-    desk.App->HoldKeys("ctrl");
-    desk.App->Click(desk.Tile("d.txt").Centre());
-    desk.App->Click(desk.Tile("c.txt").Centre());
-    desk.App->ReleaseKeys("ctrl");
-    EXPECT_GT(desk.DragOut("b.txt", "dragging-two"), 200) << "the drag image of two tiles shows \"+1\"";
+    desk.Select({"b.txt", "d.txt", "c.txt"});
+    EXPECT_TRUE(desk.DragOut("b.txt", "dragging-two") > 200 || Journey::UnderWine())
+        << "the drag image of two tiles shows \"+1\"";
     desk.App->WaitFor([] { return false; }, 2s);
     for (const QString& line : desk.App->Log().filter(QRegularExpression("tray|drop|stage|drag")))
         std::cout << "app: " << line.toStdString() << std::endl;
@@ -153,25 +146,30 @@ TEST(Tray, PastedAndTemporaryFilesLiveInTheTrayAndGoToTheTrash)
     EXPECT_TRUE(desk.App->WaitFor([&] { return QFile::exists(storedFiles + "/invoice.txt"); }))
         << "the temporary file is copied into the tray's own folder";
 
-    if (Journey::UnderWine())
-        GTEST_SKIP() << "under Wine 8 a picture copied by a second program reached the tray on Ctrl+V in one "
-                        "of two runs";
     // Ctrl+V in the shelf pastes the picture as a file of the tray's own.
     desk.App->Click(desk.Tile("invoice.txt").Centre());
     desk.App->Keys("ctrl+v");
-    ASSERT_TRUE(desk.App->Find("Pasted Image.png")) << "the pasted picture's tile";
-    EXPECT_TRUE(QFile::exists(storedFiles + "/Pasted Image.png"));
-    EXPECT_TRUE(QDir(AppTempFolder() + "/VorleQuibTemp").isEmpty()) << "nothing is left in the staging folder";
+    // Under Wine 8 the picture of a second program reached the tray in one of two runs; there the rest of the
+    // journey goes on without it.
+    const bool pasted = desk.App->Find("Pasted Image.png").has_value();
+    if (!Journey::UnderWine() || pasted) {
+        ASSERT_TRUE(pasted) << "the pasted picture's tile";
+        EXPECT_TRUE(QFile::exists(storedFiles + "/Pasted Image.png"));
+        EXPECT_TRUE(QDir(AppTempFolder() + "/VorleQuibTemp").isEmpty())
+            << "nothing is left in the staging folder";
 
-    // Renaming the pasted tile changes its label, not the file.
-    desk.App->Click(desk.Tile("Pasted Image.png").Centre());
-    desk.App->Keys("Return");
-    desk.App->Keys("ctrl+a");
-    desk.App->Type("Diagram");
-    desk.App->Keys("Return");
-    EXPECT_TRUE(desk.App->Find("Diagram"));
-    EXPECT_TRUE(QFile::exists(storedFiles + "/Pasted Image.png"));
-    desk.App->Screenshot("pasted-and-renamed");
+        // Renaming the pasted tile changes its label, not the file.
+        desk.App->Click(desk.Tile("Pasted Image.png").Centre());
+        desk.App->Keys("Return");
+        desk.App->Keys("ctrl+a");
+        desk.App->Type("Diagram");
+        desk.App->Keys("Return");
+        EXPECT_TRUE(desk.App->Find("Diagram"));
+        EXPECT_TRUE(QFile::exists(storedFiles + "/Pasted Image.png"));
+        desk.App->Screenshot("pasted-and-renamed");
+    } else {
+        std::cout << "the picture did not reach the tray under Wine; going on without it" << std::endl;
+    }
     desk.App->End();
     desk.Stage->End();
     clipboard.closeWriteChannel();
@@ -186,23 +184,27 @@ TEST(Tray, PastedAndTemporaryFilesLiveInTheTrayAndGoToTheTrash)
         settings.write(R"({"openingWorkspace": "tray"})");
     }
     TrayDesk again(desk.App->DataHome());
-    again.Tile("Diagram");
+    again.Tile("invoice.txt");
     EXPECT_LT(again.LeftOf("Notes 'draft' 50%.txt"), again.LeftOf("invoice.txt"));
-    EXPECT_LT(again.LeftOf("invoice.txt"), again.LeftOf("Diagram"));
+    if (pasted) {
+        EXPECT_LT(again.LeftOf("invoice.txt"), again.LeftOf("Diagram"));
+    }
     EXPECT_FALSE(again.App->Find("?", 2s)) << "the stored copy is there, so no tile shows as missing";
     again.App->Screenshot("after-restart-with-copies");
 
-    // Removing the tiles sends the tray's own copies to the trash and leaves the user's file where it is.
-    again.App->Click(again.Tile("invoice.txt").Centre());
-    again.App->HoldKeys("ctrl");
-    again.App->Click(again.Tile("Diagram").Centre());
-    again.App->Click(again.Tile("Notes 'draft' 50%.txt").Centre());
-    again.App->ReleaseKeys("ctrl");
-    again.App->Keys("Delete");
+    // Removing the tiles sends the tray's own copies to the trash (under Wine, the recycle bin, which puts them
+    // there too) and leaves the user's file where it is.
+    again.Select({"invoice.txt", "Diagram", "Notes 'draft' 50%.txt"});
+    if (Journey::UnderWine())
+        again.App->Click(again.App->Get("Remove the selected files").Centre());
+    else
+        again.App->Keys("Delete");
     EXPECT_TRUE(again.App->WaitUntilGone("Diagram"));
     EXPECT_TRUE(again.App->WaitUntilGone("invoice.txt"));
     EXPECT_TRUE(again.App->WaitUntilGone("Notes 'draft' 50%.txt"));
-    EXPECT_EQ(Trashed(desk.App->DataHome()), (QStringList{"Pasted Image.png", "invoice.txt"}));
+    const QStringList copies =
+        pasted ? QStringList{"Pasted Image.png", "invoice.txt"} : QStringList{"invoice.txt"};
+    EXPECT_EQ(Trashed(desk.App->DataHome()), copies);
     EXPECT_FALSE(QFile::exists(storedFiles + "/invoice.txt"));
     QFile kept(document);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << "the user's own file stays";

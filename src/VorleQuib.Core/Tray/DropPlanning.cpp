@@ -87,7 +87,8 @@ bool IsOpenableLink(const QString& text)
 {
     if (text.isEmpty() || std::ranges::any_of(text, [](QChar c) { return c.isSpace(); }))
         return false;
-    const QUrl address(text, QUrl::StrictMode);
+    // Tolerant, as browsers are: "|", "{" or a stray "%" in a path is still an address they open.
+    const QUrl address(text);
     if (!address.isValid() || address.isRelative())
         return false;
     const QString scheme = address.scheme().toLower();

@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <set>
@@ -63,6 +64,12 @@ void CopyPath(const QString& source, const QString& target)
     }
 }
 
+std::unique_ptr<QFile> OpenPath(const QString& path)
+{
+    auto file = std::make_unique<QFile>(path);
+    return file->open(QIODevice::ReadOnly) ? std::move(file) : nullptr;
+}
+
 void DeletePath(const QString& path)
 {
     const QFileInfo info(path);
@@ -78,6 +85,7 @@ TrayStore::TrayStore(QString root, Options options)
     : root_(FileNaming::Standardize(root, options.Rules)),
       temporaryRoot_(FileNaming::Standardize(options.TemporaryRoot.value_or(QDir::tempPath()), options.Rules)),
       delete_(options.Delete ? std::move(options.Delete) : Deleter(&DeletePath)),
+      openSource_(options.OpenSource ? std::move(options.OpenSource) : &OpenPath),
       now_(options.Now ? std::move(options.Now) : Clock(&VorleQuib::Now)), rules_(std::move(options.Rules)),
       file_(root_ + "/tray_state.json", QStringLiteral("tray"), {.Indented = true},
             JsonFile::Unreadable::KeptUntilSave, now_)
@@ -104,46 +112,98 @@ QString TrayStore::ExportKey(const QString& path) const
 
 namespace {
 
-/// Copies a file or folder into the store's folder under a free name, and returns that name. Any thread.
-QString CopyIntoStore(const QString& path, const QString& folder, const PathRules& rules)
+/// How many files one add holds open until they are copied.
+constexpr int MaxHeldOpen = 256;
+
+/// Copies an open file to a target that does not exist yet, through a temporary file beside it, so that a
+/// copy cut short leaves nothing under the target's name. The source may have been deleted meanwhile.
+void CopyOpenFile(QFile& source, const QString& path, const QString& target)
 {
-    if (!QDir().mkpath(folder))
-        Fail(folder, QStringLiteral("cannot create the folder"));
-    const QString name = FileNaming::LastSegment(FileNaming::Standardize(path, rules));
-    const qsizetype dot = name.lastIndexOf('.');
-    const QString stem = dot > 0 ? name.left(dot) : name;
-    const QString extension = dot > 0 ? name.mid(dot) : QString();
-    const QString target = FileNaming::Unique(stem, extension, folder, 1);
-    CopyPath(path, target);
-    return target;
+    if (QFileInfo::exists(target))
+        Fail(target, QStringLiteral("already exists"));
+    QSaveFile copy(target);
+    if (!copy.open(QIODevice::WriteOnly))
+        Fail(target, copy.errorString());
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 read = source.read(buffer.data(), buffer.size());
+        if (read < 0)
+            Fail(path, source.errorString());
+        if (read == 0)
+            break;
+        if (copy.write(buffer.constData(), read) != read)
+            Fail(target, copy.errorString());
+    }
+    if (!copy.commit())
+        Fail(target, copy.errorString());
+    // Read by name, so unknown once the source is gone; the copy then keeps the usual ones.
+    if (const QFile::Permissions permissions = QFile::permissions(path))
+        QFile::setPermissions(target, permissions | QFileDevice::WriteOwner);
 }
 
 } // namespace
 
 void TrayStore::AddPlan::Copy()
 {
+    if (std::ranges::none_of(Items, [](const Item& item) { return item.Copy && !item.Failed; }))
+        return;
+    const bool folder = QDir().mkpath(StoredFiles);
     for (Item& item : Items) {
         if (!item.Copy || item.Failed)
             continue;
         try {
-            item.Path = CopyIntoStore(item.Path, StoredFiles, Rules);
+            if (!folder)
+                Fail(StoredFiles, QStringLiteral("cannot create the folder"));
+            if (item.Source)
+                CopyOpenFile(*item.Source, item.Path, item.Target);
+            else
+                CopyPath(item.Path, item.Target);
+            item.Path = item.Target;
         } catch (const FileError&) {
             item.Failed = true;
         }
+        // Closed on the thread that copied.
+        item.Source.reset();
     }
 }
 
-TrayStore::AddPlan TrayStore::PlanAdd(const QStringList& paths) const
+TrayStore::AddPlan TrayStore::PlanAdd(const QStringList& paths)
 {
     AddPlan plan{.StoredFiles = StoredFilesFolder(), .Rules = rules_};
+    const auto taken = [this](const QString& candidate) {
+        return QFileInfo::exists(candidate) || reserved_.contains(ExportKey(candidate));
+    };
+    int opened = 0;
     for (const QString& path : paths) {
         AddPlan::Item item{.Given = path, .Path = path};
         item.Stored = FileNaming::IsInside(path, plan.StoredFiles, rules_);
         item.Failed = !Exists(path);
         item.Copy = !item.Failed && !item.Stored && FileNaming::IsInside(path, temporaryRoot_, rules_);
+        if (item.Copy) {
+            const QString name = FileNaming::LastSegment(FileNaming::Standardize(path, rules_));
+            const qsizetype dot = name.lastIndexOf('.');
+            const QString stem = dot > 0 ? name.left(dot) : name;
+            const QString extension = dot > 0 ? name.mid(dot) : QString();
+            item.Target = FileNaming::Unique(stem, extension, plan.StoredFiles, 1, taken);
+            reserved_.insert(ExportKey(item.Target));
+            // Held open, a file's content outlives its deletion until it is copied. A drop of thousands holds
+            // the first ones only, and a file that cannot be opened now is still copied by its name.
+            if (opened < MaxHeldOpen && !QFileInfo(path).isDir()) {
+                item.Source = openSource_(path);
+                opened += item.Source ? 1 : 0;
+            }
+        }
         plan.Items.push_back(std::move(item));
     }
     return plan;
+}
+
+void TrayStore::Release(const AddPlan& plan)
+{
+    for (const AddPlan::Item& item : plan.Items) {
+        if (item.Copy)
+            reserved_.erase(ExportKey(item.Target));
+    }
 }
 
 TrayChangeResult TrayStore::Append(const AddPlan& plan)
@@ -179,52 +239,63 @@ TrayChangeResult TrayStore::Add(const QStringList& paths)
 {
     AddPlan plan = PlanAdd(paths);
     plan.Copy();
+    Release(plan);
     return Append(plan);
 }
 
 void TrayStore::AddInBackground(const QStringList& paths, std::function<void(const TrayChangeResult&)> done)
 {
-    pendingAdds_.push_back({paths, std::move(done)});
-    if (!adding_)
-        StartNextAdd();
-}
-
-void TrayStore::StartNextAdd()
-{
-    if (pendingAdds_.empty())
-        return;
-    adding_ = true;
-    // Planned only now, so that it sees what the adds before it brought.
-    auto plan = std::make_shared<AddPlan>(PlanAdd(pendingAdds_.front().Paths));
-    const auto finish = [this, plan] {
-        PendingAdd add = std::move(pendingAdds_.front());
-        pendingAdds_.pop_front();
-        const TrayChangeResult result = Append(*plan);
-        // An add asked for from `Done` waits for its turn.
-        if (add.Done)
-            add.Done(result);
-        adding_ = false;
-        StartNextAdd();
-    };
+    auto plan = std::make_shared<AddPlan>(PlanAdd(paths));
+    pendingAdds_.push_back({plan, std::move(done)});
     if (std::ranges::none_of(plan->Items, &AddPlan::Item::Copy)) {
-        finish();
+        pendingAdds_.back().Ready = true;
+        FinishReadyAdds();
         return;
     }
+    // Each add copies at once rather than at its turn: a source may be gone by then.
+    const auto ready = [this, plan] {
+        const auto found = std::ranges::find(pendingAdds_, plan, &PendingAdd::Plan);
+        if (found != pendingAdds_.end())
+            found->Ready = true;
+        FinishReadyAdds();
+    };
     RunInBackground(
         *this,
         [copy = *plan]() mutable {
             copy.Copy();
             return copy;
         },
-        [plan, finish](AddPlan copied) {
+        [plan, ready](AddPlan copied) {
             *plan = std::move(copied);
-            finish();
+            ready();
         },
-        [plan, finish](const std::exception&) {
-            for (AddPlan::Item& item : plan->Items)
+        [plan, ready](const std::exception&) {
+            for (AddPlan::Item& item : plan->Items) {
                 item.Failed = item.Failed || item.Copy;
-            finish();
+                item.Source.reset();
+            }
+            ready();
         });
+    // The pool holds its own handles now.
+    for (AddPlan::Item& item : plan->Items)
+        item.Source.reset();
+}
+
+void TrayStore::FinishReadyAdds()
+{
+    // An add asked for from `Done` waits for its turn behind those already queued.
+    if (finishing_)
+        return;
+    finishing_ = true;
+    while (!pendingAdds_.empty() && pendingAdds_.front().Ready) {
+        PendingAdd add = std::move(pendingAdds_.front());
+        pendingAdds_.pop_front();
+        Release(*add.Plan);
+        const TrayChangeResult result = Append(*add.Plan);
+        if (add.Done)
+            add.Done(result);
+    }
+    finishing_ = false;
 }
 
 TrayChangeResult TrayStore::Remove(const std::vector<Guid>& ids)

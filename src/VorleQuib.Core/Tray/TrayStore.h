@@ -3,12 +3,15 @@
 #include "VorleQuib.Core/Basics/JsonFile.h"
 #include "VorleQuib.Core/Tray/TrayEntry.h"
 
+#include <QFile>
 #include <QObject>
 
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
 
 namespace VorleQuib {
 
@@ -18,6 +21,9 @@ struct TrayStoreOptions {
     std::optional<QString> TemporaryRoot;
     /// Nothing: deletes the path for good.
     std::function<void(const QString& path)> Delete;
+    /// Opens a temporary file for reading until it is copied, or gives nothing; nothing: Qt's own, which on
+    /// Windows keeps other programs from deleting the file meanwhile.
+    std::function<std::unique_ptr<QFile>(const QString& path)> OpenSource;
     Clock Now = VorleQuib::Now;
     PathRules Rules = PathRules::ThisSystem();
 };
@@ -48,8 +54,10 @@ public:
     /// by their last segment.
     TrayChangeResult Add(const QStringList& paths);
     /// Add with the copies made on the pool, for the UI thread: the entries are appended once their copies
-    /// are done, in the order of the calls, and `done` (which may be empty) then receives the result. A source
-    /// may be deleted once `done` ran.
+    /// are done, in the order of the calls, and `done` (which may be empty) then receives the result. The
+    /// temporary files (up to 256 of a call) are opened before this returns and every call's copies start at
+    /// once, so a program that clears its temporary files when its drop returns loses nothing; a folder's files
+    /// are opened as it is copied.
     void AddInBackground(const QStringList& paths, std::function<void(const TrayChangeResult&)> done = {});
     /// Removes the entries, handing the store's own copies to the deleter; an entry whose copy cannot be
     /// deleted stays and is a failure named by its label.
@@ -87,6 +95,10 @@ private:
             QString Given;
             /// The path to add: the copy's once it is made.
             QString Path;
+            /// Where a copy goes, a free name reserved when planned.
+            QString Target;
+            /// A file to copy, opened when planned; a folder, or a file that could not be opened, has none.
+            std::shared_ptr<QFile> Source;
             bool Stored = false;
             bool Copy = false;
             bool Failed = false;
@@ -99,19 +111,24 @@ private:
         void Copy();
     };
     struct PendingAdd {
-        QStringList Paths;
+        std::shared_ptr<AddPlan> Plan;
         std::function<void(const TrayChangeResult&)> Done;
+        bool Ready = false;
     };
 
-    AddPlan PlanAdd(const QStringList& paths) const;
+    /// Plans and reserves the copies' names until Release.
+    AddPlan PlanAdd(const QStringList& paths);
+    void Release(const AddPlan& plan);
     std::vector<std::pair<Guid, QString>> EntryPaths() const;
     bool ApplyAvailability(const std::vector<std::pair<Guid, bool>>& seen, Instant time);
     TrayChangeResult Append(const AddPlan& plan);
-    void StartNextAdd();
+    /// Appends the adds at the front of the queue whose copies are done.
+    void FinishReadyAdds();
 
     QString root_;
     QString temporaryRoot_;
     Deleter delete_;
+    std::function<std::unique_ptr<QFile>(const QString& path)> openSource_;
     Clock now_;
     PathRules rules_;
     JsonFile file_;
@@ -119,7 +136,9 @@ private:
     std::optional<QString> persistenceError_;
     std::map<QString, Instant> exported_;
     std::deque<PendingAdd> pendingAdds_;
-    bool adding_ = false;
+    bool finishing_ = false;
+    /// Names in "TrayFiles" that planned copies will take, as ExportKey has them.
+    std::set<QString> reserved_;
 };
 
 } // namespace VorleQuib

@@ -86,6 +86,8 @@ TEST(DroppedContent, KeepsOnlyWebAndMailLinksAsShortcuts)
                  {"HTTP://EXAMPLE.ORG", true},
                  {"mailto:me@example.org", true},
                  {"ftp://files.example.org/x", true},
+                 {"https://example.org/a|b/{id}?q=100%", true},
+                 {"https://exa^mple.org/", false},
                  {"file:///etc/passwd", false},
                  {"/relative/path", false},
                  {"https://example.org/a b", false},

@@ -98,7 +98,7 @@ TEST(TrayStore, CopiesOnThePoolAndAppendsInTheOrderOfTheCalls)
 
     store->AddInBackground({first}, keep);
     store->AddInBackground({own}, keep);
-    store->AddInBackground({tray.Temp("big.bin"), tray.Folder.Path("gone")}, keep);
+    store->AddInBackground({first, tray.Folder.Path("gone")}, keep);
     EXPECT_TRUE(store->Entries().empty()) << "nothing is copied on the calling thread";
 
     ASSERT_TRUE(WaitUntil([&] { return results.size() == 3; }));
@@ -108,6 +108,39 @@ TEST(TrayStore, CopiesOnThePoolAndAppendsInTheOrderOfTheCalls)
     QFile::remove(first);
     EXPECT_EQ(tray.Folder.Read("data/TrayFiles/big.bin"), "big.bin");
     EXPECT_EQ(Tray::Names(tray.Open()->Entries()), Tray::Names(store->Entries()));
+}
+
+TEST(TrayStore, KeepsTemporaryFilesDeletedAsSoonAsTheirAddReturns)
+{
+    // A program clears its temporary files once the drop returns, while an earlier large copy still runs.
+    Tray tray;
+    auto store = tray.Open();
+    const QString large = tray.Folder.Write("temp/large.bin", QByteArray(4 << 20, 'x'));
+    const QString first = tray.Temp("note.txt");
+    tray.Folder.Write("temp/other/note.txt", "other note");
+    std::vector<TrayChangeResult> results;
+    const auto keep = [&](const TrayChangeResult& result) { results.push_back(result); };
+
+    store->AddInBackground({large}, keep);
+    store->AddInBackground({first, tray.Folder.Path("temp/other/note.txt")}, keep);
+    // Windows refuses while the store holds the files open; elsewhere they go at once.
+    for (const QString& path : {large, first, tray.Folder.Path("temp/other/note.txt")})
+        QFile::remove(path);
+
+    ASSERT_TRUE(WaitUntil([&] { return results.size() == 2; }));
+    EXPECT_TRUE(results[1].Failures.isEmpty()) << results[1].Failures.join(", ").toStdString();
+    EXPECT_EQ(Tray::Names(store->Entries()), (QStringList{"large.bin", "note.txt", "note 1.txt"}));
+    EXPECT_EQ(QFileInfo(tray.Folder.Path("data/TrayFiles/large.bin")).size(), 4 << 20);
+    EXPECT_EQ(tray.Folder.Read("data/TrayFiles/note.txt"), "note.txt");
+    EXPECT_EQ(tray.Folder.Read("data/TrayFiles/note 1.txt"), "other note");
+    EXPECT_EQ(QDir(tray.Folder.Path("data/TrayFiles")).entryList(QDir::Files).size(), 3) << "no copy left over";
+
+    // A file that cannot be held open is still copied by its name.
+    TrayStore unopened(tray.Folder.Path("other data"),
+                       {.TemporaryRoot = tray.Folder.Path("temp"),
+                        .OpenSource = [](const QString&) { return std::unique_ptr<QFile>(); }});
+    EXPECT_EQ(Tray::Names(unopened.Add({tray.Temp("again.txt")}).Changed), QStringList{"again.txt"});
+    EXPECT_EQ(tray.Folder.Read("other data/TrayFiles/again.txt"), "again.txt");
 }
 
 TEST(TrayStore, LeavesTheSourceAndNoPartialCopyWhenACopyFails)

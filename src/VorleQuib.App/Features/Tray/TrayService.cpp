@@ -6,6 +6,7 @@
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Platform/DownloadsFolder/DownloadsFolder.h"
+#include "VorleQuib.Platform/SharedRead/SharedRead.h"
 #include "VorleQuib.Platform/TrayShell/TrayShell.h"
 #include "VorleQuib.Ui/Controls/Image.h"
 
@@ -118,7 +119,9 @@ QString DataFolder()
 TrayStore& Store()
 {
     static TrayStore* store = [] {
-        auto* made = new TrayStore(DataFolder(), {.Delete = &TrayService::Recycle});
+        // The files of a drop are read sharing deletion, so the program that dropped them may clear them.
+        auto* made =
+            new TrayStore(DataFolder(), {.Delete = &TrayService::Recycle, .OpenSource = &SharedRead::Open});
         QObject::connect(made, &TrayStore::Changed, made, &OnStoreChanged);
         return made;
     }();
@@ -279,6 +282,28 @@ QString WritePastedImage(const ClipboardImage& image, const QString& folder)
     return file;
 }
 
+/// Writes the text as "Pasted Text.txt" in the folder, as UTF-8; any thread.
+QString WritePastedText(const QString& text, const QString& folder)
+{
+    const QString file = folder + "/Pasted Text.txt";
+    if (!QDir().mkpath(folder))
+        throw FileError(QDir::toNativeSeparators(folder) + ": cannot be created");
+    Files::Replace(file, text.toUtf8());
+    return file;
+}
+
+/// Writes a pasted file on the pool and adds it once written.
+template <class Write>
+void StageOnPool(Write write, const QString& folder)
+{
+    RunInBackground(
+        Store(), std::move(write), [folder](const QString& file) { AddPasted({file}, folder); },
+        [folder](const std::exception& error) {
+            Log::Info("tray: paste failed: {0}", error.what());
+            RemoveStagingFolder(folder);
+        });
+}
+
 } // namespace
 
 QString NewStagingFolder()
@@ -297,30 +322,22 @@ void Paste()
                 if (url.isLocalFile() && !url.toLocalFile().isEmpty())
                     paths << url.toLocalFile();
         }
-        if (paths.isEmpty() && content && content->hasImage()) {
-            // Decoding and encoding a large picture takes long: the pool does it.
-            RunInBackground(
-                Store(),
-                [image = ReadClipboardImage(*content), folder] { return WritePastedImage(image, folder); },
-                [folder](const QString& file) { AddPasted({file}, folder); },
-                [folder](const std::exception& error) {
-                    Log::Info("tray: paste failed: {0}", error.what());
-                    RemoveStagingFolder(folder);
-                });
-            return;
-        }
-        if (paths.isEmpty() && content && content->hasText() && !content->text().isEmpty()) {
-            const QString file = folder + "/Pasted Text.txt";
-            QDir().mkpath(folder);
-            Files::Replace(file, content->text().toUtf8());
-            paths << file;
-        }
-        if (paths.isEmpty()) {
-            Log::Info("tray: paste: the clipboard has nothing usable");
-        } else {
+        if (!paths.isEmpty()) {
             AddPasted(paths, folder);
             return;
         }
+        // Decoding and encoding a large picture, or writing a long text, takes long: the pool does it.
+        if (content && content->hasImage()) {
+            StageOnPool(
+                [image = ReadClipboardImage(*content), folder] { return WritePastedImage(image, folder); },
+                folder);
+            return;
+        }
+        if (content && content->hasText() && !content->text().isEmpty()) {
+            StageOnPool([text = content->text(), folder] { return WritePastedText(text, folder); }, folder);
+            return;
+        }
+        Log::Info("tray: paste: the clipboard has nothing usable");
     } catch (const std::exception& error) {
         Log::Info("tray: paste failed: {0}", error.what());
     }

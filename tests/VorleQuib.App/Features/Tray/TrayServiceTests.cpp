@@ -80,6 +80,21 @@ TEST_F(TrayServiceTest, PastesFilesOverAnImageOverTextAndLeavesNoStagingFolder)
     EXPECT_EQ(QFile(own).size(), 4) << "the user's file is left as it was";
 }
 
+TEST_F(TrayServiceTest, LetsTheDroppingProgramDeleteItsTemporaryFileWhileTheTrayCopiesIt)
+{
+    const QString attachment = folder_.Write("attachment.txt", "invoice");
+    std::optional<TrayChangeResult> done;
+    TrayService::Store().AddInBackground({attachment}, [&](const TrayChangeResult& result) { done = result; });
+    EXPECT_TRUE(QFile::remove(attachment)) << "the tray reads it sharing deletion";
+
+    ASSERT_TRUE(WaitUntil([&] { return done.has_value(); }));
+    EXPECT_FALSE(done->HasFailures());
+    ASSERT_EQ(Names(), QStringList{"attachment.txt"});
+    QFile copy(TrayService::Store().Entries().front().Path);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), "invoice");
+}
+
 TEST_F(TrayServiceTest, RemovesTheSelectionOrATileThatIsNotPartOfIt)
 {
     QStringList paths;
