@@ -126,6 +126,19 @@ void TextBlockBase::SetLetterSpacing(double thousandths)
     Changed();
 }
 
+void TextBlockBase::SetLineHeight(double height)
+{
+    if (height == lineHeight_)
+        return;
+    lineHeight_ = height;
+    Changed();
+}
+
+double TextBlockBase::LineAdvance() const
+{
+    return lineHeight_ > 0 ? lineHeight_ : Metrics().height();
+}
+
 double TextBlockBase::Advance(const QFontMetricsF& metrics, const QString& text) const
 {
     if (!tabular_)
@@ -225,11 +238,10 @@ void TextBlockBase::Layout(double width)
 QSizeF TextBlockBase::MeasureOverride(QSizeF available)
 {
     Layout(available.width());
-    const QFontMetricsF& metrics = Metrics();
     double width = 0;
     for (const Line& line : lines_)
         width = std::max(width, line.Width);
-    const double height = text_.isEmpty() ? metrics.height() : metrics.height() * double(lines_.size());
+    const double height = text_.isEmpty() ? LineAdvance() : LineAdvance() * double(lines_.size());
     return {std::ceil(width * 100) / 100, height};
 }
 
@@ -258,7 +270,9 @@ void TextBlockBase::Render(QPainter& painter, const QRectF& box)
         for (char16_t digit = u'0'; digit <= u'9'; ++digit)
             cell = std::max(cell, metrics.horizontalAdvance(QChar(digit)));
     }
-    double y = metrics.ascent();
+    // A line height of its own centres each line's font box in its line.
+    const double lineAdvance = LineAdvance();
+    double y = metrics.ascent() + (lineAdvance - metrics.height()) / 2;
     for (const Line& line : lines_) {
         double x = 0;
         if (alignment_ == TextAlignment::Center)
@@ -283,7 +297,7 @@ void TextBlockBase::Render(QPainter& painter, const QRectF& box)
             }
             painter.drawText(QPointF(x, y), run);
         }
-        y += metrics.height();
+        y += lineAdvance;
     }
 }
 

@@ -37,6 +37,8 @@ public:
     void SetTabularDigits(bool tabular);
     /// Extra room after each character, in thousandths of an em.
     void SetLetterSpacing(double thousandths);
+    /// The distance from one line to the next, in DIP; 0 keeps the font's own.
+    void SetLineHeight(double height);
     /// Whether the last layout had to cut the text short.
     bool IsTrimmed() const { return trimmed_; }
     /// The lines it shows after the last layout.
@@ -60,6 +62,7 @@ private:
     void Layout(double width);
     double Advance(const QFontMetricsF& metrics, const QString& text) const;
     const QFontMetricsF& Metrics() const;
+    double LineAdvance() const;
     void Changed();
 
     QString text_;
@@ -74,6 +77,7 @@ private:
     TextAlignment alignment_ = TextAlignment::Left;
     bool tabular_ = false;
     double letterSpacing_ = 0;
+    double lineHeight_ = 0;
 
     // Building a font resolves its families and engine; measuring and painting reuse the one built after the
     // last change.
@@ -139,6 +143,10 @@ public:
     TextBlock& LetterSpacing(double thousandths)
     {
         return Do([&] { SetLetterSpacing(thousandths); });
+    }
+    TextBlock& LineHeight(double height)
+    {
+        return Do([&] { SetLineHeight(height); });
     }
     TextBlock& TabularDigits()
     {
