@@ -18,9 +18,10 @@ namespace {
 
 const QString TourTitle = "VorleQuib Pro";
 const QStringList PageTitles = {
-    "Welcome to VorleQuib",        "Meet the Vorle",        "Your music, always at hand", "A tray for your files",
-    "Clipboard history",           "Make it yours",         "Keep an eye on your agents", "Choose a layout",
-    "How should it open?",         "Start with your computer", "You're all set",
+    "Welcome to VorleQuib",       "Meet the Vorle",    "Your music, always at hand",
+    "A tray for your files",      "Clipboard history", "Make it yours",
+    "Keep an eye on your agents", "Choose a layout",   "How should it open?",
+    "Start with your computer",   "You're all set",
 };
 
 /// Waits for exactly one element of that name and role and returns it.
@@ -62,9 +63,8 @@ QString Settings(Journey& journey)
 
 bool Stored(Journey& journey, const QString& key, const QString& value)
 {
-    return journey.WaitFor([&] {
-        return Settings(journey).contains(QRegularExpression('"' + key + R"("\s*:\s*"?)" + value));
-    });
+    return journey.WaitFor(
+        [&] { return Settings(journey).contains(QRegularExpression('"' + key + R"("\s*:\s*"?)" + value)); });
 }
 
 bool Dark(const QImage& screen, QPoint point)
@@ -87,7 +87,8 @@ bool LaunchesAtLogin()
         return QFile::exists(config + "/autostart/VorleQuib.desktop");
     }
     QProcess query;
-    query.start("wine", {"reg", "query", R"(HKCU\Software\Microsoft\Windows\CurrentVersion\Run)", "/v", "VorleQuib"});
+    query.start("wine",
+                {"reg", "query", R"(HKCU\Software\Microsoft\Windows\CurrentVersion\Run)", "/v", "VorleQuib"});
     query.waitForFinished(30000);
     return query.exitCode() == 0 && query.readAllStandardOutput().contains("VorleQuib");
 }
@@ -129,8 +130,9 @@ TEST(Onboarding, SkipLandsOnTheChoicesWhichShapeTheRealOverlayAndLaunchAtLogin)
     const int centre = journey.Screenshot("layout-page").width() / 2;
     journey.Click(island.Centre());
     ASSERT_TRUE(Stored(journey, "layoutStyle", "vorle"));
-    EXPECT_TRUE(journey.WaitFor([&] { return Dark(journey.Screenshot("cut-out"), {centre, 3}); }))
-        << "the overlay kept its pill";
+    EXPECT_TRUE(journey.WaitFor([&] {
+        return Dark(journey.Screenshot("cut-out"), {centre, 3});
+    })) << "the overlay kept its pill";
 
     journey.Click(One(journey, "Continue", "push button").Centre());
     ASSERT_TRUE(journey.Find(PageTitles[8]));
@@ -139,8 +141,9 @@ TEST(Onboarding, SkipLandsOnTheChoicesWhichShapeTheRealOverlayAndLaunchAtLogin)
     journey.Click(hover.Centre());
     ASSERT_TRUE(Stored(journey, "alwaysOpenVorleOnHover", "true"));
     journey.MoveTo({centre, 3});
-    EXPECT_TRUE(journey.WaitFor([&] { return Dark(journey.Screenshot("hover-open"), {centre, 60}); }))
-        << "resting on the overlay did not open it";
+    EXPECT_TRUE(journey.WaitFor([&] {
+        return Dark(journey.Screenshot("hover-open"), {centre, 60});
+    })) << "resting on the overlay did not open it";
     journey.MoveTo({centre, 900});
     ASSERT_TRUE(journey.WaitFor([&] { return !Dark(journey.Screenshot("hover-left"), {centre, 60}); }));
 
@@ -198,4 +201,31 @@ TEST(Onboarding, TheTourReplayedTwiceIsOneWindowAndAResetDoesNotBringItBack)
     ASSERT_TRUE(journey.WaitUntilGone("Reset all settings?"));
     EXPECT_FALSE(journey.Find(TourTitle, 2s));
     EXPECT_TRUE(Stored(journey, "onboardingCompleted", "true"));
+}
+
+TEST(Onboarding, WithTheSystemsAnimationsOffThePreviewsAreStillFrames)
+{
+    if (!Journey::UnderWine())
+        GTEST_SKIP() << "X11 has no switch for animations";
+    const auto animations = [](const char* on) {
+        QProcess::execute("wine", {"reg", "add", R"(HKCU\Control Panel\Desktop)", "/v", "ClientAreaAnimation",
+                                   "/t", "REG_SZ", "/d", on, "/f"});
+    };
+    animations("0");
+    struct Restore {
+        std::function<void()> Action;
+        ~Restore() { Action(); }
+    } restore{[&] { animations("1"); }};
+
+    Journey journey({.FirstRun = true});
+    journey.Click(One(journey, "Skip the tour", "link").Centre());
+    ASSERT_TRUE(journey.Find(PageTitles[7]));
+    const AccessibleElement pill = One(journey, "Pill", "list item");
+    journey.Screenshot("still-layout-page");
+    EXPECT_FALSE(Moves(journey, pill, "still-pill")) << "the preview moves with animations off";
+    journey.Click(One(journey, "Continue", "push button").Centre());
+    ASSERT_TRUE(journey.Find(PageTitles[8]));
+    const AccessibleElement click = One(journey, "Open on click", "list item");
+    journey.Screenshot("still-opening-page");
+    EXPECT_FALSE(Moves(journey, click, "still-click"));
 }

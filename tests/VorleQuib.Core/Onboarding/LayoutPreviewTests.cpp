@@ -14,9 +14,9 @@ TEST(LayoutPreview, TheTimelineOpensByClickLaterThanByHoverAndRepeats)
         LayoutPreviewPhase hover;
         bool atTop;
     } cases[] = {
-        {0, Closed, Closed, false},       {0.35, Closed, Closed, true},   {0.8, Hovered, Hovered, true},
-        {0.95, Hovered, Open, true},      {1.6, Open, Open, true},        {3.79, Open, Open, true},
-        {3.8, Hovered, Hovered, false},   {4.9, Closed, Closed, false},   {5.6, Closed, Closed, false},
+        {0, Closed, Closed, false},       {0.35, Closed, Closed, true}, {0.8, Hovered, Hovered, true},
+        {0.95, Hovered, Open, true},      {1.6, Open, Open, true},      {3.79, Open, Open, true},
+        {3.8, Hovered, Hovered, false},   {4.9, Closed, Closed, false}, {5.6, Closed, Closed, false},
         {5.6 + 1.0, Hovered, Open, true}, {-4.6, Hovered, Open, true},
     };
     for (const auto& [t, click, hover, atTop] : cases) {

@@ -73,8 +73,9 @@ Built BuildLayout(SettingsStore& settings)
             .Selected = [&settings, style] { return General(settings).LayoutStyle == style; },
             .Select =
                 [&settings, style, pill] {
-                    settings.Edit<GeneralSettings>(SettingsPanes::GeneralKey,
-                                                   [style](GeneralSettings& general) { general.LayoutStyle = style; });
+                    settings.Edit<GeneralSettings>(
+                        SettingsPanes::GeneralKey,
+                        [style](GeneralSettings& general) { general.LayoutStyle = style; });
                     Log::Info(QStringLiteral("onboarding: layout ") + (pill ? "Pill" : "Vorle"));
                 },
         });
@@ -94,9 +95,9 @@ Built BuildOpening(SettingsStore& settings)
             .Selected = [&settings, gesture] { return Opening(settings) == gesture; },
             .Select =
                 [&settings, hover] {
-                    settings.Edit<GeneralSettings>(SettingsPanes::GeneralKey, [hover](GeneralSettings& general) {
-                        general.AlwaysOpenVorleOnHover = hover;
-                    });
+                    settings.Edit<GeneralSettings>(
+                        SettingsPanes::GeneralKey,
+                        [hover](GeneralSettings& general) { general.AlwaysOpenVorleOnHover = hover; });
                     Log::Info(QStringLiteral("onboarding: open on ") + (hover ? "Hover" : "Click"));
                 },
         });
@@ -108,7 +109,8 @@ Built Build(std::vector<Option> options)
 {
     auto* stage = new Grid;
     stage->Height(430).VAlign(V::Top);
-    auto& row = stage->Add<StackPanel>(Horizontal).Spacing(22).Align(H::Center, V::Center).Margin({0, 36, 0, 0});
+    auto& row =
+        stage->Add<StackPanel>(Horizontal).Spacing(22).Align(H::Center, V::Center).Margin({0, 36, 0, 0});
 
     auto entries = std::make_shared<std::vector<Entry>>();
     std::vector<LayoutPreviewView*> previews;

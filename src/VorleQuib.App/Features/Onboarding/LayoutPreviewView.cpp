@@ -23,7 +23,7 @@ constexpr double ContentLeft = (PreviewWidth - ContentWidth) / 2;
 
 QPainterPath PointerOutline()
 {
-    static const QPointF points[] = {{0, 0},   {0, 15},     {4.2, 11.4},  {7, 17.4},
+    static const QPointF points[] = {{0, 0},      {0, 15},     {4.2, 11.4}, {7, 17.4},
                                      {9.4, 16.3}, {6.7, 10.5}, {11.5, 10.5}};
     QPainterPath path;
     path.moveTo(points[0]);
@@ -83,8 +83,10 @@ void LayoutPreviewView::BuildScene()
     auto& tiles = content_->Set<Grid>().Columns({Star, Star, Star}).ColumnSpacing(8);
     const QColor colors[] = {QColor(0xFF, 0x56, 0x78), QColor(0x4A, 0x90, 0xFF), QColor(0xFF, 0xB0, 0x2E)};
     for (int column = 0; column < 3; ++column)
-        tiles.Add<Border>().CornerRadius(12).Background(SettingsTheme::WithAlpha(colors[column], 0.85)).Column(
-            column);
+        tiles.Add<Border>()
+            .CornerRadius(12)
+            .Background(SettingsTheme::WithAlpha(colors[column], 0.85))
+            .Column(column);
     ring_ = &canvas.Add<Ellipse>().Stroke(White(1), 2).Size(26, 26).Opacity(0);
     ring_->SetCenterPoint(QPointF(13, 13));
     pointer_ = &canvas.Add<Path>().Fill(White(1)).Stroke(QColor(0, 0, 0), 1);

@@ -36,6 +36,26 @@ State& Shared()
     return state;
 }
 
+/// Brings the open window of a kind to the front, or makes one (deleted when closed). A failure is logged as
+/// "`what` failed to open: " and leaves no window.
+template <class Window, class Make>
+void ShowOne(QPointer<Window>& open, const char* what, Make make)
+{
+    try {
+        if (!open) {
+            Window* window = make();
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            open = window;
+        }
+        open->BringToFront();
+    } catch (const std::exception& error) {
+        Log::Info(QString::fromUtf8(what) + " failed to open: " + Describe(error));
+        if (open)
+            open->deleteLater();
+        open = nullptr;
+    }
+}
+
 QString Flag(bool value)
 {
     return value ? QStringLiteral("True") : QStringLiteral("False");
@@ -84,8 +104,8 @@ void OnboardingFeature::AtLaunch(const QStringList& arguments)
     const QString current = CurrentVersion();
     const QString last = settings->GetValue<QString>(LastVersionKey, QStringLiteral("0"));
     const bool tour = DueAtLaunch(*settings, arguments);
-    const bool whatsNew = arguments.contains(QStringLiteral("--whatsnew")) ||
-                          (!tour && Changelog::ShouldShow(last, current));
+    const bool whatsNew =
+        arguments.contains(QStringLiteral("--whatsnew")) || (!tour && Changelog::ShouldShow(last, current));
     if (last != current)
         settings->SetValue(LastVersionKey, current);
     Log::Info("onboarding: version " + last + " -> " + current + ", tour=" + Flag(tour) +
@@ -103,24 +123,15 @@ void OnboardingFeature::ShowTour()
         Log::Info("onboarding: tour asked for before the feature was registered");
         return;
     }
-    try {
-        if (!state.Tour) {
-            auto* window = new OnboardingWindow(*state.Settings);
-            window->setAttribute(Qt::WA_DeleteOnClose);
-            window->Finished.Add(*window, [] { MarkCompleted(); });
-            window->Closed.Add(*window, [] {
-                Shared().Tour = nullptr;
-                MarkCompleted();
-            });
-            state.Tour = window;
-        }
-        state.Tour->BringToFront();
-    } catch (const std::exception& error) {
-        Log::Info("onboarding window failed to open: " + Describe(error));
-        if (state.Tour)
-            state.Tour->deleteLater();
-        state.Tour = nullptr;
-    }
+    ShowOne(state.Tour, "onboarding window", [&state] {
+        auto* window = new OnboardingWindow(*state.Settings);
+        window->Finished.Add(*window, [] { MarkCompleted(); });
+        window->Closed.Add(*window, [] {
+            Shared().Tour = nullptr;
+            MarkCompleted();
+        });
+        return window;
+    });
 }
 
 void OnboardingFeature::MarkCompleted()
@@ -139,21 +150,11 @@ void OnboardingFeature::MarkCompleted()
 
 void OnboardingFeature::ShowWhatsNew()
 {
-    State& state = Shared();
-    try {
-        if (!state.WhatsNew) {
-            auto* window = new WhatsNewWindow(CurrentVersion());
-            window->setAttribute(Qt::WA_DeleteOnClose);
-            window->Closed.Add(*window, [] { Shared().WhatsNew = nullptr; });
-            state.WhatsNew = window;
-        }
-        state.WhatsNew->BringToFront();
-    } catch (const std::exception& error) {
-        Log::Info("what's new window failed to open: " + Describe(error));
-        if (state.WhatsNew)
-            state.WhatsNew->deleteLater();
-        state.WhatsNew = nullptr;
-    }
+    ShowOne(Shared().WhatsNew, "what's new window", [] {
+        auto* window = new WhatsNewWindow(CurrentVersion());
+        window->Closed.Add(*window, [] { Shared().WhatsNew = nullptr; });
+        return window;
+    });
 }
 
 QString OnboardingFeature::CurrentVersion()

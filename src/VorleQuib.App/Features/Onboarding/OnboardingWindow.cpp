@@ -2,6 +2,7 @@
 
 #include "VorleQuib.App/Features/Onboarding/LayoutChoiceStage.h"
 #include "VorleQuib.App/Features/Onboarding/OnboardingStages.h"
+#include "VorleQuib.App/Features/Productivity/PanelWindow.h"
 #include "VorleQuib.App/Features/Productivity/ProductivityUI.h"
 #include "VorleQuib.App/Kit/Visuals.h"
 #include "VorleQuib.App/Settings/Kit/MacSwitch.h"
@@ -20,7 +21,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
-#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -45,7 +45,8 @@ Element* Shade(std::initializer_list<std::pair<double, double>> stops)
 {
     LinearGradient gradient{{0, 0}, {0, 1}, {}};
     for (const auto& [opacity, offset] : stops)
-        gradient.Stops.push_back({offset, QColor(0, 0, 0, std::clamp(int(std::nearbyint(opacity * 255)), 0, 255))});
+        gradient.Stops.push_back(
+            {offset, QColor(0, 0, 0, std::clamp(int(std::nearbyint(opacity * 255)), 0, 255))});
     auto* shade = new Border;
     shade->Background(std::move(gradient)).HitTestVisible(false);
     return shade;
@@ -104,9 +105,8 @@ Border* CircleButton(char32_t glyph, const QString& label, std::function<void()>
         .ToolTip(label)
         .Role(AccessibleRole::Button);
     button->SetChild(OnboardingStages::Icon(glyph, 12, White(0.85)));
-    Visuals::OnHover(*button, [button](bool hovered) {
-        button->SetBackground(Argb(hovered ? 0x80000000 : 0x59000000));
-    });
+    Visuals::OnHover(
+        *button, [button](bool hovered) { button->SetBackground(Argb(hovered ? 0x80000000 : 0x59000000)); });
     Visuals::ShrinkOnPress(*button, {30, 30}, 0.9);
     button->OnTap(std::move(action));
     return button;
@@ -135,19 +135,7 @@ OnboardingWindow::OnboardingWindow(SettingsStore& settings, std::shared_ptr<Star
 {
     if (!startup_)
         startup_ = StartupRegistration::Create(QCoreApplication::applicationFilePath());
-    const QString title = QStringLiteral("VorleQuib Pro");
-    SetTitle(title);
-    setWindowTitle(title);
-    const QString iconPath = AppPaths::Asset("VorleQuib.ico");
-    if (QIcon icon(iconPath); QFile::exists(iconPath) && !icon.isNull())
-        SetIcon(icon);
-    else
-        Log::Info("onboarding window icon: cannot read " + iconPath);
-    SetCaptionColors({.Foreground = Argb(0xDCFFFFFF),
-                      .InactiveForeground = Argb(0x78FFFFFF),
-                      .HoverBackground = Argb(0x18FFFFFF),
-                      .HoverForeground = Argb(0xFFFFFFFF),
-                      .PressedBackground = Argb(0x24FFFFFF)});
+    PanelWindow::DressFrame(*this, QStringLiteral("VorleQuib Pro"), "onboarding window icon");
     SetBackground(Argb(0xFF0E0C14));
     Build();
     PlaceOnActiveDisplay();
@@ -188,7 +176,8 @@ PixelRect OnboardingWindow::Placement(const PixelRect& workArea, double scale)
 {
     const double width = workArea.Width();
     const double height = workArea.Height();
-    const double f = std::min({1.0, 0.94 * width / (scale * DesignWidth), 0.94 * height / (scale * DesignHeight)});
+    const double f =
+        std::min({1.0, 0.94 * width / (scale * DesignWidth), 0.94 * height / (scale * DesignHeight)});
     const int w = int(std::nearbyint(f * scale * DesignWidth));
     const int h = int(std::nearbyint(f * scale * DesignHeight));
     const int left = workArea.Left + (workArea.Width() - w) / 2;
@@ -213,15 +202,6 @@ void OnboardingWindow::PlaceOnActiveDisplay()
     const PixelRect placed = Placement(work, ratio);
     resize(int(std::lround(placed.Width() / ratio)), int(std::lround(placed.Height() / ratio)));
     move(int(std::lround(placed.Left / ratio)), int(std::lround(placed.Top / ratio)));
-}
-
-void OnboardingWindow::BringToFront()
-{
-    if (isMinimized())
-        showNormal();
-    show();
-    raise();
-    activateWindow();
 }
 
 void OnboardingWindow::Go(int index)
@@ -292,9 +272,11 @@ void OnboardingWindow::Render(bool forward, bool animate)
     heading.Insert(*Paragraph(Strings::Get(page.DescriptionKey), 14.5, 0.78, 600));
     if (page.Stage == OnboardingStage::LaunchAtLogin)
         textPanel_->Insert(*LaunchAtLoginRow());
-    const QString label =
-        Strings::Get(index_ == 0 ? "OnboardingTakeTour" : allSet ? "OnboardingStart" : "OnboardingContinue");
-    textPanel_->Insert(*PrimaryButton(label, [this] { Primary(); }, index_ == 0 ? 0 : 28));
+    const QString label = Strings::Get(index_ == 0 ? "OnboardingTakeTour"
+                                       : allSet    ? "OnboardingStart"
+                                                   : "OnboardingContinue");
+    textPanel_->Insert(*PrimaryButton(
+        label, [this] { Primary(); }, index_ == 0 ? 0 : 28));
     if (index_ == 0) {
         auto& skip = textPanel_->Add<TextBlock>(Strings::Get("OnboardingSkipTour"))
                          .Family(Fonts::TextFamily)

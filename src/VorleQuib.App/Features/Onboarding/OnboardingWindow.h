@@ -26,8 +26,6 @@ public:
     explicit OnboardingWindow(SettingsStore& settings, std::shared_ptr<StartupRegistration> startup = nullptr);
     ~OnboardingWindow() override;
 
-    /// Shows the window and brings it to the foreground.
-    void BringToFront();
     void Go(int index);
     /// The current page's primary action: the next page, or on the last one the end of the tour.
     void Primary();

@@ -52,9 +52,8 @@ WhatsNewWindow::WhatsNewWindow(const QString& runningVersion)
     grid.Insert(*Card(detail_, 0)).Column(1);
 
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, [this] {
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-    });
+    connect(escape, &QShortcut::activated, this,
+            [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); });
     Render();
 }
 
@@ -109,9 +108,8 @@ Element* WhatsNewWindow::Row(std::size_t index)
         .Role(AccessibleRole::ListItem);
     entry->SetChild(stack);
     if (!selected) {
-        Visuals::OnHover(*entry, [entry](bool hovered) {
-            entry->SetBackground(hovered ? White(0.05) : Visuals::Clear);
-        });
+        Visuals::OnHover(
+            *entry, [entry](bool hovered) { entry->SetBackground(hovered ? White(0.05) : Visuals::Clear); });
         entry->OnTap([this, index] { Select(index); });
     }
     return entry;
@@ -158,10 +156,10 @@ Element* WhatsNewWindow::Feature(const ChangelogFeature& feature)
                      .Size(28, 28)
                      .CornerRadius(8)
                      .VAlign(V::Top)
-                     .Background(LinearGradient{{0, 0},
-                                                {0, 1},
-                                                {{0, SettingsTheme::WithAlpha(tint, 0.95)},
-                                                 {1, SettingsTheme::WithAlpha(tint, 0.6)}}})
+                     .Background(LinearGradient{
+                         {0, 0},
+                         {0, 1},
+                         {{0, SettingsTheme::WithAlpha(tint, 0.95)}, {1, SettingsTheme::WithAlpha(tint, 0.6)}}})
                      .BorderBrush(White(0.18))
                      .BorderThickness(0.5);
     icon.SetChild(OnboardingStages::Icon(char32_t(feature.Glyph), 13, White(1)));

@@ -56,9 +56,15 @@ TEST(OnboardingFeature, TheLaunchDecisionOpensTheTourOrWhatsNewAndRecordsTheVers
         const char* logged;
     } cases[] = {
         {"", {"VorleQuib"}, true, false, "onboarding: version 0 -> 1.0.2, tour=True, whatsNew=False"},
-        {R"({"onboardingCompleted": true, "lastVersionNumber": "1.0.2"})", {}, false, false,
+        {R"({"onboardingCompleted": true, "lastVersionNumber": "1.0.2"})",
+         {},
+         false,
+         false,
          "onboarding: version 1.0.2 -> 1.0.2, tour=False, whatsNew=False"},
-        {R"({"onboardingCompleted": true, "lastVersionNumber": "1.0.1"})", {}, false, true,
+        {R"({"onboardingCompleted": true, "lastVersionNumber": "1.0.1"})",
+         {},
+         false,
+         true,
          "onboarding: version 1.0.1 -> 1.0.2, tour=False, whatsNew=True"},
         {R"({"onboardingCompleted": true, "lastVersionNumber": "1.0.2"})", {"--whatsnew"}, false, true, ""},
         {R"({"onboardingCompleted": true})", {"--onboarding"}, true, false, ""},
@@ -143,7 +149,7 @@ TEST(WhatsNewWindow, ListsTheReleasesUpToTheRunningOneAndShowsTheSelectedSection
     EXPECT_EQ(window.Selected().Version, "1.0.1");
     EXPECT_EQ(window.ReleaseList().Children().size(), 2u);
     EXPECT_NO_THROW(ProductivityUI::FindDescendant(window.ReleaseList(),
-                                                  Format(Strings::Get("WhatsNewVersion"), QString("1.0.0"))));
+                                                   Format(Strings::Get("WhatsNewVersion"), QString("1.0.0"))));
 
     window.DetailViewer().ChangeView(200);
     window.Select(1);
@@ -168,7 +174,9 @@ TEST(WhatsNewWindow, DatesAbbreviateTheMonthInTheLocalesOrder)
     const struct {
         const char* shortPattern;
         const char* pattern;
-    } cases[] = {{"M/d/yy", "MMM d yyyy"}, {"dd/MM/yyyy", "d MMM yyyy"}, {"dd.MM.yy", "d MMM yyyy"},
+    } cases[] = {{"M/d/yy", "MMM d yyyy"},
+                 {"dd/MM/yyyy", "d MMM yyyy"},
+                 {"dd.MM.yy", "d MMM yyyy"},
                  {"yyyy-MM-dd", "yyyy MMM d"}};
     for (const auto& [shortPattern, pattern] : cases)
         EXPECT_EQ(WhatsNewWindow::AbbreviatedPattern(shortPattern), pattern) << shortPattern;

@@ -64,7 +64,8 @@ struct TourFixture {
 TEST(OnboardingWindow, PagesMoveByButtonKeysAndSkipAndTheLastOneFinishesOnce)
 {
     TourFixture fixture;
-    QPointer<OnboardingWindow> window = new OnboardingWindow(*fixture.Store, std::make_shared<RefusingStartup>());
+    QPointer<OnboardingWindow> window =
+        new OnboardingWindow(*fixture.Store, std::make_shared<RefusingStartup>());
     window->setAttribute(Qt::WA_DeleteOnClose);
     int finished = 0;
     int closed = 0;
@@ -120,7 +121,8 @@ TEST(OnboardingWindow, ARefusedLaunchAtLoginSetsTheSwitchBackAndSaysWhy)
     LogCapture log;
     Tap(*toggle);
     EXPECT_FALSE(toggle->IsOn()) << "a switch left on would report a change that never happened";
-    EXPECT_TRUE(log.Contains("onboarding: launch at login not changed: access is denied")) << log.Lines().join('\n');
+    EXPECT_TRUE(log.Contains("onboarding: launch at login not changed: access is denied"))
+        << log.Lines().join('\n');
 }
 
 TEST(OnboardingWindow, LeavingAChoicePageStopsItsPreviewsOnce)
@@ -162,9 +164,8 @@ TEST(OnboardingWindow, PlacementKeepsTheDesignSizeUnlessTheWorkAreaIsSmaller)
 TEST(LayoutChoiceStage, ATapWritesOnlyANewChoiceAndMovesTheMark)
 {
     TourFixture fixture;
-    fixture.Store->Edit<GeneralSettings>("generalSettings", [](GeneralSettings& general) {
-        general.LayoutStyle = VorleLayoutStyle::Pill;
-    });
+    fixture.Store->Edit<GeneralSettings>(
+        "generalSettings", [](GeneralSettings& general) { general.LayoutStyle = VorleLayoutStyle::Pill; });
     const LayoutChoiceStage::Built built = LayoutChoiceStage::BuildLayout(*fixture.Store);
     const std::unique_ptr<Element> stage(built.Stage);
     Element& pill = Named(*stage, Strings::Get("PillLayoutPill"));
