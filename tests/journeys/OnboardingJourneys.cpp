@@ -207,15 +207,16 @@ TEST(Onboarding, WithTheSystemsAnimationsOffThePreviewsAreStillFrames)
 {
     if (!Journey::UnderWine())
         GTEST_SKIP() << "X11 has no switch for animations";
-    const auto animations = [](const char* on) {
-        QProcess::execute("wine", {"reg", "add", R"(HKCU\Control Panel\Desktop)", "/v", "ClientAreaAnimation",
-                                   "/t", "REG_SZ", "/d", on, "/f"});
+    // The animations of windows' content are a bit of the user's preference mask, as the system stores it.
+    const auto preferences = [](const char* mask) {
+        QProcess::execute("wine", {"reg", "add", R"(HKCU\Control Panel\Desktop)", "/v", "UserPreferencesMask",
+                                   "/t", "REG_BINARY", "/d", mask, "/f"});
     };
-    animations("0");
+    preferences("3000028010000000");
     struct Restore {
         std::function<void()> Action;
         ~Restore() { Action(); }
-    } restore{[&] { animations("1"); }};
+    } restore{[&] { preferences("3000028012000000"); }};
 
     Journey journey({.FirstRun = true});
     journey.Click(One(journey, "Skip the tour", "link").Centre());
