@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QSignalBlocker>
 
 #include <memory>
 
@@ -82,6 +83,9 @@ void OnboardingFeature::Register(FeatureHost& host)
         State& state = Shared();
         if (state.LaunchTimer)
             state.LaunchTimer->Stop();
+        // A tour closed now still counts as completed, but no view is told: the windows are going away, and a
+        // layout pass now would build elements that nothing frees.
+        const QSignalBlocker quiet(state.Settings.data());
         if (state.Tour)
             state.Tour->close();
         if (state.WhatsNew)

@@ -374,8 +374,9 @@ void OnboardingWindow::closeEvent(QCloseEvent* event)
     TitleBarWindow::closeEvent(event);
     if (!event->isAccepted())
         return;
+    // The stage stays in the tree, which goes with the window: taken out now, it would wait for a later turn
+    // that a closing program never has.
     StopStage();
-    stageHost_->Clear();
     Closed.Raise();
 }
 
