@@ -66,7 +66,7 @@ TextBlock* Paragraph(const QString& text, double size, double opacity, double ma
     return paragraph;
 }
 
-Border* PrimaryButton(const QString& label, std::function<void()> action, double topMargin)
+Border* PrimaryButton(const QString& label, std::function<void()> action)
 {
     auto* button = new Border;
     button->Size(230, 42)
@@ -75,7 +75,7 @@ Border* PrimaryButton(const QString& label, std::function<void()> action, double
         .BorderBrush(White(0.18))
         .BorderThickness(1)
         .HAlign(H::Center)
-        .Margin({0, topMargin, 0, 0})
+        .Margin({0, 28, 0, 0})
         .AccessibleName(label)
         .Role(AccessibleRole::Button);
     button->Set<TextBlock>(label)
@@ -275,8 +275,7 @@ void OnboardingWindow::Render(bool forward, bool animate)
     const QString label = Strings::Get(index_ == 0 ? "OnboardingTakeTour"
                                        : allSet    ? "OnboardingStart"
                                                    : "OnboardingContinue");
-    textPanel_->Insert(*PrimaryButton(
-        label, [this] { Primary(); }, index_ == 0 ? 0 : 28));
+    textPanel_->Insert(*PrimaryButton(label, [this] { Primary(); }));
     if (index_ == 0) {
         auto& skip = textPanel_->Add<TextBlock>(Strings::Get("OnboardingSkipTour"))
                          .Family(Fonts::TextFamily)

@@ -24,9 +24,6 @@ using Visuals::White;
 using H = HorizontalAlignment;
 using V = VerticalAlignment;
 
-const QColor Green{0x30, 0xD1, 0x58};
-const QColor Accent{0x0A, 0x84, 0xFF};
-
 QString VersionText(const QString& version)
 {
     return Format(Strings::Get("WhatsNewVersion"), version);
@@ -88,11 +85,11 @@ Element* WhatsNewWindow::Row(std::size_t index)
                           .Height(16)
                           .Padding({6, 0, 6, 0})
                           .CornerRadius(8)
-                          .Background(SettingsTheme::WithAlpha(Green, 0.14))
+                          .Background(SettingsTheme::WithAlpha(Tint(ChangelogTint::Green), 0.14))
                           .VAlign(V::Center)
                           .Column(1);
         badge.SetChild(Text(Strings::Get("WhatsNewLatest"), 9.5, QFont::Bold, 1, false));
-        static_cast<TextBlock*>(badge.Child())->Foreground(Green).VAlign(V::Center);
+        static_cast<TextBlock*>(badge.Child())->Foreground(Tint(ChangelogTint::Green)).VAlign(V::Center);
     }
     stack->Insert(*Text(Strings::Get(release.SummaryKey), 11, QFont::Normal, selected ? 0.7 : 0.55, true))
         .MaxLines(3)
@@ -103,7 +100,8 @@ Element* WhatsNewWindow::Row(std::size_t index)
     auto* entry = new Border;
     entry->Padding(Thickness(10))
         .CornerRadius(12)
-        .Background(selected ? Brush(SettingsTheme::WithAlpha(Accent, 0.35)) : Visuals::Clear)
+        .Background(selected ? Brush(SettingsTheme::WithAlpha(Tint(ChangelogTint::Blue), 0.35))
+                             : Visuals::Clear)
         .AccessibleName(VersionText(release.Version))
         .Role(AccessibleRole::ListItem);
     entry->SetChild(stack);
