@@ -21,7 +21,7 @@ TEST(Startup, ProbeChecksTheElementTreeWithoutAFailure)
 
 TEST(Startup, FirstStartRunsOnceAndQuitSavesTheSeed)
 {
-    Journey journey;
+    Journey journey({.FirstRun = true});
     const std::optional<QPoint> icon = journey.TrayIcon(60s);
     ASSERT_TRUE(icon) << "no icon in the notification area";
     // The icon shows before the overlays are built; the log is complete once they are.

@@ -122,6 +122,33 @@ QString Journey::DataFolder() const
            "/AppData/Local/VorleQuib";
 }
 
+namespace {
+
+/// Records in the settings document that the tour was completed, keeping everything else as it is. A new
+/// document also gets the layout that a first start chooses.
+void MarkTourSeen(const QString& folder)
+{
+    QFile file(folder + "/settings.json");
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    file.close();
+    if (bytes.contains("\"onboardingCompleted\""))
+        return;
+    const qsizetype brace = bytes.indexOf('{');
+    if (bytes.trimmed().isEmpty() || bytes.trimmed() == "{}")
+        bytes = R"({"onboardingCompleted": true, "generalSettings": {"layoutStyle": "pill"}})";
+    else if (brace >= 0)
+        bytes.insert(brace + 1, R"("onboardingCompleted": true,)");
+    else
+        return;
+    QDir().mkpath(folder);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        Fail("cannot write " + file.fileName());
+}
+
+} // namespace
+
 void Journey::Start()
 {
     if (!folder_.isValid())
@@ -134,6 +161,9 @@ void Journey::Start()
     } else {
         dataHome_ = options_.DataHome;
     }
+
+    if (options_.Program == AppProgram() && !options_.FirstRun && !options_.Beside)
+        MarkTourSeen(DataFolder());
 
     // Every start sets the scale, so that one journey's scale does not carry over to the next.
     scale_ = options_.Scale.value_or(qEnvironmentVariable("VORLEQUIB_DESKTOP_SCALE", "1").toDouble());

@@ -28,6 +28,9 @@ struct JourneyOptions {
     /// A second program started beside the one under test. It leaves the data folder as it is: under Wine every
     /// program of the prefix has the same one, which clearing would empty under the program under test.
     bool Beside = false;
+    /// Lets the first-run tour open as it does for a new user. Other journeys of the program start as a user
+    /// who has been through it: the tour's window would stand in front of what they try.
+    bool FirstRun = false;
 };
 
 /// Drives one run of a whole program on the throw-away desktop as a person would: it starts the program with a

@@ -10,6 +10,7 @@
 #include "VorleQuib.App/Features/Media/MediaFeature.h"
 #include "VorleQuib.App/Features/Mirror/MirrorFeature.h"
 #include "VorleQuib.App/Features/Notes/NotesFeature.h"
+#include "VorleQuib.App/Features/Onboarding/OnboardingFeature.h"
 #include "VorleQuib.App/Features/Pasteboard/ClipboardFeature.h"
 #include "VorleQuib.App/Features/Power/PowerFeature.h"
 #include "VorleQuib.App/Features/Pulse/PulseFeature.h"
@@ -50,6 +51,7 @@ const std::vector<FeatureModule> Modules = {
     Row<MirrorFeature>("MirrorFeature"),
     Row<QuibFeature>("QuibFeature"),
     Row<NotesFeature>("NotesFeature"),
+    Row<OnboardingFeature>("OnboardingFeature"),
     Row<ClipboardFeature>("ClipboardFeature"),
     Row<PowerFeature>("PowerFeature"),
     Row<PulseFeature>("PulseFeature"),

@@ -20,8 +20,10 @@ public:
 
     /// False also when the setting cannot be read.
     virtual bool IsEnabled() const = 0;
-    /// False when the system refused; launch at login then stays as it was.
+    /// False when the system refused; launch at login then stays as it was, and LastError says why.
     virtual bool SetEnabled(bool enabled) = 0;
+    /// What the last refused SetEnabled was told by the system; empty before any refusal.
+    virtual QString LastError() const = 0;
     /// Follows a moved program: an entry that starts another path is pointed at this one. It never switches
     /// launch at login on, and it writes nothing while the entry is right.
     virtual void Refresh() = 0;

@@ -66,14 +66,15 @@ std::optional<Entry> ReadEntry()
     }
 }
 
-bool WriteEntry(const QStringList& lines)
+/// Empty when written; otherwise the failure, which is logged.
+QString WriteEntry(const QStringList& lines)
 {
     try {
         Files::Replace(EntryPath(), lines.join(u'\n').toUtf8());
-        return true;
+        return {};
     } catch (const FileError& error) {
         Log::Info("launch at login: writing {0} failed: {1}", EntryPath(), error.what());
-        return false;
+        return QString::fromUtf8(error.what());
     }
 }
 
@@ -89,17 +90,24 @@ public:
 
     bool SetEnabled(bool enabled) override
     {
-        if (enabled)
-            return WriteEntry({"[Desktop Entry]", "Type=Application", "Name=VorleQuib", exec_,
-                               "X-GNOME-Autostart-enabled=true", ""});
+        if (enabled) {
+            const QString error = WriteEntry({"[Desktop Entry]", "Type=Application", "Name=VorleQuib", exec_,
+                                              "X-GNOME-Autostart-enabled=true", ""});
+            if (!error.isEmpty())
+                lastError_ = error;
+            return error.isEmpty();
+        }
         if (!QFile::exists(EntryPath()))
             return true;
         QFile file(EntryPath());
         if (file.remove())
             return true;
         Log::Info("launch at login: removing {0} failed: {1}", EntryPath(), file.errorString());
+        lastError_ = file.errorString();
         return false;
     }
+
+    QString LastError() const override { return lastError_; }
 
     void Refresh() override
     {
@@ -107,12 +115,13 @@ public:
         if (!entry || entry->Exec < 0 || entry->Lines[entry->Exec].trimmed() == exec_)
             return;
         entry->Lines[entry->Exec] = exec_;
-        if (WriteEntry(entry->Lines))
+        if (WriteEntry(entry->Lines).isEmpty())
             Log::Info("launch at login: now starts {0}", exec_.mid(5));
     }
 
 private:
     QString exec_;
+    QString lastError_;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "VorleQuib.Platform/Startup/StartupRegistration.h"
 
+#include "VorleQuib.Core/Basics/Format.h"
 #include "VorleQuib.Core/Basics/Log.h"
 
 #include <windows.h>
@@ -32,9 +33,12 @@ private:
     HKEY handle_ = nullptr;
 };
 
-void LogFailure(const char* what, LSTATUS status)
+/// Logs the failure and returns its text.
+QString LogFailure(const char* what, LSTATUS status)
 {
-    Log::Info("launch at login: {0} failed with error {1}", QString::fromLatin1(what), int(status));
+    QString text = Format("{0} failed with error {1}", QString::fromLatin1(what), int(status));
+    Log::Info("launch at login: " + text);
+    return text;
 }
 
 /// The value's text, or nothing when the key or the value is missing or the value is no text. A failure of the
@@ -72,38 +76,34 @@ std::optional<QString> ReadValue()
     return QString::fromWCharArray(text.data());
 }
 
-bool WriteValue(const QString& command)
+/// Empty when written; otherwise the failure, which is logged.
+QString WriteValue(const QString& command)
 {
     Key key;
     LSTATUS status =
         RegCreateKeyExW(HKEY_CURRENT_USER, RunKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, key.Out(), nullptr);
-    if (status != ERROR_SUCCESS) {
-        LogFailure("opening the Run key for writing", status);
-        return false;
-    }
+    if (status != ERROR_SUCCESS)
+        return LogFailure("opening the Run key for writing", status);
     const std::wstring text = command.toStdWString();
     status = RegSetValueExW(key.Get(), ValueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                             DWORD((text.size() + 1) * sizeof(wchar_t)));
-    if (status != ERROR_SUCCESS) {
-        LogFailure("writing the Run key", status);
-        return false;
-    }
-    return true;
+    if (status != ERROR_SUCCESS)
+        return LogFailure("writing the Run key", status);
+    return {};
 }
 
-bool DeleteValue()
+/// Empty when removed or absent; otherwise the failure, which is logged.
+QString DeleteValue()
 {
     Key key;
     LSTATUS status = RegOpenKeyExW(HKEY_CURRENT_USER, RunKey, 0, KEY_SET_VALUE, key.Out());
     if (status == ERROR_FILE_NOT_FOUND)
-        return true;
+        return {};
     if (status == ERROR_SUCCESS)
         status = RegDeleteValueW(key.Get(), ValueName);
-    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) {
-        LogFailure("removing the Run key's value", status);
-        return false;
-    }
-    return true;
+    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
+        return LogFailure("removing the Run key's value", status);
+    return {};
 }
 
 class RunKeyRegistration : public StartupRegistration {
@@ -112,18 +112,27 @@ public:
 
     bool IsEnabled() const override { return ReadValue().has_value(); }
 
-    bool SetEnabled(bool enabled) override { return enabled ? WriteValue(command_) : DeleteValue(); }
+    bool SetEnabled(bool enabled) override
+    {
+        const QString error = enabled ? WriteValue(command_) : DeleteValue();
+        if (!error.isEmpty())
+            lastError_ = error;
+        return error.isEmpty();
+    }
+
+    QString LastError() const override { return lastError_; }
 
     void Refresh() override
     {
         // Opened for reading first: a start must not need the right to write the key.
         const std::optional<QString> current = ReadValue();
-        if (current && *current != command_ && WriteValue(command_))
+        if (current && *current != command_ && WriteValue(command_).isEmpty())
             Log::Info("launch at login: now starts {0}", command_);
     }
 
 private:
     QString command_;
+    QString lastError_;
 };
 
 } // namespace

@@ -288,6 +288,15 @@ void TitleBarWindow::ShowWindowState()
     frame_->SetBorderThickness(maximized ? 0 : 1);
 }
 
+void TitleBarWindow::BringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
 void TitleBarWindow::setVisible(bool visible)
 {
     // Placed before the system maps it, so that the system and Qt agree on where it is from the start.

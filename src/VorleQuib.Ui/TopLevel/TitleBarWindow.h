@@ -58,6 +58,8 @@ public:
     Border& CloseButton() const { return *close_; }
 
     void ToggleMaximized();
+    /// Shows the window, restored if it was minimised, and brings it to the foreground with the keyboard.
+    void BringToFront();
     void setVisible(bool visible) override;
 
 protected:

@@ -14,18 +14,7 @@ namespace VorleQuib {
 
 PanelWindow::PanelWindow(const QString& title, char32_t glyph, double width, double height)
 {
-    SetTitle(title);
-    setWindowTitle(title);
-    const QString iconPath = AppPaths::Asset("VorleQuib.ico");
-    if (QIcon icon(iconPath); QFile::exists(iconPath) && !icon.isNull())
-        SetIcon(icon);
-    else
-        Log::Info("panel window icon: cannot read " + iconPath);
-    SetCaptionColors({.Foreground = QColor(255, 255, 255, 220),
-                      .InactiveForeground = QColor(255, 255, 255, 120),
-                      .HoverBackground = QColor(255, 255, 255, 24),
-                      .HoverForeground = QColor(255, 255, 255),
-                      .PressedBackground = QColor(255, 255, 255, 36)});
+    DressFrame(*this, title, "panel window icon");
     SetBackground(QColor(30, 30, 32));
     // Qt scales device-independent pixels to the display by itself.
     resize(int(width), int(height));
@@ -56,6 +45,22 @@ PanelWindow::PanelWindow(const QString& title, char32_t glyph, double width, dou
     body_ = &root.Add<Grid>().Row(1);
     sheetLayer_ = &root.Add<Grid>().Background(QColor(0, 0, 0, 140)).RowSpan(2).Collapsed(true);
     ExtendIntoTitleBar(dragStrip);
+}
+
+void PanelWindow::DressFrame(TitleBarWindow& window, const QString& title, const QString& iconLogName)
+{
+    window.SetTitle(title);
+    window.setWindowTitle(title);
+    const QString iconPath = AppPaths::Asset("VorleQuib.ico");
+    if (QIcon icon(iconPath); QFile::exists(iconPath) && !icon.isNull())
+        window.SetIcon(icon);
+    else
+        Log::Info(iconLogName + ": cannot read " + iconPath);
+    window.SetCaptionColors({.Foreground = QColor(255, 255, 255, 220),
+                             .InactiveForeground = QColor(255, 255, 255, 120),
+                             .HoverBackground = QColor(255, 255, 255, 24),
+                             .HoverForeground = QColor(255, 255, 255),
+                             .PressedBackground = QColor(255, 255, 255, 36)});
 }
 
 void PanelWindow::SetSubtitle(const QString& text)
@@ -94,15 +99,6 @@ void PanelWindow::CloseSheet()
 Element* PanelWindow::Sheet() const
 {
     return sheetLayer_->Count() > 0 ? sheetLayer_->ChildAt(0) : nullptr;
-}
-
-void PanelWindow::BringToFront()
-{
-    if (isMinimized())
-        showNormal();
-    show();
-    raise();
-    activateWindow();
 }
 
 Border* PanelWindow::Card(Element* content, double padding)

@@ -30,7 +30,9 @@ public:
     void CloseSheet();
     Element* Sheet() const;
 
-    void BringToFront();
+    /// The program's own frame on a window: its title, the program's icon (a missing one is logged under
+    /// `iconLogName`) and the light caption buttons.
+    static void DressFrame(TitleBarWindow& window, const QString& title, const QString& iconLogName);
 
     /// The panels of these windows: a faint rounded card around `content`.
     static Border* Card(Element* content, double padding);
