@@ -162,8 +162,7 @@ void ClipboardHistory::Adopt(ClipboardSnapshot snapshot)
     // Entries captured while the file could not be read follow the stored ones; one whose content the file
     // holds already becomes a copy of that entry.
     for (const ClipboardItemPtr& item : items_) {
-        if (std::ranges::any_of(items,
-                                [&](const ClipboardItemPtr& other) { return other->Id == item->Id; }))
+        if (std::ranges::any_of(items, [&](const ClipboardItemPtr& other) { return other->Id == item->Id; }))
             continue;
         const auto same = std::ranges::find_if(
             items, [&](const ClipboardItemPtr& other) { return other->ContentHash == item->ContentHash; });
