@@ -35,10 +35,6 @@ private:
     QTemporaryDir home_;
 };
 
-/// Why the journeys that click into the shelf or the workspace do not run under Wine.
-constexpr const char* ClickedShelfHides =
-    "under Wine a click into the shelf or the overlay deactivates it and it hides (docs/platforms.md)";
-
 /// A path of this desktop as the stage names it: under Wine on the drive that maps the whole file system.
 QString StagePath(const QString& path)
 {
@@ -48,7 +44,11 @@ QString StagePath(const QString& path)
 /// A path that the stage named, as this desktop names it.
 QString LocalPath(const QString& path)
 {
-    return path.startsWith("Z:", Qt::CaseInsensitive) ? QDir::fromNativeSeparators(path.mid(2)) : path;
+    if (path.startsWith("Z:", Qt::CaseInsensitive))
+        return QDir::fromNativeSeparators(path.mid(2));
+    if (Journey::UnderWine() && path.startsWith("C:", Qt::CaseInsensitive))
+        return qEnvironmentVariable("WINEPREFIX") + "/drive_c" + QDir::fromNativeSeparators(path.mid(2));
+    return path;
 }
 
 std::string LogOf(const Journey& journey)
@@ -259,8 +259,6 @@ TEST(Clipboard, ShowsFiveKindsOfCopiesOnTheShelfAndCopiesOneBack)
         EXPECT_LT(journey->Get(order[i]).Bounds.x(), journey->Get(order[i + 1]).Bounds.x())
             << order[i].toStdString() << " is not left of " << order[i + 1].toStdString();
 
-    if (Journey::UnderWine())
-        return; // A click into the shelf under Wine: see docs/platforms.md.
     journey->Click(text);
     const bool gone = WaitUntilHidden(*journey, text);
     journey->Screenshot("after-copy");
@@ -285,8 +283,6 @@ TEST(Clipboard, ShowsFiveKindsOfCopiesOnTheShelfAndCopiesOneBack)
 
 TEST(Clipboard, SearchesFiltersAndClosesOnEscape)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP() << ClickedShelfHides;
     SeededData data;
     auto journey = Start(data);
     Stage stage;
@@ -310,8 +306,6 @@ TEST(Clipboard, SearchesFiltersAndClosesOnEscape)
 
 TEST(Clipboard, PastesTheStoredCopyOfAFileWhoseOriginalIsGone)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP() << ClickedShelfHides;
     SeededData data;
     QTemporaryDir files;
     const QString original = files.filePath("plan.txt");
@@ -386,8 +380,6 @@ TEST(Clipboard, KeepsNothingFromIgnoredProgramsConcealedCopiesOrWhilePaused)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_FALSE(file.readAll().contains("hunter2"));
     }
-    if (Journey::UnderWine())
-        return; // Pausing is a click into the shelf: see docs/platforms.md.
     journey->MoveTo({960, 500});
     OpenHistory(*journey, CardName("Text", "after the secret"), stage);
     journey->Click("Pause recording");
@@ -404,8 +396,6 @@ TEST(Clipboard, KeepsNothingFromIgnoredProgramsConcealedCopiesOrWhilePaused)
 
 TEST(Clipboard, OpensInTheOverlayAndStaysOpenWhileTheSearchHasFocus)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP() << ClickedShelfHides;
     SeededData data(R"("clipboardSettings": {"location": "vorle"})");
     auto journey = Start(data);
     Stage stage;
@@ -422,8 +412,6 @@ TEST(Clipboard, OpensInTheOverlayAndStaysOpenWhileTheSearchHasFocus)
 
 TEST(Clipboard, SavesAnEditedEntryToDownloads)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP() << ClickedShelfHides;
     SeededData data;
     auto journey = Start(data);
     Stage stage;
@@ -474,8 +462,6 @@ TEST(Clipboard, SavesAnEditedEntryToDownloads)
 
 TEST(Clipboard, KeepsTheFiledTheFavouriteAndThePinnedEntryWhenTheHistoryIsCleared)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP() << ClickedShelfHides;
     SeededData data(R"("quibSettings": {"enabledWidgets": ["clipboard"]})");
     auto journey = Start(data);
     Stage stage;
@@ -576,8 +562,6 @@ TEST(Clipboard, StaysResponsiveWhileAnOwnerHangsAndAfterAHundredMegabyteCopy)
     ASSERT_EQ(stage.Ask("large 100"), "copied");
     ASSERT_TRUE(journey->WaitFor([&] { return Entries(data).size() == 3u; }, 120s)) << LogOf(*journey);
     EXPECT_GT(QFileInfo(data.History()).size(), 100'000'000);
-    if (Journey::UnderWine())
-        return; // Searching starts with a click into the shelf: see docs/platforms.md.
     // The large entry is there and searching still narrows the strip at once.
     OpenHistory(*journey, CardName("Text", "after the hang"), stage);
     journey->Click("Search");

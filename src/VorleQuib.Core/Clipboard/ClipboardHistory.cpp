@@ -1,11 +1,15 @@
 #include "VorleQuib.Core/Clipboard/ClipboardHistory.h"
 
+#include "VorleQuib.Core/Basics/Background.h"
 #include "VorleQuib.Core/Basics/Log.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+
+#include <condition_variable>
+#include <mutex>
 
 namespace VorleQuib {
 
@@ -52,73 +56,142 @@ void ClipboardHistoryFile::Save(const ClipboardSnapshot& snapshot)
 }
 
 ClipboardHistory::ClipboardHistory(std::unique_ptr<IClipboardPersistence> persistence,
-                                   ClipboardPayloadStorage storage, Sources sources)
+                                   ClipboardPayloadStorage storage, Sources sources, Loading loading)
     : persistence_(std::move(persistence)), storage_(std::move(storage)), sources_(std::move(sources))
 {
     if (!sources_.PinnedIds)
         sources_.PinnedIds = [] { return std::vector<Guid>(); };
     if (!sources_.Now)
         sources_.Now = &VorleQuib::Now;
-    Reload();
+    if (loading == Loading::InBackground)
+        LoadInBackground();
+    else
+        Reload();
+}
+
+/// What the read in the background hands over; the UI thread may also wait for it at the end.
+struct ClipboardHistory::PendingLoad {
+    std::mutex Mutex;
+    std::condition_variable Done;
+    std::optional<ClipboardSnapshot> Snapshot;
+    std::optional<QString> Failure;
+    bool Finished = false;
+};
+
+void ClipboardHistory::LoadInBackground()
+{
+    load_ = std::make_shared<PendingLoad>();
+    unread_ = true;
+    RunInBackground(
+        *this,
+        [persistence = persistence_, load = load_] {
+            std::optional<ClipboardSnapshot> snapshot;
+            std::optional<QString> failure;
+            try {
+                snapshot = persistence->Load();
+            } catch (const std::exception& error) {
+                failure = QString::fromUtf8(error.what());
+            }
+            const std::lock_guard lock(load->Mutex);
+            load->Snapshot = std::move(snapshot);
+            load->Failure = std::move(failure);
+            load->Finished = true;
+            load->Done.notify_all();
+        },
+        [this] { TakeLoaded(); });
+}
+
+void ClipboardHistory::FinishLoading()
+{
+    if (!load_)
+        return;
+    {
+        std::unique_lock lock(load_->Mutex);
+        load_->Done.wait(lock, [&] { return load_->Finished; });
+    }
+    TakeLoaded();
+}
+
+void ClipboardHistory::TakeLoaded()
+{
+    if (!load_)
+        return;
+    const std::shared_ptr<PendingLoad> load = std::exchange(load_, nullptr);
+    bool save = std::exchange(saveWhenLoaded_, false);
+    if (load->Snapshot) {
+        Adopt(std::move(*load->Snapshot));
+        save = PruneCore() || save;
+    } else {
+        Log::Info("clipboard: the history could not be read: {0}", load->Failure.value_or(QString()));
+    }
+    // A save after a failed read tries it again, and writes nothing while it still fails.
+    if (save)
+        Save();
+    else
+        emit Changed();
+    emit Loaded();
 }
 
 bool ClipboardHistory::Reload()
 {
     try {
-        ClipboardSnapshot snapshot = persistence_->Load();
-        std::vector<ClipboardItemPtr> items;
-        for (ClipboardItem& item : snapshot.Items)
-            items.push_back(std::make_shared<ClipboardItem>(std::move(item)));
-        // A clearing asked for while the file could not be read applies to what it held.
-        if (clearWhileUnread_) {
-            const std::vector<Guid> pinned = sources_.PinnedIds();
-            std::erase_if(items, [&](const ClipboardItemPtr& item) {
-                if (*clearWhileUnread_ && !IsOrdinary(*item, pinned))
-                    return false;
-                storage_.Delete(*item);
-                return true;
-            });
-        }
-        // Entries captured while the file could not be read follow the stored ones; one whose content the file
-        // holds already becomes a copy of that entry.
-        for (const ClipboardItemPtr& item : items_) {
-            if (std::ranges::any_of(items,
-                                    [&](const ClipboardItemPtr& other) { return other->Id == item->Id; }))
-                continue;
-            const auto same = std::ranges::find_if(
-                items, [&](const ClipboardItemPtr& other) { return other->ContentHash == item->ContentHash; });
-            if (same == items.end()) {
-                items.push_back(item);
-                continue;
-            }
-            (*same)->CopyCount += item->CopyCount;
-            (*same)->LastCopiedAt = std::max((*same)->LastCopiedAt, item->LastCopiedAt);
-            if (!(*same)->IsAvailable && item->IsAvailable && item->AssetPath) {
-                storage_.Delete(**same);
-                (*same)->AssetPath = item->AssetPath;
-                (*same)->StoredFileNames = item->StoredFileNames;
-                (*same)->OriginalPaths = item->OriginalPaths;
-                (*same)->IsExternalReference = item->IsExternalReference;
-                (*same)->IsAvailable = true;
-            } else {
-                storage_.Delete(*item);
-            }
-        }
-        for (const ClipboardCategory& category : categories_) {
-            if (std::ranges::none_of(snapshot.Categories,
-                                     [&](const ClipboardCategory& other) { return other.Id == category.Id; }))
-                snapshot.Categories.push_back(category);
-        }
-        items_ = std::move(items);
-        categories_ = std::move(snapshot.Categories);
-        unread_ = false;
-        clearWhileUnread_.reset();
+        Adopt(persistence_->Load());
         return true;
     } catch (const FileError& error) {
         Log::Info("clipboard: the history could not be read: {0}", error.what());
         unread_ = true;
         return false;
     }
+}
+
+void ClipboardHistory::Adopt(ClipboardSnapshot snapshot)
+{
+    std::vector<ClipboardItemPtr> items;
+    for (ClipboardItem& item : snapshot.Items)
+        items.push_back(std::make_shared<ClipboardItem>(std::move(item)));
+    // A clearing asked for while the file could not be read applies to what it held.
+    if (clearWhileUnread_) {
+        const std::vector<Guid> pinned = sources_.PinnedIds();
+        std::erase_if(items, [&](const ClipboardItemPtr& item) {
+            if (*clearWhileUnread_ && !IsOrdinary(*item, pinned))
+                return false;
+            storage_.Delete(*item);
+            return true;
+        });
+    }
+    // Entries captured while the file could not be read follow the stored ones; one whose content the file
+    // holds already becomes a copy of that entry.
+    for (const ClipboardItemPtr& item : items_) {
+        if (std::ranges::any_of(items, [&](const ClipboardItemPtr& other) { return other->Id == item->Id; }))
+            continue;
+        const auto same = std::ranges::find_if(
+            items, [&](const ClipboardItemPtr& other) { return other->ContentHash == item->ContentHash; });
+        if (same == items.end()) {
+            items.push_back(item);
+            continue;
+        }
+        (*same)->CopyCount += item->CopyCount;
+        (*same)->LastCopiedAt = std::max((*same)->LastCopiedAt, item->LastCopiedAt);
+        if (!(*same)->IsAvailable && item->IsAvailable && item->AssetPath) {
+            storage_.Delete(**same);
+            (*same)->AssetPath = item->AssetPath;
+            (*same)->StoredFileNames = item->StoredFileNames;
+            (*same)->OriginalPaths = item->OriginalPaths;
+            (*same)->IsExternalReference = item->IsExternalReference;
+            (*same)->IsAvailable = true;
+        } else {
+            storage_.Delete(*item);
+        }
+    }
+    for (const ClipboardCategory& category : categories_) {
+        if (std::ranges::none_of(snapshot.Categories,
+                                 [&](const ClipboardCategory& other) { return other.Id == category.Id; }))
+            snapshot.Categories.push_back(category);
+    }
+    items_ = std::move(items);
+    categories_ = std::move(snapshot.Categories);
+    unread_ = false;
+    clearWhileUnread_.reset();
 }
 
 std::vector<ClipboardItemPtr> ClipboardHistory::Items() const
@@ -420,6 +493,11 @@ bool ClipboardHistory::PruneCore()
 
 void ClipboardHistory::Save()
 {
+    if (load_) {
+        saveWhenLoaded_ = true;
+        emit Changed();
+        return;
+    }
     try {
         if (unread_ && !Reload())
             throw FileError(QStringLiteral("the stored history could not be read, so it is left as it is"));

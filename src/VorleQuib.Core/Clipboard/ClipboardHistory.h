@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <stop_token>
 
 namespace VorleQuib {
@@ -57,9 +58,16 @@ public:
         Clock Now = &VorleQuib::Now;
     };
 
-    /// Loads at once.
+    enum class Loading {
+        AtOnce,
+        /// Reads the stored history on the thread pool, so that a large one never holds up the UI thread. Until
+        /// it arrives the lists hold only what is captured meanwhile and nothing is written; then both are
+        /// joined as after a read that failed (`Loaded`), pruned and saved.
+        InBackground,
+    };
+
     ClipboardHistory(std::unique_ptr<IClipboardPersistence> persistence, ClipboardPayloadStorage storage,
-                     Sources sources);
+                     Sources sources, Loading loading = Loading::AtOnce);
 
     /// Newest capture first.
     std::vector<ClipboardItemPtr> Items() const;
@@ -67,6 +75,11 @@ public:
     std::vector<ClipboardCategory> Categories() const;
     const ClipboardPayloadStorage& Storage() const { return storage_; }
     bool LastSaveFailed() const { return lastSaveFailed_ || persistence_->LastWriteFailed(); }
+    /// Whether the stored history is still being read in the background.
+    bool IsLoading() const { return load_ != nullptr; }
+    /// For the end of the program: waits for the read in the background and takes it in, so that what was
+    /// captured meanwhile is saved.
+    void FinishLoading();
 
     /// Nothing while capture is off.
     /// Stored files made ahead of the capture, off the UI thread, under the entry id `Id`.
@@ -106,6 +119,8 @@ public:
 
 signals:
     void Changed();
+    /// The stored history read in the background has arrived (or could not be read), after `Changed`.
+    void Loaded();
 
 private:
     void RemoveWithPayload(const ClipboardItem& item);
@@ -114,8 +129,13 @@ private:
     ClipboardStoredPayload TakePayload(const ClipboardDraft& draft, const Guid& id,
                                        std::optional<PreparedPayload>& prepared);
     bool Reload();
+    /// Takes a stored snapshot in, with what was captured and cleared while it was not read.
+    void Adopt(ClipboardSnapshot snapshot);
+    void LoadInBackground();
+    struct PendingLoad;
+    void TakeLoaded();
 
-    std::unique_ptr<IClipboardPersistence> persistence_;
+    std::shared_ptr<IClipboardPersistence> persistence_;
     ClipboardPayloadStorage storage_;
     Sources sources_;
     std::vector<ClipboardItemPtr> items_;
@@ -125,6 +145,9 @@ private:
     bool unread_ = false;
     /// A clearing while unread: true for ordinary entries only.
     std::optional<bool> clearWhileUnread_;
+    /// The read in the background, while it runs: saving waits for it.
+    std::shared_ptr<PendingLoad> load_;
+    bool saveWhenLoaded_ = false;
 };
 
 /// Filters, searches and lists over the history.

@@ -2,6 +2,9 @@
 #include "support/Support.h"
 
 #include <QFile>
+#include <QThread>
+
+#include <atomic>
 
 using namespace VorleQuib;
 
@@ -220,6 +223,76 @@ TEST(ClipboardHistory, SetsAsideOnlyAFileThatDoesNotParse)
     locked = false;
     fixture.Copy(reopened, "readable again");
     EXPECT_EQ(Titles(reopened.Items()), (QStringList{"readable again", "after clearing"}));
+}
+
+TEST(ClipboardHistory, ReadsTheStoredHistoryInTheBackgroundKeepingWhatIsCapturedMeanwhile)
+{
+    HistoryFixture fixture;
+    {
+        auto history = fixture.Open();
+        fixture.Copy(*history, "stored");
+        fixture.Copy(*history, "copied again");
+        history->ToggleFavorite(*history->Items().front());
+        fixture.Copy(*history, "cleared");
+    }
+    const QByteArray stored = fixture.folder.Read("history.json");
+    // The file is read on another thread, held there until the test lets it go.
+    struct HeldFile : ClipboardHistoryFile {
+        using ClipboardHistoryFile::ClipboardHistoryFile;
+        std::shared_ptr<std::atomic<bool>> Released = std::make_shared<std::atomic<bool>>(false);
+        ClipboardSnapshot Load() override
+        {
+            while (!*Released)
+                QThread::msleep(1);
+            return ClipboardHistoryFile::Load();
+        }
+    };
+    auto file = std::make_unique<HeldFile>(fixture.File());
+    const auto released = file->Released;
+    ClipboardHistory history(std::move(file), ClipboardPayloadStorage(fixture.folder.Path("Payloads")),
+                             {[&] { return fixture.settings; }, {}, fixture.clock.Source()},
+                             ClipboardHistory::Loading::InBackground);
+    EXPECT_TRUE(history.IsLoading());
+    int loaded = 0;
+    QObject::connect(&history, &ClipboardHistory::Loaded, [&] { ++loaded; });
+    fixture.Copy(history, "meanwhile");
+    EXPECT_EQ(Titles(history.Items()), (QStringList{"meanwhile"}));
+    history.ClearHistory(true);
+    fixture.Copy(history, "after clearing");
+    fixture.Copy(history, "copied again");
+    RunPendingEvents();
+    EXPECT_EQ(fixture.folder.Read("history.json"), stored);
+
+    *released = true;
+    ASSERT_TRUE(WaitUntil([&] { return loaded == 1; }));
+    EXPECT_FALSE(history.IsLoading());
+    // The clearing took the stored ordinary entries too; the favourite stays and was copied once more.
+    EXPECT_EQ(Titles(history.Items()), (QStringList{"after clearing", "copied again"}));
+    EXPECT_EQ(history.Items().back()->CopyCount, 2);
+    EXPECT_TRUE(history.Items().back()->IsFavorite);
+    EXPECT_FALSE(history.LastSaveFailed());
+    auto reopened = fixture.Open();
+    EXPECT_EQ(Titles(reopened->Items()), Titles(history.Items()));
+}
+
+TEST(ClipboardHistory, FinishesABackgroundReadAtTheEndAndSavesWhatCameMeanwhile)
+{
+    HistoryFixture fixture;
+    {
+        auto history = fixture.Open();
+        fixture.Copy(*history, "stored");
+    }
+    ClipboardHistory history(std::make_unique<ClipboardHistoryFile>(fixture.File()),
+                             ClipboardPayloadStorage(fixture.folder.Path("Payloads")),
+                             {[&] { return fixture.settings; }, {}, fixture.clock.Source()},
+                             ClipboardHistory::Loading::InBackground);
+    fixture.Copy(history, "meanwhile");
+    // No turn of the event loop: the read's result is taken in while waiting.
+    history.FinishLoading();
+    EXPECT_FALSE(history.IsLoading());
+    EXPECT_EQ(Titles(fixture.Open()->Items()), (QStringList{"meanwhile", "stored"}));
+    RunPendingEvents();
+    EXPECT_EQ(history.Items().size(), 2u);
 }
 
 TEST(ClipboardQuery, FiltersSearchesAndListsForTheWidget)

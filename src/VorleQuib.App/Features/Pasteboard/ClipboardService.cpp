@@ -94,7 +94,8 @@ ClipboardHistory& ClipboardService::History()
         history_ = std::make_unique<ClipboardHistory>(
             std::move(writer), ClipboardPayloadStorage(QDir(folder).filePath(QStringLiteral("Payloads"))),
             ClipboardHistory::Sources{[this] { return Settings(); },
-                                      [this] { return WidgetSettings().PinnedItemIDs; }, clock_});
+                                      [this] { return WidgetSettings().PinnedItemIDs; }, clock_},
+            ClipboardHistory::Loading::InBackground);
         connect(history_.get(), &ClipboardHistory::Changed, this, &ClipboardService::Changed);
     }
     return *history_;
@@ -138,6 +139,8 @@ void ClipboardService::Shutdown()
 {
     delete poll_;
     poll_ = nullptr;
+    if (history_)
+        history_->FinishLoading();
     if (history_ && Settings().ClearOnQuit)
         history_->ClearHistory(true);
     // The program ends next: what the history still has to write is written now.
