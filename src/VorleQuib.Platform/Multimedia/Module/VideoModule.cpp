@@ -1,0 +1,180 @@
+#include "VorleQuib.Platform/Multimedia/Module/VideoModule.h"
+
+#include <QAudioOutput>
+#include <QEventLoop>
+#include <QMediaPlayer>
+#include <QTimer>
+#include <QUrl>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+#include <QDir>
+#include <QLibraryInfo>
+
+#include <dlfcn.h>
+
+#include <stdexcept>
+
+namespace VorleQuib::Multimedia {
+
+namespace {
+
+constexpr int LoadPatienceMs = 20000;
+constexpr int FramePatienceMs = 8000;
+
+/// Qt unloads its media back end at exit while its objects are still held; keeping it loaded lets them go
+/// with the process. Called once something has used it.
+void KeepBackEndLoaded()
+{
+    static const bool kept = [] {
+        const QDir folder(QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/multimedia");
+        for (const QString& name : folder.entryList({"*.so"}, QDir::Files))
+            dlopen(QFile::encodeName(folder.filePath(name)).constData(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return true;
+    }();
+    (void)kept;
+}
+
+std::runtime_error Failure(const QString& message)
+{
+    return std::runtime_error(message.toStdString());
+}
+
+class QtVideoPlayer final : public ModuleVideoPlayer {
+public:
+    QtVideoPlayer(const QString& path, VideoCallbacks callbacks) : callbacks_(std::move(callbacks))
+    {
+        player_.setAudioOutput(&audio_);
+        player_.setVideoSink(&sink_);
+        QObject::connect(&sink_, &QVideoSink::videoFrameChanged, &sink_, [this](const QVideoFrame& frame) {
+            if (!frame.isValid() || !callbacks_.Frame)
+                return;
+            const QImage image = frame.toImage();
+            if (!image.isNull())
+                callbacks_.Frame(image);
+        });
+        QObject::connect(&player_, &QMediaPlayer::errorOccurred, &player_,
+                         [this](QMediaPlayer::Error, const QString& message) {
+                             if (callbacks_.Failed)
+                                 callbacks_.Failed(message);
+                         });
+        QObject::connect(&player_, &QMediaPlayer::mediaStatusChanged, &player_,
+                         [this](QMediaPlayer::MediaStatus status) {
+                             // The first picture shows before anything plays.
+                             if (status == QMediaPlayer::LoadedMedia && player_.playbackState()
+                                                                            == QMediaPlayer::StoppedState)
+                                 player_.pause();
+                         });
+        player_.setSource(QUrl::fromLocalFile(path));
+        KeepBackEndLoaded();
+    }
+
+    ~QtVideoPlayer() override
+    {
+        QObject::disconnect(&sink_, nullptr, nullptr, nullptr);
+        QObject::disconnect(&player_, nullptr, nullptr, nullptr);
+        player_.stop();
+    }
+
+    double Position() const override { return double(player_.position()) / 1000.0; }
+    void Play() override { player_.play(); }
+    void Pause() override { player_.pause(); }
+    void SetPosition(double seconds) override { player_.setPosition(qint64(std::max(0.0, seconds) * 1000.0)); }
+
+private:
+    VideoCallbacks callbacks_;
+    QMediaPlayer player_;
+    QAudioOutput audio_;
+    QVideoSink sink_;
+};
+
+/// A silent player on the calling thread, which has no event loop of its own: each wait runs one here.
+class Probe {
+public:
+    explicit Probe(const QString& path)
+    {
+        player_.setVideoSink(&sink_);
+        QObject::connect(&sink_, &QVideoSink::videoFrameChanged, &sink_, [this](const QVideoFrame& frame) {
+            if (frame.isValid()) {
+                frame_ = frame;
+                loop_.quit();
+            }
+        });
+        QObject::connect(&player_, &QMediaPlayer::mediaStatusChanged, &player_,
+                         [this](QMediaPlayer::MediaStatus) { loop_.quit(); });
+        QObject::connect(&player_, &QMediaPlayer::errorOccurred, &player_,
+                         [this](QMediaPlayer::Error, const QString& message) {
+                             error_ = message;
+                             loop_.quit();
+                         });
+        player_.setSource(QUrl::fromLocalFile(path));
+        KeepBackEndLoaded();
+        Wait(LoadPatienceMs, [this] {
+            return player_.mediaStatus() == QMediaPlayer::LoadedMedia || !error_.isEmpty()
+                   || player_.mediaStatus() == QMediaPlayer::InvalidMedia;
+        });
+        if (!error_.isEmpty())
+            throw Failure(error_);
+        if (player_.mediaStatus() != QMediaPlayer::LoadedMedia)
+            throw Failure(QStringLiteral("the video did not load"));
+    }
+
+    double Duration() const { return double(player_.duration()) / 1000.0; }
+
+    QImage FrameAt(double seconds)
+    {
+        frame_ = {};
+        if (player_.playbackState() != QMediaPlayer::PausedState)
+            player_.pause();
+        player_.setPosition(qint64(std::max(0.0, seconds) * 1000.0));
+        Wait(FramePatienceMs, [this] { return frame_.isValid() || !error_.isEmpty(); });
+        if (!error_.isEmpty())
+            throw Failure(error_);
+        if (!frame_.isValid())
+            throw Failure(QStringLiteral("no picture at %1 s").arg(seconds, 0, 'f', 2));
+        return frame_.toImage();
+    }
+
+private:
+    template <class Done>
+    void Wait(int patienceMs, Done done)
+    {
+        QTimer patience;
+        patience.setSingleShot(true);
+        QObject::connect(&patience, &QTimer::timeout, &loop_, &QEventLoop::quit);
+        patience.start(patienceMs);
+        while (!done() && patience.isActive())
+            loop_.exec();
+    }
+
+    QEventLoop loop_;
+    QMediaPlayer player_;
+    QVideoSink sink_;
+    QVideoFrame frame_;
+    QString error_;
+};
+
+} // namespace
+
+std::unique_ptr<ModuleVideoPlayer> OpenQtVideo(const QString& path, VideoCallbacks callbacks)
+{
+    return std::make_unique<QtVideoPlayer>(path, std::move(callbacks));
+}
+
+double QtVideoDuration(const QString& path)
+{
+    return Probe(path).Duration();
+}
+
+void QtVideoThumbnails(const QString& path, const std::vector<double>& times, QSize size, std::stop_token stop,
+                       const std::function<void(QImage)>& picture)
+{
+    Probe probe(path);
+    for (const double time : times) {
+        if (stop.stop_requested())
+            return;
+        picture(probe.FrameAt(time).scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+    }
+}
+
+} // namespace VorleQuib::Multimedia
