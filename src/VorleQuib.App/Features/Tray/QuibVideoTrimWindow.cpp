@@ -63,6 +63,16 @@ QuibVideoTrimWindow::~QuibVideoTrimWindow()
         panel_->Dispose();
 }
 
+IQuibVideoTrimWindow* QuibVideoTrimWindow::Present(QuibVideoTrimRequest request)
+{
+    auto* window = new QuibVideoTrimWindow(request.Path, std::move(request.OnSaved));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    if (request.OnClosed)
+        window->Closed.Add(std::move(request.OnClosed));
+    window->BringToFront();
+    return window;
+}
+
 bool QuibVideoTrimWindow::IsCurrent(const QString& path) const
 {
     return currentPath_ && FileNaming::SamePath(path, *currentPath_);

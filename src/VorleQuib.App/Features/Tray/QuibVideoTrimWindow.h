@@ -20,6 +20,9 @@ public:
     QuibVideoTrimWindow(std::optional<QString> path, QuibVideoTrimPanel::SavedHandler onSaved);
     ~QuibVideoTrimWindow() override;
 
+    /// The editor as the downloader asks for it: a window that deletes itself when closed, shown at once.
+    static IQuibVideoTrimWindow* Present(QuibVideoTrimRequest request);
+
     /// Replaces the editor's content and rebuilds the list.
     void Open(std::optional<QString> path);
     /// Opens a history item unless the window has closed or the item is the one open.

@@ -114,14 +114,7 @@ void TrayFeature::Register(FeatureHost& host)
     DropAreaActions::SetConvert(
         [](const QStringList& files) { TrayConverterService::Instance().Present(files); });
     host.Commands[QStringLiteral("quibvideo.editor")] = &QuibVideoService::OpenEditor;
-    QuibVideoService::SetTrimEditor([](QuibVideoTrimRequest request) -> IQuibVideoTrimWindow* {
-        auto* window = new QuibVideoTrimWindow(request.Path, std::move(request.OnSaved));
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        if (request.OnClosed)
-            window->Closed.Add(std::move(request.OnClosed));
-        window->BringToFront();
-        return window;
-    });
+    QuibVideoService::SetTrimEditor(&QuibVideoTrimWindow::Present);
     DropAreaActions::SetDownload([](const QUrl& link) { QuibVideoService::Download(VideoLink::From(link)); });
     host.OnVorleCreated.push_back(
         [&settings = host.Settings](IVorleHost& window) { DropAreaController::Attach(window, settings); });
