@@ -8,10 +8,9 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 
-#include <QDir>
-#include <QLibraryInfo>
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <stdexcept>
 
@@ -22,17 +21,17 @@ namespace {
 constexpr int LoadPatienceMs = 20000;
 constexpr int FramePatienceMs = 8000;
 
-/// Qt unloads its media back end at exit while its objects are still held; keeping it loaded lets them go
-/// with the process. Called once something has used it.
-void KeepBackEndLoaded()
+/// Qt unloads its media back end at exit, and the picture conversion its graphics driver, while objects they
+/// made are still held; keeping every library that is loaded by then lets those go with the process instead.
+void KeepLibrariesLoaded()
 {
-    static const bool kept = [] {
-        const QDir folder(QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/multimedia");
-        for (const QString& name : folder.entryList({"*.so"}, QDir::Files))
-            dlopen(QFile::encodeName(folder.filePath(name)).constData(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-        return true;
-    }();
-    (void)kept;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            if (info->dlpi_name && *info->dlpi_name)
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
 }
 
 std::runtime_error Failure(const QString& message)
@@ -50,6 +49,10 @@ public:
             if (!frame.isValid() || !callbacks_.Frame)
                 return;
             const QImage image = frame.toImage();
+            if (!kept_) {
+                kept_ = true;
+                KeepLibrariesLoaded();
+            }
             if (!image.isNull())
                 callbacks_.Frame(image);
         });
@@ -66,7 +69,6 @@ public:
                                  player_.pause();
                          });
         player_.setSource(QUrl::fromLocalFile(path));
-        KeepBackEndLoaded();
     }
 
     ~QtVideoPlayer() override
@@ -83,6 +85,7 @@ public:
 
 private:
     VideoCallbacks callbacks_;
+    bool kept_ = false;
     QMediaPlayer player_;
     QAudioOutput audio_;
     QVideoSink sink_;
@@ -108,7 +111,6 @@ public:
                              loop_.quit();
                          });
         player_.setSource(QUrl::fromLocalFile(path));
-        KeepBackEndLoaded();
         Wait(LoadPatienceMs, [this] {
             return player_.mediaStatus() == QMediaPlayer::LoadedMedia || !error_.isEmpty()
                    || player_.mediaStatus() == QMediaPlayer::InvalidMedia;
@@ -132,7 +134,9 @@ public:
             throw Failure(error_);
         if (!frame_.isValid())
             throw Failure(QStringLiteral("no picture at %1 s").arg(seconds, 0, 'f', 2));
-        return frame_.toImage();
+        QImage image = frame_.toImage();
+        KeepLibrariesLoaded();
+        return image;
     }
 
 private:
