@@ -159,7 +159,9 @@ void MediaTranscoder::Transcode(const QString& source, const QString& output, Tr
     CheckCall(transcoder->put_HardwareAccelerationEnabled(1), "HardwareAccelerationEnabled");
     if (range) {
         // Both in 100-nanosecond ticks: what is cut from the start, and what is cut from the end.
-        const auto ticks = [](double seconds) { return std::int64_t(std::llround(std::max(0.0, seconds) * 1e7)); };
+        const auto ticks = [](double seconds) {
+            return std::int64_t(std::llround(std::max(0.0, seconds) * 1e7));
+        };
         CheckCall(transcoder->put_TrimStartTime(ticks(range->Start)), "TrimStartTime");
         CheckCall(transcoder->put_TrimStopTime(ticks(range->Duration - range->End)), "TrimStopTime");
         CheckCall(transcoder->put_AlwaysReencode(1), "AlwaysReencode");

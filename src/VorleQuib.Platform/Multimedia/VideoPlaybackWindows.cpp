@@ -9,8 +9,8 @@
 #include <windows.h>
 
 #include <mfapi.h>
-#include <mfidl.h>
 #include <mferror.h>
+#include <mfidl.h>
 #include <mfreadwrite.h>
 #include <propvarutil.h>
 
@@ -126,8 +126,8 @@ public:
             Check(sound->SetGUID(MF_MT_MAJOR_TYPE, MFMediaType_Audio), "SetGUID");
             Check(sound->SetGUID(MF_MT_SUBTYPE, MFAudioFormat_Float), "SetGUID");
             ComRef<IMFMediaType> soundActual;
-            if (SUCCEEDED(reader_->SetCurrentMediaType(AudioStream, nullptr, sound.Get()))
-                && SUCCEEDED(reader_->GetCurrentMediaType(AudioStream, soundActual.Put()))) {
+            if (SUCCEEDED(reader_->SetCurrentMediaType(AudioStream, nullptr, sound.Get())) &&
+                SUCCEEDED(reader_->GetCurrentMediaType(AudioStream, soundActual.Put()))) {
                 UINT32 rate = 0;
                 UINT32 channels = 0;
                 soundActual->GetUINT32(MF_MT_AUDIO_SAMPLES_PER_SECOND, &rate);
@@ -228,8 +228,8 @@ private:
         for (DWORD i = 0; SUCCEEDED(reader_->GetStreamSelection(i, &selected)); ++i) {
             ComRef<IMFMediaType> type;
             GUID major{};
-            if (SUCCEEDED(reader_->GetCurrentMediaType(i, type.Put()))
-                && SUCCEEDED(type->GetGUID(MF_MT_MAJOR_TYPE, &major)) && major == MFMediaType_Video) {
+            if (SUCCEEDED(reader_->GetCurrentMediaType(i, type.Put())) &&
+                SUCCEEDED(type->GetGUID(MF_MT_MAJOR_TYPE, &major)) && major == MFMediaType_Video) {
                 first = i;
                 break;
             }
@@ -368,9 +368,9 @@ private:
             while (!stop.stop_requested()) {
                 std::unique_lock lock(mutex_);
                 wake_.wait_for(lock, std::chrono::milliseconds(50), [&] {
-                    return stop.stop_requested() || generation_ != seen
-                           || (!ended && frames_.size() < AheadFrames
-                               && double(sound_samples_.size()) < AheadSound * 2 * std::max(soundRate_, 1));
+                    return stop.stop_requested() || generation_ != seen ||
+                           (!ended && frames_.size() < AheadFrames &&
+                            double(sound_samples_.size()) < AheadSound * 2 * std::max(soundRate_, 1));
                 });
                 if (stop.stop_requested())
                     break;

@@ -16,10 +16,36 @@ QString MakeClip(const TempFolder& folder)
         return {};
     const QString clip = folder.Path("clip.mp4");
     QProcess make;
-    make.start(ffmpeg, {"-v", "error", "-f", "lavfi", "-i", "color=c=red:d=2:s=160x96:r=25", "-f", "lavfi", "-i",
-                        "color=c=blue:d=2:s=160x96:r=25", "-f", "lavfi", "-i", "sine=d=4", "-filter_complex",
-                        "[0:v][1:v]concat=n=2:v=1[v]", "-map", "[v]", "-map", "2:a", "-g", "10", "-c:v",
-                        "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", clip});
+    make.start(ffmpeg, {"-v",
+                        "error",
+                        "-f",
+                        "lavfi",
+                        "-i",
+                        "color=c=red:d=2:s=160x96:r=25",
+                        "-f",
+                        "lavfi",
+                        "-i",
+                        "color=c=blue:d=2:s=160x96:r=25",
+                        "-f",
+                        "lavfi",
+                        "-i",
+                        "sine=d=4",
+                        "-filter_complex",
+                        "[0:v][1:v]concat=n=2:v=1[v]",
+                        "-map",
+                        "[v]",
+                        "-map",
+                        "2:a",
+                        "-g",
+                        "10",
+                        "-c:v",
+                        "libx264",
+                        "-pix_fmt",
+                        "yuv420p",
+                        "-c:a",
+                        "aac",
+                        "-shortest",
+                        clip});
     make.waitForFinished(60000);
     return make.exitCode() == 0 ? clip : QString();
 }
@@ -41,9 +67,10 @@ bool Bluish(const QImage& image)
 // The length and the pictures at given times come from the file itself, scaled to cover the size asked for.
 TEST(VideoFrames, ReadsTheLengthAndPicturesAtTimes)
 {
-    if (RunsUnderWine())
-        GTEST_SKIP() << "Wine's Media Foundation decodes no H.264";
     TempFolder folder;
+    EXPECT_THROW(VideoFrames::Duration(folder.Write("broken.mp4", "not a video")), std::exception);
+    if (RunsUnderWine())
+        GTEST_SKIP() << "the clips are made by the system's ffmpeg, which Wine's programs do not find";
     const QString clip = MakeClip(folder);
     if (clip.isEmpty())
         GTEST_SKIP() << "needs ffmpeg";
@@ -60,15 +87,13 @@ TEST(VideoFrames, ReadsTheLengthAndPicturesAtTimes)
         EXPECT_GE(picture.height(), 110);
         EXPECT_TRUE(picture.width() == 180 || picture.height() == 110);
     }
-
-    EXPECT_THROW(VideoFrames::Duration(folder.Write("broken.mp4", "not a video")), std::exception);
 }
 
 // A paused player shows the picture where it is put; playing moves its position on.
 TEST(VideoPlayer, ShowsThePictureWhereItIsPutAndPlaysOn)
 {
     if (RunsUnderWine())
-        GTEST_SKIP() << "Wine's Media Foundation decodes no H.264";
+        GTEST_SKIP() << "the clips are made by the system's ffmpeg, which Wine's programs do not find";
     TempFolder folder;
     const QString clip = MakeClip(folder);
     if (clip.isEmpty())

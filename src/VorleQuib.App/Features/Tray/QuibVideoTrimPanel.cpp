@@ -70,7 +70,6 @@ void QuibVideoTrimPanel::BuildView()
     MinWidth(680).MinHeight(500);
     SetBackground(QColor(0, 0, 0));
     SetCornerRadius(16);
-    AccessibleName(Strings::Get("TrimTitle"));
 
     Visuals::ClipContinuous(*this, 16);
     video_ = &Add<Image>().Stretch(Stretch::Uniform);
@@ -80,13 +79,17 @@ void QuibVideoTrimPanel::BuildView()
     shade.Background(LinearGradient{{0, 0}, {0, 1}, {{0.5, Black(0)}, {1.0, Black(107)}}});
 
     controls_ = &Add<Grid>().VAlign(VerticalAlignment::Bottom).Margin({16, 0, 16, 100});
-    controls_->Insert(OverlayButton(Glyphs::Play, Strings::Get("TrimPlay"), [this] { TogglePlayback(); },
-                                    HorizontalAlignment::Left, false, &playIcon_));
-    auto& actions = controls_->Add<StackPanel>(Orientation::Horizontal).Spacing(8).HAlign(HorizontalAlignment::Right);
-    actions.Insert(OverlayButton(Glyphs::Copy, Strings::Get("TrimCopy"), [this] { CopyTrim(); },
-                                 HorizontalAlignment::Left, true, &copyIcon_));
-    actions.Insert(OverlayButton(Glyphs::Save, Strings::Get("TrimSave"), [this] { SaveTrim(); },
-                                 HorizontalAlignment::Left, true, nullptr));
+    controls_->Insert(OverlayButton(
+        Glyphs::Play, Strings::Get("TrimPlay"), [this] { TogglePlayback(); }, HorizontalAlignment::Left, false,
+        &playIcon_));
+    auto& actions =
+        controls_->Add<StackPanel>(Orientation::Horizontal).Spacing(8).HAlign(HorizontalAlignment::Right);
+    actions.Insert(OverlayButton(
+        Glyphs::Copy, Strings::Get("TrimCopy"), [this] { CopyTrim(); }, HorizontalAlignment::Left, true,
+        &copyIcon_));
+    actions.Insert(OverlayButton(
+        Glyphs::Save, Strings::Get("TrimSave"), [this] { SaveTrim(); }, HorizontalAlignment::Left, true,
+        nullptr));
 
     overlay_ = &Add<Grid>();
     overlay_->SetHitTestVisible(false);
@@ -159,11 +162,16 @@ void QuibVideoTrimPanel::Loaded(double duration)
         selection_ = {0, duration_};
         playhead_ = 0;
         player_ = VideoPlayer::Open(path_);
-        QObject::connect(player_.get(), &VideoPlayer::FrameChanged, this,
-                         [this](const QImage& frame) { video_->SetSource(frame); });
+        QObject::connect(player_.get(), &VideoPlayer::FrameChanged, this, [this](const QImage& frame) {
+            video_->SetSource(frame);
+            pictureShown_ = true;
+        });
+        // A player that has shown the picture keeps it; a later complaint of its decoders is only logged.
         QObject::connect(player_.get(), &VideoPlayer::Failed, this, [this](const QString& message) {
-            Log::Info("quib video: cannot open {0} in the editor: {1}", FileNaming::LastSegment(path_), message);
-            ShowFeedback(Strings::Get("TrimOpenFailed"));
+            Log::Info("quib video: cannot open {0} in the editor: {1}", FileNaming::LastSegment(path_),
+                      message);
+            if (!pictureShown_)
+                ShowFeedback(Strings::Get("TrimOpenFailed"));
         });
         DrawTimeline();
         UpdateLabels();
@@ -180,7 +188,8 @@ void QuibVideoTrimPanel::Loaded(double duration)
 void QuibVideoTrimPanel::LoadFrames()
 {
     const QString path = path_;
-    const std::vector<double> times = QuibVideoTrimTimeline::FrameTimes(duration_, QuibVideoTrimTimeline::FrameCount);
+    const std::vector<double> times =
+        QuibVideoTrimTimeline::FrameTimes(duration_, QuibVideoTrimTimeline::FrameCount);
     loading_stop_ = RunInBackground(
         *this,
         [path, times](std::stop_token stop) {
@@ -311,8 +320,8 @@ void QuibVideoTrimPanel::DrawTimeline()
 void QuibVideoTrimPanel::UpdateLabels()
 {
     const QuibVideoTrimSelection selection = Selection();
-    rangeLabel_->SetText(QuibVideoTrimExport::FormattedTime(selection.Start) + " – "
-                         + QuibVideoTrimExport::FormattedTime(selection.End));
+    rangeLabel_->SetText(QuibVideoTrimExport::FormattedTime(selection.Start) + " – " +
+                         QuibVideoTrimExport::FormattedTime(selection.End));
 }
 
 void QuibVideoTrimPanel::UpdateControls()
@@ -334,8 +343,11 @@ void QuibVideoTrimPanel::ShowOverlay(const QString& title, const QString& info, 
     auto& card = overlay_->Add<Border>().CornerRadius(18).Background(Black(107)).Centered();
     auto& stack = card.Set<StackPanel>().Spacing(10);
     card.Padding({18, 16, 18, 16});
-    stack.Add<ProgressRing>().Active(true).Size(30, 30).HAlign(HorizontalAlignment::Center).SetForeground(
-        Visuals::White(0.9));
+    stack.Add<ProgressRing>()
+        .Active(true)
+        .Size(30, 30)
+        .HAlign(HorizontalAlignment::Center)
+        .SetForeground(Visuals::White(0.9));
     stack.Insert(Label(title, 14, QFont::DemiBold, 0.92)).HAlign(HorizontalAlignment::Center);
     auto& infoText = stack.Insert(Label(info, 12, QFont::Normal, 0.68));
     infoText.Wrap().TextAlign(TextAlignment::Center).MaxWidth(220).HAlign(HorizontalAlignment::Center);
@@ -345,8 +357,11 @@ void QuibVideoTrimPanel::ShowOverlay(const QString& title, const QString& info, 
         auto& track = stack.Add<Grid>().Size(BarWidth, 6).HAlign(HorizontalAlignment::Center);
         track.SetCornerRadius(3);
         track.SetBackground(Visuals::White(0.16));
-        progressFill_ = &track.Add<Border>().Height(6).CornerRadius(3).Background(Visuals::White(0.88)).HAlign(
-            HorizontalAlignment::Left);
+        progressFill_ = &track.Add<Border>()
+                             .Height(6)
+                             .CornerRadius(3)
+                             .Background(Visuals::White(0.88))
+                             .HAlign(HorizontalAlignment::Left);
         SetOverlayProgress(*percent);
     }
 }

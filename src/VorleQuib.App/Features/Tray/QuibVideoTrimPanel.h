@@ -113,6 +113,7 @@ private:
     double playhead_ = 0;
     QuibVideoTrimSelection selection_;
     bool playing_ = false;
+    bool pictureShown_ = false;
     bool exporting_ = false;
     bool loading_ = true;
     bool disposed_ = false;

@@ -96,9 +96,8 @@ void QuibVideoTrimPanel::RunExport(bool copy, std::function<void(const QString& 
         return;
     }
     const QString sourceFolder = QFileInfo(path_).path();
-    const QString folder = copy || (path_.indexOf('/') < 0 && path_.indexOf('\\') < 0)
-                               ? QDir::tempPath()
-                               : sourceFolder;
+    const QString folder =
+        copy || (path_.indexOf('/') < 0 && path_.indexOf('\\') < 0) ? QDir::tempPath() : sourceFolder;
     const QFileInfo name(QuibVideoTrimExport::OutputName(path_, selection));
     QuibVideoTrimJob job;
     job.Source = path_;
@@ -134,8 +133,8 @@ void QuibVideoTrimPanel::ShowSaved(const QString& output)
 
     stack.Insert(*ProductivityUI::Text(Strings::Get("VideoSaved"), 14, QFont::DemiBold, Visuals::White(0.92)))
         .HAlign(HorizontalAlignment::Center);
-    auto& info = stack.Insert(
-        *ProductivityUI::Text(Strings::Format("TrimSavedInfo", place), 12, QFont::Normal, Visuals::White(0.68)));
+    auto& info = stack.Insert(*ProductivityUI::Text(Strings::Format("TrimSavedInfo", place), 12, QFont::Normal,
+                                                    Visuals::White(0.68)));
     info.Wrap().TextAlign(TextAlignment::Center).MaxWidth(260).HAlign(HorizontalAlignment::Center);
     info.SetToolTip(output);
 
@@ -143,8 +142,8 @@ void QuibVideoTrimPanel::ShowSaved(const QString& output)
                         .Spacing(8)
                         .HAlign(HorizontalAlignment::Center)
                         .Margin({0, 4, 0, 0});
-    buttons.Insert(ActionButton(Strings::Get("TrayShowInExplorer"), true,
-                                [output] { QuibVideoService::Reveal(output); }));
+    buttons.Insert(
+        ActionButton(Strings::Get("TrayShowInExplorer"), true, [output] { QuibVideoService::Reveal(output); }));
     buttons.Insert(ActionButton(Strings::Get("VideoDismiss"), false, [this] { HideOverlay(); }));
 }
 

@@ -57,7 +57,8 @@ void QuibVideoTrimRender::RunFfmpeg()
         if (const auto percent = QuibVideoTrimExport::Progress(line.trimmed(), length))
             progress_(*percent);
     });
-    connect(process_.get(), &ChildProcess::ErrorLine, this, [this](const QString& line) { errors_.append(line); });
+    connect(process_.get(), &ChildProcess::ErrorLine, this,
+            [this](const QString& line) { errors_.append(line); });
     connect(process_.get(), &ChildProcess::Ended, this, [this](const ProcessEnd& end) {
         const bool started = process_->Id() != 0 || end.ExitCode.has_value();
         if (!started) {

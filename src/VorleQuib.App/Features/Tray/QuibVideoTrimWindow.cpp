@@ -144,7 +144,9 @@ Element* QuibVideoTrimWindow::HistoryRow(const QuibVideoHistoryItem& item)
     row->Padding(Thickness(8))
         .CornerRadius(6)
         .BorderThickness(1.5)
-        .Background(Visuals::White(current ? 0.12 : exists ? 0.055 : 0.025))
+        .Background(Visuals::White(current  ? 0.12
+                                   : exists ? 0.055
+                                            : 0.025))
         .BorderBrush(current ? Brush(CurrentBorder) : Visuals::Clear)
         .AccessibleName(name)
         .Role(AccessibleRole::ListItem);
@@ -193,11 +195,14 @@ Element* QuibVideoTrimWindow::EmptyState(bool historyEmpty)
     auto* stack = new StackPanel();
     stack->Spacing(10).Centered();
     stack->Margin(Thickness(36));
-    stack->Insert(*ProductivityUI::Icon(Glyphs::Movies, 34, Visuals::White(0.28))).HAlign(HorizontalAlignment::Center);
-    stack->Insert(Label(Strings::Get(historyEmpty ? "TrimNoHistory" : "TrimNoAvailable"), 16, QFont::DemiBold, 0.8))
+    stack->Insert(*ProductivityUI::Icon(Glyphs::Movies, 34, Visuals::White(0.28)))
         .HAlign(HorizontalAlignment::Center);
-    auto& info = stack->Insert(
-        Label(Strings::Get(historyEmpty ? "TrimNoHistoryInfo" : "TrimNoAvailableInfo"), 12, QFont::Normal, 0.48));
+    stack
+        ->Insert(
+            Label(Strings::Get(historyEmpty ? "TrimNoHistory" : "TrimNoAvailable"), 16, QFont::DemiBold, 0.8))
+        .HAlign(HorizontalAlignment::Center);
+    auto& info = stack->Insert(Label(Strings::Get(historyEmpty ? "TrimNoHistoryInfo" : "TrimNoAvailableInfo"),
+                                     12, QFont::Normal, 0.48));
     info.Wrap().TextAlign(TextAlignment::Center).MaxWidth(360).HAlign(HorizontalAlignment::Center);
     return stack;
 }

@@ -8,7 +8,6 @@
 
 namespace VorleQuib {
 
-
 class StackPanel;
 
 /// The trim editor's window: the recent downloads on the left, the panel of the file being edited (or an

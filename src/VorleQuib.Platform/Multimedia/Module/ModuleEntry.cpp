@@ -11,8 +11,8 @@ public:
         return OpenQtVideo(path, std::move(callbacks));
     }
     double VideoDuration(const QString& path) override { return QtVideoDuration(path); }
-    void VideoThumbnails(const QString& path, const std::vector<double>& times, QSize size, std::stop_token stop,
-                         const std::function<void(QImage)>& picture) override
+    void VideoThumbnails(const QString& path, const std::vector<double>& times, QSize size,
+                         std::stop_token stop, const std::function<void(QImage)>& picture) override
     {
         QtVideoThumbnails(path, times, size, std::move(stop), picture);
     }

@@ -8,7 +8,6 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 
-
 #include <dlfcn.h>
 #include <link.h>
 
@@ -64,8 +63,8 @@ public:
         QObject::connect(&player_, &QMediaPlayer::mediaStatusChanged, &player_,
                          [this](QMediaPlayer::MediaStatus status) {
                              // The first picture shows before anything plays.
-                             if (status == QMediaPlayer::LoadedMedia && player_.playbackState()
-                                                                            == QMediaPlayer::StoppedState)
+                             if (status == QMediaPlayer::LoadedMedia &&
+                                 player_.playbackState() == QMediaPlayer::StoppedState)
                                  player_.pause();
                          });
         player_.setSource(QUrl::fromLocalFile(path));
@@ -78,14 +77,36 @@ public:
         player_.stop();
     }
 
-    double Position() const override { return double(player_.position()) / 1000.0; }
-    void Play() override { player_.play(); }
+    double Position() const override
+    {
+        return pending_ >= 0 ? double(pending_) / 1000.0 : double(player_.position()) / 1000.0;
+    }
+    void Play() override
+    {
+        Seek();
+        player_.play();
+    }
     void Pause() override { player_.pause(); }
-    void SetPosition(double seconds) override { player_.setPosition(qint64(std::max(0.0, seconds) * 1000.0)); }
+    /// A drag asks for many places in a row; only the last one still waiting is sought, on the next turn.
+    void SetPosition(double seconds) override
+    {
+        const bool waiting = pending_ >= 0;
+        pending_ = qint64(std::max(0.0, seconds) * 1000.0);
+        if (!waiting)
+            QTimer::singleShot(0, &player_, [this] { Seek(); });
+    }
 
 private:
+    void Seek()
+    {
+        if (pending_ < 0)
+            return;
+        player_.setPosition(std::exchange(pending_, -1));
+    }
+
     VideoCallbacks callbacks_;
     bool kept_ = false;
+    qint64 pending_ = -1;
     QMediaPlayer player_;
     QAudioOutput audio_;
     QVideoSink sink_;
@@ -112,8 +133,8 @@ public:
                          });
         player_.setSource(QUrl::fromLocalFile(path));
         Wait(LoadPatienceMs, [this] {
-            return player_.mediaStatus() == QMediaPlayer::LoadedMedia || !error_.isEmpty()
-                   || player_.mediaStatus() == QMediaPlayer::InvalidMedia;
+            return player_.mediaStatus() == QMediaPlayer::LoadedMedia || !error_.isEmpty() ||
+                   player_.mediaStatus() == QMediaPlayer::InvalidMedia;
         });
         if (!error_.isEmpty())
             throw Failure(error_);

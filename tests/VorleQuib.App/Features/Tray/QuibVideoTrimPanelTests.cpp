@@ -154,7 +154,8 @@ TEST_F(TrimPanelTest, ShowsWhyFfmpegFailedAndLeavesNoPartialFile)
         QString message;
     } cases[] = {
         {"#!/bin/sh\nexit 1\n", Strings::Format("TrimExportFailed", "ffmpeg 1")},
-        {"#!/bin/sh\nfor last; do :; done\nprintf x > \"$last\"\necho 'first' >&2\necho '  Invalid data  ' >&2\n"
+        {"#!/bin/sh\nfor last; do :; done\nprintf x > \"$last\"\necho 'first' >&2\necho '  Invalid data  ' "
+         ">&2\n"
          "echo '' >&2\nexit 3\n",
          Strings::Format("TrimExportFailed", "Invalid data")},
         {"#!/bin/sh\nexit 0\n", Strings::Get("VideoMissingOutput")},
@@ -184,7 +185,8 @@ TEST_F(TrimPanelTest, DisposingDuringAnExportEndsFfmpegAndRemovesThePartialFile)
     if (!Open())
         GTEST_SKIP() << "needs ffmpeg";
     const QString pidFile = folder_.Path("ffmpeg.pid");
-    StandInFfmpeg(("#!/bin/sh\necho $$ > '" + pidFile + "'\nfor last; do :; done\nprintf x > \"$last\"\n"
+    StandInFfmpeg(("#!/bin/sh\necho $$ > '" + pidFile +
+                   "'\nfor last; do :; done\nprintf x > \"$last\"\n"
                    "echo out_time_ms=1000000\nsleep 60\n")
                       .toUtf8());
     Select(0, 2);
@@ -196,11 +198,10 @@ TEST_F(TrimPanelTest, DisposingDuringAnExportEndsFfmpegAndRemovesThePartialFile)
     EXPECT_FALSE(QDir(folder_.Path()).entryList({"*trim*"}).isEmpty());
 
     panel_->Dispose();
-    EXPECT_TRUE(WaitUntil([&] { return !QFileInfo::exists("/proc/" + pid); }))
-        << [&] {
-               QFile status("/proc/" + pid + "/status");
-               return status.open(QIODevice::ReadOnly) ? status.readAll().left(160).toStdString() : std::string();
-           }();
+    EXPECT_TRUE(WaitUntil([&] { return !QFileInfo::exists("/proc/" + pid); })) << [&] {
+        QFile status("/proc/" + pid + "/status");
+        return status.open(QIODevice::ReadOnly) ? status.readAll().left(160).toStdString() : std::string();
+    }();
     EXPECT_TRUE(WaitUntil([&] { return QDir(folder_.Path()).entryList({"*trim*"}).isEmpty(); }));
     RunPendingEvents();
     EXPECT_TRUE(saved_.isEmpty());
@@ -219,8 +220,8 @@ TEST(QuibVideoTrimPanel, ProgressIsLimitedRoundedAndNeverThinnerThanTen)
         double percent;
         const char* text;
         double width;
-    } cases[] = {{-5, "0%", 10}, {0, "0%", 10}, {2.5, "2%", 10}, {3.5, "4%", 10}, {50, "50%", 85},
-                 {150, "100%", 170}};
+    } cases[] = {{-5, "0%", 10},  {0, "0%", 10},   {2.5, "2%", 10},
+                 {3.5, "4%", 10}, {50, "50%", 85}, {150, "100%", 170}};
     for (const auto& [percent, text, width] : cases) {
         panel.SetOverlayProgress(percent);
         ASSERT_NE(panel.PercentText(), nullptr);

@@ -93,7 +93,8 @@ TEST_F(TrimWindowTest, WithOnlyMissingFilesListsThemAndOpensNone)
     EXPECT_EQ(window_->Subtitle(), Strings::Format("TrimRecentCount", 2));
     const QStringList texts = Texts();
     EXPECT_TRUE(texts.contains(Strings::Get("TrimNoAvailable")));
-    EXPECT_TRUE(texts.contains(Strings::Format("TrimUnavailable", folder_.Path("gone two.mp4"))));
+    EXPECT_TRUE(texts.contains(
+        Strings::Format("TrimUnavailable", QDir::toNativeSeparators(folder_.Path("gone two.mp4")))));
     EXPECT_FALSE(window_->IsCurrent(folder_.Path("gone one.mp4")));
     window_->Switch(folder_.Path("gone one.mp4"));
     EXPECT_EQ(window_->Panel(), nullptr);

@@ -30,9 +30,16 @@ inline bool MakeClip(const QString& path, int seconds)
         return false;
     QProcess make;
     const QString length = QString::number(seconds);
-    make.start(ffmpeg, {"-v", "error", "-f", "lavfi", "-i", "testsrc=d=" + length + ":s=160x90:r=25", "-f",
-                        "lavfi", "-i", "sine=d=" + length, "-shortest", "-c:v", "libx264", "-pix_fmt", "yuv420p",
-                        "-g", "10", "-c:a", "aac", path});
+    make.start(ffmpeg, {"-v",        "error",
+                        "-f",        "lavfi",
+                        "-i",        "testsrc=d=" + length + ":s=160x90:r=25",
+                        "-f",        "lavfi",
+                        "-i",        "sine=d=" + length,
+                        "-shortest", "-c:v",
+                        "libx264",   "-pix_fmt",
+                        "yuv420p",   "-g",
+                        "10",        "-c:a",
+                        "aac",       path});
     return make.waitForFinished(60000) && make.exitCode() == 0;
 }
 
