@@ -120,12 +120,26 @@ TEST(TrimEditor, AFinishedDownloadOpensPlaysAndSavesTheSelectedRange)
     app.Screenshot("editor-playing");
     app.Click("Play or pause");
 
+    // Apart by more than a double click's time, so that each press starts a drag of its own.
+    const auto apart = [&] { app.WaitFor([] { return false; }, 800ms); };
     app.Click(QPoint(left + width / 2, stripY));
-    app.Drag(QPoint(left + 7, stripY), QPoint(left + width / 6 + 7, stripY));
-    app.Drag(QPoint(right - 7, stripY), QPoint(right - width / 6 - 7, stripY));
-    // A sixth in from each end: 1 s and 5 s, the end shown in whole seconds down.
-    ASSERT_TRUE(app.Find("0:01 – 0:05", 5s) || app.Find("0:01 – 0:04", 5s));
+    apart();
+    app.Drag(QPoint(left + 16, stripY), QPoint(left + width / 6 + 19, stripY));
+    apart();
+    app.Drag(QPoint(right - 16, stripY), QPoint(right - width / 6 - 19, stripY));
+    apart();
     app.Screenshot("editor-trimmed");
+    // A little over a sixth in from each end: just past 1 s and short of 5 s, shown in whole seconds down.
+    ASSERT_TRUE(app.Find("0:01 – 0:05", 5s) || app.Find("0:01 – 0:04", 5s)) <<
+        [&] {
+            QStringList names;
+            for (const AccessibleElement& element : app.Elements())
+                if (element.Name.contains(" – "))
+                    names << element.Name +
+                                 QString(" at %1,%2").arg(element.Bounds.x()).arg(element.Bounds.y());
+            return QString("strip %1..%2 at %3; ").arg(left).arg(right).arg(stripY) + names.join(", ");
+        }()
+            .toStdString();
 
     app.Click("Save");
     ASSERT_TRUE(app.Find("Saved", 60s));
@@ -137,7 +151,7 @@ TEST(TrimEditor, AFinishedDownloadOpensPlaysAndSavesTheSelectedRange)
     app.Click("Dismiss");
     EXPECT_TRUE(app.WaitUntilGone("Saved"));
 
-    app.Keys("alt+F4");
+    app.Click("Close");
     EXPECT_TRUE(app.WaitUntilGone("Editing clip.mp4"));
     app.End();
 }
@@ -171,7 +185,7 @@ TEST(TrimEditor, OpensEmptyFromTheTrayWhenItsDownloadsAreGone)
     EXPECT_TRUE(app.Find("No video to trim", 2s));
     EXPECT_FALSE(app.Find("Preparing the video", 1s));
 
-    app.Keys("alt+F4");
+    app.Click("Close");
     EXPECT_TRUE(app.WaitUntilGone("No video to trim"));
     EXPECT_FALSE(app.Log().filter("could not open").size());
     app.End();
