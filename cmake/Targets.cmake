@@ -124,4 +124,8 @@ function(vorlequib_tests name folder)
     add_dependencies(tests ${name})
     add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tools/desktop ${VORLEQUIB_DESKTOP_OPTIONS} $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES LABELS unit TIMEOUT 300)
+    if(VORLEQUIB_SANITIZE)
+        set_tests_properties(${name} PROPERTIES
+            ENVIRONMENT LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/leaks.supp)
+    endif()
 endfunction()

@@ -24,6 +24,13 @@ void Open(Journey& journey, const QString& shown)
     journey.WaitFor([] { return false; }, 1500ms);
 }
 
+/// Whether the program has mapped a library whose file name contains `name`.
+bool HasLoaded(const Journey& journey, const QString& name)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(journey.ProcessId()));
+    return maps.open(QIODevice::ReadOnly) && QString::fromUtf8(maps.readAll()).contains(name);
+}
+
 void PrintLog(const Journey& journey)
 {
     for (const QString& line : journey.Log().filter(QRegularExpression("mirror")))
@@ -44,9 +51,16 @@ TEST(Mirror, WithoutACameraTheTapOffersToTryAgain)
         Open(app, "The camera stays off until you tap.");
         EXPECT_TRUE(app.Find("Start camera", 2s));
         app.Screenshot(QStringLiteral("mirror-off-%1").arg(shape));
+        // An overlay that has not looked for a camera has not paid for the multimedia libraries.
+        if (!Journey::UnderWine()) {
+            EXPECT_FALSE(HasLoaded(app, "libQt6Multimedia"));
+        }
 
         app.Click("Mirror");
         ASSERT_TRUE(app.Find("No camera was found.", 10s)) << LogOf(app);
+        if (!Journey::UnderWine()) {
+            EXPECT_TRUE(HasLoaded(app, "libVorleQuibMultimedia.so"));
+        }
         EXPECT_TRUE(app.Find("Try again", 2s));
         app.Screenshot(QStringLiteral("mirror-no-camera-%1").arg(shape));
 

@@ -58,6 +58,8 @@ public:
     /// What the program is told is the user's data folder; it holds DataFolder() on Linux.
     QString DataHome() const { return dataHome_; }
     bool IsRunning() const;
+    /// The running program's process id (under Wine, that of the process that Wine runs it in).
+    qint64 ProcessId() const { return pid_; }
     /// Waits for the program to end by itself and returns its exit code.
     int WaitForExit(Seconds patience = 20s);
     /// Starts another copy of the program with the same data folder and environment, and returns its exit code

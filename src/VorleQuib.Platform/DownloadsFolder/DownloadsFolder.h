@@ -61,7 +61,8 @@ signals:
     void Appeared(const QString& path);
     /// A file left the folder, removed or renamed or moved away; raised before Changed.
     void Disappeared(const QString& path);
-    /// The watcher lost track (its buffer overflowed, say) and carries on; the message says why.
+    /// The watcher lost track, and the message says why: its buffer overflowed, say, and it carries on; or the
+    /// folder itself was removed or moved, or the system's watch failed, and it reports nothing more.
     void Failed(const QString& message);
 };
 

@@ -55,6 +55,7 @@ private:
         alignas(inotify_event) char buffer[16384];
         bool changed = false;
         bool overflowed = false;
+        bool gone = false;
         QStringList appeared;
         QStringList disappeared;
         for (;;) {
@@ -67,6 +68,8 @@ private:
                     overflowed = true;
                 else
                     changed = true;
+                if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED))
+                    gone = true;
                 if (event->len > 0 && !(event->mask & IN_ISDIR)) {
                     const QString path = QDir(folder_).filePath(QFile::decodeName(event->name));
                     if (event->mask & (IN_CREATE | IN_MOVED_TO))
@@ -79,6 +82,8 @@ private:
         }
         if (overflowed)
             emit Failed(QStringLiteral("too many changes at once; some were not reported"));
+        if (gone)
+            emit Failed(QStringLiteral("the folder was removed or moved; nothing more is reported"));
         for (const QString& path : appeared)
             emit Appeared(path);
         for (const QString& path : disappeared)

@@ -10,28 +10,31 @@ namespace VorleQuib {
 struct SoundFilePlayer::Source {
     DecodedSound Sound;
     bool Loop = false;
-    std::size_t Position = 0;
+    std::atomic<std::size_t> Frame = 0;
+    std::atomic<bool> Paused = false;
     std::atomic<bool> Finished = false;
 
-    void Render(std::span<float> out)
+    void Render(std::span<float> stereo)
     {
-        const std::vector<float>& samples = Sound.Stereo;
-        std::size_t written = 0;
-        while (written < out.size()) {
-            if (Position >= samples.size()) {
-                if (!Loop || samples.empty()) {
-                    std::fill(out.begin() + std::ptrdiff_t(written), out.end(), 0.0f);
-                    Finished = true;
-                    return;
-                }
-                Position = 0;
+        const std::vector<float>& samples = Sound.Samples;
+        const std::size_t channels = std::size_t(Sound.Channels);
+        const std::size_t frames = Sound.Frames();
+        std::size_t at = Frame;
+        for (std::size_t out = 0; out + 1 < stereo.size(); out += 2) {
+            if (at >= frames && Loop && frames > 0)
+                at = 0;
+            if (Paused || at >= frames) {
+                stereo[out] = stereo[out + 1] = 0.0f;
+                continue;
             }
-            const std::size_t count = std::min(out.size() - written, samples.size() - Position);
-            std::copy_n(samples.begin() + std::ptrdiff_t(Position), count,
-                        out.begin() + std::ptrdiff_t(written));
-            Position += count;
-            written += count;
+            const float left = samples[at * channels];
+            stereo[out] = left;
+            stereo[out + 1] = channels > 1 ? samples[at * channels + 1] : left;
+            ++at;
         }
+        Frame = at;
+        if (at >= frames && !Loop)
+            Finished = true;
     }
 };
 
@@ -39,16 +42,33 @@ SoundFilePlayer::SoundFilePlayer(const QString& path, bool loop, PlaybackCategor
     : source_(std::make_shared<Source>())
 {
     source_->Sound = DecodeSoundFile(path);
+    Begin(loop, category, nullptr);
+}
+
+SoundFilePlayer::SoundFilePlayer(DecodedSound sound, PlaybackCategory category,
+                                 std::function<void(std::exception_ptr)> failed)
+    : source_(std::make_shared<Source>())
+{
+    if (sound.SampleRate <= 0 || sound.Channels < 1 || sound.Frames() == 0)
+        throw AudioError("no sound to play");
+    source_->Sound = std::move(sound);
+    Begin(false, category, std::move(failed));
+}
+
+void SoundFilePlayer::Begin(bool loop, PlaybackCategory category,
+                            std::function<void(std::exception_ptr)> failed)
+{
     source_->Loop = loop;
     playback_ = std::make_unique<SoundPlayback>(
         source_->Sound.SampleRate, [source = source_](std::span<float> samples) { source->Render(samples); },
         category);
+    if (failed)
+        playback_->OnFailed(std::move(failed));
     playback_->Start();
     playing_ = true;
     if (!loop) {
         // The device still holds the end of the sound when the last samples are handed over.
-        const Seconds length(double(source_->Sound.Stereo.size() / 2) / source_->Sound.SampleRate);
-        WaitForEnd(length + Seconds(0.3));
+        WaitForEnd(Length() + Seconds(0.3));
     }
 }
 
@@ -60,6 +80,21 @@ void SoundFilePlayer::WaitForEnd(Seconds delay)
         else
             WaitForEnd(Seconds(0.1));
     });
+}
+
+void SoundFilePlayer::SetPaused(bool paused)
+{
+    source_->Paused = paused;
+}
+
+Seconds SoundFilePlayer::Position() const
+{
+    return Seconds(double(source_->Frame) / source_->Sound.SampleRate);
+}
+
+Seconds SoundFilePlayer::Length() const
+{
+    return Seconds(double(source_->Sound.Frames()) / source_->Sound.SampleRate);
 }
 
 SoundFilePlayer::~SoundFilePlayer()

@@ -1,6 +1,7 @@
 #include "VorleQuib.Platform/SoundFile/SoundFile.h"
 
 #include "VorleQuib.Platform/Audio/Audio.h"
+#include "VorleQuib.Platform/SoundFile/SystemSoundDecoder.h"
 
 #include <QDir>
 
@@ -69,7 +70,7 @@ struct MediaFoundation {
 
 } // namespace
 
-DecodedSound DecodeSoundFile(const QString& path)
+DecodedSound DecodeWithSystem(const QString& path)
 {
     MediaFoundation foundation;
     const std::wstring file = QDir::toNativeSeparators(path).toStdWString();
@@ -104,6 +105,7 @@ DecodedSound DecodeSoundFile(const QString& path)
 
     DecodedSound sound;
     sound.SampleRate = std::int32_t(rate);
+    sound.Channels = int(std::min<UINT32>(channels, 2));
     for (;;) {
         DWORD flags = 0;
         IMFSample* rawSample = nullptr;
@@ -118,17 +120,16 @@ DecodedSound DecodeSoundFile(const QString& path)
             Check(buffer->Lock(&data, nullptr, &length), "Lock");
             const auto* floats = reinterpret_cast<const float*>(data);
             const std::size_t frames = length / sizeof(float) / channels;
-            for (std::size_t frame = 0; frame < frames; ++frame) {
-                const float left = floats[frame * channels];
-                sound.Stereo.push_back(left);
-                sound.Stereo.push_back(channels > 1 ? floats[frame * channels + 1] : left);
-            }
+            for (std::size_t frame = 0; frame < frames; ++frame)
+                for (int channel = 0; channel < sound.Channels; ++channel)
+                    sound.Samples.push_back(floats[frame * channels + std::size_t(channel)]);
             buffer->Unlock();
+            CheckSoundLength(std::int64_t(sound.Frames()), sound.SampleRate, path);
         }
         if (flags & (MF_SOURCE_READERF_ENDOFSTREAM | MF_SOURCE_READERF_ERROR))
             break;
     }
-    if (sound.Stereo.empty())
+    if (sound.Samples.empty())
         throw AudioError("no sound in " + path);
     return sound;
 }

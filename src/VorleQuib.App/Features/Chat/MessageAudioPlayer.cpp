@@ -7,6 +7,7 @@
 #include "VorleQuib.Core/Basics/Numbers.h"
 #include "VorleQuib.Core/ChatMedia/VoiceAudio.h"
 #include "VorleQuib.Platform/Audio/Audio.h"
+#include "VorleQuib.Platform/SoundFile/SoundFile.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -35,77 +36,28 @@ void Put(QByteArray& bytes, std::uint32_t value, int size)
         bytes.append(char(value >> (8 * i) & 0xFF));
 }
 
-std::uint32_t Get(const QByteArray& bytes, int offset, int size)
-{
-    std::uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = value << 8 | std::uint8_t(bytes[offset + i]);
-    return value;
-}
-
-struct Wav {
-    int SampleRate = 0;
-    std::vector<float> Samples;
+/// What a note gives on the pool: its sound, or why it cannot be played.
+struct Prepared {
+    std::optional<DecodedSound> Sound;
+    QString Failure;
 };
-
-/// Reads the 16-bit mono PCM files that WriteWav writes.
-Wav ReadWav(const QString& path)
-{
-    const auto bytes = Files::Read(path);
-    if (!bytes || bytes->size() < 44 || !bytes->startsWith("RIFF") || bytes->mid(8, 8) != "WAVEfmt " ||
-        Get(*bytes, 20, 2) != 1 || Get(*bytes, 22, 2) != 1 || Get(*bytes, 34, 2) != 16 ||
-        bytes->mid(36, 4) != "data")
-        throw AudioError("not a voice note this program wrote");
-    Wav wav;
-    wav.SampleRate = int(Get(*bytes, 24, 4));
-    const qsizetype count = std::min<qsizetype>(Get(*bytes, 40, 4), bytes->size() - 44) / 2;
-    wav.Samples.resize(std::size_t(count));
-    for (qsizetype i = 0; i < count; ++i)
-        wav.Samples[std::size_t(i)] = float(std::int16_t(Get(*bytes, int(44 + 2 * i), 2))) / 32768.0f;
-    if (wav.SampleRate <= 0)
-        throw AudioError("not a voice note this program wrote");
-    return wav;
-}
 
 } // namespace
 
-/// What the playback thread reads: the note's samples and how far it got.
-struct MessageAudioPlayer::Source {
-    std::vector<float> Samples;
-    int SampleRate = 0;
-    std::atomic<std::size_t> Played = 0;
-    std::atomic<bool> Paused = false;
-
-    void Render(std::span<float> stereo)
-    {
-        std::size_t at = Played;
-        for (std::size_t frame = 0; frame < stereo.size() / 2; ++frame) {
-            const float sample = !Paused && at < Samples.size() ? Samples[at++] : 0.0f;
-            stereo[2 * frame] = sample;
-            stereo[2 * frame + 1] = sample;
-        }
-        Played = at;
-    }
-};
-
 MessageAudioPlayer::MessageAudioPlayer() = default;
 
-MessageAudioPlayer::~MessageAudioPlayer()
-{
-    if (playback_)
-        playback_->Dispose();
-}
+MessageAudioPlayer::~MessageAudioPlayer() = default;
 
 void MessageAudioPlayer::Toggle(const MessageAudio& audio)
 {
     if (currentPath_ == audio.Path && playing_) {
-        if (source_)
-            source_->Paused = true;
+        if (player_)
+            player_->SetPaused(true);
         playing_ = false;
         progressTimer_.Stop();
         emit Changed();
-    } else if (currentPath_ == audio.Path && playback_) {
-        source_->Paused = false;
+    } else if (currentPath_ == audio.Path && player_) {
+        player_->SetPaused(false);
         playing_ = true;
         progressTimer_.Repeat(50ms, [this] { Tick(); });
         emit Changed();
@@ -122,14 +74,26 @@ void MessageAudioPlayer::Play(const MessageAudio& audio)
     playing_ = true;
     emit Changed();
     RunInBackground(
-        *this, [path = audio.Path] { return Playable(path); },
-        [this, generation](std::optional<QString> file) {
+        *this,
+        [path = audio.Path]() -> Prepared {
+            const std::optional<QString> file = Playable(path);
+            if (!file)
+                return {};
+            try {
+                return {DecodeSoundFile(*file), {}};
+            } catch (const AudioError& error) {
+                return {std::nullopt, QString::fromUtf8(error.what())};
+            }
+        },
+        [this, generation](Prepared prepared) {
             if (generation != generation_)
                 return;
-            if (!file)
+            if (!prepared.Failure.isEmpty())
+                Log::Info("messages: voice note failed to play: " + prepared.Failure);
+            if (!prepared.Sound)
                 Stop();
             else
-                Start(*file, generation);
+                Start(std::move(*prepared.Sound), generation);
         },
         [this, generation](const std::exception& error) {
             Log::Info("messages: voice note didn't decode: " + TypeName(typeid(error)));
@@ -138,32 +102,25 @@ void MessageAudioPlayer::Play(const MessageAudio& audio)
         });
 }
 
-void MessageAudioPlayer::Start(const QString& file, std::uint64_t generation)
+void MessageAudioPlayer::Start(DecodedSound sound, std::uint64_t generation)
 {
     try {
-        Wav wav = ReadWav(file);
-        auto source = std::make_shared<Source>();
-        source->Samples = std::move(wav.Samples);
-        source->SampleRate = wav.SampleRate;
-        auto playback = std::make_unique<SoundPlayback>(
-            wav.SampleRate, [source](std::span<float> stereo) { source->Render(stereo); });
-        playback->OnFailed([this, generation](std::exception_ptr failure) {
-            QString reason;
-            try {
-                std::rethrow_exception(failure);
-            } catch (const std::exception& error) {
-                reason = QString::fromUtf8(error.what());
-            }
-            Post(*this, [this, generation, reason] {
-                Log::Info("messages: voice note failed to play: " + reason);
-                if (generation == generation_)
-                    Stop();
+        auto player = std::make_unique<SoundFilePlayer>(
+            std::move(sound), PlaybackCategory::Media, [this, generation](std::exception_ptr failure) {
+                QString reason;
+                try {
+                    std::rethrow_exception(failure);
+                } catch (const std::exception& error) {
+                    reason = QString::fromUtf8(error.what());
+                }
+                Post(*this, [this, generation, reason] {
+                    Log::Info("messages: voice note failed to play: " + reason);
+                    if (generation == generation_)
+                        Stop();
+                });
             });
-        });
         Log::Info("messages: voice note playing");
-        source_ = std::move(source);
-        playback_ = std::move(playback);
-        playback_->Start();
+        player_ = std::move(player);
         progressTimer_.Repeat(50ms, [this] { Tick(); });
     } catch (const std::exception& error) {
         Log::Info("messages: voice note failed to play: " + QString::fromUtf8(error.what()));
@@ -173,13 +130,13 @@ void MessageAudioPlayer::Start(const QString& file, std::uint64_t generation)
 
 void MessageAudioPlayer::Tick()
 {
-    if (!source_ || source_->Samples.empty())
+    if (!player_)
         return;
-    const std::size_t played = source_->Played;
-    position_ = Seconds(double(played) / source_->SampleRate);
-    progress_ = std::clamp(double(played) / double(source_->Samples.size()), 0.0, 1.0);
+    position_ = player_->Position();
+    const Seconds length = player_->Length();
+    progress_ = length > Seconds(0) ? std::clamp(position_ / length, 0.0, 1.0) : 0.0;
     emit Changed();
-    if (played >= source_->Samples.size())
+    if (player_->Finished())
         Stop(); // the end of the note
 }
 
@@ -187,9 +144,8 @@ void MessageAudioPlayer::Stop()
 {
     ++generation_;
     progressTimer_.Stop();
-    if (auto playback = std::move(playback_))
-        playback->Dispose();
-    source_.reset();
+    if (auto player = std::move(player_))
+        player->Stop();
     const bool wasCurrent = currentPath_ || playing_;
     currentPath_.reset();
     playing_ = false;

@@ -11,10 +11,12 @@
 
 namespace VorleQuib {
 
-class SoundPlayback;
+class SoundFilePlayer;
+struct DecodedSound;
 
-/// Plays received voice notes. The system cannot play Ogg Opus, so each note is decoded once into a WAV file
-/// beside it, which is played from then on. Driven on the UI thread.
+/// Plays received voice notes through the sound-file player. The system's decoders cannot read Ogg Opus, so
+/// each such note is decoded once into a WAV file beside it, which is played from then on; other notes are
+/// played as they are. Driven on the UI thread.
 class MessageAudioPlayer : public QObject {
     Q_OBJECT
 public:
@@ -43,18 +45,15 @@ signals:
     void Changed();
 
 private:
-    struct Source;
-
     void Tick();
-    void Start(const QString& file, std::uint64_t generation);
+    void Start(DecodedSound sound, std::uint64_t generation);
 
     std::optional<QString> currentPath_;
     bool playing_ = false;
     double progress_ = 0;
     Seconds position_{};
     std::uint64_t generation_ = 0;
-    std::shared_ptr<Source> source_;
-    std::unique_ptr<SoundPlayback> playback_;
+    std::unique_ptr<SoundFilePlayer> player_;
     Timer progressTimer_;
 };
 

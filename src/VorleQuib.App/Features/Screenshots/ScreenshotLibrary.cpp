@@ -31,29 +31,37 @@ void ScreenshotLibrary::Start(SettingsStore& settings)
 {
     settings_ = &settings;
     Reload();
-    Watch();
+    Watch("screenshots: cannot watch {0}: {1}");
 }
 
-void ScreenshotLibrary::Watch()
+void ScreenshotLibrary::Watch(const char* failure)
 {
+    watcher_.reset();
     try {
         if (!QDir().mkpath(folder_))
             throw FolderError("the folder cannot be created");
         watcher_ = FolderWatcher::Create(folder_);
     } catch (const std::exception& error) {
-        Log::Info("screenshots: cannot watch {0}: {1}", QDir::toNativeSeparators(folder_), error.what());
-        watcher_.reset();
+        Log::Info(QString::fromLatin1(failure), QDir::toNativeSeparators(folder_), error.what());
         return;
     }
     connect(watcher_.get(), &FolderWatcher::Appeared, this, &ScreenshotLibrary::OnCreated);
     connect(watcher_.get(), &FolderWatcher::Disappeared, this, [this] { QueueReload(); });
     connect(watcher_.get(), &FolderWatcher::Failed, this, [this](const QString& message) {
         Log::Info("screenshots: watcher error: {0}", message);
-        // Whatever went unreported is found by listing again.
-        if (!QDir().mkpath(folder_))
-            Log::Info("screenshots: cannot re-arm the watcher: {0} is gone", QDir::toNativeSeparators(folder_));
-        QueueReload();
+        Post(*this, [this] { Rearm(); });
     });
+}
+
+void ScreenshotLibrary::Rearm()
+{
+    // Stopped meanwhile: nothing to re-arm.
+    if (!watcher_)
+        return;
+    // The folder may be gone with the watcher: both are made again, and what went unreported is found by
+    // listing.
+    Watch("screenshots: cannot re-arm the watcher of {0}: {1}");
+    QueueReload();
 }
 
 void ScreenshotLibrary::Stop()

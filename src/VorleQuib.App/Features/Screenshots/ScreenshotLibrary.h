@@ -58,7 +58,10 @@ signals:
     void Changed();
 
 private:
-    void Watch();
+    /// Makes the folder when missing and a watcher of it. A failure is logged after `failure`.
+    void Watch(const char* failure);
+    /// A new watcher in place of one that lost track, on a later turn than the report.
+    void Rearm();
     void Send(const QString& path, int triesLeft);
 
     QString folder_;

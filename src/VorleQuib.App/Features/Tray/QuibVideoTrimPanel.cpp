@@ -10,7 +10,7 @@
 #include "VorleQuib.Core/Basics/Numbers.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Core/Tray/FileNaming.h"
-#include "VorleQuib.Platform/Multimedia/VideoPlayback.h"
+#include "VorleQuib.Platform/Video/VideoPlayback.h"
 #include "VorleQuib.Ui/Controls/Image.h"
 #include "VorleQuib.Ui/Controls/ProgressRing.h"
 #include "VorleQuib.Ui/Layout/Border.h"

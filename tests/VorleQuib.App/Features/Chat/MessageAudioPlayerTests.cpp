@@ -1,5 +1,7 @@
 #include "VorleQuib.App/Features/Chat/MessageAudioPlayer.h"
 #include "VorleQuib.Core/ChatMedia/VoiceAudio.h"
+#include "support/NullSinkEar.h"
+#include "support/OpusencNote.h"
 #include "support/SignalCount.h"
 #include "support/Support.h"
 
@@ -109,6 +111,23 @@ TEST(MessageAudioPlayer, AMissingNoteShowsAsPlayingThenStops)
     player.Play(Audio(second));
     ASSERT_TRUE(WaitUntil([&] { return player.Progress() > 0; }));
     EXPECT_EQ(player.CurrentPath(), second);
+}
+
+// A note from another encoder (stereo, another rate, tags, pre-skip) is heard on the sound server, and plays
+// to its end.
+TEST(MessageAudioPlayer, PlaysAnotherEncodersNoteAudibly)
+{
+    TempFolder folder;
+    const QString note = folder.Write("audio/opusenc.ogg", Testing::OpusencNote());
+    Testing::NullSinkEar heard;
+    MessageAudioPlayer player;
+    LogCapture log;
+    player.Play(Audio(note));
+    EXPECT_TRUE(WaitUntil([&] { return heard.Loudest() > 0.05f; })) << heard.Loudest();
+    EXPECT_TRUE(WaitUntil([&] { return !player.CurrentPath(); }, 5s));
+    EXPECT_EQ(log.Count("messages: voice note playing"), 1);
+    EXPECT_EQ(log.Count("messages: voice note failed to play"), 0);
+    EXPECT_EQ(log.Count("messages: voice note decoded, 0.6 s in "), 1);
 }
 
 } // namespace VorleQuib

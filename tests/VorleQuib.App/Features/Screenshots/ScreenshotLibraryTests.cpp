@@ -73,6 +73,28 @@ TEST_F(ScreenshotLibraryTest, CreatesAMissingFolderAndFollowsNewRenamedAndDelete
     EXPECT_TRUE(sent_.isEmpty()) << "sending is off by default";
 }
 
+// A watcher of a folder that went has nothing more to tell: the folder and the watcher are made again.
+TEST_F(ScreenshotLibraryTest, MakesTheFolderAndItsWatcherAgainWhenTheFolderGoes)
+{
+    library_.Start(settings_);
+    Picture("a.png");
+    ASSERT_TRUE(WaitUntil([&] { return Listed() == QStringList{"a.png"}; }));
+    LogCapture log;
+    ASSERT_TRUE(QDir(folder_).removeRecursively());
+    EXPECT_TRUE(WaitUntil([&] { return QFileInfo(folder_).isDir() && Listed().isEmpty(); }))
+        << Listed().join(",").toStdString();
+    // Wine's watcher goes on after its folder was removed and made again, and reports nothing.
+    if (!RunsUnderWine()) {
+        EXPECT_GE(log.Count("screenshots: watcher error: "), 1);
+    }
+
+    Picture("b.png");
+    EXPECT_TRUE(WaitUntil([&] { return Listed() == QStringList{"b.png"}; }))
+        << Listed().join(",").toStdString();
+    library_.Stop();
+    EXPECT_FALSE(library_.IsWatching());
+}
+
 TEST_F(ScreenshotLibraryTest, SendsEachNewImageToTheTrayOnceWhileTheOptionIsOn)
 {
     QDir().mkpath(folder_);

@@ -1,4 +1,4 @@
-#include "VorleQuib.Platform/Multimedia/VideoPlayback.h"
+#include "VorleQuib.Platform/Video/VideoPlayback.h"
 
 #include "VorleQuib.Platform/Audio/Audio.h"
 

@@ -1,6 +1,7 @@
-#include "VorleQuib.Platform/Multimedia/VideoPlayback.h"
+#include "VorleQuib.Platform/Video/VideoPlayback.h"
 
-#include "VorleQuib.Platform/Multimedia/MultimediaLoader.h"
+#include "VorleQuib.Platform/Multimedia/MultimediaPlugin.h"
+#include "VorleQuib.Platform/Video/VideoMedia.h"
 
 #include <QPointer>
 
@@ -8,13 +9,21 @@ namespace VorleQuib {
 
 namespace {
 
-/// The media part's player behind the program's interface.
+/// The plug-in's video service, made once; it lives as long as the process.
+VideoMedia::Service& Media()
+{
+    static const std::unique_ptr<VideoMedia::Service> service =
+        Multimedia::Plugin().Make<VideoMedia::Service>(VideoMedia::EntryName);
+    return *service;
+}
+
+/// The plug-in's player behind the program's interface.
 class LinuxVideoPlayer final : public VideoPlayer {
 public:
     explicit LinuxVideoPlayer(const QString& path)
     {
         const QPointer<LinuxVideoPlayer> self(this);
-        Multimedia::VideoCallbacks callbacks;
+        VideoMedia::Callbacks callbacks;
         callbacks.Frame = [self](const QImage& frame) {
             if (self)
                 emit self->FrameChanged(frame);
@@ -23,7 +32,7 @@ public:
             if (self)
                 emit self->Failed(message);
         };
-        player_ = Multimedia::Load().OpenVideo(path, std::move(callbacks));
+        player_ = Media().Open(path, std::move(callbacks));
     }
 
     double Position() const override { return player_->Position(); }
@@ -32,7 +41,7 @@ public:
     void SetPosition(double seconds) override { player_->SetPosition(seconds); }
 
 private:
-    std::unique_ptr<Multimedia::ModuleVideoPlayer> player_;
+    std::unique_ptr<VideoMedia::Player> player_;
 };
 
 } // namespace
@@ -44,13 +53,25 @@ std::unique_ptr<VideoPlayer> VideoPlayer::Open(const QString& path)
 
 double VideoFrames::Duration(const QString& path)
 {
-    return Multimedia::Load().VideoDuration(path);
+    return Media().Duration(path);
 }
 
 void VideoFrames::Thumbnails(const QString& path, const std::vector<double>& times, QSize size,
                              std::stop_token stop, const std::function<void(QImage)>& picture)
 {
-    Multimedia::Load().VideoThumbnails(path, times, size, std::move(stop), picture);
+    Media().Thumbnails(path, times, size, std::move(stop), picture);
 }
 
 } // namespace VorleQuib
+
+#if defined(__SANITIZE_ADDRESS__)
+// The media libraries keep what they made for the whole run.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libglib-2.0.so\n"
+           "leak:libgobject-2.0.so\n"
+           "leak:libgstreamer-1.0.so\n"
+           "leak:libpulse.so\n"
+           "leak:QOpenGLContextPrivate::setCurrentContext\n";
+}
+#endif

@@ -1,4 +1,4 @@
-#include "VorleQuib.Platform/Multimedia/Module/VideoModule.h"
+#include "VorleQuib.Platform/Multimedia/Plugin/Video.h"
 
 #include <QAudioOutput>
 #include <QEventLoop>
@@ -13,7 +13,7 @@
 
 #include <stdexcept>
 
-namespace VorleQuib::Multimedia {
+namespace VorleQuib::VideoMedia {
 
 namespace {
 
@@ -38,9 +38,9 @@ std::runtime_error Failure(const QString& message)
     return std::runtime_error(message.toStdString());
 }
 
-class QtVideoPlayer final : public ModuleVideoPlayer {
+class QtVideoPlayer final : public Player {
 public:
-    QtVideoPlayer(const QString& path, VideoCallbacks callbacks) : callbacks_(std::move(callbacks))
+    QtVideoPlayer(const QString& path, Callbacks callbacks) : callbacks_(std::move(callbacks))
     {
         player_.setAudioOutput(&audio_);
         player_.setVideoSink(&sink_);
@@ -104,7 +104,7 @@ private:
         player_.setPosition(std::exchange(pending_, -1));
     }
 
-    VideoCallbacks callbacks_;
+    Callbacks callbacks_;
     bool kept_ = false;
     qint64 pending_ = -1;
     QMediaPlayer player_;
@@ -181,7 +181,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<ModuleVideoPlayer> OpenQtVideo(const QString& path, VideoCallbacks callbacks)
+std::unique_ptr<Player> OpenQtVideo(const QString& path, Callbacks callbacks)
 {
     return std::make_unique<QtVideoPlayer>(path, std::move(callbacks));
 }
@@ -202,4 +202,4 @@ void QtVideoThumbnails(const QString& path, const std::vector<double>& times, QS
     }
 }
 
-} // namespace VorleQuib::Multimedia
+} // namespace VorleQuib::VideoMedia

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "VorleQuib.Platform/Multimedia/MultimediaModule.h"
+#include "VorleQuib.Platform/Video/VideoMedia.h"
 
-namespace VorleQuib::Multimedia {
+namespace VorleQuib::VideoMedia {
 
-std::unique_ptr<ModuleVideoPlayer> OpenQtVideo(const QString& path, VideoCallbacks callbacks);
+std::unique_ptr<Player> OpenQtVideo(const QString& path, Callbacks callbacks);
 double QtVideoDuration(const QString& path);
 void QtVideoThumbnails(const QString& path, const std::vector<double>& times, QSize size, std::stop_token stop,
                        const std::function<void(QImage)>& picture);
 
-} // namespace VorleQuib::Multimedia
+} // namespace VorleQuib::VideoMedia
