@@ -43,6 +43,16 @@ printf '__QV_VIDEO_PROGRESS__100%%\t400000\t400000\tNA\t250000\t0\t"v.mp4"\n'
 printf '__QV_VIDEO_PATH__%s\n' "$home/clip.mp4"
 )script";
 
+/// Opens the pill into the tray until `shown` is there.
+void OpenTrayUntil(Journey& app, const QString& shown)
+{
+    const QPoint pill(app.Screenshot("desk").width() / 2, 4);
+    for (int attempt = 0; attempt < 3 && !app.Find(shown, 2s); ++attempt) {
+        app.MoveTo(pill - QPoint(2, 0));
+        app.Click(pill);
+    }
+}
+
 double ProbedLength(const QString& path)
 {
     QProcess probe;
@@ -93,11 +103,7 @@ TEST(TrimEditor, AFinishedDownloadOpensPlaysAndSavesTheSelectedRange)
     stage.waitForBytesWritten(5000);
     for (int i = 0; i < 100 && !stage.canReadLine(); ++i)
         stage.waitForReadyRead(100);
-    const QPoint pill(app.Screenshot("desk").width() / 2, 4);
-    for (int attempt = 0; attempt < 3 && !app.Find("Video link copied", 2s); ++attempt) {
-        app.MoveTo(pill - QPoint(2, 0));
-        app.Click(pill);
-    }
+    OpenTrayUntil(app, "Video link copied");
     app.Click("Download");
 
     // The editor comes up on the finished video, first with its card, then with frames and the range.
@@ -170,11 +176,7 @@ TEST(TrimEditor, OpensEmptyFromTheTrayWhenItsDownloadsAreGone)
               .arg(QString(gone).replace("\\", "\\\\"))
               .toUtf8());
 
-    const QPoint pill(app.Screenshot("desk").width() / 2, 4);
-    for (int attempt = 0; attempt < 3 && !app.Find("Recent downloads", 2s); ++attempt) {
-        app.MoveTo(pill - QPoint(2, 0));
-        app.Click(pill);
-    }
+    OpenTrayUntil(app, "Recent downloads");
     app.Click("Recent downloads");
     ASSERT_TRUE(app.Find("No video to trim", 20s));
     EXPECT_TRUE(app.Find("1 recent downloads"));
