@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <stop_token>
 
 namespace VorleQuib {
@@ -27,10 +28,18 @@ public:
 /// The system's media transcoder, with hardware acceleration. Blocking; any thread but the UI thread.
 namespace MediaTranscoder {
 
-/// Writes `output` (created, replacing a file of that name) from `source`. Failures throw Error with the
-/// transcoder's reason; a requested stop cancels the transcode and throws Error too, and the caller removes the
-/// partial output.
-void Transcode(const QString& source, const QString& output, TranscodeProfile profile, std::stop_token stop);
+/// The part of the source to keep, in seconds from its start; `Duration` is the source's whole length.
+struct TranscodeRange {
+    double Start = 0;
+    double End = 0;
+    double Duration = 0;
+};
+
+/// Writes `output` (created, replacing a file of that name) from `source`, or from the range of it. Failures
+/// throw Error with the transcoder's reason; a requested stop cancels the transcode and throws Error too, and
+/// the caller removes the partial output.
+void Transcode(const QString& source, const QString& output, TranscodeProfile profile, std::stop_token stop,
+               const std::optional<TranscodeRange>& range = std::nullopt);
 
 } // namespace MediaTranscoder
 

@@ -3,7 +3,8 @@
 namespace VorleQuib {
 
 // This system's media transcoder is ffmpeg, which the converter runs as a tool of its own.
-void MediaTranscoder::Transcode(const QString&, const QString&, TranscodeProfile, std::stop_token)
+void MediaTranscoder::Transcode(const QString&, const QString&, TranscodeProfile, std::stop_token,
+                                const std::optional<TranscodeRange>&)
 {
     throw TranscoderMissing("this system transcodes with ffmpeg");
 }

@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <cmath>
+
 namespace VorleQuib {
 
 namespace {
@@ -142,7 +144,7 @@ ComPtr<EncodingProfile> MakeProfile(TranscodeProfile profile)
 } // namespace
 
 void MediaTranscoder::Transcode(const QString& source, const QString& output, TranscodeProfile profile,
-                                std::stop_token stop)
+                                std::stop_token stop, const std::optional<TranscodeRange>& range)
 {
     if (!Initialise())
         throw TranscoderMissing("The system's runtime cannot be started");
@@ -155,6 +157,15 @@ void MediaTranscoder::Transcode(const QString& source, const QString& output, Tr
     ComPtr<Transcoder> transcoder;
     CheckCall(instance->QueryInterface(Transcoder::Iid, transcoder.PutVoid()), "MediaTranscoder");
     CheckCall(transcoder->put_HardwareAccelerationEnabled(1), "HardwareAccelerationEnabled");
+    if (range) {
+        // Both in 100-nanosecond ticks: what is cut from the start, and what is cut from the end.
+        const auto ticks = [](double seconds) {
+            return std::int64_t(std::llround(std::max(0.0, seconds) * 1e7));
+        };
+        CheckCall(transcoder->put_TrimStartTime(ticks(range->Start)), "TrimStartTime");
+        CheckCall(transcoder->put_TrimStopTime(ticks(range->Duration - range->End)), "TrimStopTime");
+        CheckCall(transcoder->put_AlwaysReencode(1), "AlwaysReencode");
+    }
 
     const auto input = FileFromPath(source);
     const QFileInfo target(output);

@@ -5,6 +5,7 @@
 #include "VorleQuib.App/Features/Tray/DropAreaView.h"
 #include "VorleQuib.App/Features/Tray/QuibVideoActivities.h"
 #include "VorleQuib.App/Features/Tray/QuibVideoService.h"
+#include "VorleQuib.App/Features/Tray/QuibVideoTrimWindow.h"
 #include "VorleQuib.App/Features/Tray/TrayConverterService.h"
 #include "VorleQuib.App/Features/Tray/TrayService.h"
 #include "VorleQuib.App/Features/Tray/TrayView.h"
@@ -113,6 +114,7 @@ void TrayFeature::Register(FeatureHost& host)
     DropAreaActions::SetConvert(
         [](const QStringList& files) { TrayConverterService::Instance().Present(files); });
     host.Commands[QStringLiteral("quibvideo.editor")] = &QuibVideoService::OpenEditor;
+    QuibVideoService::SetTrimEditor(&QuibVideoTrimWindow::Present);
     DropAreaActions::SetDownload([](const QUrl& link) { QuibVideoService::Download(VideoLink::From(link)); });
     host.OnVorleCreated.push_back(
         [&settings = host.Settings](IVorleHost& window) { DropAreaController::Attach(window, settings); });
