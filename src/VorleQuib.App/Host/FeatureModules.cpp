@@ -20,6 +20,7 @@
 #include "VorleQuib.App/Features/Timers/TimerFeature.h"
 #include "VorleQuib.App/Features/Todos/TodosFeature.h"
 #include "VorleQuib.App/Features/Tray/TrayFeature.h"
+#include "VorleQuib.App/Features/Updates/UpdatesFeature.h"
 #include "VorleQuib.App/Features/Weather/WeatherFeature.h"
 #include "VorleQuib.App/Overlay/GlassFeature.h"
 
@@ -59,6 +60,7 @@ const std::vector<FeatureModule> Modules = {
     Row<TimerFeature>("TimerFeature"),
     Row<TodosFeature>("TodosFeature"),
     Row<TrayFeature>("TrayFeature"),
+    Row<UpdatesFeature>("UpdatesFeature"),
     Row<WeatherFeature>("WeatherFeature"),
     Row<WhatsAppFeature>("WhatsAppFeature"),
 };
