@@ -60,7 +60,12 @@ int wmain()
     if (!CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
                         &process))
         return 1;
+    // The launcher stands for the program: whoever started it (a shortcut, the uninstaller) sees it end with the
+    // program and its exit code.
     CloseHandle(process.hThread);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 1;
+    GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hProcess);
-    return 0;
+    return int(code);
 }

@@ -202,7 +202,9 @@ std::unique_ptr<LiveActivityViews> UpdateActivity::CreateViews(const ClosedPill&
         const bool downloading = phase == UpdatePhase::Downloading;
         button.Background(downloading ? Visuals::White(0.14) : Visuals::White(1));
         action.Foreground(downloading ? Visuals::White(1) : Brush(QColor(Qt::black)));
-        card->SetAccessibleName(title.Text() + QStringLiteral(", ") + Detail());
+        const QString name = title.Text() + QStringLiteral(", ") + Detail();
+        card->SetAccessibleName(name);
+        left->SetAccessibleName(name);
         button.SetAccessibleName(action.Text());
     };
     return views;

@@ -49,6 +49,9 @@ void UpdateService::Start(SettingsStore& settings, UpdateEnvironment environment
 {
     settings_ = &settings;
     now_ = environment.Now;
+    // What an earlier update left behind goes now that this version runs, with or without a feed.
+    if (const auto copy = InstalledCopy::Locate(environment.ProgramFolder))
+        copy->RemoveOldVersions();
     feed_ = UpdatePolicy::ResolveFeed(
         {UpdatePolicy::FeedArgument(environment.Arguments), environment.EnvironmentFeed, environment.BuiltInFeed});
     if (feed_.Kind == UpdateFeedKind::None) {
@@ -65,9 +68,6 @@ void UpdateService::Start(SettingsStore& settings, UpdateEnvironment environment
               manager_->IsInstalled() ? "True" : "False", feed_.Location);
     if (!manager_->IsInstalled())
         return;
-    // What an earlier update left behind goes now that this version runs.
-    if (const auto copy = InstalledCopy::Locate(environment.ProgramFolder))
-        copy->RemoveOldVersions();
     if ((pendingRestart_ = manager_->UpdatePendingRestart(CurrentVersion()))) {
         availableVersion_ = pendingRestart_->Version;
         phase_ = UpdatePhase::Ready;
