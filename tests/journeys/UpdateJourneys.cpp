@@ -107,6 +107,17 @@ void Serve(LoopbackServer& server, std::optional<QByteArray> package = {})
                   {.Body = package.value_or(*Files::Read(feed + "/" + name)), .ContentType = "application/zip"});
 }
 
+/// A screenshot kept in this build's screenshots folder: the installed copy lives in a folder that goes.
+void Shoot(Journey& journey, const QString& name)
+{
+    const QImage picture = journey.Screenshot(name);
+    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+    const QString path = BuildFolder() + "/screenshots/" + QString(test->test_suite_name()) + "." + test->name() +
+                         (Journey::UnderWine() ? ".Wine/" : "/") + name + ".png";
+    QDir().mkpath(QFileInfo(path).path());
+    picture.save(path, "PNG");
+}
+
 /// Ends the copies that the updater started from the installed copy: they are not the journey's children.
 void EndRestartedCopies(const QString& launcher)
 {
@@ -123,10 +134,15 @@ void EndRestartedCopies(const QString& launcher)
 AccessibleElement UpdateButton(Journey& journey)
 {
     const AccessibleElement wing = journey.Get("Updates, Version 1.0.3", 30s);
-    journey.Screenshot("activity");
+    Shoot(journey, "activity");
     journey.MoveTo(wing.Centre());
-    const AccessibleElement button = journey.Get("Update");
-    journey.Screenshot("activity-card");
+    // The shape springs open around the card: the button is where it stays once two looks agree.
+    AccessibleElement button = journey.Get("Update");
+    journey.WaitFor([&] {
+        const AccessibleElement again = journey.Get("Update");
+        return std::exchange(button, again).Bounds == again.Bounds;
+    });
+    Shoot(journey, "activity-card");
     return button;
 }
 
@@ -148,7 +164,7 @@ TEST(Update, AnInstalledCopyUpdatesItselfFromALoopbackFeedInOnePress)
         << journey.Log().join('\n').toStdString();
     // The first check comes 8 s after the start.
     ASSERT_TRUE(journey.WaitForLog("updates: 1.0.3 is available", 30s)) << journey.Log().join('\n').toStdString();
-    journey.Screenshot("balloon");
+    Shoot(journey, "balloon");
 
     const AccessibleElement button = UpdateButton(journey);
     journey.Click(button.Centre());
@@ -189,7 +205,7 @@ TEST(Update, ADamagedPackageEndsInFailedAndTheRunningVersionStays)
         << journey.Log().join('\n').toStdString();
     EXPECT_TRUE(journey.WaitUntilGone("Updates, Version 1.0.3"));
     journey.Get("The update didn't work.\nthe package does not match the SHA-256 of the feed");
-    journey.Screenshot("about-failed");
+    Shoot(journey, "about-failed");
     EXPECT_TRUE(journey.IsRunning());
     EXPECT_EQ(Current(launcher), "1.0.2");
     EXPECT_FALSE(QFile::exists(Root(launcher) + "/packages/VorleQuib-1.0.3-linux.zip"));
@@ -211,14 +227,14 @@ TEST(Update, TheInstallerInstallsTheCopyUpdatesFromAFolderAndUninstalls)
     Journey journey({.Program = launcher, .Arguments = {"--update-feed=" + feed, "--settings:About"}});
     ASSERT_TRUE(journey.WaitForLog("updates: version 1.0.2, installed=True, feed=" + feed, 60s))
         << journey.Log().join('\n').toStdString();
-    journey.Screenshot("about-installed");
+    Shoot(journey, "about-installed");
     ASSERT_TRUE(journey.WaitForLog("updates: 1.0.3 is available", 60s)) << journey.Log().join('\n').toStdString();
     journey.Click(UpdateButton(journey).Centre());
     ASSERT_TRUE(journey.WaitForLog("updates: installing 1.0.3", 120s)) << journey.Log().join('\n').toStdString();
     ASSERT_TRUE(journey.WaitFor([&] { return Current(launcher) == "1.0.3"; }, 120s));
     ASSERT_TRUE(journey.WaitForLog("updates: version 1.0.2, installed=True", 120s));
     ASSERT_TRUE(journey.WaitFor([&] { return !QDir(root + "/app-1.0.2").exists(); }, 60s));
-    journey.Screenshot("restarted");
+    Shoot(journey, "restarted");
     journey.End();
     Execute("wineserver", {"-k"});
 
