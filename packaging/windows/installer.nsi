@@ -1,6 +1,7 @@
 ; The per-user installer of VorleQuib. tools/package passes VERSION, STAGE (the installed layout: the launcher,
 ; "current" and the version's folder), ICON and OUT.
-Unicode true
+; The program is 64-bit, and so is the installer: a 64-bit Windows needs no 32-bit layer to run it.
+Target amd64-unicode
 ManifestDPIAware true
 RequestExecutionLevel user
 SetCompressor /SOLID lzma

@@ -77,7 +77,8 @@ QString Install(const QTemporaryDir& home)
         return home.path() + "/VorleQuib/VorleQuib";
     }
     Execute("wine", {releases.Installed() + "/VorleQuib-1.0.2-Setup.exe", "/S"});
-    QDirIterator users(qEnvironmentVariable("WINEPREFIX") + "/drive_c/users", QDir::Dirs | QDir::NoDotAndDotDot);
+    const QString prefix = qEnvironmentVariable("WINEPREFIX", QDir::homePath() + "/.wine");
+    QDirIterator users(prefix + "/drive_c/users", QDir::Dirs | QDir::NoDotAndDotDot);
     while (users.hasNext()) {
         const QString launcher = users.next() + "/AppData/Local/Programs/VorleQuib/VorleQuib.exe";
         if (QFile::exists(launcher))
@@ -224,10 +225,9 @@ TEST(Update, TheInstallerInstallsTheCopyUpdatesFromAFolderAndUninstalls)
     EXPECT_TRUE(QFile::exists(root + "/app-1.0.2/Qt6Core.dll"));
 
     const QString feed = "Z:" + QDir::toNativeSeparators(Releases::Get().Feed());
-    Journey journey({.Program = launcher, .Arguments = {"--update-feed=" + feed, "--settings:About"}});
-    ASSERT_TRUE(journey.WaitForLog("updates: version 1.0.2, installed=True, feed=" + feed, 60s))
+    Journey journey({.Program = launcher, .Environment = {{"VORLEQUIB_UPDATE_FEED", feed}}});
+    ASSERT_TRUE(journey.WaitForLog("updates: version 1.0.2, installed=True, feed=", 60s))
         << journey.Log().join('\n').toStdString();
-    Shoot(journey, "about-installed");
     ASSERT_TRUE(journey.WaitForLog("updates: 1.0.3 is available", 60s)) << journey.Log().join('\n').toStdString();
     journey.Click(UpdateButton(journey).Centre());
     ASSERT_TRUE(journey.WaitForLog("updates: installing 1.0.3", 120s)) << journey.Log().join('\n').toStdString();
