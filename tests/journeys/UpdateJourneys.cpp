@@ -1,7 +1,7 @@
 // Self-update as a user meets it, on an installed copy made by tools/package: on Linux from its archive, under
 // Wine by the silent installer. A newer release on the feed brings the balloon and the activity 8 s after the
-// start; one press on the activity's button downloads it, checks it and restarts the copy into it. A package that
-// does not match the feed ends in "Failed", and the running version stays.
+// start; one press on the activity's button downloads it, checks it and restarts the copy into it. A package
+// that does not match the feed ends in "Failed", and the running version stays.
 
 #include "support/Journey.h"
 #include "support/LoopbackServer.h"
@@ -44,8 +44,8 @@ void Execute(const QString& program, const QStringList& arguments, Seconds patie
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
     if (!process.waitForFinished(int(Milliseconds(patience).count())) || process.exitCode() != 0)
-        throw std::runtime_error((program + " " + arguments.join(' ') + " failed:\n" + process.readAll())
-                                     .toStdString());
+        throw std::runtime_error(
+            (program + " " + arguments.join(' ') + " failed:\n" + process.readAll()).toStdString());
 }
 
 /// The releases 1.0.2 (to install) and 1.0.3 (on the feed), packaged once for every test of the program.
@@ -58,7 +58,8 @@ struct Releases {
     {
         const QString preset = Journey::UnderWine() ? "windows" : QFileInfo(BuildFolder()).fileName();
         Execute(ProjectRoot() + "/tools/package", {preset, "--no-build", "--out", Installed()});
-        Execute(ProjectRoot() + "/tools/package", {preset, "--no-build", "--out", Feed(), "--version", "1.0.3"});
+        Execute(ProjectRoot() + "/tools/package",
+                {preset, "--no-build", "--out", Feed(), "--version", "1.0.3"});
     }
 
     static Releases& Get()
@@ -104,8 +105,8 @@ void Serve(LoopbackServer& server, std::optional<QByteArray> package = {})
     const QString name = "VorleQuib-1.0.3-" + System() + ".zip";
     const QString list = "releases-" + System() + ".json";
     server.Answer("/feed/" + list.toUtf8(), {.Body = *Files::Read(feed + "/" + list)});
-    server.Answer("/feed/" + name.toUtf8(),
-                  {.Body = package.value_or(*Files::Read(feed + "/" + name)), .ContentType = "application/zip"});
+    server.Answer("/feed/" + name.toUtf8(), {.Body = package.value_or(*Files::Read(feed + "/" + name)),
+                                             .ContentType = "application/zip"});
 }
 
 /// A screenshot kept in this build's screenshots folder: the installed copy lives in a folder that goes.
@@ -113,8 +114,8 @@ void Shoot(Journey& journey, const QString& name)
 {
     const QImage picture = journey.Screenshot(name);
     const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-    const QString path = BuildFolder() + "/screenshots/" + QString(test->test_suite_name()) + "." + test->name() +
-                         (Journey::UnderWine() ? ".Wine/" : "/") + name + ".png";
+    const QString path = BuildFolder() + "/screenshots/" + QString(test->test_suite_name()) + "." +
+                         test->name() + (Journey::UnderWine() ? ".Wine/" : "/") + name + ".png";
     QDir().mkpath(QFileInfo(path).path());
     picture.save(path, "PNG");
 }
@@ -164,7 +165,8 @@ TEST(Update, AnInstalledCopyUpdatesItselfFromALoopbackFeedInOnePress)
     ASSERT_TRUE(journey.WaitForLog("updates: version 1.0.2, installed=True, feed=" + feed))
         << journey.Log().join('\n').toStdString();
     // The first check comes 8 s after the start.
-    ASSERT_TRUE(journey.WaitForLog("updates: 1.0.3 is available", 30s)) << journey.Log().join('\n').toStdString();
+    ASSERT_TRUE(journey.WaitForLog("updates: 1.0.3 is available", 30s))
+        << journey.Log().join('\n').toStdString();
     Shoot(journey, "balloon");
 
     const AccessibleElement button = UpdateButton(journey);
@@ -199,10 +201,11 @@ TEST(Update, ADamagedPackageEndsInFailedAndTheRunningVersionStays)
     const QString feed = server.Url("/feed").toString();
 
     Journey journey({.Program = launcher, .Arguments = {"--update-feed=" + feed, "--settings:About"}});
-    ASSERT_TRUE(journey.WaitForLog("updates: 1.0.3 is available", 30s)) << journey.Log().join('\n').toStdString();
+    ASSERT_TRUE(journey.WaitForLog("updates: 1.0.3 is available", 30s))
+        << journey.Log().join('\n').toStdString();
     journey.Click(UpdateButton(journey).Centre());
-    ASSERT_TRUE(journey.WaitForLog("updates: download failed: the package does not match the SHA-256 of the feed",
-                                   60s))
+    ASSERT_TRUE(
+        journey.WaitForLog("updates: download failed: the package does not match the SHA-256 of the feed", 60s))
         << journey.Log().join('\n').toStdString();
     EXPECT_TRUE(journey.WaitUntilGone("Updates, Version 1.0.3"));
     journey.Get("The update didn't work.\nthe package does not match the SHA-256 of the feed");
@@ -228,9 +231,11 @@ TEST(Update, TheInstallerInstallsTheCopyUpdatesFromAFolderAndUninstalls)
     Journey journey({.Program = launcher, .Environment = {{"VORLEQUIB_UPDATE_FEED", feed}}});
     ASSERT_TRUE(journey.WaitForLog("updates: version 1.0.2, installed=True, feed=", 60s))
         << journey.Log().join('\n').toStdString();
-    ASSERT_TRUE(journey.WaitForLog("updates: 1.0.3 is available", 60s)) << journey.Log().join('\n').toStdString();
+    ASSERT_TRUE(journey.WaitForLog("updates: 1.0.3 is available", 60s))
+        << journey.Log().join('\n').toStdString();
     journey.Click(UpdateButton(journey).Centre());
-    ASSERT_TRUE(journey.WaitForLog("updates: installing 1.0.3", 120s)) << journey.Log().join('\n').toStdString();
+    ASSERT_TRUE(journey.WaitForLog("updates: installing 1.0.3", 120s))
+        << journey.Log().join('\n').toStdString();
     ASSERT_TRUE(journey.WaitFor([&] { return Current(launcher) == "1.0.3"; }, 120s));
     ASSERT_TRUE(journey.WaitForLog("updates: version 1.0.2, installed=True", 120s));
     ASSERT_TRUE(journey.WaitFor([&] { return !QDir(root + "/app-1.0.2").exists(); }, 60s));
@@ -240,6 +245,7 @@ TEST(Update, TheInstallerInstallsTheCopyUpdatesFromAFolderAndUninstalls)
 
     const QString data = journey.DataFolder();
     Execute("wine", {root + "/Uninstall.exe", "/S"});
-    ASSERT_TRUE(journey.WaitFor([&] { return !QDir(root).exists(); }, 60s)) << "the uninstaller left " << root.toStdString();
+    ASSERT_TRUE(journey.WaitFor([&] { return !QDir(root).exists(); }, 60s))
+        << "the uninstaller left " << root.toStdString();
     EXPECT_TRUE(QDir(data).exists()) << "the user's data stays";
 }

@@ -148,8 +148,9 @@ void FileDownload::OnFinished()
         return;
     const int status = reply_ ? reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
     if (status < 200 || status >= 300) {
-        Fail(status ? "the server answered " + QString::number(status)
-                    : reply_ ? reply_->errorString() : QStringLiteral("no answer"));
+        Fail(status   ? "the server answered " + QString::number(status)
+             : reply_ ? reply_->errorString()
+                      : QStringLiteral("no answer"));
         return;
     }
     if (reply_ && reply_->error() != QNetworkReply::NoError) {

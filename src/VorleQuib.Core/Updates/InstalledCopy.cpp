@@ -151,7 +151,8 @@ void InstalledCopy::SetPending(const ReleasePackage& release) const
     Json document = Json::Object{};
     document.Set("releases", std::move(list));
     const std::string text = document.Write();
-    Files::Replace(Join(PackagesFolder(), u"pending.json"), QByteArrayView(text.data(), qsizetype(text.size())));
+    Files::Replace(Join(PackagesFolder(), u"pending.json"),
+                   QByteArrayView(text.data(), qsizetype(text.size())));
 }
 
 ReleasePackage InstalledCopy::ApplyPending(const QString& programName) const

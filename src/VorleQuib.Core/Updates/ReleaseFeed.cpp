@@ -107,7 +107,9 @@ std::optional<QString> Verify(const QString& path, const ReleasePackage& release
     if (!file.open(QIODevice::ReadOnly))
         return "cannot read " + path + ": " + file.errorString();
     if (file.size() != release.Size)
-        return QStringLiteral("the package has %1 bytes where the feed gives %2").arg(file.size()).arg(release.Size);
+        return QStringLiteral("the package has %1 bytes where the feed gives %2")
+            .arg(file.size())
+            .arg(release.Size);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!hash.addData(&file))
         return "cannot read " + path + ": " + file.errorString();

@@ -21,7 +21,8 @@ TEST(UpdatePolicy, ResolvesTheFirstAcceptableCandidate)
         UpdateFeed feed;
     } cases[] = {
         // An empty option leaves the choice to the environment.
-        {{"", "\"C:\\Feeds\\VorleQuib\"", "https://built.in/updates"}, {"C:\\Feeds\\VorleQuib", UpdateFeedKind::Folder}},
+        {{"", "\"C:\\Feeds\\VorleQuib\"", "https://built.in/updates"},
+         {"C:\\Feeds\\VorleQuib", UpdateFeedKind::Folder}},
         {{"https://updates.example/feed///"}, {"https://updates.example/feed", UpdateFeedKind::Web}},
         {{"http://localhost:8080/"}, {"http://localhost:8080", UpdateFeedKind::Web}},
         {{"  http://127.0.0.1:9/feed/ "}, {"http://127.0.0.1:9/feed", UpdateFeedKind::Web}},

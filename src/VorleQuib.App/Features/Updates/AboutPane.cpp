@@ -47,7 +47,8 @@ QString StatusText(const UpdateService& service)
     case UpdatePhase::Available:
         return Format(Strings::Get("UpdateAvailable"), service.AvailableVersion().value_or(QString()));
     case UpdatePhase::Downloading:
-        return Format(Strings::Get("UpdateDownloading"), QString::number(service.Progress()) + QStringLiteral(" %"));
+        return Format(Strings::Get("UpdateDownloading"),
+                      QString::number(service.Progress()) + QStringLiteral(" %"));
     case UpdatePhase::Ready: return Strings::Get("UpdateReady");
     case UpdatePhase::Failed:
         return service.Error().isEmpty() ? Strings::Get("UpdateCheckFailed")

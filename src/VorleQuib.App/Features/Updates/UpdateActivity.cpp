@@ -63,8 +63,8 @@ UpdateActivity::UpdateActivity(UpdateService& service) : service_(service) {}
 bool UpdateActivity::OnOffer() const
 {
     const UpdatePhase phase = service_.Phase();
-    return service_.AvailableVersion() &&
-           (phase == UpdatePhase::Available || phase == UpdatePhase::Downloading || phase == UpdatePhase::Ready);
+    return service_.AvailableVersion() && (phase == UpdatePhase::Available ||
+                                           phase == UpdatePhase::Downloading || phase == UpdatePhase::Ready);
 }
 
 QString UpdateActivity::Detail() const
@@ -88,7 +88,9 @@ QString UpdateActivity::ActionText() const
 
 double UpdateActivity::ButtonWidth()
 {
-    const auto width = [](const QString& text) { return ActivityVisuals::TextWidth(text, 12.5, QFont::DemiBold); };
+    const auto width = [](const QString& text) {
+        return ActivityVisuals::TextWidth(text, 12.5, QFont::DemiBold);
+    };
     return std::max({width(Strings::Get("UpdateInstall")), width(Strings::Get("UpdateInstallAndRelaunch")),
                      width(DownloadingText(100))}) +
            28;
@@ -101,8 +103,9 @@ double UpdateActivity::CompactWing(const ClosedPill& pill)
 
 double UpdateActivity::CardWing(const ClosedPill& pill) const
 {
-    const double text = std::max(ActivityVisuals::TextWidth(Strings::Get("LaNameUpdate"), 14.5, QFont::DemiBold),
-                                 ActivityVisuals::TextWidth(Detail(), 12, QFont::Medium));
+    const double text =
+        std::max(ActivityVisuals::TextWidth(Strings::Get("LaNameUpdate"), 14.5, QFont::DemiBold),
+                 ActivityVisuals::TextWidth(Detail(), 12, QFont::Medium));
     return std::max(128.0, std::ceil((text + 86 + 12 + ButtonWidth() - pill.Width) / 2));
 }
 
@@ -152,12 +155,12 @@ std::unique_ptr<LiveActivityViews> UpdateActivity::CreateViews(const ClosedPill&
 
     auto* right = new Border;
     auto& status = right->Padding(trailing).Set<Grid>();
-    auto& arrow =
-        status.Insert(*ActivityVisuals::Icon(Glyphs::Download, glyphSize, ActivityVisuals::Brush(ActivityVisuals::Blue, 1)));
+    auto& arrow = status.Insert(
+        *ActivityVisuals::Icon(Glyphs::Download, glyphSize, ActivityVisuals::Brush(ActivityVisuals::Blue, 1)));
     auto& ring = status.Add<ActivityVisuals::ProgressRing>(glyphSize + 3, 2.2, ActivityVisuals::Blue, 0.25);
     ring.Centered();
-    auto& check = status.Insert(
-        *ActivityVisuals::Icon(Glyphs::CheckMark, glyphSize, ActivityVisuals::Brush(ActivityVisuals::Green, 1)));
+    auto& check = status.Insert(*ActivityVisuals::Icon(Glyphs::CheckMark, glyphSize,
+                                                       ActivityVisuals::Brush(ActivityVisuals::Green, 1)));
 
     auto* card = new Border;
     auto& columns = card->Background(Visuals::Clear)

@@ -80,7 +80,7 @@ UpdateManager::~UpdateManager() = default;
 QString UpdateManager::FeedFileName()
 {
     return ReleaseFeed::FileName(QSysInfo::productType() == u"windows" ? QStringLiteral("windows")
-                                                                         : QStringLiteral("linux"));
+                                                                       : QStringLiteral("linux"));
 }
 
 QString UpdateManager::Address(const QString& file) const
@@ -149,7 +149,10 @@ void UpdateManager::DownloadUpdates(const ReleasePackage& release, std::function
         const QString from = folder_ + u'/' + release.File;
         const UiDispatcher ui(*this);
         RunInBackground(
-            *this, [from, path, size = release.Size, ui, progress] { CopyWithProgress(from, path, size, ui, progress); },
+            *this,
+            [from, path, size = release.Size, ui, progress] {
+                CopyWithProgress(from, path, size, ui, progress);
+            },
             [this, release, done, failed] { Downloaded(release, done, failed); },
             [failed, path](const std::exception& error) {
                 QFile::remove(path);
@@ -204,9 +207,9 @@ void UpdateManager::WaitExitThenApplyUpdates(const ReleasePackage& release)
     const QString updater = programFolder_ + QStringLiteral("/VorleQuibUpdate") + ProgramSuffix();
     if (!QFileInfo(updater).isFile())
         throw UpdateError("the updater " + updater + " is missing");
-    if (!QProcess::startDetached(updater,
-                                 {QStringLiteral("--apply"), QString::number(QCoreApplication::applicationPid())},
-                                 copy_->Root()))
+    if (!QProcess::startDetached(
+            updater, {QStringLiteral("--apply"), QString::number(QCoreApplication::applicationPid())},
+            copy_->Root()))
         throw UpdateError("the updater " + updater + " did not start");
 }
 

@@ -52,8 +52,8 @@ void UpdateService::Start(SettingsStore& settings, UpdateEnvironment environment
     // What an earlier update left behind goes now that this version runs, with or without a feed.
     if (const auto copy = InstalledCopy::Locate(environment.ProgramFolder))
         copy->RemoveOldVersions();
-    feed_ = UpdatePolicy::ResolveFeed(
-        {UpdatePolicy::FeedArgument(environment.Arguments), environment.EnvironmentFeed, environment.BuiltInFeed});
+    feed_ = UpdatePolicy::ResolveFeed({UpdatePolicy::FeedArgument(environment.Arguments),
+                                       environment.EnvironmentFeed, environment.BuiltInFeed});
     if (feed_.Kind == UpdateFeedKind::None) {
         Log::Info("updates: no feed configured");
         return;

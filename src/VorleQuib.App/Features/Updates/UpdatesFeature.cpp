@@ -21,7 +21,8 @@ void UpdatesFeature::Register(FeatureHost& host)
     host.Commands.insert_or_assign(QStringLiteral("updates.check"), [showAbout] {
         FeatureRegistry::RunCommand(showAbout);
         UpdateService& service = UpdateService::Instance();
-        if (service.CanCheck() && service.Phase() != UpdatePhase::Available && service.Phase() != UpdatePhase::Ready)
+        if (service.CanCheck() && service.Phase() != UpdatePhase::Available &&
+            service.Phase() != UpdatePhase::Ready)
             service.CheckAsync(true);
     });
 

@@ -95,8 +95,8 @@ TEST(AboutPane, OutsideAnInstalledCopyOffersNoUpdateAndLeavesOutLinksWithoutAnAd
     EXPECT_FALSE(texts.contains(Strings::Get("CheckForUpdates")));
     const auto* links = dynamic_cast<StackPanel*>(elements[2]);
     ASSERT_TRUE(links);
-    EXPECT_EQ(links->Children().size(), 1 + !AboutPane::SupportMailbox().isEmpty() +
-                                            !AboutPane::PrivacyPolicyAddress().isEmpty());
+    EXPECT_EQ(links->Children().size(),
+              1 + !AboutPane::SupportMailbox().isEmpty() + !AboutPane::PrivacyPolicyAddress().isEmpty());
     for (Element* element : elements)
         delete element;
 }

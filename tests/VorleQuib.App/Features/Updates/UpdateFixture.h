@@ -29,13 +29,13 @@ struct UpdateFixture {
         const QByteArray listed = published.value_or(package);
         const QString file = "VorleQuib-" + version + ".zip";
         folder.Write("feed/" + file, package);
-        folder.Write("feed/" + UpdateManager::FeedFileName(),
-                     QStringLiteral(R"({"releases":[{"version":"%1","file":"%2","size":%3,"sha256":"%4"}]})")
-                         .arg(version, file)
-                         .arg(listed.size())
-                         .arg(QString::fromLatin1(
-                             QCryptographicHash::hash(listed, QCryptographicHash::Sha256).toHex()))
-                         .toUtf8());
+        folder.Write(
+            "feed/" + UpdateManager::FeedFileName(),
+            QStringLiteral(R"({"releases":[{"version":"%1","file":"%2","size":%3,"sha256":"%4"}]})")
+                .arg(version, file)
+                .arg(listed.size())
+                .arg(QString::fromLatin1(QCryptographicHash::hash(listed, QCryptographicHash::Sha256).toHex()))
+                .toUtf8());
     }
 
     static QByteArray Package() { return ZipOf({{"VorleQuib", "new"}}); }

@@ -24,7 +24,8 @@ TEST(UpdateService, StaysIdleWithoutAFeedOrOutsideAnInstalledCopy)
     EXPECT_FALSE(none.CanCheck());
 
     UpdateService buildFolder;
-    buildFolder.Start(*fixture.settings, fixture.Environment(fixture.folder.Path("feed"), fixture.folder.Path("build")));
+    buildFolder.Start(*fixture.settings,
+                      fixture.Environment(fixture.folder.Path("feed"), fixture.folder.Path("build")));
     EXPECT_TRUE(log.Contains("updates: version 1.0.2, installed=False, feed=" + fixture.folder.Path("feed")));
     EXPECT_FALSE(buildFolder.CanCheck());
     UpdateFixture::Check(buildFolder, true);
@@ -125,8 +126,8 @@ TEST(UpdateService, DownloadsFromAWebFeedButNeverThroughPlainHttpElsewhere)
     LoopbackServer server;
     server.Answer("/feed/" + UpdateManager::FeedFileName().toUtf8(),
                   {.Body = fixture.folder.Read("feed/" + UpdateManager::FeedFileName())});
-    server.Answer("/feed/VorleQuib-1.0.3.zip", {.Status = 302,
-                                                .Headers = {{"Location", server.Url("/files/1.0.3.zip").toEncoded()}}});
+    server.Answer("/feed/VorleQuib-1.0.3.zip",
+                  {.Status = 302, .Headers = {{"Location", server.Url("/files/1.0.3.zip").toEncoded()}}});
     server.Answer("/files/1.0.3.zip", {.Body = package, .ContentType = "application/zip"});
 
     UpdateService service;
