@@ -36,7 +36,13 @@ FileDownload::FileDownload(QUrl address, QString path, Options options, Progress
 
 FileDownload::~FileDownload()
 {
+    Cancel();
+}
+
+void FileDownload::Cancel()
+{
     ended_ = true;
+    stall_.Stop();
     if (reply_) {
         reply_->abort();
         reply_->deleteLater();

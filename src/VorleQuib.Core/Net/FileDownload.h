@@ -39,6 +39,8 @@ public:
     ~FileDownload() override;
 
     void Start();
+    /// Stops at once and removes what was written; nothing more is reported.
+    void Cancel();
 
     qint64 Received() const { return received_; }
     /// Lower-case hexadecimal of what arrived.
