@@ -228,12 +228,19 @@ TEST(Update, TheInstallerInstallsTheCopyUpdatesFromAFolderAndUninstalls)
     EXPECT_TRUE(QFile::exists(root + "/app-1.0.2/Qt6Core.dll"));
 
     const QString feed = "Z:" + QDir::toNativeSeparators(Releases::Get().Feed());
-    Journey journey({.Program = launcher, .Environment = {{"VORLEQUIB_UPDATE_FEED", feed}}});
+    // Under Wine the pointer resting on the closed shape does not open the activity's card, so the About
+    // section takes the two presses: download, then restart.
+    Journey journey({.Program = launcher,
+                     .Arguments = {"--settings:About"},
+                     .Environment = {{"VORLEQUIB_UPDATE_FEED", feed}}});
     ASSERT_TRUE(journey.WaitForLog("updates: version 1.0.2, installed=True, feed=", 60s))
         << journey.Log().join('\n').toStdString();
     ASSERT_TRUE(journey.WaitForLog("updates: 1.0.3 is available", 60s))
         << journey.Log().join('\n').toStdString();
-    journey.Click(UpdateButton(journey).Centre());
+    journey.Click(journey.Get("Update").Centre());
+    const AccessibleElement restart = journey.Get("Restart to Update", 120s);
+    Shoot(journey, "about-ready");
+    journey.Click(restart.Centre());
     ASSERT_TRUE(journey.WaitForLog("updates: installing 1.0.3", 120s))
         << journey.Log().join('\n').toStdString();
     ASSERT_TRUE(journey.WaitFor([&] { return Current(launcher) == "1.0.3"; }, 120s));
