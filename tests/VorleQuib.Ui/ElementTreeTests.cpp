@@ -343,6 +343,19 @@ TEST(Layout, WrappingTextGivenTheWidthItAskedForKeepsItsLines)
     }
 }
 
+TEST(Layout, WrappingTextStartsANewLineAtEachLineBreak)
+{
+    // A failure's reason goes on a line of its own under the sentence that names the failure.
+    LiveTree live;
+    auto& text = live.Root->Add<TextBlock>("The update didn't work.\nthe feed is not readable")
+                     .Size(12)
+                     .Wrap()
+                     .Width(400);
+    live.Tree.UpdateLayout();
+    EXPECT_EQ(text.LineCount(), 2);
+    EXPECT_DOUBLE_EQ(text.ActualHeight(), 2 * QFontMetricsF(text.Font()).height());
+}
+
 } // namespace
 } // namespace VorleQuib
 

@@ -21,6 +21,7 @@
 #include "VorleQuib.App/Features/Timers/TimerFeature.h"
 #include "VorleQuib.App/Features/Todos/TodosFeature.h"
 #include "VorleQuib.App/Features/Tray/TrayFeature.h"
+#include "VorleQuib.App/Features/Updates/UpdatesFeature.h"
 #include "VorleQuib.App/Features/Weather/WeatherFeature.h"
 #include "VorleQuib.App/Overlay/GlassFeature.h"
 
@@ -61,6 +62,7 @@ const std::vector<FeatureModule> Modules = {
     Row<TimerFeature>("TimerFeature"),
     Row<TodosFeature>("TodosFeature"),
     Row<TrayFeature>("TrayFeature"),
+    Row<UpdatesFeature>("UpdatesFeature"),
     Row<WeatherFeature>("WeatherFeature"),
     Row<WhatsAppFeature>("WhatsAppFeature"),
 };

@@ -1,7 +1,9 @@
 #include "VorleQuib.App/Host/TrayIcon.h"
 
+#include "VorleQuib.App/Features/Updates/UpdateService.h"
 #include "VorleQuib.App/Host/FeatureRegistry.h"
 #include "VorleQuib.Core/Basics/AppPaths.h"
+#include "VorleQuib.Core/Basics/Format.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Platform/Startup/StartupRegistration.h"
 #include "VorleQuib.Ui/Text/Fonts.h"
@@ -40,6 +42,10 @@ QMenu::separator {
 }
 )";
 
+/// The balloon's fields hold this many characters, and one more for the end of the text.
+constexpr qsizetype BalloonTitleLength = 63;
+constexpr qsizetype BalloonTextLength = 255;
+
 } // namespace
 
 TrayIcon::TrayIcon(TrayActions actions, StartupRegistration& startup)
@@ -61,6 +67,23 @@ TrayIcon::TrayIcon(TrayActions actions, StartupRegistration& startup)
     connect(&icon_, &QSystemTrayIcon::messageClicked, this,
             [] { FeatureRegistry::RunCommand("updates.show"); });
     icon_.show();
+
+    connect(&UpdateService::Instance(), &UpdateService::UpdateAnnounced, this, [this](const QString& version) {
+        const auto [title, text] = NewVersionBalloon(version);
+        ShowNotification(title, text);
+    });
+}
+
+std::pair<QString, QString> TrayIcon::NewVersionBalloon(const QString& version)
+{
+    const QString pattern = Strings::Get("UpdateAvailable");
+    QString shown = version;
+    QString text = Format(pattern, shown);
+    while (text.size() > BalloonTextLength && !shown.isEmpty()) {
+        shown.chop(std::min<qsizetype>(shown.size(), text.size() - BalloonTextLength));
+        text = Format(pattern, shown);
+    }
+    return {Strings::Get("NewVersionAvailable").left(BalloonTitleLength), text.left(BalloonTextLength)};
 }
 
 TrayIcon::~TrayIcon()

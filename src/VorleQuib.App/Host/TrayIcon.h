@@ -4,6 +4,7 @@
 #include <QSystemTrayIcon>
 
 #include <functional>
+#include <utility>
 
 namespace VorleQuib {
 
@@ -27,6 +28,10 @@ public:
 
     /// A balloon with the program's icon.
     void ShowNotification(const QString& title, const QString& text);
+
+    /// The balloon's title and text for a new version. The version comes from the feed, so it is cut until the
+    /// text fits the balloon's 255 characters.
+    static std::pair<QString, QString> NewVersionBalloon(const QString& version);
 
     QSystemTrayIcon& Icon() { return icon_; }
     /// Rebuilt whenever it is about to show.

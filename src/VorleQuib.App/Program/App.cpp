@@ -2,6 +2,7 @@
 
 #include "VorleQuib.App/Diagnostics/WinRTTypeProbe.h"
 #include "VorleQuib.App/Features/Media/Service/MediaService.h"
+#include "VorleQuib.App/Features/Updates/UpdateService.h"
 #include "VorleQuib.App/Host/FeatureRegistry.h"
 #include "VorleQuib.App/Host/TrayIcon.h"
 #include "VorleQuib.App/Overlay/Manager/OverlayManager.h"
@@ -103,6 +104,8 @@ void App::RegisterCommands()
         commands.insert_or_assign(QStringLiteral("settings.open:") + SettingsSections::Name(section),
                                   [this, section] { OpenSettings(section); });
     }
+    commands.insert_or_assign(QStringLiteral("updates.install"),
+                              [this] { UpdateService::Instance().InstallAndRelaunch([this] { Quit(); }); });
 }
 
 void App::OpenSettings(SettingsSection section)

@@ -3,6 +3,7 @@
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Diagnostics/WorkAudit.h"
 #include "VorleQuib.Platform/ProcessStats/ProcessStats.h"
+#include "VorleQuib.Platform/Startup/StartupRegistration.h"
 
 #include <QApplication>
 #include <QImageReader>
@@ -57,6 +58,11 @@ int main(int argc, char** argv)
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
+    // The uninstaller's hook: launch at login goes with the program; the user's data stays.
+    if (arguments.value(0) == QStringLiteral("--uninstall")) {
+        StartupRegistration::Create(QCoreApplication::applicationFilePath())->SetEnabled(false);
+        return 0;
+    }
     App app(CommandLine::Parse(arguments));
     if (!app.Launch())
         return 0;

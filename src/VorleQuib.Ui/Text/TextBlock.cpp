@@ -204,7 +204,11 @@ void TextBlockBase::Layout(double width)
         return;
     }
 
-    QTextLayout layout(text_, font);
+    // The layout breaks at a line separator, not at a line feed; the two are one character each, so the lines'
+    // ranges still index the text.
+    QString laidOut = text_;
+    laidOut.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(laidOut, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);

@@ -1,6 +1,8 @@
 #include "VorleQuib.App/Host/FeatureRegistry.h"
 #include "VorleQuib.App/Host/TrayIcon.h"
 #include "VorleQuib.Core/Basics/AppPaths.h"
+#include "VorleQuib.Core/Basics/Format.h"
+#include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Platform/Startup/StartupRegistration.h"
 #include "VorleQuib.Ui/Text/Fonts.h"
@@ -133,4 +135,14 @@ TEST_F(TrayIconTest, TheMenuIsDrawnInTheDarkLook)
     picture.save(folder + "/tray-menu.png");
     const QColor middle = picture.pixelColor(picture.width() / 2, picture.height() - 8);
     EXPECT_LT(middle.lightness(), 80) << middle.name().toStdString();
+}
+
+TEST(TrayIconBalloon, CutsALongVersionFromTheFeedToFitTheBalloon)
+{
+    const auto [title, text] = TrayIcon::NewVersionBalloon("1.0.3");
+    EXPECT_EQ(title, Strings::Get("NewVersionAvailable"));
+    EXPECT_EQ(text, Format(Strings::Get("UpdateAvailable"), "1.0.3"));
+    const auto [longTitle, longText] = TrayIcon::NewVersionBalloon(QString(400, u'9'));
+    EXPECT_EQ(longText.size(), 255);
+    EXPECT_TRUE(longText.contains(QString(200, u'9')));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VorleQuib.Core/Documents/TextDocument.h"
+#include "support/ZipFixture.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -12,9 +13,6 @@ namespace VorleQuib::Tests {
 
 /// The paragraphs' texts, in order.
 QStringList Texts(const TextDocument& document);
-
-/// A ZIP archive of the given entries, deflated, as a word processor would package them.
-QByteArray ZipOf(const std::vector<std::pair<const char*, QByteArray>>& entries);
 
 /// A DOCX package whose body holds `body` (WordprocessingML, prefix w).
 QByteArray DocxWithBody(const QByteArray& body);

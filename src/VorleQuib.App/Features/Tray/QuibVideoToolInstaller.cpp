@@ -2,16 +2,14 @@
 
 #include "VorleQuib.Core/Basics/Background.h"
 #include "VorleQuib.Core/Basics/Log.h"
+#include "VorleQuib.Core/Net/FileDownload.h"
 #include "VorleQuib.Core/Net/HttpClient.h"
 #include "VorleQuib.Core/Net/ServiceAddresses.h"
-#include "VorleQuib.Core/Net/WebAddress.h"
 #include "VorleQuib.Platform/Process/ChildProcess.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 
 #include <zip.h>
 
@@ -23,17 +21,6 @@ namespace {
 
 constexpr qint64 ReadBlock = 128 * 1024;
 constexpr int MaxRedirects = 5;
-
-QNetworkAccessManager& Manager()
-{
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager) {
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
-        manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-        manager->setCookieJar(nullptr);
-    }
-    return *manager;
-}
 
 QUrl Address(const QString& path)
 {
@@ -142,9 +129,11 @@ bool QuibVideoToolInstaller::End()
     if (ended_)
         return false;
     ended_ = true;
-    stall_.Stop();
-    if (reply_)
-        reply_->abort();
+    // This may run inside the download's own report: it goes on a later turn.
+    if (fetch_) {
+        fetch_->Cancel();
+        fetch_.release()->deleteLater();
+    }
     unpacker_.reset();
     Clean();
     return true;
@@ -171,130 +160,48 @@ void QuibVideoToolInstaller::FetchChecksums()
             return;
         }
         expectedSum_ = *sum;
-        Fetch(Address(download_->Path), 0);
+        Fetch(Address(download_->Path));
     });
 }
 
-void QuibVideoToolInstaller::Fetch(const QUrl& address, int redirects)
+QString QuibVideoToolInstaller::DownloadPath() const
 {
-    // Every hop must be https, or http to this computer: a tool fetched in the clear could be anything.
-    if (!WebAddress::IsAllowed(address)) {
-        Fail("refused to fetch from " + address.host() + " without https");
-        return;
-    }
-    QNetworkRequest request(address);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("VorleQuib"));
-    reply_ = Manager().get(request);
-    reply_->setReadBufferSize(ReadBlock * 4);
-    const auto armStall = [this] {
-        stall_.Start(StallTimeout, [this] {
-            if (reply_)
-                reply_->abort();
-            Fail("The download of " + tool_ + " stopped responding.");
-        });
-    };
-    armStall();
-    connect(reply_, &QNetworkReply::metaDataChanged, this, [this, armStall] { armStall(); });
-    connect(reply_, &QNetworkReply::readyRead, this, [this, armStall] {
-        armStall();
-        OnData();
-    });
-    connect(reply_, &QNetworkReply::finished, this, [this, redirects, address] {
-        stall_.Stop();
-        if (ended_)
-            return;
-        QNetworkReply* reply = reply_;
-        reply->deleteLater();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status >= 300 && status < 400 && reply->hasRawHeader("Location")) {
-            if (redirects >= MaxRedirects) {
-                Fail("too many redirects");
+    return folder_ + u'/' + tool_ + ".download";
+}
+
+void QuibVideoToolInstaller::Fetch(const QUrl& address)
+{
+    FileDownload::Options options;
+    options.StallTimeout = StallTimeout;
+    options.MaxRedirects = MaxRedirects;
+    fetch_ = std::make_unique<FileDownload>(
+        address, DownloadPath(), options,
+        [this](std::optional<double> fraction) {
+            if (!fraction)
                 return;
-            }
-            const QUrl next = address.resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
-            Clean();
-            received_ = 0;
-            hash_.reset();
-            Fetch(next, redirects + 1);
-            return;
-        }
-        OnData();
-        OnFinished();
-    });
-}
-
-void QuibVideoToolInstaller::OnData()
-{
-    if (ended_ || !reply_)
-        return;
-    const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status < 200 || status >= 300)
-        return;
-    if (!file_.isOpen()) {
-        const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
-        length_ = length.isValid() ? std::optional(length.toLongLong()) : std::nullopt;
-        file_.setFileName(folder_ + u'/' + tool_ + ".download");
-        if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            reply_->abort();
-            Fail("cannot write " + file_.fileName() + ": " + file_.errorString());
-            return;
-        }
-    }
-    while (reply_->bytesAvailable() > 0) {
-        const QByteArray block = reply_->read(ReadBlock);
-        if (file_.write(block) != block.size()) {
-            reply_->abort();
-            Fail("cannot write " + file_.fileName() + ": " + file_.errorString());
-            return;
-        }
-        hash_.addData(block);
-        received_ += block.size();
-        if (length_ && *length_ > 0) {
-            const int percent = int(received_ * 100 / *length_);
+            const int percent = int(*fraction * 100);
             if (percent != percent_) {
                 percent_ = percent;
                 progress_(percent / 100.0);
             }
-        }
-    }
-}
-
-void QuibVideoToolInstaller::OnFinished()
-{
-    if (ended_)
-        return;
-    const int status = reply_ ? reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
-    if (reply_ && reply_->error() != QNetworkReply::NoError &&
-        (status < 200 || status >= 300 || received_ == 0)) {
-        Fail(status ? "the server answered " + QString::number(status) : reply_->errorString());
-        return;
-    }
-    if (status < 200 || status >= 300) {
-        Fail("the server answered " + QString::number(status));
-        return;
-    }
-    if (reply_ && reply_->error() != QNetworkReply::NoError) {
-        Fail("the download broke off: " + reply_->errorString());
-        return;
-    }
-    file_.close();
-    if (length_ && received_ != *length_) {
-        Fail(QString("the download ended after %1 of %2 bytes").arg(received_).arg(*length_));
-        return;
-    }
-    if (hash_.result().toHex() != expectedSum_) {
-        Fail("the download does not match the checksum published with the release");
-        return;
-    }
-    Unpack();
+        },
+        [this](std::optional<QString> error) {
+            if (error) {
+                Fail(*error);
+                return;
+            }
+            if (fetch_->Sha256() != expectedSum_) {
+                Fail("the download does not match the checksum published with the release");
+                return;
+            }
+            Unpack();
+        });
+    fetch_->Start();
 }
 
 void QuibVideoToolInstaller::Unpack()
 {
-    const QString archive = file_.fileName();
+    const QString archive = DownloadPath();
     switch (download_->Archive()) {
     case ToolArchive::None: Install({{archive, folder_ + u'/' + download_->Files.value(0)}}); return;
     case ToolArchive::Zip:
@@ -374,12 +281,10 @@ void QuibVideoToolInstaller::Fail(const QString& message)
 
 void QuibVideoToolInstaller::Clean()
 {
-    if (file_.isOpen())
-        file_.close();
     for (const QString& part : parts_)
         QFile::remove(part);
     parts_.clear();
-    const QString download = folder_ + u'/' + tool_ + ".download";
+    const QString download = DownloadPath();
     if (QFileInfo::exists(download) && !QFile::remove(download))
         Log::Info("quib video: could not remove {0}", QFileInfo(download).fileName());
     if (!unpackFolder_.isEmpty())

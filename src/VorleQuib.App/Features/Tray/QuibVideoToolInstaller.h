@@ -3,20 +3,16 @@
 #include "VorleQuib.Core/Basics/Timer.h"
 #include "VorleQuib.Core/Tray/QuibVideoToolDownloads.h"
 
-#include <QCryptographicHash>
-#include <QFile>
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
-class QNetworkReply;
-
 namespace VorleQuib {
 
 class ChildProcess;
+class FileDownload;
 
 /// Fetches one of the downloader's tools into the tools folder: over https only (plain http only from this
 /// computer), checked against the SHA-256 sum published with the release before anything is unpacked or moved.
@@ -40,9 +36,8 @@ public:
 
 private:
     void FetchChecksums();
-    void Fetch(const QUrl& address, int redirects);
-    void OnData();
-    void OnFinished();
+    void Fetch(const QUrl& address);
+    QString DownloadPath() const;
     void Unpack();
     void Install(const std::vector<std::pair<QString, QString>>& moves);
     /// Stops whatever runs and removes what was written; false when it had ended already.
@@ -56,16 +51,11 @@ private:
     Done done_;
     std::optional<QuibVideoToolDownload> download_;
     QByteArray expectedSum_;
-    QPointer<QNetworkReply> reply_;
-    QFile file_;
-    QCryptographicHash hash_{QCryptographicHash::Sha256};
-    qint64 received_ = 0;
-    std::optional<qint64> length_;
+    std::unique_ptr<FileDownload> fetch_;
     std::optional<int> percent_;
     QStringList parts_;
     QString unpackFolder_;
     std::unique_ptr<ChildProcess> unpacker_;
-    Timer stall_;
     bool ended_ = false;
 };
 

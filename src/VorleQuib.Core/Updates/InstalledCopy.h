@@ -1,0 +1,53 @@
+#pragma once
+
+#include "VorleQuib.Core/Updates/ReleaseFeed.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace VorleQuib {
+
+/// An installed copy of the program and its folder:
+///   current            the version that starts, one line
+///   VorleQuib(.exe)    the launcher, which starts that version with the arguments it was given
+///   app-1.0.2/         each version's program folder
+///   packages/          downloaded releases and "pending.json", the one that waits for a restart
+/// Switching versions rewrites "current" in one step, so that whenever the process is stopped one complete
+/// version is named there.
+class InstalledCopy {
+public:
+    /// The copy that holds this program folder; nothing for a program that was not installed (a build folder).
+    static std::optional<InstalledCopy> Locate(const QString& programFolder);
+
+    explicit InstalledCopy(QString root) : root_(std::move(root)) {}
+
+    const QString& Root() const { return root_; }
+    /// What "current" names; nothing when it is missing or empty.
+    std::optional<QString> CurrentVersion() const;
+    QString VersionFolder(const QString& version) const;
+    QString PackagesFolder() const;
+
+    /// The verified download that waits to be installed and is newer than `running`; nothing otherwise.
+    std::optional<ReleasePackage> PendingRelease(const QString& running) const;
+    /// Throws FileError.
+    void SetPending(const ReleasePackage& release) const;
+    QString PackagePath(const ReleasePackage& release) const;
+
+    /// Unpacks the pending release into its own folder, checks it and makes it current. Throws UpdateError or
+    /// FileError; the current version stays as it was then.
+    ReleasePackage ApplyPending(const QString& programName) const;
+
+    /// Removes the folders of versions other than the current one and what an interrupted install left. What
+    /// is still in use stays for the next time.
+    void RemoveOldVersions() const;
+
+private:
+    QString root_;
+};
+
+/// Whether a name from an archive stays inside the folder it is unpacked into: relative, without "..", without
+/// a drive.
+bool IsContainedArchivePath(const QString& name);
+
+} // namespace VorleQuib

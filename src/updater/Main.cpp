@@ -1,0 +1,62 @@
+// VorleQuibUpdate --apply PROCESS-ID
+// Waits for the program with that identifier to end, installs the release that waits in the installed copy's
+// "packages" folder, and starts the copy again. Whatever fails, the version that was current stays current and
+// is the one started.
+#include "ProcessWait.h"
+
+#include "VorleQuib.Core/Basics/AppPaths.h"
+#include "VorleQuib.Core/Basics/Errors.h"
+#include "VorleQuib.Core/Basics/Log.h"
+#include "VorleQuib.Core/Updates/InstalledCopy.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace {
+
+#ifdef _WIN32
+constexpr const char* ProgramName = "VorleQuib.exe";
+#else
+constexpr const char* ProgramName = "VorleQuib";
+#endif
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace VorleQuib;
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    const qsizetype apply = arguments.indexOf(QStringLiteral("--apply"));
+    if (apply < 0 || apply + 1 >= arguments.size())
+        return 2;
+    bool valid = false;
+    const qint64 processId = arguments[apply + 1].toLongLong(&valid);
+    if (!valid)
+        return 2;
+
+    Log::Open(AppPaths::Data(QStringLiteral("logs/updater.log")));
+    const auto copy = InstalledCopy::Locate(QCoreApplication::applicationDirPath());
+    if (!copy) {
+        Log::Info("updater: {0} is not an installed copy", QCoreApplication::applicationDirPath());
+        return 1;
+    }
+    if (!WaitForProcessEnd(processId, std::chrono::minutes(2))) {
+        Log::Info("updater: process {0} did not end; nothing installed", processId);
+        return 1;
+    }
+    try {
+        const ReleasePackage release = copy->ApplyPending(QString::fromLatin1(ProgramName));
+        Log::Info("updater: installed {0}", release.Version);
+    } catch (const std::exception& error) {
+        Log::Info("updater: install failed: {0}", Describe(error));
+    }
+    const QString launcher = copy->Root() + u'/' + QString::fromLatin1(ProgramName);
+    if (!QProcess::startDetached(launcher, {}, copy->Root())) {
+        Log::Info("updater: cannot start {0}", launcher);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,258 @@
+// Self-update as a user meets it, on an installed copy made by tools/package: on Linux from its archive, under
+// Wine by the silent installer. A newer release on the feed brings the balloon and the activity 8 s after the
+// start; one press on the activity's button downloads it, checks it and restarts the copy into it. A package
+// that does not match the feed ends in "Failed", and the running version stays.
+
+#include "support/Journey.h"
+#include "support/LoopbackServer.h"
+
+#include "VorleQuib.Core/Basics/Files.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+
+#include <csignal>
+#include <iostream>
+
+using namespace VorleQuib;
+
+namespace {
+
+/// This journey's build folder: build/PRESET of the checkout.
+QString BuildFolder()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + "/..");
+}
+
+QString ProjectRoot()
+{
+    return QDir::cleanPath(BuildFolder() + "/../..");
+}
+
+QString System()
+{
+    return Journey::UnderWine() ? "windows" : "linux";
+}
+
+/// Runs a program to its end; throws with its output when it fails.
+void Execute(const QString& program, const QStringList& arguments, Seconds patience = 300s)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(int(Milliseconds(patience).count())) || process.exitCode() != 0)
+        throw std::runtime_error(
+            (program + " " + arguments.join(' ') + " failed:\n" + process.readAll()).toStdString());
+}
+
+/// The releases 1.0.2 (to install) and 1.0.3 (on the feed), packaged once for every test of the program.
+struct Releases {
+    QTemporaryDir folder;
+    QString Installed() const { return folder.path() + "/installed"; }
+    QString Feed() const { return folder.path() + "/feed"; }
+
+    Releases()
+    {
+        const QString preset = Journey::UnderWine() ? "windows" : QFileInfo(BuildFolder()).fileName();
+        Execute(ProjectRoot() + "/tools/package", {preset, "--no-build", "--out", Installed()});
+        Execute(ProjectRoot() + "/tools/package",
+                {preset, "--no-build", "--out", Feed(), "--version", "1.0.3"});
+    }
+
+    static Releases& Get()
+    {
+        static Releases releases;
+        return releases;
+    }
+};
+
+/// The launcher of a fresh installed copy of 1.0.2.
+QString Install(const QTemporaryDir& home)
+{
+    const Releases& releases = Releases::Get();
+    if (!Journey::UnderWine()) {
+        Execute("tar", {"-xzf", releases.Installed() + "/VorleQuib-1.0.2-linux.tar.gz", "-C", home.path()});
+        return home.path() + "/VorleQuib/VorleQuib";
+    }
+    Execute("wine", {releases.Installed() + "/VorleQuib-1.0.2-Setup.exe", "/S"});
+    const QString prefix = qEnvironmentVariable("WINEPREFIX", QDir::homePath() + "/.wine");
+    QDirIterator users(prefix + "/drive_c/users", QDir::Dirs | QDir::NoDotAndDotDot);
+    while (users.hasNext()) {
+        const QString launcher = users.next() + "/AppData/Local/Programs/VorleQuib/VorleQuib.exe";
+        if (QFile::exists(launcher))
+            return launcher;
+    }
+    throw std::runtime_error("the installer installed no VorleQuib.exe");
+}
+
+QString Root(const QString& launcher)
+{
+    return QFileInfo(launcher).absolutePath();
+}
+
+QString Current(const QString& launcher)
+{
+    return QString::fromUtf8(Files::Read(Root(launcher) + "/current").value_or("")).trimmed();
+}
+
+/// Serves the feed folder, with the package swapped for `package` when it is given.
+void Serve(LoopbackServer& server, std::optional<QByteArray> package = {})
+{
+    const QString feed = Releases::Get().Feed();
+    const QString name = "VorleQuib-1.0.3-" + System() + ".zip";
+    const QString list = "releases-" + System() + ".json";
+    server.Answer("/feed/" + list.toUtf8(), {.Body = *Files::Read(feed + "/" + list)});
+    server.Answer("/feed/" + name.toUtf8(), {.Body = package.value_or(*Files::Read(feed + "/" + name)),
+                                             .ContentType = "application/zip"});
+}
+
+/// A screenshot kept in this build's screenshots folder: the installed copy lives in a folder that goes.
+void Shoot(Journey& journey, const QString& name)
+{
+    const QImage picture = journey.Screenshot(name);
+    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+    const QString path = BuildFolder() + "/screenshots/" + QString(test->test_suite_name()) + "." +
+                         test->name() + (Journey::UnderWine() ? ".Wine/" : "/") + name + ".png";
+    QDir().mkpath(QFileInfo(path).path());
+    picture.save(path, "PNG");
+}
+
+/// Ends the copies that the updater started from the installed copy: they are not the journey's children.
+void EndRestartedCopies(const QString& launcher)
+{
+    const QString root = QFileInfo(Root(launcher)).canonicalFilePath();
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 id = pid.toLongLong(&number);
+        if (number && QFileInfo("/proc/" + pid + "/exe").canonicalFilePath().startsWith(root + "/"))
+            ::kill(pid_t(id), SIGKILL);
+    }
+}
+
+/// Hovers the activity until its card shows the button, and returns the button.
+AccessibleElement UpdateButton(Journey& journey)
+{
+    const AccessibleElement wing = journey.Get("Updates, Version 1.0.3", 30s);
+    Shoot(journey, "activity");
+    journey.MoveTo(wing.Centre());
+    // The shape springs open around the card: the button is where it stays once two looks agree.
+    AccessibleElement button = journey.Get("Update");
+    journey.WaitFor([&] {
+        const AccessibleElement again = journey.Get("Update");
+        return std::exchange(button, again).Bounds == again.Bounds;
+    });
+    Shoot(journey, "activity-card");
+    return button;
+}
+
+} // namespace
+
+TEST(Update, AnInstalledCopyUpdatesItselfFromALoopbackFeedInOnePress)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "under Wine the copy updates from a folder feed (the installer's journey)";
+    QTemporaryDir home;
+    const QString launcher = Install(home);
+    LoopbackServer server;
+    Serve(server);
+    const QString feed = server.Url("/feed").toString();
+
+    // Through the environment, so that the copy the updater starts finds the same feed.
+    Journey journey({.Program = launcher, .Environment = {{"VORLEQUIB_UPDATE_FEED", feed}}});
+    ASSERT_TRUE(journey.WaitForLog("updates: version 1.0.2, installed=True, feed=" + feed))
+        << journey.Log().join('\n').toStdString();
+    // The first check comes 8 s after the start.
+    ASSERT_TRUE(journey.WaitForLog("updates: 1.0.3 is available", 30s))
+        << journey.Log().join('\n').toStdString();
+    Shoot(journey, "balloon");
+
+    const AccessibleElement button = UpdateButton(journey);
+    journey.Click(button.Centre());
+    ASSERT_TRUE(journey.WaitForLog("updates: 1.0.3 downloaded", 60s)) << journey.Log().join('\n').toStdString();
+    ASSERT_TRUE(journey.WaitForLog("updates: installing 1.0.3")) << journey.Log().join('\n').toStdString();
+    journey.WaitForExit(60s);
+
+    // The updater switches the copy to 1.0.3 and starts it; the new copy clears the old version away.
+    ASSERT_TRUE(journey.WaitFor([&] { return Current(launcher) == "1.0.3"; }, 60s));
+    EXPECT_TRUE(journey.WaitFor([&] { return !QDir(Root(launcher) + "/app-1.0.2").exists(); }, 60s));
+    EXPECT_TRUE(QFile::exists(Root(launcher) + "/app-1.0.3/VorleQuib"));
+    EXPECT_TRUE(journey.WaitForLog("updates: version 1.0.2, installed=True", 60s));
+    EXPECT_FALSE(QFile::exists(Root(launcher) + "/packages/pending.json"));
+    if (HasFailure())
+        std::cerr << QString::fromUtf8(Files::Read(journey.DataFolder() + "/logs/updater.log").value_or(""))
+                         .toStdString()
+                  << journey.Log().join('\n').toStdString() << "\n";
+    EndRestartedCopies(launcher);
+}
+
+TEST(Update, ADamagedPackageEndsInFailedAndTheRunningVersionStays)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "the web feed's checks are the same under Wine";
+    QTemporaryDir home;
+    const QString launcher = Install(home);
+    LoopbackServer server;
+    QByteArray damaged = *Files::Read(Releases::Get().Feed() + "/VorleQuib-1.0.3-linux.zip");
+    damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x5a);
+    Serve(server, damaged);
+    const QString feed = server.Url("/feed").toString();
+
+    Journey journey({.Program = launcher, .Arguments = {"--update-feed=" + feed, "--settings:About"}});
+    ASSERT_TRUE(journey.WaitForLog("updates: 1.0.3 is available", 30s))
+        << journey.Log().join('\n').toStdString();
+    journey.Click(UpdateButton(journey).Centre());
+    ASSERT_TRUE(
+        journey.WaitForLog("updates: download failed: the package does not match the SHA-256 of the feed", 60s))
+        << journey.Log().join('\n').toStdString();
+    EXPECT_TRUE(journey.WaitUntilGone("Updates, Version 1.0.3"));
+    journey.Get("The update didn't work.\nthe package does not match the SHA-256 of the feed");
+    Shoot(journey, "about-failed");
+    EXPECT_TRUE(journey.IsRunning());
+    EXPECT_EQ(Current(launcher), "1.0.2");
+    EXPECT_FALSE(QFile::exists(Root(launcher) + "/packages/VorleQuib-1.0.3-linux.zip"));
+}
+
+TEST(Update, TheInstallerInstallsTheCopyUpdatesFromAFolderAndUninstalls)
+{
+    if (!Journey::UnderWine())
+        GTEST_SKIP() << "the installer is the Windows one";
+    QTemporaryDir home;
+    const QString launcher = Install(home);
+    const QString root = Root(launcher);
+    EXPECT_EQ(Current(launcher), "1.0.2");
+    EXPECT_TRUE(QFile::exists(root + "/Uninstall.exe"));
+    // Nothing of the build tree: the copy holds its own libraries.
+    EXPECT_TRUE(QFile::exists(root + "/app-1.0.2/Qt6Core.dll"));
+
+    const QString feed = "Z:" + QDir::toNativeSeparators(Releases::Get().Feed());
+    // Under Wine the pointer resting on the closed shape does not open the activity's card, so the About
+    // section takes the two presses: download, then restart.
+    Journey journey({.Program = launcher,
+                     .Arguments = {"--settings:About"},
+                     .Environment = {{"VORLEQUIB_UPDATE_FEED", feed}}});
+    ASSERT_TRUE(journey.WaitForLog("updates: version 1.0.2, installed=True, feed=", 60s))
+        << journey.Log().join('\n').toStdString();
+    ASSERT_TRUE(journey.WaitForLog("updates: 1.0.3 is available", 60s))
+        << journey.Log().join('\n').toStdString();
+    journey.Click(journey.Get("Update").Centre());
+    const AccessibleElement restart = journey.Get("Restart to Update", 120s);
+    Shoot(journey, "about-ready");
+    journey.Click(restart.Centre());
+    ASSERT_TRUE(journey.WaitForLog("updates: installing 1.0.3", 120s))
+        << journey.Log().join('\n').toStdString();
+    ASSERT_TRUE(journey.WaitFor([&] { return Current(launcher) == "1.0.3"; }, 120s));
+    ASSERT_TRUE(journey.WaitForLog("updates: version 1.0.2, installed=True", 120s));
+    ASSERT_TRUE(journey.WaitFor([&] { return !QDir(root + "/app-1.0.2").exists(); }, 60s));
+    Shoot(journey, "restarted");
+    journey.End();
+    Execute("wineserver", {"-k"});
+
+    const QString data = journey.DataFolder();
+    Execute("wine", {root + "/Uninstall.exe", "/S"});
+    ASSERT_TRUE(journey.WaitFor([&] { return !QDir(root).exists(); }, 60s))
+        << "the uninstaller left " << root.toStdString();
+    EXPECT_TRUE(QDir(data).exists()) << "the user's data stays";
+}
