@@ -1,8 +1,9 @@
 // The AI usage meters as a person meets them, against a loopback service that stands in for the providers and
 // made-up sign-ins in the throw-away home: the widget's ring after the first round, the details with the token
-// totals of fixture logs, the back-off after 429 and 401, a busy agent, the settings card, a running language
-// server of the Antigravity editor found by its ports, and the cached figures after a restart with the service
-// gone. No token may reach the log or the cache.
+// totals of fixture logs, no request while the panel is closed, the back-off after 429 and 401, a busy agent,
+// the settings card with a pinned and then hidden provider, a running language server of the Antigravity editor
+// found by its ports, and the cached figures after a restart with the service gone. No token may reach the log
+// or the cache.
 
 #include "support/Journey.h"
 #include "support/LoopbackServer.h"
@@ -11,6 +12,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -140,6 +144,25 @@ TEST_F(AIUsage, TheRingShowsTheShareLeftTheDetailsListTheLogsAndTheCacheOutlives
     again.Screenshot("cached");
 }
 
+TEST_F(AIUsage, NoRequestGoesOutWhileThePanelIsClosedAndTheFirstLookFetchesAgain)
+{
+    const auto started = Start({});
+    Journey& journey = *started;
+    OpenPanelUntil(journey, QString::fromUtf8("75% left · 5 h"));
+    const auto requests = [&] { return Server.Count("/backend-api/wham/usage"); };
+    ASSERT_EQ(requests(), 1);
+    ClosePanel(journey);
+    const bool closed = journey.WaitFor([&] { return !LastMotionEndedOpen(journey); });
+    journey.Screenshot("after-closing");
+    ASSERT_TRUE(closed) << LogOf(journey);
+    // The half-minute round would have asked again by now.
+    EXPECT_FALSE(journey.WaitFor([&] { return requests() > 1; }, 40s)) << LogOf(journey);
+
+    OpenPanelUntil(journey, "AI usage meter");
+    EXPECT_TRUE(journey.WaitFor([&] { return requests() == 2; }, 10s)) << LogOf(journey);
+    journey.Screenshot("opened-again");
+}
+
 TEST_F(AIUsage, ARateLimitHoldsEvenRefreshBackButASignInRejectionDoesNot)
 {
     const auto started = Start({"--open"});
@@ -259,34 +282,63 @@ TEST_F(AIUsage, KeysFromAVariableGhAndCursorsDatabaseEachBringTheirProvider)
     ExpectNoSecretIn(journey, {"made-up-gh-token", "made-up-zai-key", "made-up-cursor-signature", Token});
 }
 
-TEST_F(AIUsage, TheSettingsCardChoosesTheLongestWindowAndHidesAProvider)
+TEST_F(AIUsage, TheWidgetFollowsTheLongestWindowAPinnedProviderAndItsHiding)
 {
+    // Claude is signed in too, but Codex's log makes Codex the automatic choice.
+    Write(Homes.Folder.filePath("claude/.credentials.json"),
+          R"({"claudeAiOauth":{"accessToken":"made-up-claude-token"}})");
+    Server.Answer("/api/oauth/usage",
+                  {.Body = R"({"five_hour":{"utilization":50},"seven_day":{"utilization":10}})"});
     const auto started = Start({"--settings:Quib"});
     Journey& journey = *started;
+    // The widget's settings as stored, once `holds` is true of them.
+    const auto stored = [&](const std::function<bool(const QJsonObject&)>& holds) {
+        return journey.WaitFor([&] {
+            QFile file(journey.DataFolder() + "/settings.json");
+            return file.open(QIODevice::ReadOnly) &&
+                   holds(QJsonDocument::fromJson(file.readAll())["aiUsageWidgetSettings"].toObject());
+        });
+    };
+    // The first element named `name` whose role holds `role`.
+    const auto named = [&](const QString& name, const QString& role) -> std::optional<AccessibleElement> {
+        for (const AccessibleElement& element : journey.Elements())
+            if (element.Name == name && element.Role.contains(role))
+                return element;
+        return std::nullopt;
+    };
     journey.Click(journey.Get("QuibChipAiUsage").Centre());
     ScrollAndClick(journey, "Longest");
-    ASSERT_TRUE(journey.WaitFor([&] {
-        QFile file(journey.DataFolder() + "/settings.json");
-        return file.open(QIODevice::ReadOnly) && file.readAll().contains(R"("limitWindow": "longest")");
-    })) << LogOf(journey);
+    ASSERT_TRUE(stored([](const QJsonObject& s) { return s["limitWindow"] == "longest"; })) << LogOf(journey);
+    journey.Click(named("Provider", "button")->Centre());
+    std::optional<AccessibleElement> entry;
+    ASSERT_TRUE(journey.WaitFor([&] { return bool(entry = named("Claude", "menu")); })) << LogOf(journey);
+    journey.Screenshot("provider-menu");
+    journey.Click(entry->Centre());
+    ASSERT_TRUE(stored([](const QJsonObject& s) { return s["pinnedProvider"] == "claude"; })) << LogOf(journey);
     journey.Screenshot("card");
     OpenPanel(journey);
-    ASSERT_TRUE(journey.Find(QString::fromUtf8("40% left · 1 wk"))) << LogOf(journey);
-    journey.Screenshot("longest");
+    ASSERT_TRUE(journey.Find(QString::fromUtf8("90% left · 1 wk"))) << "Claude's week\n" << LogOf(journey);
+    journey.Screenshot("pinned-longest");
 
     if (Journey::UnderWine())
         GTEST_SKIP()
             << "under Wine the click on the settings page after the Escape that closes the panel is not stored "
                "(docs/platforms.md)";
+    // Hidden, the pinned provider gives way to the automatic choice.
     journey.Keys("Escape");
-    ScrollAndClick(journey, "Codex");
-    ASSERT_TRUE(journey.WaitFor([&] {
-        QFile file(journey.DataFolder() + "/settings.json");
-        return file.open(QIODevice::ReadOnly) && file.readAll().contains(R"("codex")");
-    })) << LogOf(journey);
+    std::optional<AccessibleElement> hide;
+    for (int turn = 0; turn < 20; ++turn) {
+        ASSERT_TRUE(journey.WaitFor([&] { return bool(hide = named("Claude", "check")); })) << LogOf(journey);
+        if (hide->Bounds.bottom() <= 860)
+            break;
+        journey.Scroll({1100, 600}, 3);
+    }
+    journey.Click(hide->Centre());
+    ASSERT_TRUE(stored([](const QJsonObject& s) { return s["hiddenProviders"].toArray().contains("claude"); }))
+        << LogOf(journey);
     OpenPanel(journey);
-    EXPECT_TRUE(journey.Find("Usage is in the details")) << LogOf(journey);
-    journey.Screenshot("hidden");
+    EXPECT_TRUE(journey.Find(QString::fromUtf8("40% left · 1 wk"))) << "Codex's week\n" << LogOf(journey);
+    journey.Screenshot("pinned-hidden");
 }
 
 TEST_F(AIUsage, TheAgentsPaneCarriesTheCardAndTheirUsagePageShowsEachServicesShareLeft)
