@@ -125,17 +125,12 @@ TEST_F(AIUsage, TheRingShowsTheShareLeftTheDetailsListTheLogsAndTheCacheOutlives
         EXPECT_EQ(server.Requests().front().Headers.value("authorization"), "Bearer " + Token);
         journey.Screenshot("ring");
 
-        // Under Wine a click on the widget has not opened the details flyout (the pop-up's first activation,
-        // docs/platforms.md): the details are looked at on Linux.
-        if (!Journey::UnderWine()) {
-            journey.Click(journey.Get("AI usage meter").Centre());
-            journey.Screenshot("clicked");
-            ASSERT_TRUE(journey.Find("Tokens today")) << LogOf(journey);
-            EXPECT_TRUE(journey.Find("Codex"));
-            EXPECT_TRUE(journey.Find(QString::fromUtf8("1.2M · ≈ $2.74")))
-                << "today's tokens and cost of the log";
-            journey.Screenshot("details");
-        }
+        journey.Click(journey.Get("AI usage meter").Centre());
+        journey.Screenshot("clicked");
+        ASSERT_TRUE(journey.Find("Tokens today")) << LogOf(journey);
+        EXPECT_TRUE(journey.Find("Codex"));
+        EXPECT_TRUE(journey.Find(QString::fromUtf8("1.2M · ≈ $2.74"))) << "today's tokens and cost of the log";
+        journey.Screenshot("details");
         ExpectNoSecretIn(journey, {QString::fromUtf8(Token)});
     }
     // The service is gone: the cached figures show at once.
@@ -168,9 +163,6 @@ TEST_F(AIUsage, ARateLimitHoldsEvenRefreshBackButASignInRejectionDoesNot)
     const auto started = Start({"--open"});
     Journey& journey = *started;
     ASSERT_TRUE(journey.Find(QString::fromUtf8("75% left · 5 h"))) << LogOf(journey);
-    if (Journey::UnderWine())
-        GTEST_SKIP()
-            << "a click on the widget has not opened the details flyout under Wine (docs/platforms.md)";
     journey.Click(journey.Get("AI usage meter").Centre());
     journey.Screenshot("details");
     ASSERT_TRUE(journey.Find("Refresh")) << LogOf(journey);
@@ -197,9 +189,10 @@ TEST_F(AIUsage, ARateLimitHoldsEvenRefreshBackButASignInRejectionDoesNot)
     LoopbackServer rejecting;
     rejecting.Answer("/backend-api/wham/usage", {.Status = 401});
     QTemporaryDir otherHome;
-    Journey signIn({.Arguments = {"--open"},
-                    .Environment = Homes.Environment(),
-                    .DataHome = Seeded(otherHome, SettingsFor(rejecting))});
+    const QString dataHome = Seeded(otherHome, SettingsFor(rejecting));
+    // Under Wine every start shares one data folder, whose cache still holds the rate limit's retry time.
+    QFile::remove(DataFolder(otherHome) + "/ai-usage-cache.json");
+    Journey signIn({.Arguments = {"--open"}, .Environment = Homes.Environment(), .DataHome = dataHome});
     ASSERT_TRUE(signIn.WaitFor([&] { return rejecting.Count("/backend-api/wham/usage") == 1; }))
         << LogOf(signIn);
     signIn.Click(signIn.Get("AI usage meter").Centre());
@@ -320,10 +313,6 @@ TEST_F(AIUsage, TheWidgetFollowsTheLongestWindowAPinnedProviderAndItsHiding)
     ASSERT_TRUE(journey.Find(QString::fromUtf8("90% left · 1 wk"))) << "Claude's week\n" << LogOf(journey);
     journey.Screenshot("pinned-longest");
 
-    if (Journey::UnderWine())
-        GTEST_SKIP()
-            << "under Wine the click on the settings page after the Escape that closes the panel is not stored "
-               "(docs/platforms.md)";
     // Hidden, the pinned provider gives way to the automatic choice.
     journey.Keys("Escape");
     std::optional<AccessibleElement> hide;
