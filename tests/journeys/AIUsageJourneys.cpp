@@ -132,6 +132,8 @@ TEST_F(AIUsage, TheRingShowsTheShareLeftTheDetailsListTheLogsAndTheCacheOutlives
         EXPECT_TRUE(journey.Find(QString::fromUtf8("1.2M · ≈ $2.74"))) << "today's tokens and cost of the log";
         journey.Screenshot("details");
         ExpectNoSecretIn(journey, {QString::fromUtf8(Token)});
+        // The signed-out providers' texts, among them, come from the catalogue.
+        EXPECT_FALSE(journey.Log().join('\n').contains("strings: no text for")) << LogOf(journey);
     }
     // The service is gone: the cached figures show at once.
     Journey again({.Arguments = {"--open"}, .Environment = Homes.Environment(), .DataHome = dataHome});
