@@ -78,6 +78,15 @@ QByteArray SettingsFor(const LoopbackServer& server, const QByteArray& widget = 
            widget + "}";
 }
 
+/// The settings in a data folder without the meters' cache: under Wine every start shares one data folder,
+/// whose cache still holds an earlier start's figures and retry times.
+QString SeededWithoutCache(const QTemporaryDir& home, const QByteArray& settings)
+{
+    const QString dataHome = Seeded(home, settings);
+    QFile::remove(DataFolder(home) + "/ai-usage-cache.json");
+    return dataHome;
+}
+
 void ExpectNoSecretIn(const Journey& journey, const QStringList& secrets)
 {
     const QString log = journey.Log().join('\n');
@@ -103,8 +112,10 @@ protected:
     {
         QMap<QString, QString> environment = Homes.Environment();
         environment.insert(variables);
-        return std::make_unique<Journey>(JourneyOptions{
-            .Arguments = arguments, .Environment = environment, .DataHome = Seeded(Home, SettingsFor(Server))});
+        return std::make_unique<Journey>(
+            JourneyOptions{.Arguments = arguments,
+                           .Environment = environment,
+                           .DataHome = SeededWithoutCache(Home, SettingsFor(Server))});
     }
 
     AgentHomes Homes;
@@ -118,7 +129,7 @@ TEST_F(AIUsage, TheRingShowsTheShareLeftTheDetailsListTheLogsAndTheCacheOutlives
     {
         LoopbackServer server;
         server.Answer("/backend-api/wham/usage", {.Body = Usage});
-        dataHome = Seeded(Home, SettingsFor(server));
+        dataHome = SeededWithoutCache(Home, SettingsFor(server));
         Journey journey({.Arguments = {"--open"}, .Environment = Homes.Environment(), .DataHome = dataHome});
         ASSERT_TRUE(journey.Find(QString::fromUtf8("75% left · 5 h"))) << LogOf(journey);
         EXPECT_EQ(server.Count("/backend-api/wham/usage"), 1);
@@ -191,9 +202,7 @@ TEST_F(AIUsage, ARateLimitHoldsEvenRefreshBackButASignInRejectionDoesNot)
     LoopbackServer rejecting;
     rejecting.Answer("/backend-api/wham/usage", {.Status = 401});
     QTemporaryDir otherHome;
-    const QString dataHome = Seeded(otherHome, SettingsFor(rejecting));
-    // Under Wine every start shares one data folder, whose cache still holds the rate limit's retry time.
-    QFile::remove(DataFolder(otherHome) + "/ai-usage-cache.json");
+    const QString dataHome = SeededWithoutCache(otherHome, SettingsFor(rejecting));
     Journey signIn({.Arguments = {"--open"}, .Environment = Homes.Environment(), .DataHome = dataHome});
     ASSERT_TRUE(signIn.WaitFor([&] { return rejecting.Count("/backend-api/wham/usage") == 1; }))
         << LogOf(signIn);
@@ -342,7 +351,7 @@ TEST_F(AIUsage, TheAgentsPaneCarriesTheCardAndTheirUsagePageShowsEachServicesSha
     }
     QByteArray settings = SettingsFor(Server, R"({"limitWindow": "longest"})");
     settings.insert(1, R"("openingWorkspace": "agents", )");
-    Journey journey({.Environment = Homes.Environment(), .DataHome = Seeded(Home, settings)});
+    Journey journey({.Environment = Homes.Environment(), .DataHome = SeededWithoutCache(Home, settings)});
     OpenPanelUntil(journey, "Usage");
     // Codex's folder is there but not connected, so the panel opens on the setup; the page button leads on.
     std::optional<AccessibleElement> left;
@@ -391,7 +400,7 @@ TEST_F(AIUsage, ARunningAntigravityLanguageServerIsFoundAndRead)
                      .Environment = {{"CODEX_HOME", folder.filePath("codex")},
                                      {"CLAUDE_CONFIG_DIR", folder.filePath("claude")},
                                      {"XDG_CONFIG_HOME", config}},
-                     .DataHome = Seeded(Home, SettingsFor(Server))});
+                     .DataHome = SeededWithoutCache(Home, SettingsFor(Server))});
     ASSERT_TRUE(journey.Find(QString::fromUtf8("35% left · 5 h"), 20s)) << LogOf(journey);
     journey.Screenshot("antigravity-ring");
     journey.Click(journey.Get("AI usage meter").Centre());
