@@ -1,8 +1,9 @@
 // The AI usage meters as a person meets them, against a loopback service that stands in for the providers and
 // made-up sign-ins in the throw-away home: the widget's ring after the first round, the details with the token
-// totals of fixture logs, the back-off after 429 and 401, a busy agent, the settings card, a running language
-// server of the Antigravity editor found by its ports, and the cached figures after a restart with the service
-// gone. No token may reach the log or the cache.
+// totals of fixture logs, no request while the panel is closed, the back-off after 429 and 401, a busy agent,
+// the settings card with a pinned and then hidden provider, a running language server of the Antigravity editor
+// found by its ports, and the cached figures after a restart with the service gone. No token may reach the log
+// or the cache.
 
 #include "support/Journey.h"
 #include "support/LoopbackServer.h"
@@ -11,6 +12,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -74,6 +78,15 @@ QByteArray SettingsFor(const LoopbackServer& server, const QByteArray& widget = 
            widget + "}";
 }
 
+/// The settings in a data folder without the meters' cache: under Wine every start shares one data folder,
+/// whose cache still holds an earlier start's figures and retry times.
+QString SeededWithoutCache(const QTemporaryDir& home, const QByteArray& settings)
+{
+    const QString dataHome = Seeded(home, settings);
+    QFile::remove(DataFolder(home) + "/ai-usage-cache.json");
+    return dataHome;
+}
+
 void ExpectNoSecretIn(const Journey& journey, const QStringList& secrets)
 {
     const QString log = journey.Log().join('\n');
@@ -99,8 +112,10 @@ protected:
     {
         QMap<QString, QString> environment = Homes.Environment();
         environment.insert(variables);
-        return std::make_unique<Journey>(JourneyOptions{
-            .Arguments = arguments, .Environment = environment, .DataHome = Seeded(Home, SettingsFor(Server))});
+        return std::make_unique<Journey>(
+            JourneyOptions{.Arguments = arguments,
+                           .Environment = environment,
+                           .DataHome = SeededWithoutCache(Home, SettingsFor(Server))});
     }
 
     AgentHomes Homes;
@@ -114,25 +129,22 @@ TEST_F(AIUsage, TheRingShowsTheShareLeftTheDetailsListTheLogsAndTheCacheOutlives
     {
         LoopbackServer server;
         server.Answer("/backend-api/wham/usage", {.Body = Usage});
-        dataHome = Seeded(Home, SettingsFor(server));
+        dataHome = SeededWithoutCache(Home, SettingsFor(server));
         Journey journey({.Arguments = {"--open"}, .Environment = Homes.Environment(), .DataHome = dataHome});
         ASSERT_TRUE(journey.Find(QString::fromUtf8("75% left · 5 h"))) << LogOf(journey);
         EXPECT_EQ(server.Count("/backend-api/wham/usage"), 1);
         EXPECT_EQ(server.Requests().front().Headers.value("authorization"), "Bearer " + Token);
         journey.Screenshot("ring");
 
-        // Under Wine a click on the widget has not opened the details flyout (the pop-up's first activation,
-        // docs/platforms.md): the details are looked at on Linux.
-        if (!Journey::UnderWine()) {
-            journey.Click(journey.Get("AI usage meter").Centre());
-            journey.Screenshot("clicked");
-            ASSERT_TRUE(journey.Find("Tokens today")) << LogOf(journey);
-            EXPECT_TRUE(journey.Find("Codex"));
-            EXPECT_TRUE(journey.Find(QString::fromUtf8("1.2M · ≈ $2.74")))
-                << "today's tokens and cost of the log";
-            journey.Screenshot("details");
-        }
+        journey.Click(journey.Get("AI usage meter").Centre());
+        journey.Screenshot("clicked");
+        ASSERT_TRUE(journey.Find("Tokens today")) << LogOf(journey);
+        EXPECT_TRUE(journey.Find("Codex"));
+        EXPECT_TRUE(journey.Find(QString::fromUtf8("1.2M · ≈ $2.74"))) << "today's tokens and cost of the log";
+        journey.Screenshot("details");
         ExpectNoSecretIn(journey, {QString::fromUtf8(Token)});
+        // The signed-out providers' texts, among them, come from the catalogue.
+        EXPECT_FALSE(journey.Log().join('\n').contains("strings: no text for")) << LogOf(journey);
     }
     // The service is gone: the cached figures show at once.
     Journey again({.Arguments = {"--open"}, .Environment = Homes.Environment(), .DataHome = dataHome});
@@ -140,14 +152,30 @@ TEST_F(AIUsage, TheRingShowsTheShareLeftTheDetailsListTheLogsAndTheCacheOutlives
     again.Screenshot("cached");
 }
 
+TEST_F(AIUsage, NoRequestGoesOutWhileThePanelIsClosedAndTheFirstLookFetchesAgain)
+{
+    const auto started = Start({});
+    Journey& journey = *started;
+    OpenPanelUntil(journey, QString::fromUtf8("75% left · 5 h"));
+    const auto requests = [&] { return Server.Count("/backend-api/wham/usage"); };
+    ASSERT_EQ(requests(), 1);
+    ClosePanel(journey);
+    const bool closed = journey.WaitFor([&] { return !LastMotionEndedOpen(journey); });
+    journey.Screenshot("after-closing");
+    ASSERT_TRUE(closed) << LogOf(journey);
+    // The half-minute round would have asked again by now.
+    EXPECT_FALSE(journey.WaitFor([&] { return requests() > 1; }, 40s)) << LogOf(journey);
+
+    OpenPanelUntil(journey, "AI usage meter");
+    EXPECT_TRUE(journey.WaitFor([&] { return requests() == 2; }, 10s)) << LogOf(journey);
+    journey.Screenshot("opened-again");
+}
+
 TEST_F(AIUsage, ARateLimitHoldsEvenRefreshBackButASignInRejectionDoesNot)
 {
     const auto started = Start({"--open"});
     Journey& journey = *started;
     ASSERT_TRUE(journey.Find(QString::fromUtf8("75% left · 5 h"))) << LogOf(journey);
-    if (Journey::UnderWine())
-        GTEST_SKIP()
-            << "a click on the widget has not opened the details flyout under Wine (docs/platforms.md)";
     journey.Click(journey.Get("AI usage meter").Centre());
     journey.Screenshot("details");
     ASSERT_TRUE(journey.Find("Refresh")) << LogOf(journey);
@@ -174,9 +202,8 @@ TEST_F(AIUsage, ARateLimitHoldsEvenRefreshBackButASignInRejectionDoesNot)
     LoopbackServer rejecting;
     rejecting.Answer("/backend-api/wham/usage", {.Status = 401});
     QTemporaryDir otherHome;
-    Journey signIn({.Arguments = {"--open"},
-                    .Environment = Homes.Environment(),
-                    .DataHome = Seeded(otherHome, SettingsFor(rejecting))});
+    const QString dataHome = SeededWithoutCache(otherHome, SettingsFor(rejecting));
+    Journey signIn({.Arguments = {"--open"}, .Environment = Homes.Environment(), .DataHome = dataHome});
     ASSERT_TRUE(signIn.WaitFor([&] { return rejecting.Count("/backend-api/wham/usage") == 1; }))
         << LogOf(signIn);
     signIn.Click(signIn.Get("AI usage meter").Centre());
@@ -259,34 +286,59 @@ TEST_F(AIUsage, KeysFromAVariableGhAndCursorsDatabaseEachBringTheirProvider)
     ExpectNoSecretIn(journey, {"made-up-gh-token", "made-up-zai-key", "made-up-cursor-signature", Token});
 }
 
-TEST_F(AIUsage, TheSettingsCardChoosesTheLongestWindowAndHidesAProvider)
+TEST_F(AIUsage, TheWidgetFollowsTheLongestWindowAPinnedProviderAndItsHiding)
 {
+    // Claude is signed in too, but Codex's log makes Codex the automatic choice.
+    Write(Homes.Folder.filePath("claude/.credentials.json"),
+          R"({"claudeAiOauth":{"accessToken":"made-up-claude-token"}})");
+    Server.Answer("/api/oauth/usage",
+                  {.Body = R"({"five_hour":{"utilization":50},"seven_day":{"utilization":10}})"});
     const auto started = Start({"--settings:Quib"});
     Journey& journey = *started;
+    // The widget's settings as stored, once `holds` is true of them.
+    const auto stored = [&](const std::function<bool(const QJsonObject&)>& holds) {
+        return journey.WaitFor([&] {
+            QFile file(journey.DataFolder() + "/settings.json");
+            return file.open(QIODevice::ReadOnly) &&
+                   holds(QJsonDocument::fromJson(file.readAll())["aiUsageWidgetSettings"].toObject());
+        });
+    };
+    // The first element named `name` whose role holds `role`.
+    const auto named = [&](const QString& name, const QString& role) -> std::optional<AccessibleElement> {
+        for (const AccessibleElement& element : journey.Elements())
+            if (element.Name == name && element.Role.contains(role))
+                return element;
+        return std::nullopt;
+    };
     journey.Click(journey.Get("QuibChipAiUsage").Centre());
     ScrollAndClick(journey, "Longest");
-    ASSERT_TRUE(journey.WaitFor([&] {
-        QFile file(journey.DataFolder() + "/settings.json");
-        return file.open(QIODevice::ReadOnly) && file.readAll().contains(R"("limitWindow": "longest")");
-    })) << LogOf(journey);
+    ASSERT_TRUE(stored([](const QJsonObject& s) { return s["limitWindow"] == "longest"; })) << LogOf(journey);
+    journey.Click(named("Provider", "button")->Centre());
+    std::optional<AccessibleElement> entry;
+    ASSERT_TRUE(journey.WaitFor([&] { return bool(entry = named("Claude", "menu")); })) << LogOf(journey);
+    journey.Screenshot("provider-menu");
+    journey.Click(entry->Centre());
+    ASSERT_TRUE(stored([](const QJsonObject& s) { return s["pinnedProvider"] == "claude"; })) << LogOf(journey);
     journey.Screenshot("card");
     OpenPanel(journey);
-    ASSERT_TRUE(journey.Find(QString::fromUtf8("40% left · 1 wk"))) << LogOf(journey);
-    journey.Screenshot("longest");
+    ASSERT_TRUE(journey.Find(QString::fromUtf8("90% left · 1 wk"))) << "Claude's week\n" << LogOf(journey);
+    journey.Screenshot("pinned-longest");
 
-    if (Journey::UnderWine())
-        GTEST_SKIP()
-            << "under Wine the click on the settings page after the Escape that closes the panel is not stored "
-               "(docs/platforms.md)";
+    // Hidden, the pinned provider gives way to the automatic choice.
     journey.Keys("Escape");
-    ScrollAndClick(journey, "Codex");
-    ASSERT_TRUE(journey.WaitFor([&] {
-        QFile file(journey.DataFolder() + "/settings.json");
-        return file.open(QIODevice::ReadOnly) && file.readAll().contains(R"("codex")");
-    })) << LogOf(journey);
+    std::optional<AccessibleElement> hide;
+    for (int turn = 0; turn < 20; ++turn) {
+        ASSERT_TRUE(journey.WaitFor([&] { return bool(hide = named("Claude", "check")); })) << LogOf(journey);
+        if (hide->Bounds.bottom() <= 860)
+            break;
+        journey.Scroll({1100, 600}, 3);
+    }
+    journey.Click(hide->Centre());
+    ASSERT_TRUE(stored([](const QJsonObject& s) { return s["hiddenProviders"].toArray().contains("claude"); }))
+        << LogOf(journey);
     OpenPanel(journey);
-    EXPECT_TRUE(journey.Find("Usage is in the details")) << LogOf(journey);
-    journey.Screenshot("hidden");
+    EXPECT_TRUE(journey.Find(QString::fromUtf8("40% left · 1 wk"))) << "Codex's week\n" << LogOf(journey);
+    journey.Screenshot("pinned-hidden");
 }
 
 TEST_F(AIUsage, TheAgentsPaneCarriesTheCardAndTheirUsagePageShowsEachServicesShareLeft)
@@ -299,7 +351,7 @@ TEST_F(AIUsage, TheAgentsPaneCarriesTheCardAndTheirUsagePageShowsEachServicesSha
     }
     QByteArray settings = SettingsFor(Server, R"({"limitWindow": "longest"})");
     settings.insert(1, R"("openingWorkspace": "agents", )");
-    Journey journey({.Environment = Homes.Environment(), .DataHome = Seeded(Home, settings)});
+    Journey journey({.Environment = Homes.Environment(), .DataHome = SeededWithoutCache(Home, settings)});
     OpenPanelUntil(journey, "Usage");
     // Codex's folder is there but not connected, so the panel opens on the setup; the page button leads on.
     std::optional<AccessibleElement> left;
@@ -348,7 +400,7 @@ TEST_F(AIUsage, ARunningAntigravityLanguageServerIsFoundAndRead)
                      .Environment = {{"CODEX_HOME", folder.filePath("codex")},
                                      {"CLAUDE_CONFIG_DIR", folder.filePath("claude")},
                                      {"XDG_CONFIG_HOME", config}},
-                     .DataHome = Seeded(Home, SettingsFor(Server))});
+                     .DataHome = SeededWithoutCache(Home, SettingsFor(Server))});
     ASSERT_TRUE(journey.Find(QString::fromUtf8("35% left · 5 h"), 20s)) << LogOf(journey);
     journey.Screenshot("antigravity-ring");
     journey.Click(journey.Get("AI usage meter").Centre());
