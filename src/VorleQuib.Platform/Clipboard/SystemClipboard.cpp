@@ -14,8 +14,17 @@ ClipboardWrite ClipboardWrite::Picture(const QString& pngFile)
     if (!file.open(QIODevice::ReadOnly))
         throw ClipboardReadError(QStringLiteral("cannot read %1: %2").arg(pngFile, file.errorString()));
     ClipboardWrite write;
-    write.Png = file.readAll();
-    write.Image = QImage::fromData(*write.Png, "PNG");
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n")) {
+        write.Image = QImage::fromData(bytes, "PNG");
+        write.Png = std::move(bytes);
+    } else {
+        // Another kind of picture is offered as PNG, as the clipboard names it.
+        write.Image = QImage::fromData(bytes);
+        write.Png = SystemClipboard::PngOf(write.Image);
+    }
+    if (write.Image.isNull() || !write.Png)
+        throw ClipboardReadError(QStringLiteral("cannot read %1: not a picture").arg(pngFile));
     return write;
 }
 

@@ -47,8 +47,8 @@ struct ClipboardWrite {
     /// Files and folders.
     QStringList Paths;
 
-    /// Reads and decodes a stored PNG picture, which can take long for a large one: call it on the pool. Throws
-    /// ClipboardReadError.
+    /// Reads and decodes a stored picture, which can take long for a large one: call it on the pool. A picture
+    /// that is not PNG is offered as PNG. Throws ClipboardReadError, also for a file that is no picture.
     static ClipboardWrite Picture(const QString& pngFile);
 };
 
@@ -72,12 +72,12 @@ public:
 
     /// Whether the ignore list also matches executables without ".exe".
     static bool IgnoresExeSuffix();
+    /// A picture as the history keeps it: a PNG file of premultiplied pixels. None for a null image.
+    static std::optional<QByteArray> PngOf(const QImage& image);
 
 protected:
     /// The content with the program's marker. Throws ClipboardReadError.
     static std::unique_ptr<QMimeData> MimeDataOf(const ClipboardWrite& content);
-    /// A picture as the history keeps it: a PNG file of premultiplied pixels. None for a null image.
-    static std::optional<QByteArray> PngOf(const QImage& image);
 };
 
 class ClipboardReadError : public Error {

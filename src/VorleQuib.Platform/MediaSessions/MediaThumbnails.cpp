@@ -4,6 +4,7 @@
 
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimer>
@@ -14,14 +15,20 @@ namespace {
 constexpr qint64 MaximumBytes = 24 * 1024 * 1024;
 constexpr int DownloadPatienceMs = 10'000;
 
+// Any program on the session bus can name a file: only a plain one is read, and never more than artwork needs,
+// so that a device or a pipe can neither fill the memory nor hold a thread (opening a pipe waits for its
+// writer).
 QByteArray ReadFile(const QString& path)
 {
+    if (!QFileInfo(path).isFile())
+        throw Error(path + " is not a plain file");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error("cannot read " + path + ": " + file.errorString());
-    if (file.size() > MaximumBytes)
+    QByteArray bytes = file.read(MaximumBytes + 1);
+    if (bytes.size() > MaximumBytes)
         throw Error(path + " is too large for artwork");
-    return file.readAll();
+    return bytes;
 }
 
 // Runs on a pool thread, which has no event loop of its own: this one serves only the download.

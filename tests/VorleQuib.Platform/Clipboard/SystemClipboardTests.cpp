@@ -123,3 +123,20 @@ TEST(SystemClipboard, AWriteThatDoesNotReachTheClipboardFails)
     holder.join();
 }
 #endif
+
+TEST(SystemClipboard, AStoredPictureOfAnyKindIsOfferedAsPng)
+{
+    TempFolder folder;
+    QImage red(40, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    for (const char* format : {"PNG", "JPG", "BMP"}) {
+        const QString path = folder.Path(QString("shot.") + format);
+        ASSERT_TRUE(red.save(path, format));
+        const ClipboardWrite write = ClipboardWrite::Picture(path);
+        ASSERT_TRUE(write.Png) << format;
+        EXPECT_TRUE(write.Png->startsWith("\x89PNG\r\n\x1a\n")) << format;
+        EXPECT_EQ(QImage::fromData(*write.Png, "PNG").size(), QSize(40, 30)) << format;
+        EXPECT_EQ(write.Image.size(), QSize(40, 30)) << format;
+    }
+    EXPECT_THROW(ClipboardWrite::Picture(folder.Write("note.png", "not a picture")), ClipboardReadError);
+}

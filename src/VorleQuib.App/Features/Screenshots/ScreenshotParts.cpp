@@ -157,21 +157,31 @@ void ScreenshotParts::SendToTray(const Screenshot& screenshot)
 
 void ScreenshotParts::Copy(const Screenshot& screenshot)
 {
-    try {
-        static const std::unique_ptr<SystemClipboard> clipboard = SystemClipboard::Create();
-        if (!clipboard)
-            throw Error(QStringLiteral("there is no clipboard"));
-        QFile file(screenshot.Path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw Error(file.errorString());
-        ClipboardWrite content;
-        content.Png = file.readAll();
-        content.Image = QImage::fromData(*content.Png);
-        content.Paths = {screenshot.Path};
-        clipboard->Write(content);
-    } catch (const std::exception& error) {
-        Log::Info("screenshots: copy failed: {0}", error.what());
+    static const std::unique_ptr<SystemClipboard> clipboard = SystemClipboard::Create();
+    if (!clipboard) {
+        Log::Info("screenshots: copy failed: {0}", "there is no clipboard");
+        return;
     }
+    const auto failed = [](const std::exception& error) {
+        Log::Info("screenshots: copy failed: {0}", error.what());
+    };
+    // Reading and decoding a large picture takes a while: on the pool, and the clipboard is written on this
+    // thread.
+    RunInBackground(
+        *clipboard,
+        [path = screenshot.Path] {
+            ClipboardWrite content = ClipboardWrite::Picture(path);
+            content.Paths = {path};
+            return content;
+        },
+        [failed](const ClipboardWrite& content) {
+            try {
+                clipboard->Write(content);
+            } catch (const std::exception& error) {
+                failed(error);
+            }
+        },
+        failed);
 }
 
 void ScreenshotParts::Delete(const Screenshot& screenshot)
