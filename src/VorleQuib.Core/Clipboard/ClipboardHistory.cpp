@@ -159,8 +159,14 @@ void ClipboardHistory::Adopt(ClipboardSnapshot snapshot)
             return true;
         });
     }
-    // Entries captured while the file could not be read follow the stored ones; one whose content the file
-    // holds already becomes a copy of that entry.
+    // Entries captured while the file could not be read join the stored ones; one whose content the file holds
+    // already becomes a copy of that entry. Each comes to the front as its capture would have brought it.
+    struct Front {
+        ClipboardItemPtr Item;
+        bool Copied;
+        Instant At;
+    };
+    std::vector<Front> fronts;
     for (const ClipboardItemPtr& item : items_) {
         if (std::ranges::any_of(items, [&](const ClipboardItemPtr& other) { return other->Id == item->Id; }))
             continue;
@@ -168,10 +174,14 @@ void ClipboardHistory::Adopt(ClipboardSnapshot snapshot)
             items, [&](const ClipboardItemPtr& other) { return other->ContentHash == item->ContentHash; });
         if (same == items.end()) {
             items.push_back(item);
+            fronts.push_back({item, false, item->LastCopiedAt});
             continue;
         }
+        fronts.push_back({*same, true, item->LastCopiedAt});
         (*same)->CopyCount += item->CopyCount;
         (*same)->LastCopiedAt = std::max((*same)->LastCopiedAt, item->LastCopiedAt);
+        (*same)->SourceApplication = item->SourceApplication;
+        (*same)->SourceBundleIdentifier = item->SourceBundleIdentifier;
         if (!(*same)->IsAvailable && item->IsAvailable && item->AssetPath) {
             storage_.Delete(**same);
             (*same)->AssetPath = item->AssetPath;
@@ -182,6 +192,22 @@ void ClipboardHistory::Adopt(ClipboardSnapshot snapshot)
         } else {
             storage_.Delete(*item);
         }
+    }
+    std::ranges::stable_sort(fronts, {}, &Front::At);
+    for (const Front& front : fronts) {
+        const bool ordered = std::ranges::any_of(
+            items, [](const ClipboardItemPtr& item) { return item->ManualOrder.has_value(); });
+        if (!front.Copied && !ordered)
+            continue;
+        std::vector<ClipboardItemPtr> others;
+        for (const ClipboardItemPtr& item : items) {
+            if (item != front.Item)
+                others.push_back(item);
+        }
+        others = DisplayOrdered(std::move(others));
+        front.Item->ManualOrder = 0;
+        for (std::size_t i = 0; i < others.size(); ++i)
+            others[i]->ManualOrder = int(i + 1);
     }
     for (const ClipboardCategory& category : categories_) {
         if (std::ranges::none_of(snapshot.Categories,

@@ -268,6 +268,8 @@ TEST(ClipboardHistory, ReadsTheStoredHistoryInTheBackgroundKeepingWhatIsCaptured
     EXPECT_FALSE(history.IsLoading());
     // The clearing took the stored ordinary entries too; the favourite stays and was copied once more.
     EXPECT_EQ(Titles(history.Items()), (QStringList{"after clearing", "copied again"}));
+    // The favourite copied again last comes first, as a copy brings an entry to the front.
+    EXPECT_EQ(Titles(history.DisplayOrdered(history.Items())), (QStringList{"copied again", "after clearing"}));
     EXPECT_EQ(history.Items().back()->CopyCount, 2);
     EXPECT_TRUE(history.Items().back()->IsFavorite);
     EXPECT_FALSE(history.LastSaveFailed());
