@@ -98,7 +98,9 @@ std::optional<QUrl> VideoUrl(const std::optional<QString>& text)
         return std::nullopt;
     QString spaced = *text;
     spaced.replace(QChar(0x00A0), ' ');
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    // Every kind of white space parts the words, a narrow or an ideographic space as much as a plain one.
+    static const QRegularExpression blanks(QStringLiteral("\\s+"),
+                                           QRegularExpression::UseUnicodePropertiesOption);
     for (const QString& piece : spaced.split(blanks, Qt::SkipEmptyParts)) {
         const bool web =
             (piece.size() >= 7 && piece.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive)) ||

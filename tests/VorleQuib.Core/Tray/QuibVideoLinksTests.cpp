@@ -10,6 +10,8 @@ TEST(QuibVideoLinks, FindsTheFirstWebLinkOnASupportedSite)
         const char* link;
     } cases[] = {
         {"watch https://youtu.be/abc\u00a0now", "https://youtu.be/abc"},
+        {"https://youtu.be/abc\u202fwatch this", "https://youtu.be/abc"},
+        {"https://youtu.be/abc\u3000\u2028next", "https://youtu.be/abc"},
         {"https://example.org/x https://youtu.be/abc", ""},
         {"HTTPS://M.YOUTUBE.COM/watch?v=1", "HTTPS://M.YOUTUBE.COM/watch?v=1"},
         {"https://user@vimeo.com:8443/1", "https://user@vimeo.com:8443/1"},
