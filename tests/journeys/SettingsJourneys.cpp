@@ -172,6 +172,8 @@ TEST(Settings, OpensFromTheOverlaysMenu)
         })) << "the pill did not drop";
         // Its menu opens at the pointer; the widget panel's entry comes first, then Settings.
         journey.RightClick(QPoint(pill.x() + int(20 * scale), pill.y()));
+        // Keys sent before the menu shows go to the window behind it.
+        ASSERT_TRUE(journey.Find(QString::fromUtf8("Settings\u2026")));
         journey.Keys("Down Down Return");
         ASSERT_TRUE(journey.Find("Start-up, media source, demo mode and resetting everything."));
         ExpectOneCentredWindow(journey);
