@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QRegularExpression>
@@ -162,7 +163,9 @@ void Journey::Start()
         dataHome_ = options_.DataHome;
     }
 
-    if (options_.Program == AppProgram() && !options_.FirstRun && !options_.Beside)
+    // The program itself, also a copy of it elsewhere; the stages keep no tour.
+    if (QFileInfo(options_.Program).fileName() == QFileInfo(AppProgram()).fileName() && !options_.FirstRun &&
+        !options_.Beside)
         MarkTourSeen(DataFolder());
 
     // Every start sets the scale, so that one journey's scale does not carry over to the next.
