@@ -33,23 +33,15 @@ QString ForProgram(const QString& path)
     return Journey::UnderWine() ? "Z:" + path : path;
 }
 
-void Write(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 /// Made-up agent folders: a Codex sign-in and a session log of today, and a Claude project log.
 struct AgentHomes {
     QTemporaryDir Folder;
 
     AgentHomes()
     {
-        Write(Folder.filePath("codex/auth.json"), R"({"tokens":{"access_token":")" + Token + R"("}})");
+        WriteFile(Folder.filePath("codex/auth.json"), R"({"tokens":{"access_token":")" + Token + R"("}})");
         const QByteArray now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toUtf8();
-        Write(
+        WriteFile(
             Folder.filePath("codex/sessions/2026/rollout.jsonl"),
             R"({"type":"turn_context","payload":{"model":"gpt-6-sol"}})"
             "\n"
@@ -218,8 +210,8 @@ TEST_F(AIUsage, ABusyClaudeTurnsToRunningAndMovesFirst)
 {
     if (Journey::UnderWine())
         GTEST_SKIP() << "a Linux program is not in the process list of a Windows program under Wine";
-    Write(Homes.Folder.filePath("claude/.credentials.json"),
-          R"({"claudeAiOauth":{"accessToken":"made-up-claude-token"}})");
+    WriteFile(Homes.Folder.filePath("claude/.credentials.json"),
+              R"({"claudeAiOauth":{"accessToken":"made-up-claude-token"}})");
     // A program called claude that keeps the processor busy.
     QDir().mkpath(Homes.Folder.filePath("claude-bin"));
     QFile::link("/usr/bin/yes", Homes.Folder.filePath("claude-bin/claude"));
@@ -248,7 +240,7 @@ TEST_F(AIUsage, KeysFromAVariableGhAndCursorsDatabaseEachBringTheirProvider)
     if (Journey::UnderWine())
         GTEST_SKIP() << "the stand-in gh is a shell script, which a Windows program cannot start";
     const QString bin = Homes.Folder.filePath("bin");
-    Write(bin + "/gh", "#!/bin/sh\n[ \"$1 $2\" = \"auth token\" ] && echo made-up-gh-token\n");
+    WriteFile(bin + "/gh", "#!/bin/sh\n[ \"$1 $2\" = \"auth token\" ] && echo made-up-gh-token\n");
     QFile::setPermissions(bin + "/gh",
                           QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::WriteOwner);
     const QString config = Homes.Folder.filePath("config");
@@ -289,8 +281,8 @@ TEST_F(AIUsage, KeysFromAVariableGhAndCursorsDatabaseEachBringTheirProvider)
 TEST_F(AIUsage, TheWidgetFollowsTheLongestWindowAPinnedProviderAndItsHiding)
 {
     // Claude is signed in too, but Codex's log makes Codex the automatic choice.
-    Write(Homes.Folder.filePath("claude/.credentials.json"),
-          R"({"claudeAiOauth":{"accessToken":"made-up-claude-token"}})");
+    WriteFile(Homes.Folder.filePath("claude/.credentials.json"),
+              R"({"claudeAiOauth":{"accessToken":"made-up-claude-token"}})");
     Server.Answer("/api/oauth/usage",
                   {.Body = R"({"five_hour":{"utilization":50},"seven_day":{"utilization":10}})"});
     const auto started = Start({"--settings:Quib"});
@@ -380,7 +372,7 @@ TEST_F(AIUsage, ARunningAntigravityLanguageServerIsFoundAndRead)
                    "-keyout", folder.filePath("key.pem"), "-out", folder.filePath("certificate.pem")});
     ASSERT_TRUE(openssl.waitForFinished(30000) && openssl.exitCode() == 0)
         << openssl.readAllStandardError().data();
-    Write(folder.filePath("answer.json"), R"({"response":{"groups":[{"buckets":[
+    WriteFile(folder.filePath("answer.json"), R"({"response":{"groups":[{"buckets":[
         {"displayName":"Five hour","remainingFraction":0.35},{"displayName":"Weekly","remainingFraction":0.8}]}]}})");
     // Under the name and in the folder that the editor gives its server, so that it is told from other
     // listeners.

@@ -15,17 +15,6 @@ using namespace VorleQuib::Testing;
 
 namespace {
 
-QString Write(const QString& path, const QByteArray& bytes, bool executable = false)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
-    if (executable)
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return path;
-}
-
 /// Speaks the downloader's progress lines and "downloads" a clip made beforehand.
 const char* ClipDownloader = R"script(#!/bin/sh
 here="${0%/*}"
@@ -88,7 +77,7 @@ TEST(TrimEditor, AFinishedDownloadOpensPlaysAndSavesTheSelectedRange)
                         "12",        "-c:a",
                         "aac",       bin + "/source.mp4"});
     ASSERT_TRUE(make.waitForFinished(60000) && make.exitCode() == 0);
-    Write(bin + "/yt-dlp", ClipDownloader, true);
+    WriteFile(bin + "/yt-dlp", ClipDownloader, true);
     ASSERT_TRUE(QFile::link(ffmpeg, bin + "/ffmpeg"));
     SeededData data(QString(R"("openingWorkspace": "tray", "dropAreaSettings": {"quibVideoAutoOpenTrim": true,
                     "quibVideoCopyFinishedFile": false, "quibVideoDownloadFolderPath": "%1"})")
@@ -170,11 +159,11 @@ TEST(TrimEditor, OpensEmptyFromTheTrayWhenItsDownloadsAreGone)
     Journey app(JourneyOptions{.DataHome = data.Home()});
     ASSERT_TRUE(app.WaitForLog("island loaded "));
     const QString gone = Journey::UnderWine() ? "C:\\gone\\old clip.mp4" : "/gone/old clip.mp4";
-    Write(app.DataFolder() + "/quib_video_history.json",
-          QString(R"([{"id": "0f8fad5b-d9cb-469f-a165-70867728950e", "path": "%1", "fileSize": 1200,
+    WriteFile(app.DataFolder() + "/quib_video_history.json",
+              QString(R"([{"id": "0f8fad5b-d9cb-469f-a165-70867728950e", "path": "%1", "fileSize": 1200,
                       "completedAt": "2026-03-02T12:00:00.0000000+00:00"}])")
-              .arg(QString(gone).replace("\\", "\\\\"))
-              .toUtf8());
+                  .arg(QString(gone).replace("\\", "\\\\"))
+                  .toUtf8());
 
     OpenTrayUntil(app, "Recent downloads");
     app.Click("Recent downloads");

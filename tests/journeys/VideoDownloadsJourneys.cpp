@@ -22,17 +22,6 @@ namespace {
 
 const char* Downloader = VideoDownloaderStandIn;
 
-QString Write(const QString& path, const QByteArray& bytes, bool executable = false)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
-    if (executable)
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return path;
-}
-
 QByteArray Read(const QString& path)
 {
     QFile file(path);
@@ -51,9 +40,9 @@ struct VideoDesk {
     {
         QDir().mkpath(Bin);
         QDir().mkpath(Downloads);
-        Write(Bin + "/ffmpeg", "#!/bin/sh\nexit 0\n", true);
+        WriteFile(Bin + "/ffmpeg", "#!/bin/sh\nexit 0\n", true);
         if (tools)
-            Write(Bin + "/yt-dlp", Downloader, true);
+            WriteFile(Bin + "/yt-dlp", Downloader, true);
         Data = std::make_unique<SeededData>(
             QString(R"("openingWorkspace": "tray", "dropAreaSettings": {"quibVideoAutoOpenTrim": false,
                     "quibVideoCopyFinishedFile": false, "quibVideoDownloadFolderPath": "%1"})")
@@ -161,13 +150,13 @@ TEST(VideoDownloads, MissingToolsAreFetchedAndAFailedLinkIsRetried)
     const QString settings = desk.Data->Home() + "/VorleQuib/settings.json";
     QByteArray document = Read(settings);
     document.chop(1);
-    Write(settings, document + ", \"serviceAddresses\": {\"videoToolReleases\": \"" +
-                        releases.Address().toString().toUtf8() + "\"}}");
+    WriteFile(settings, document + ", \"serviceAddresses\": {\"videoToolReleases\": \"" +
+                            releases.Address().toString().toUtf8() + "\"}}");
     desk.Start();
     const QString tools = desk.App->DataFolder() + "/tools";
     // The fetched downloader keeps its notes beside the test's own tools.
     QDir().mkpath(tools);
-    Write(tools + "/stand-in-folder", desk.Bin.toUtf8());
+    WriteFile(tools + "/stand-in-folder", desk.Bin.toUtf8());
 
     QProcess stage;
     desk.Copy(stage, "https://vimeo.com/fail");
@@ -187,7 +176,7 @@ TEST(VideoDownloads, MissingToolsAreFetchedAndAFailedLinkIsRetried)
     for (const QString& line : desk.App->Log())
         EXPECT_FALSE(line.contains("token=abc") || line.contains("pw@")) << line.toStdString();
 
-    Write(desk.Bin + "/heal", "");
+    WriteFile(desk.Bin + "/heal", "");
     desk.App->Click("Try again");
     EXPECT_TRUE(desk.App->WaitFor([&] { return QFileInfo::exists(desk.Downloads + "/fail.mp4"); }));
     EXPECT_TRUE(desk.App->Find("fail.mp4"));

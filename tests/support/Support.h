@@ -41,6 +41,9 @@ struct ProgramExit {
 /// Runs a program with `input` as its whole standard input, and waits for its end.
 ProgramExit RunToEnd(const QString& program, const QStringList& arguments, const QByteArray& input = {});
 
+/// Writes the whole file, making its folders, and returns its path; an executable one may be run by its owner.
+QString WriteFile(const QString& path, const QByteArray& bytes, bool executable = false);
+
 /// A folder that is removed with its content at the end of the test.
 class TempFolder {
 public:
