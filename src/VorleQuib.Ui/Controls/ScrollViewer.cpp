@@ -154,7 +154,7 @@ void ScrollViewerBase::Wheel(WheelArgs& args)
 {
     if (args.Handled)
         return;
-    QPointF delta = !args.PixelDelta.isNull() ? args.PixelDelta : QPointF(args.AngleDelta) / 120.0 * WheelStep;
+    QPointF delta = !args.PixelDelta.isNull() ? args.PixelDelta : QPointF(args.AngleDelta) / 120.0 * wheelStep_;
     // A vertical wheel moves a viewer that scrolls only sideways, and Shift turns it sideways.
     if (delta.x() == 0 && horizontal_ && (!vertical_ || args.Modifiers.testFlag(Qt::ShiftModifier)))
         delta = QPointF(delta.y(), 0);

@@ -13,7 +13,7 @@ namespace VorleQuib {
 /// content does not fit. A wheel turn that cannot move the view any further goes on to the viewer's parents.
 class ScrollViewerBase : public Element, public SingleChild<ScrollViewerBase> {
 public:
-    /// Device-independent pixels that one notch of the wheel scrolls.
+    /// Device-independent pixels that one notch of the wheel scrolls unless told otherwise.
     static constexpr double WheelStep = 48;
 
     ScrollViewerBase();
@@ -27,6 +27,8 @@ public:
     void SetHorizontalScrolling(bool enabled);
     bool ScrollsVertically() const { return vertical_; }
     bool ScrollsHorizontally() const { return horizontal_; }
+    /// Device-independent pixels that one notch of the wheel scrolls.
+    void SetWheelStep(double step) { wheelStep_ = step; }
 
     /// Drawn below the content; transparent unless told otherwise, so that the wheel reaches the viewer
     /// anywhere over it.
@@ -72,6 +74,7 @@ private:
     OverlayScrollBar* horizontalBar_;
     bool vertical_ = true;
     bool horizontal_ = false;
+    double wheelStep_ = WheelStep;
     Brush background_ = Brush::Transparent();
     QPointF offset_;
     QSizeF extent_;
