@@ -195,6 +195,8 @@ TEST_F(ScreenshotCardTest, ActionsOnAFileDeletedMeanwhileOnlyDismiss)
         SCOPED_TRACE(open ? "open" : "reveal");
         const QString path = Picture("gone.png", Qt::green);
         Show({path, CaptureKind::Screen, std::nullopt, true});
+        // Windows deletes no file that the thumbnail is still being read from.
+        ASSERT_TRUE(WaitUntil([&] { return Thumbnail().HasSource(); }));
         ASSERT_TRUE(QFile::remove(path));
         LogCapture log;
         Tap(open ? OpenPill() : RevealPill());

@@ -1,6 +1,7 @@
 #include "VorleQuib.App/Features/Screenshots/ScreenshotGalleryView.h"
 #include "VorleQuib.App/Features/Screenshots/ScreenshotLibrary.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
+#include "VorleQuib.Ui/Controls/Image.h"
 #include "VorleQuib.Ui/Controls/ScrollViewer.h"
 #include "VorleQuib.Ui/Text/TextBlock.h"
 
@@ -94,6 +95,11 @@ TEST(ScreenshotGalleryView, FollowsTheLibraryShowsActionsUnderThePointerAndTurns
     EXPECT_EQ(strip.HorizontalOffset(), 120);
     EXPECT_EQ(strip.VerticalOffset(), 0);
 
+    // Windows deletes no file that a tile is still being read from.
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto images = Descendants<Image>(view);
+        return std::all_of(images.begin(), images.end(), [](const Image* image) { return image->HasSource(); });
+    }));
     QDir(library.Folder()).removeRecursively();
     library.Reload();
     EXPECT_EQ(count(), QString());
