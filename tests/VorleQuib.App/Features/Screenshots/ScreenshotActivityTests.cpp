@@ -22,15 +22,6 @@ using namespace VorleQuib::Testing;
 
 namespace {
 
-/// Neither it nor anything that holds it is collapsed.
-bool Shows(const Element& element)
-{
-    for (const Element* at = &element; at; at = at->Parent())
-        if (at->IsCollapsed())
-            return false;
-    return true;
-}
-
 FontIcon* IconOf(Element& root, char32_t glyph)
 {
     for (FontIcon* icon : Descendants<FontIcon>(root))
@@ -145,11 +136,11 @@ TEST_F(ScreenshotCardTest, TellsWhatWasCapturedAndWhereItWentOrThatItFailed)
         EXPECT_EQ(Card().AccessibleName(), QString("%1, %2, %3").arg(title, subtitle, detail));
 
         const bool saved = result.Path.has_value();
-        EXPECT_EQ(Shows(Thumbnail()), saved);
-        EXPECT_EQ(Shows(Badge()), saved);
-        EXPECT_EQ(Shows(OpenPill()), saved);
-        EXPECT_EQ(Shows(RevealPill()), saved);
-        EXPECT_EQ(Shows(FailureOverlay()), !saved);
+        EXPECT_EQ(ShowsWithItsHolders(Thumbnail()), saved);
+        EXPECT_EQ(ShowsWithItsHolders(Badge()), saved);
+        EXPECT_EQ(ShowsWithItsHolders(OpenPill()), saved);
+        EXPECT_EQ(ShowsWithItsHolders(RevealPill()), saved);
+        EXPECT_EQ(ShowsWithItsHolders(FailureOverlay()), !saved);
         EXPECT_EQ(*lines[0]->Foreground().Color(), saved ? *Visuals::White(1).Color() : ActivityVisuals::Red);
         EXPECT_EQ(Card().ToolTipText(), saved ? QDir::toNativeSeparators(path) + "\nClick to open" : QString());
 

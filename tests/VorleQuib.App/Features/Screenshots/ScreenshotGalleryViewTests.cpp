@@ -24,18 +24,7 @@ Element* Named(Element& root, const QString& name)
     for (Element* element : Descendants<Element>(root))
         if (element->AccessibleName() == name)
             return element;
-    for (TextBlock* text : Descendants<TextBlock>(root))
-        if (text->Text() == name)
-            return text;
-    return nullptr;
-}
-
-bool Shows(const Element& element)
-{
-    for (const Element* at = &element; at; at = at->Parent())
-        if (at->IsCollapsed())
-            return false;
-    return true;
+    return WithText(root, name);
 }
 
 } // namespace
@@ -70,7 +59,7 @@ TEST(ScreenshotGalleryView, FollowsTheLibraryShowsActionsUnderThePointerAndTurns
     // The card's actions show only while the pointer is over it.
     Element* copy = Named(*first, "Copy");
     ASSERT_TRUE(copy);
-    EXPECT_FALSE(Shows(*copy));
+    EXPECT_FALSE(ShowsWithItsHolders(*copy));
     const QPointF card = first->RootBounds().topLeft() + QPointF(80, 50);
     std::cerr << "card " << card.x() << "," << card.y() << " view " << view.ActualWidth() << "x"
               << view.ActualHeight() << " strip " << view.Scroller().RootBounds().x() << ","
@@ -79,10 +68,10 @@ TEST(ScreenshotGalleryView, FollowsTheLibraryShowsActionsUnderThePointerAndTurns
               << std::endl;
     shown.Move(card);
     shown.Layout();
-    EXPECT_TRUE(Shows(*copy));
+    EXPECT_TRUE(ShowsWithItsHolders(*copy));
     EXPECT_TRUE(Named(*first, "Move to the bin"));
     shown.Move({2, 2});
-    EXPECT_FALSE(Shows(*copy));
+    EXPECT_FALSE(ShowsWithItsHolders(*copy));
 
     // One step of the wheel moves the strip 120 sideways, and never up or down.
     ScrollViewer& strip = view.Scroller();
