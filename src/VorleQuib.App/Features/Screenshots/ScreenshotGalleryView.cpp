@@ -29,6 +29,7 @@ ScreenshotGalleryView::ScreenshotGalleryView(const WorkspaceContext& context) : 
     scroller_->SetContent(strip_);
     // The wheel turns the strip sideways, a notch as far as the wheel's own step, and never reaches the panel.
     scroller_->SetWheelStep(120);
+    scroller_->SetGlidesOnWheel(true);
     scroller_->OnWheel([](WheelArgs& args) { args.Handled = true; });
     OnLoaded([this] {
         QObject::disconnect(changed_);

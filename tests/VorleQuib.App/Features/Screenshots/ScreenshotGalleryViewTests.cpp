@@ -73,15 +73,20 @@ TEST(ScreenshotGalleryView, FollowsTheLibraryShowsActionsUnderThePointerAndTurns
     shown.Move({2, 2});
     EXPECT_FALSE(ShowsWithItsHolders(*copy));
 
-    // One step of the wheel moves the strip 120 sideways, and never up or down.
+    // One step of the wheel moves the strip 120 sideways in a glide, and never up or down.
     ScrollViewer& strip = view.Scroller();
-    ASSERT_GT(strip.ScrollableWidth(), 240);
+    ASSERT_GT(strip.ScrollableWidth(), 360);
+    const auto glidesTo = [&](double offset) {
+        EXPECT_EQ(strip.GlideTarget().x(), offset);
+        return WaitUntil([&] { return strip.HorizontalOffset() == offset; });
+    };
     shown.Wheel(card, -1);
-    EXPECT_EQ(strip.HorizontalOffset(), 120);
+    EXPECT_TRUE(glidesTo(120));
     shown.Wheel(card, -1);
-    EXPECT_EQ(strip.HorizontalOffset(), 240);
+    shown.Wheel(card, -1);
+    EXPECT_TRUE(glidesTo(360));
     shown.Wheel(card, 1);
-    EXPECT_EQ(strip.HorizontalOffset(), 120);
+    EXPECT_TRUE(glidesTo(240));
     EXPECT_EQ(strip.VerticalOffset(), 0);
 
     // Windows deletes no file that a tile is still being read from.
