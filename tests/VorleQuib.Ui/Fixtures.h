@@ -2,6 +2,7 @@
 
 #include "VorleQuib.Ui/Core/ElementTree.h"
 #include "VorleQuib.Ui/Layout/Grid.h"
+#include "VorleQuib.Ui/Text/TextBlock.h"
 #include "VorleQuib.Ui/TopLevel/ElementWindow.h"
 
 #include "support/Support.h"
@@ -25,6 +26,24 @@ std::vector<T*> Descendants(Element& root)
         found.insert(found.end(), inner.begin(), inner.end());
     }
     return found;
+}
+
+/// The first text block of the subtree that shows exactly `text`.
+inline TextBlock* WithText(Element& root, const QString& text)
+{
+    for (TextBlock* block : Descendants<TextBlock>(root))
+        if (block->Text() == text)
+            return block;
+    return nullptr;
+}
+
+/// Neither the element nor any element that holds it is collapsed.
+inline bool ShowsWithItsHolders(const Element& element)
+{
+    for (const Element* at = &element; at; at = at->Parent())
+        if (at->IsCollapsed())
+            return false;
+    return true;
 }
 
 /// A live tree without a window, laid out in a room of `size`; children of its Grid root fill the room unless

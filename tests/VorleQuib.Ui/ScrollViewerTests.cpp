@@ -94,6 +94,30 @@ TEST(ScrollViewer, WheelScrollsAndPassesOnWhatItCannotUse)
     EXPECT_DOUBLE_EQ(outer.VerticalOffset(), 48);
 }
 
+TEST(ScrollViewer, AGlidingViewerEndsWhereItsNotchesAddUpAndStopsGlidingWhenMovedOtherwise)
+{
+    Window window(200, 200);
+    auto& viewer = window.Root.Add<ScrollViewer>();
+    viewer.SetWheelStep(120);
+    viewer.SetGlidesOnWheel(true);
+    viewer.Set<Border>().Height(1000);
+    window.Layout();
+
+    window.Wheel({100, 100}, -1);
+    EXPECT_LT(viewer.VerticalOffset(), 120) << "on its way, not there at once";
+    window.Wheel({100, 100}, -2);
+    EXPECT_DOUBLE_EQ(viewer.GlideTarget().y(), 360);
+    ASSERT_TRUE(WaitUntil([&] { return viewer.VerticalOffset() == 360; }));
+
+    // Near the end a notch goes no further than the content.
+    window.Wheel({100, 100}, -6);
+    EXPECT_DOUBLE_EQ(viewer.GlideTarget().y(), 800);
+    viewer.ChangeView(50);
+    EXPECT_DOUBLE_EQ(viewer.GlideTarget().y(), 50);
+    RunPendingEvents();
+    EXPECT_DOUBLE_EQ(viewer.VerticalOffset(), 50) << "the glide ended";
+}
+
 TEST(ScrollViewer, OverlayBarShowsUnderThePointerAndDragsTheView)
 {
     Window window(200, 200);

@@ -6,6 +6,7 @@
 #include "support/PanelJourney.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -87,6 +88,21 @@ int PixelsLike(const QImage& image, QRect area, QColor colour, int tolerance = 1
     return count;
 }
 
+/// The share of pixels in which the two pictures of one size are alike.
+double ShareAlike(const QImage& one, const QImage& other, int tolerance = 6)
+{
+    qint64 alike = 0;
+    for (int y = 0; y < one.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(one.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(other.constScanLine(y));
+        for (int x = 0; x < one.width(); ++x)
+            alike += std::abs(qRed(a[x]) - qRed(b[x])) <= tolerance &&
+                     std::abs(qGreen(a[x]) - qGreen(b[x])) <= tolerance &&
+                     std::abs(qBlue(a[x]) - qBlue(b[x])) <= tolerance;
+    }
+    return double(alike) / (qint64(one.width()) * one.height());
+}
+
 /// The panel is closed once the desktop shows below the closed shape.
 bool PanelCloses(Journey& journey)
 {
@@ -143,6 +159,9 @@ TEST(Screenshots, ScreenAndWindowCapturesAreSavedCopiedAndShownOnACard)
     QTemporaryDir home;
     Seeded(home, R"({"quibSettings": {"enabledWidgets": ["screenshot"]}})");
     {
+        // Another program's window on the display, so that the file has something of its own to show.
+        Journey stage({.Program = Journey::TestProgram("DragStage"), .Beside = true});
+        const QRect stageZone = stage.Get("Stage drop zone").Bounds;
         Journey app(Options(home.path()));
         Open(app, "Screen");
         app.Screenshot("widget-empty");
@@ -150,15 +169,40 @@ TEST(Screenshots, ScreenAndWindowCapturesAreSavedCopiedAndShownOnACard)
 
         // The whole display: the panel closes first, so the file shows the desktop as it was behind it.
         app.Click("Screen");
+        QElapsedTimer clicked;
+        clicked.start();
         EXPECT_TRUE(PanelCloses(app));
         ASSERT_TRUE(app.WaitForLog("screenshots: saved ", 15s)) << LogOf(app);
         const auto card = app.Find("Screen captured, The whole display, Copied and saved to Screenshots", 10s);
         ASSERT_TRUE(card) << LogOf(app);
         EXPECT_TRUE(CardShows(app, "screen-card"));
         ASSERT_EQ(Pngs().size(), 1) << LogOf(app);
-        const QImage saved(ScreenshotsFolder() + "/" + Pngs().front());
-        EXPECT_EQ(saved.size(), app.Screenshot("desk").size()) << "the display's own size";
+        const QImage saved =
+            QImage(ScreenshotsFolder() + "/" + Pngs().front()).convertToFormat(QImage::Format_RGB32);
         EXPECT_FALSE(app.Log().join('\n').contains("copy to clipboard failed")) << LogOf(app);
+
+        // The card stays its 6 s and then goes.
+        ASSERT_TRUE(app.WaitFor([&] { return clicked.elapsed() > 4500; }, 10s));
+        EXPECT_TRUE(app.Find(card->Name, 1s)) << "still there after 4.5 s";
+        EXPECT_TRUE(CardShows(app, "screen-card-later"));
+        EXPECT_TRUE(app.WaitUntilGone(card->Name, 10s));
+        EXPECT_GE(clicked.elapsed(), 6000) << "the card went early";
+        EXPECT_LT(clicked.elapsed(), 12000) << "the card stayed too long";
+
+        // What the display shows now that the card is gone is what the file holds, pixel for pixel.
+        double alike = 0;
+        EXPECT_TRUE(app.WaitFor(
+            [&] {
+                const QImage desk = app.Screenshot("screen-after-card").convertToFormat(QImage::Format_RGB32);
+                alike = desk.size() == saved.size() ? ShareAlike(saved, desk) : 0;
+                return alike > 0.995;
+            },
+            5s))
+            << "alike " << alike << ", the file is " << saved.width() << "x" << saved.height();
+        EXPECT_GT(PixelsLike(saved, stageZone, QColor(0x33, 0x44, 0x55)),
+                  stageZone.width() * stageZone.height() / 2)
+            << "the other program's window is in the file where it was on the display";
+
         // Under Wine 8 another program pasted "image 0 0" from this copy: pictures between programs do not
         // arrive there whole (the tray's paste journey sees the same).
         const QString pasted = Pasted();
@@ -166,8 +210,6 @@ TEST(Screenshots, ScreenAndWindowCapturesAreSavedCopiedAndShownOnACard)
             EXPECT_TRUE(pasted.startsWith("pasted image " + QString::number(saved.width())))
                 << pasted.toStdString();
         }
-        // The card goes after its 6 s.
-        EXPECT_TRUE(app.WaitUntilGone(card->Name, 10s));
         PrintLog(app);
     }
     {

@@ -118,6 +118,12 @@ void ScrollViewerBase::Clamp()
 
 void ScrollViewerBase::ChangeView(std::optional<double> horizontalOffset, std::optional<double> verticalOffset)
 {
+    EndGlide();
+    MoveView(horizontalOffset, verticalOffset);
+}
+
+void ScrollViewerBase::MoveView(std::optional<double> horizontalOffset, std::optional<double> verticalOffset)
+{
     // Content added just before must be measured to know how far the view can go.
     if (ElementTree* tree = Tree())
         tree->UpdateLayout();
@@ -131,6 +137,46 @@ void ScrollViewerBase::ChangeView(std::optional<double> horizontalOffset, std::o
         return;
     PlaceContent();
     ViewChanged.Raise();
+}
+
+namespace {
+
+const Motion GlideMotion = EaseInOutMotion{0.2};
+
+} // namespace
+
+void ScrollViewerBase::GlideTo(QPointF target)
+{
+    if (!glide_) {
+        glideX_.Snap(offset_.x());
+        glideY_.Snap(offset_.y());
+        glideClock_.start();
+        glide_ = FrameSource::Subscribe([this] { StepGlide(); });
+    }
+    glideTarget_ = target;
+    glideX_.AnimateTo(target.x(), GlideMotion);
+    glideY_.AnimateTo(target.y(), GlideMotion);
+}
+
+void ScrollViewerBase::StepGlide()
+{
+    // A long frame moves the glide by no more than a short one would, so that it is seen to move.
+    const double dt = std::min(glideClock_.restart() / 1000.0, 0.05);
+    const bool movingX = glideX_.Step(dt);
+    const bool movingY = glideY_.Step(dt);
+    if (!movingX && !movingY) {
+        const QPointF target = GlideTarget();
+        EndGlide();
+        MoveView(target.x(), target.y());
+        return;
+    }
+    MoveView(glideX_.Value(), glideY_.Value());
+}
+
+void ScrollViewerBase::EndGlide()
+{
+    glide_.Reset();
+    glideTarget_.reset();
 }
 
 void ScrollViewerBase::PlaceContent()
@@ -154,7 +200,7 @@ void ScrollViewerBase::Wheel(WheelArgs& args)
 {
     if (args.Handled)
         return;
-    QPointF delta = !args.PixelDelta.isNull() ? args.PixelDelta : QPointF(args.AngleDelta) / 120.0 * WheelStep;
+    QPointF delta = !args.PixelDelta.isNull() ? args.PixelDelta : QPointF(args.AngleDelta) / 120.0 * wheelStep_;
     // A vertical wheel moves a viewer that scrolls only sideways, and Shift turns it sideways.
     if (delta.x() == 0 && horizontal_ && (!vertical_ || args.Modifiers.testFlag(Qt::ShiftModifier)))
         delta = QPointF(delta.y(), 0);
@@ -162,10 +208,22 @@ void ScrollViewerBase::Wheel(WheelArgs& args)
         delta.setY(0);
     if (!horizontal_)
         delta.setX(0);
-    const QPointF old = offset_;
-    ChangeView(offset_.x() - delta.x(), offset_.y() - delta.y());
-    if (offset_ != old)
-        args.Handled = true;
+    if (!glides_) {
+        const QPointF old = offset_;
+        ChangeView(offset_.x() - delta.x(), offset_.y() - delta.y());
+        if (offset_ != old)
+            args.Handled = true;
+        return;
+    }
+    if (ElementTree* tree = Tree())
+        tree->UpdateLayout();
+    const QPointF from = GlideTarget();
+    QPointF to = from - delta;
+    to = QPointF(std::clamp(to.x(), 0.0, ScrollableWidth()), std::clamp(to.y(), 0.0, ScrollableHeight()));
+    if (to == from)
+        return;
+    args.Handled = true;
+    GlideTo(to);
 }
 
 void ScrollViewerBase::Render(QPainter& painter, const QRectF& box)

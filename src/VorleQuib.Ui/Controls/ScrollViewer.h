@@ -1,7 +1,12 @@
 #pragma once
 
+#include "VorleQuib.Ui/Animation/FrameSource.h"
 #include "VorleQuib.Ui/Controls/OverlayScrollBar.h"
 #include "VorleQuib.Ui/Layout/SingleChild.h"
+
+#include "VorleQuib.Core/Motion/AnimatedValue.h"
+
+#include <QElapsedTimer>
 
 #include <optional>
 
@@ -13,7 +18,7 @@ namespace VorleQuib {
 /// content does not fit. A wheel turn that cannot move the view any further goes on to the viewer's parents.
 class ScrollViewerBase : public Element, public SingleChild<ScrollViewerBase> {
 public:
-    /// Device-independent pixels that one notch of the wheel scrolls.
+    /// Device-independent pixels that one notch of the wheel scrolls unless told otherwise.
     static constexpr double WheelStep = 48;
 
     ScrollViewerBase();
@@ -27,6 +32,13 @@ public:
     void SetHorizontalScrolling(bool enabled);
     bool ScrollsVertically() const { return vertical_; }
     bool ScrollsHorizontally() const { return horizontal_; }
+    /// Device-independent pixels that one notch of the wheel scrolls.
+    void SetWheelStep(double step) { wheelStep_ = step; }
+    /// The wheel moves the view in a short glide rather than at once; a notch during the glide adds to where
+    /// it is going. Any other change of the view ends the glide.
+    void SetGlidesOnWheel(bool glides) { glides_ = glides; }
+    /// Where the view is going: the end of the glide, or the offsets themselves.
+    QPointF GlideTarget() const { return glideTarget_.value_or(offset_); }
 
     /// Drawn below the content; transparent unless told otherwise, so that the wheel reaches the viewer
     /// anywhere over it.
@@ -44,7 +56,7 @@ public:
 
     /// Moves the view to the vertical offset, held within 0 and ScrollableHeight after a pending layout.
     void ChangeView(double verticalOffset) { ChangeView(std::nullopt, verticalOffset); }
-    /// Moves the view; an absent offset stays as it is.
+    /// Moves the view at once, ending any glide; an absent offset stays as it is.
     void ChangeView(std::optional<double> horizontalOffset, std::optional<double> verticalOffset);
 
     OverlayScrollBar& VerticalBar() const { return *verticalBar_; }
@@ -66,12 +78,24 @@ private:
     void PlaceContent();
     void UpdateBars();
     void Wheel(WheelArgs& args);
+    /// Moves the view without touching a glide.
+    void MoveView(std::optional<double> horizontalOffset, std::optional<double> verticalOffset);
+    void GlideTo(QPointF target);
+    void StepGlide();
+    void EndGlide();
 
     QPointer<Element> content_;
     OverlayScrollBar* verticalBar_;
     OverlayScrollBar* horizontalBar_;
     bool vertical_ = true;
     bool horizontal_ = false;
+    double wheelStep_ = WheelStep;
+    bool glides_ = false;
+    std::optional<QPointF> glideTarget_;
+    AnimatedValue glideX_{0, 0.25};
+    AnimatedValue glideY_{0, 0.25};
+    QElapsedTimer glideClock_;
+    FrameSource::Subscription glide_;
     Brush background_ = Brush::Transparent();
     QPointF offset_;
     QSizeF extent_;

@@ -64,6 +64,12 @@ const std::optional<CaptureResult>& ScreenshotActivity::Current()
     return Shared().Current;
 }
 
+Seconds ScreenshotActivity::ShownFor()
+{
+    const State& state = Shared();
+    return state.Current && state.Clock ? state.Clock->Elapsed() : Seconds{};
+}
+
 void ScreenshotActivity::Start()
 {
     State& state = Shared();

@@ -24,6 +24,8 @@ void Open();
 void Reveal();
 
 const std::optional<CaptureResult>& Current();
+/// How long the current result has shown, counted again from each Show; 0 when none shows.
+Seconds ShownFor();
 
 } // namespace ScreenshotActivity
 

@@ -27,12 +27,10 @@ ScreenshotGalleryView::ScreenshotGalleryView(const WorkspaceContext& context) : 
     scroller_->SetVerticalScrolling(false);
     scroller_->HorizontalBar().SetCollapsed(true);
     scroller_->SetContent(strip_);
-    // The wheel turns the strip sideways.
-    scroller_->OnWheel([this](WheelArgs& args) {
-        const int delta = args.AngleDelta.y() != 0 ? args.AngleDelta.y() : args.AngleDelta.x();
-        scroller_->ChangeView(scroller_->HorizontalOffset() - delta, std::nullopt);
-        args.Handled = true;
-    });
+    // The wheel turns the strip sideways, a notch as far as the wheel's own step, and never reaches the panel.
+    scroller_->SetWheelStep(120);
+    scroller_->SetGlidesOnWheel(true);
+    scroller_->OnWheel([](WheelArgs& args) { args.Handled = true; });
     OnLoaded([this] {
         QObject::disconnect(changed_);
         changed_ = QObject::connect(&ScreenshotLibrary::Instance(), &ScreenshotLibrary::Changed, this,

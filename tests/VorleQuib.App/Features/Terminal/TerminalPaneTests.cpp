@@ -16,14 +16,6 @@ using namespace VorleQuib::Testing;
 
 namespace {
 
-Element* WithText(Element& root, const QString& text)
-{
-    for (TextBlock* block : Descendants<TextBlock>(root))
-        if (block->Text() == text)
-            return block;
-    return nullptr;
-}
-
 struct PaneFixture {
     TempFolder Folder;
     std::unique_ptr<SettingsStore> Store = SettingsStore::Load(Folder.Path("settings.json"));
