@@ -11,6 +11,8 @@
 #include "VorleQuib.Ui/Controls/TextBox.h"
 #include "VorleQuib.Ui/Layout/Border.h"
 
+#include <QScopedValueRollback>
+
 namespace VorleQuib {
 
 void NotesFeature::Register(FeatureHost& host)
@@ -47,7 +49,10 @@ NotesWidget::NotesWidget(const WidgetContext& context) : context_(context)
             VorleHold::Set(context_.Vorle, this, false);
         }
     });
-    box_->OnTextChanged([this] { SaveSoon(); });
+    box_->OnTextChanged([this] {
+        if (!showing_)
+            SaveSoon();
+    });
 }
 
 NotesWidget::~NotesWidget()
@@ -59,6 +64,8 @@ NotesWidget::~NotesWidget()
 
 void NotesWidget::Attach()
 {
+    // A note typed in another view within its last second is written first, so that this one shows it.
+    ProductivityServices::NoteAutosave().Run();
     ProductivityUI::Try("opening the notes", [this] {
         changed_ =
             QObject::connect(&ProductivityServices::Notes(), &NotesStore::Changed, this, [this] { Render(); });
@@ -77,7 +84,8 @@ void NotesWidget::Render()
         const Note note = ProductivityServices::Notes().Current();
         note_ = note.Id;
         if (!box_->HasKeyboardFocus() && box_->Text() != note.PlainText) {
-            const QSignalBlocker quiet(nullptr);
+            // Showing what is stored is no typing: it must not replace a save still waiting.
+            const QScopedValueRollback quiet(showing_, true);
             box_->SetText(note.PlainText);
         }
     });

@@ -36,6 +36,7 @@ private:
     TextBox* box_;
     Guid note_;
     bool held_ = false;
+    bool showing_ = false;
     QMetaObject::Connection changed_;
 };
 
