@@ -6,11 +6,15 @@
 #include "VorleQuib.App/Host/FeatureHost.h"
 #include "VorleQuib.App/Kit/Visuals.h"
 #include "VorleQuib.App/Overlay/IVorleHost.h"
+#include "VorleQuib.App/Settings/Kit/SettingsUI.h"
+#include "VorleQuib.App/Settings/SettingsContext.h"
+#include "VorleQuib.App/Settings/SettingsTheme.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Core/Notes/NotesStore.h"
 #include "VorleQuib.Ui/Controls/TextBox.h"
 #include "VorleQuib.Ui/Layout/Border.h"
 
+#include <QLocale>
 #include <QScopedValueRollback>
 
 namespace VorleQuib {
@@ -22,6 +26,26 @@ void NotesFeature::Register(FeatureHost& host)
     widget.Create = [](const WidgetContext& context) -> Element* { return new NotesWidget(context); };
     widget.Width = [](const WidgetSizing&) { return 250.0; };
     host.Widgets[QuibWidgetId::Notes] = std::move(widget);
+    host.WidgetPanes[QuibWidgetId::Notes] = &NotesFeature::BuildSettings;
+}
+
+void NotesFeature::BuildSettings(const SettingsContext&, const std::function<void(Element*)>& add)
+{
+    std::optional<Note> note;
+    ProductivityUI::Try("reading the note", [&] {
+        // A save still waiting is written first, so that the card tells what is kept.
+        ProductivityServices::NoteAutosave().Run();
+        note = ProductivityServices::Notes().Current();
+    });
+    const auto value = [](const QString& text) {
+        return SettingsUI::Text(text, 13, std::nullopt, SettingsTheme::White(0.6));
+    };
+    const bool empty = !note || note->PlainText.isEmpty();
+    add(SettingsUI::Row(Strings::Get("NotesLastSaved"), Strings::Get("NotesLastSavedInfo"),
+                        value(empty ? Strings::Get("NotesNothingYet")
+                                    : QLocale().toString(ToLocalTime(note->UpdatedAt), QLocale::ShortFormat))));
+    add(SettingsUI::Row(Strings::Get("NotesLength"), std::nullopt,
+                        value(Strings::Format("NotesCharacters", note ? note->PlainText.size() : 0))));
 }
 
 NotesWidget::NotesWidget(const WidgetContext& context) : context_(context)
