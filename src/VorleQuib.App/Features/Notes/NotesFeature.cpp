@@ -13,6 +13,7 @@
 #include "VorleQuib.Core/Notes/NotesStore.h"
 #include "VorleQuib.Ui/Controls/TextBox.h"
 #include "VorleQuib.Ui/Layout/Border.h"
+#include "VorleQuib.Ui/Text/TextBlock.h"
 
 #include <QLocale>
 #include <QScopedValueRollback>
@@ -37,8 +38,11 @@ void NotesFeature::BuildSettings(const SettingsContext&, const std::function<voi
         ProductivityServices::NoteAutosave().Run();
         note = ProductivityServices::Notes().Current();
     });
+    // Read out as what it says, not as its row's title.
     const auto value = [](const QString& text) {
-        return SettingsUI::Text(text, 13, std::nullopt, SettingsTheme::White(0.6));
+        TextBlock* block = SettingsUI::Text(text, 13, std::nullopt, SettingsTheme::White(0.6));
+        block->SetAccessibleName(text);
+        return block;
     };
     const bool empty = !note || note->PlainText.isEmpty();
     add(SettingsUI::Row(Strings::Get("NotesLastSaved"), Strings::Get("NotesLastSavedInfo"),
