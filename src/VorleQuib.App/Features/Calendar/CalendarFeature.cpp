@@ -115,23 +115,27 @@ void CalendarFeature::Register(FeatureHost& host)
     host.Started.push_back([] { CalendarDay::Instance().Refresh(); });
 }
 
-CalendarWidget::CalendarWidget()
+CalendarView::CalendarView()
 {
-    WhileLoaded(CalendarDay::Instance(), &CalendarDay::Changed, [this] { Render(); });
-    Render();
+    WhileLoaded(CalendarDay::Instance(), &CalendarDay::Changed, [this] { OnDayChanged(); });
 }
 
-void CalendarWidget::Attach()
+void CalendarView::Attach()
 {
     // Loaded runs this before the subscription is made: draw here whatever the day turned to.
     CalendarDay::Instance().CatchUp();
-    Render();
+    OnDayChanged();
 }
 
-void CalendarWidget::OnScreenChanged()
+void CalendarView::OnScreenChanged()
 {
     if (IsOnScreen())
         CalendarDay::Instance().CatchUp();
+}
+
+CalendarWidget::CalendarWidget()
+{
+    Render();
 }
 
 void CalendarWidget::Render()
@@ -165,23 +169,10 @@ void CalendarWidget::Render()
 
 CalendarMonthView::CalendarMonthView() : shown_(CalendarDay::Instance().Today())
 {
-    WhileLoaded(CalendarDay::Instance(), &CalendarDay::Changed, [this] { FollowToday(); });
     Render();
 }
 
-void CalendarMonthView::Attach()
-{
-    CalendarDay::Instance().CatchUp();
-    FollowToday();
-}
-
-void CalendarMonthView::OnScreenChanged()
-{
-    if (IsOnScreen())
-        CalendarDay::Instance().CatchUp();
-}
-
-void CalendarMonthView::FollowToday()
+void CalendarMonthView::OnDayChanged()
 {
     if (followsToday_)
         shown_ = CalendarDay::Instance().Today();

@@ -42,14 +42,27 @@ private:
     QTimer midnight_;
 };
 
+/// A view of the calendar's day: drawn again when the day turns, and when it is shown again after the day
+/// turned unseen.
+class CalendarView : public LiveGrid {
+public:
+    CalendarView();
+
+protected:
+    /// The day is another now, or the view was loaded.
+    virtual void OnDayChanged() = 0;
+
+    void Attach() override;
+    void OnScreenChanged() override;
+};
+
 /// Today's date large, and the days of its week in the locale's order with today marked.
-class CalendarWidget : public LiveGrid {
+class CalendarWidget : public CalendarView {
 public:
     CalendarWidget();
 
 protected:
-    void Attach() override;
-    void OnScreenChanged() override;
+    void OnDayChanged() override { Render(); }
 
 private:
     void Render();
@@ -57,7 +70,7 @@ private:
 
 /// A month in the locale's week order, paged with the arrows; today is marked. The month follows today until
 /// the user pages to another, and again once paged back to today's.
-class CalendarMonthView : public LiveGrid {
+class CalendarMonthView : public CalendarView {
 public:
     CalendarMonthView();
 
@@ -65,12 +78,10 @@ public:
     void Page(int months);
 
 protected:
-    void Attach() override;
-    void OnScreenChanged() override;
+    void OnDayChanged() override;
 
 private:
     void Render();
-    void FollowToday();
 
     QDate shown_;
     bool followsToday_ = true;
