@@ -1,5 +1,5 @@
 // The note of the notes widget as a user meets it: typed, the program quit within the second, and there again
-// at the next start.
+// at the next start, where the widget's options tell how long it is.
 
 #include "support/Journey.h"
 #include "support/PanelJourney.h"
@@ -34,9 +34,14 @@ TEST(Notes, ATypedNoteOutlivesAQuitWithinTheSecond)
         EXPECT_EQ(journey.WaitForExit(10s), 0);
         // The save still waiting for its second was done as the program stopped.
     }
-    Journey again({.DataHome = data.Home()});
+    Journey again({.Arguments = {"--settings:Quib"}, .DataHome = data.Home()});
     Testing::OpenPanelUntil(again, "Note");
     EXPECT_TRUE(again.WaitFor([&] { return again.Get("Note").Value == "Call the plumber"; }))
         << again.Get("Note").Value.toStdString();
     again.Screenshot("after-restart");
+
+    again.Click(again.Get("QuibChipNotes").Centre());
+    EXPECT_TRUE(again.Find("16 characters")) << Testing::LogOf(again);
+    EXPECT_TRUE(again.Find("Last saved"));
+    again.Screenshot("notes-options");
 }

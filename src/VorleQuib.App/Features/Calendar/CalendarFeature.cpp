@@ -64,15 +64,27 @@ CalendarDay& CalendarDay::Instance()
 
 void CalendarDay::Refresh()
 {
-    today_ = QDate::currentDate();
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = now_();
+    today_ = now.date();
     const QDateTime next(today_.addDays(1), QTime(0, 0));
     midnight_.setSingleShot(true);
+    midnight_.setTimerType(Qt::PreciseTimer);
     midnight_.disconnect();
     QObject::connect(&midnight_, &QTimer::timeout, this, [this] { Refresh(); });
     // A second past midnight, so that the clock has surely turned.
-    midnight_.start(int(std::min<qint64>(now.msecsTo(next) + 1000, 24LL * 3600 * 1000)));
+    midnight_.start(int(std::clamp<qint64>(now.msecsTo(next) + 1000, 1000, 24LL * 3600 * 1000)));
     emit Changed();
+}
+
+void CalendarDay::CatchUp()
+{
+    if (now_().date() != today_)
+        Refresh();
+}
+
+void CalendarDay::SetClock(std::function<QDateTime()> now)
+{
+    now_ = std::move(now);
 }
 
 void CalendarFeature::Register(FeatureHost& host)
@@ -103,9 +115,26 @@ void CalendarFeature::Register(FeatureHost& host)
     host.Started.push_back([] { CalendarDay::Instance().Refresh(); });
 }
 
+CalendarView::CalendarView()
+{
+    WhileLoaded(CalendarDay::Instance(), &CalendarDay::Changed, [this] { OnDayChanged(); });
+}
+
+void CalendarView::Attach()
+{
+    // Loaded runs this before the subscription is made: draw here whatever the day turned to.
+    CalendarDay::Instance().CatchUp();
+    OnDayChanged();
+}
+
+void CalendarView::OnScreenChanged()
+{
+    if (IsOnScreen())
+        CalendarDay::Instance().CatchUp();
+}
+
 CalendarWidget::CalendarWidget()
 {
-    WhileLoaded(CalendarDay::Instance(), &CalendarDay::Changed, [this] { Render(); });
     Render();
 }
 
@@ -140,13 +169,21 @@ void CalendarWidget::Render()
 
 CalendarMonthView::CalendarMonthView() : shown_(CalendarDay::Instance().Today())
 {
-    WhileLoaded(CalendarDay::Instance(), &CalendarDay::Changed, [this] { Render(); });
+    Render();
+}
+
+void CalendarMonthView::OnDayChanged()
+{
+    if (followsToday_)
+        shown_ = CalendarDay::Instance().Today();
     Render();
 }
 
 void CalendarMonthView::Page(int months)
 {
     shown_ = shown_.addMonths(months);
+    const QDate today = CalendarDay::Instance().Today();
+    followsToday_ = shown_.year() == today.year() && shown_.month() == today.month();
     Render();
 }
 

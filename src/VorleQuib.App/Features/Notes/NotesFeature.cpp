@@ -6,10 +6,17 @@
 #include "VorleQuib.App/Host/FeatureHost.h"
 #include "VorleQuib.App/Kit/Visuals.h"
 #include "VorleQuib.App/Overlay/IVorleHost.h"
+#include "VorleQuib.App/Settings/Kit/SettingsUI.h"
+#include "VorleQuib.App/Settings/SettingsContext.h"
+#include "VorleQuib.App/Settings/SettingsTheme.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Core/Notes/NotesStore.h"
 #include "VorleQuib.Ui/Controls/TextBox.h"
 #include "VorleQuib.Ui/Layout/Border.h"
+#include "VorleQuib.Ui/Text/TextBlock.h"
+
+#include <QLocale>
+#include <QScopedValueRollback>
 
 namespace VorleQuib {
 
@@ -20,6 +27,29 @@ void NotesFeature::Register(FeatureHost& host)
     widget.Create = [](const WidgetContext& context) -> Element* { return new NotesWidget(context); };
     widget.Width = [](const WidgetSizing&) { return 250.0; };
     host.Widgets[QuibWidgetId::Notes] = std::move(widget);
+    host.WidgetPanes[QuibWidgetId::Notes] = &NotesFeature::BuildSettings;
+}
+
+void NotesFeature::BuildSettings(const SettingsContext&, const std::function<void(Element*)>& add)
+{
+    std::optional<Note> note;
+    ProductivityUI::Try("reading the note", [&] {
+        // A save still waiting is written first, so that the card tells what is kept.
+        ProductivityServices::NoteAutosave().Run();
+        note = ProductivityServices::Notes().Current();
+    });
+    // Read out as what it says, not as its row's title.
+    const auto value = [](const QString& text) {
+        TextBlock* block = SettingsUI::Text(text, 13, std::nullopt, SettingsTheme::White(0.6));
+        block->SetAccessibleName(text);
+        return block;
+    };
+    const bool empty = !note || note->PlainText.isEmpty();
+    add(SettingsUI::Row(Strings::Get("NotesLastSaved"), Strings::Get("NotesLastSavedInfo"),
+                        value(empty ? Strings::Get("NotesNothingYet")
+                                    : QLocale().toString(ToLocalTime(note->UpdatedAt), QLocale::ShortFormat))));
+    add(SettingsUI::Row(Strings::Get("NotesLength"), std::nullopt,
+                        value(Strings::Format("NotesCharacters", note ? note->PlainText.size() : 0))));
 }
 
 NotesWidget::NotesWidget(const WidgetContext& context) : context_(context)
@@ -47,7 +77,10 @@ NotesWidget::NotesWidget(const WidgetContext& context) : context_(context)
             VorleHold::Set(context_.Vorle, this, false);
         }
     });
-    box_->OnTextChanged([this] { SaveSoon(); });
+    box_->OnTextChanged([this] {
+        if (!showing_)
+            SaveSoon();
+    });
 }
 
 NotesWidget::~NotesWidget()
@@ -59,6 +92,8 @@ NotesWidget::~NotesWidget()
 
 void NotesWidget::Attach()
 {
+    // A note typed in another view within its last second is written first, so that this one shows it.
+    ProductivityServices::NoteAutosave().Run();
     ProductivityUI::Try("opening the notes", [this] {
         changed_ =
             QObject::connect(&ProductivityServices::Notes(), &NotesStore::Changed, this, [this] { Render(); });
@@ -77,7 +112,8 @@ void NotesWidget::Render()
         const Note note = ProductivityServices::Notes().Current();
         note_ = note.Id;
         if (!box_->HasKeyboardFocus() && box_->Text() != note.PlainText) {
-            const QSignalBlocker quiet(nullptr);
+            // Showing what is stored is no typing: it must not replace a save still waiting.
+            const QScopedValueRollback quiet(showing_, true);
             box_->SetText(note.PlainText);
         }
     });

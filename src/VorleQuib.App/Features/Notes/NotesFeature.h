@@ -5,14 +5,21 @@
 #include "VorleQuib.App/Host/ViewContexts.h"
 #include "VorleQuib.Core/Basics/Guid.h"
 
+#include <functional>
+
 namespace VorleQuib {
 
 class TextBox;
 
-/// The notes widget of the widget row.
+struct SettingsContext;
+
+/// The notes widget of the widget row, and its options card.
 class NotesFeature : public IFeatureModule {
 public:
     void Register(FeatureHost& host) override;
+
+    /// How the note is kept: when it was last saved and how long it is.
+    static void BuildSettings(const SettingsContext& context, const std::function<void(Element*)>& add);
 };
 
 /// One plain-text note. What is typed is saved a second after the last keystroke, and at once as the program
@@ -36,6 +43,7 @@ private:
     TextBox* box_;
     Guid note_;
     bool held_ = false;
+    bool showing_ = false;
     QMetaObject::Connection changed_;
 };
 

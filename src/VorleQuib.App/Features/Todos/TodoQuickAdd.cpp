@@ -92,9 +92,10 @@ void TodoQuickAdd::End()
 void TodoQuickAdd::Submit()
 {
     const QString text = box_->Text();
-    box_->SetText({});
     TodoStore& todos = widget_.Todos();
-    widget_.Act("adding a to-do", [&] { todos.Add(text, {}, todos.Today(), 25); });
+    // A title the store could not take stays in the field, to be sent again.
+    if (widget_.Act("adding a to-do", [&] { todos.Add(text, {}, todos.Today(), 25); }))
+        box_->SetText({});
 }
 
 void TodoQuickAdd::FocusField()

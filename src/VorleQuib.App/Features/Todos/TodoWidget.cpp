@@ -337,7 +337,8 @@ void TodoWidget::Render()
         std::none_of(items_.begin(), items_.end(), [](const TodoItem& item) { return item.IsCompleted; }));
     PlaceQuickAdd(empty);
 
-    // The box being renamed is carried over, text, caret and focus, into the new row.
+    // The box of the to-do being renamed is carried over, text, caret and focus, into its new row. A box left
+    // by another to-do's rename is not: the new rename starts from the stored title.
     struct Typing {
         QString Text;
         int Start = 0, Length = 0;
@@ -345,7 +346,7 @@ void TodoWidget::Render()
     };
     std::optional<Typing> typing;
     for (TodoWidgetRow* row : rows_) {
-        if (row->renameBox_)
+        if (row->renameBox_ && row->item_.Id == renamingId_)
             typing = Typing{row->renameBox_->Text(), row->renameBox_->SelectionStart(),
                             row->renameBox_->SelectionLength(), row->renameBox_->HasKeyboardFocus()};
     }
@@ -426,6 +427,15 @@ void TodoWidget::ReleaseVorle()
 
 void TodoWidget::BeginRename(const TodoItem& item)
 {
+    // Turning to another to-do is clicking elsewhere: the rename under way keeps what was typed.
+    if (renamingId_ && *renamingId_ != item.Id) {
+        for (TodoWidgetRow* row : rows_) {
+            if (row->renameBox_ && row->item_.Id == *renamingId_) {
+                EndRename(row->item_.Id, row->renameBox_->Text());
+                break;
+            }
+        }
+    }
     quickAdd_->End();
     renamingId_ = item.Id;
     HoldVorle();

@@ -6,6 +6,7 @@
 #include "VorleQuib.App/Features/Todos/TodoWindowRow.h"
 #include "VorleQuib.App/Kit/Visuals.h"
 #include "VorleQuib.App/Settings/Kit/Segmented.h"
+#include "VorleQuib.Core/Basics/LocaleFormats.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Core/Basics/Timer.h"
 #include "VorleQuib.Core/Todos/TodoStore.h"
@@ -16,7 +17,6 @@
 #include "VorleQuib.Ui/Text/Glyphs.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 
 namespace VorleQuib {
 
@@ -284,11 +284,7 @@ QString TodoWindow::DayLabel(QDate day) const
 {
     if (day == todos_.Today())
         return Strings::Get("TodosToday");
-    // The user's own order of day and month, without the year.
-    QString pattern = QLocale().dateFormat(QLocale::LongFormat);
-    static const QRegularExpression yearAndWeekday(QStringLiteral("[,./ ]*y+[,./ ]*|d{4}[,. ]*"));
-    pattern.remove(yearAndWeekday);
-    return QLocale().toString(day, pattern.trimmed());
+    return LocaleFormats::DayMonth(QLocale(), day);
 }
 
 void TodoWindow::StopRowAnimations()

@@ -185,3 +185,52 @@ TEST(TodoWidget, ShowsItsActivityGridOnScreenChangesAndSurvivesAFailingStore)
     widget.Render();
     EXPECT_EQ(widget.Items().size(), 1u);
 }
+
+TEST(TodoWidget, ARenameBegunOnAnotherToDoStartsFromItsTitleAndKeepsTheFirst)
+{
+    WidgetFixture f;
+    const TodoItem first = *f.Todos().Add("Draft", {}, std::nullopt, 25);
+    const TodoItem second = *f.Todos().Add("Review", {}, std::nullopt, 25);
+    TodoWidget& widget = f.Show();
+
+    TapArgs args;
+    f.Named("Draft").DoubleTapped.Raise(args);
+    f.Shown.Layout();
+    auto* box = dynamic_cast<TextBox*>(&f.Named("To-do title"));
+    ASSERT_TRUE(box);
+    box->SetText("Final dra");
+
+    // The other to-do's rename begins while the first box still holds its text (as from the menu).
+    f.Named("Review").DoubleTapped.Raise(args);
+    f.Shown.Layout();
+    ASSERT_EQ(widget.RenamingId(), second.Id);
+    auto* secondBox = dynamic_cast<TextBox*>(&f.Named("To-do title"));
+    ASSERT_TRUE(secondBox);
+    EXPECT_EQ(secondBox->Text(), "Review");
+    EXPECT_EQ(f.Todos().Find(first.Id)->Title, "Final dra") << "turning away commits, as clicking elsewhere";
+    EXPECT_EQ(f.Todos().Find(second.Id)->Title, "Review");
+}
+
+TEST(TodoWidget, AQuickAddTheStoreCannotTakeKeepsItsTitle)
+{
+    WidgetFixture f;
+    TodoWidget& widget = f.Show();
+    f.Tap(widget.QuickAdd().Chip());
+    ASSERT_TRUE(WaitUntil([&] { return widget.QuickAdd().Box().HasKeyboardFocus(); }));
+
+    const LogCapture log;
+    ProductivityServices::Database().Execute("ALTER TABLE todo_items RENAME TO todo_items_away;");
+    f.Shown.Type("Buy milk");
+    f.Shown.Key(Qt::Key_Return);
+    RunPendingEvents();
+    EXPECT_TRUE(log.Contains("productivity: adding a to-do failed: "));
+    EXPECT_EQ(widget.QuickAdd().Box().Text(), "Buy milk");
+    EXPECT_TRUE(widget.QuickAdd().IsEditing());
+
+    ProductivityServices::Database().Execute("ALTER TABLE todo_items_away RENAME TO todo_items;");
+    f.Shown.Key(Qt::Key_Return);
+    RunPendingEvents();
+    ASSERT_EQ(widget.Items().size(), 1u);
+    EXPECT_EQ(widget.Items()[0].Title, "Buy milk");
+    EXPECT_TRUE(widget.QuickAdd().Box().Text().isEmpty());
+}

@@ -124,3 +124,29 @@ TEST(TodoWindow, NavigatesToTheTabOfWhatItShows)
     EXPECT_EQ(TodoWindowController::DelayMilliseconds(50), 100);
     EXPECT_EQ(TodoWindowController::DelayMilliseconds(1200), 900);
 }
+
+TEST(TodoWindow, NamesADayInTheLocalesOwnOrderOfDayAndMonth)
+{
+    WindowFixture f;
+    TodoWindowController::Show(std::nullopt, false);
+    TodoWindow* window = TodoWindowController::Window();
+    ASSERT_TRUE(window);
+    const QLocale before;
+    const QDate day = f.Todos().Today().addDays(3);
+    const struct {
+        QLocale::Language language;
+        QLocale::Territory territory;
+        QString pattern;
+    } cases[] = {
+        {QLocale::English, QLocale::UnitedStates, "MMMM d"},
+        {QLocale::German, QLocale::Germany, "d. MMMM"},
+        {QLocale::Japanese, QLocale::Japan, "M月d日"},
+    };
+    for (const auto& [language, territory, pattern] : cases) {
+        const QLocale locale(language, territory);
+        QLocale::setDefault(locale);
+        EXPECT_EQ(window->DayLabel(day), locale.toString(day, pattern)) << pattern.toStdString();
+    }
+    QLocale::setDefault(before);
+    EXPECT_EQ(window->DayLabel(f.Todos().Today()), "Today");
+}
