@@ -14,6 +14,9 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 using namespace VorleQuib;
 using namespace VorleQuib::Testing;
@@ -146,7 +149,11 @@ TEST(VideoDownloads, MissingToolsAreFetchedAndAFailedLinkIsRetried)
         {.Body = QCryptographicHash::hash(program, QCryptographicHash::Sha256).toHex() + "  yt-dlp_linux\n",
          .ContentType = "text/plain"});
     releases.Answer("/yt-dlp/yt-dlp/releases/latest/download/yt-dlp_linux",
-                    {.Body = program, .ContentType = "application/octet-stream", .Delay = 3s});
+                    {.Body = program,
+                     .ContentType = "application/octet-stream",
+                     .Delay = 3s,
+                     .Pieces = 10,
+                     .Pace = 800ms});
     const QString settings = desk.Data->Home() + "/VorleQuib/settings.json";
     QByteArray document = Read(settings);
     document.chop(1);
@@ -163,6 +170,18 @@ TEST(VideoDownloads, MissingToolsAreFetchedAndAFailedLinkIsRetried)
     desk.OpenTray();
     desk.App->Click("Download");
     EXPECT_TRUE(desk.App->Find("Downloading yt-dlp"));
+    // Then with its percentage, as the pieces arrive.
+    desk.App->WaitFor([] { return false; }, 4s);
+    desk.App->Screenshot("fetching-with-a-percentage");
+    static const QRegularExpression percent("^Downloading yt-dlp \u00b7 ([1-9][0-9]?)%$");
+    QStringList seen;
+    EXPECT_TRUE(desk.App->WaitFor([&] {
+        return std::ranges::any_of(desk.App->Elements(), [&](const AccessibleElement& element) {
+            if (element.Name.startsWith("Downloading") && !seen.contains(element.Name))
+                seen << element.Name;
+            return percent.match(element.Name).hasMatch();
+        });
+    })) << seen.join(" | ").toStdString();
     desk.App->Screenshot("fetching-the-downloader");
     ASSERT_TRUE(desk.App->WaitForLog("quib video: fetched yt-dlp", 30s))
         << desk.App->Log().filter("quib video").join("\n").toStdString();
