@@ -111,7 +111,8 @@ private:
         });
     }
 
-    /// One part of a body sent in pieces, then the next one `Pace` later; the connection reads on after the last.
+    /// One part of a body sent in pieces, then the next one `Pace` later; the connection reads on after the
+    /// last.
     void SendPiece(const CannedAnswer& answer, int index)
     {
         if (socket_->state() != QAbstractSocket::ConnectedState)

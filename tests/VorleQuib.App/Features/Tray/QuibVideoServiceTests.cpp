@@ -401,8 +401,9 @@ TEST_F(QuibVideoToolInstallerTest, ReportsEachNewWholePercentAsTheBodyArrives)
     const QByteArray program = "#!/bin/sh\nexit 0\n" + QByteArray(4000, '#');
     Serve(download_, program, program, {.Pieces = 4, .Pace = 150ms});
     std::vector<double> fractions;
-    EXPECT_EQ(Install("yt-dlp", [&](std::optional<double> fraction) { fractions.push_back(fraction.value_or(-1)); }),
-              std::nullopt);
+    EXPECT_EQ(
+        Install("yt-dlp", [&](std::optional<double> fraction) { fractions.push_back(fraction.value_or(-1)); }),
+        std::nullopt);
     ASSERT_GE(fractions.size(), 2u) << "a percent before the end";
     EXPECT_TRUE(std::ranges::is_sorted(fractions) && std::ranges::adjacent_find(fractions) == fractions.end());
     EXPECT_GT(fractions.front(), 0);
