@@ -57,7 +57,7 @@ double ProbedLength(const QString& path)
 TEST(TrimEditor, AFinishedDownloadOpensPlaysAndSavesTheSelectedRange)
 {
     if (Journey::UnderWine())
-        GTEST_SKIP() << "the stand-in downloader is a shell script";
+        GTEST_SKIP() << "Wine plays no video through Media Foundation, and this desktop has no Windows ffmpeg";
     const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
     if (ffmpeg.isEmpty() || QStandardPaths::findExecutable("ffprobe").isEmpty())
         GTEST_SKIP() << "needs ffmpeg and ffprobe";

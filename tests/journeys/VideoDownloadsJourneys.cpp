@@ -32,19 +32,6 @@ QByteArray Read(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
 }
 
-/// A path as the Windows build names it: under Wine the Unix tree is the drive Z:.
-QString Native(const QString& path)
-{
-    return Journey::UnderWine() ? "Z:" + QString(path).replace('/', '\\') : path;
-}
-
-/// A path that the Windows build named, as this process reaches it.
-QString Reachable(const QByteArray& path)
-{
-    QString unix = QString::fromUtf8(path).replace('\\', '/');
-    return unix.startsWith("Z:/", Qt::CaseInsensitive) ? unix.mid(2) : unix;
-}
-
 /// The user's folders, the stand-in tools and the program with the tray opening first.
 struct VideoDesk {
     QTemporaryDir Home{QDir::homePath() + "/video-XXXXXX"};
@@ -73,7 +60,7 @@ struct VideoDesk {
         Data = std::make_unique<SeededData>(
             QString(R"("openingWorkspace": "tray", "dropAreaSettings": {"quibVideoAutoOpenTrim": false,
                     "quibVideoCopyFinishedFile": false, "quibVideoDownloadFolderPath": "%1"})")
-                .arg(Native(Downloads).replace("\\", "\\\\")));
+                .arg(Journey::ProgramPath(Downloads).replace("\\", "\\\\")));
     }
 
     void Start(const QMap<QString, QString>& environment = {})
@@ -81,7 +68,7 @@ struct VideoDesk {
         QMap<QString, QString> all = environment;
         // Only the test's tools: the system's own downloader must not be found. Wine makes the Windows PATH
         // from its own settings and WINEPATH.
-        all[Journey::UnderWine() ? "WINEPATH" : "PATH"] = Native(Bin);
+        all[Journey::UnderWine() ? "WINEPATH" : "PATH"] = Journey::ProgramPath(Bin);
         App = std::make_unique<Journey>(JourneyOptions{.Environment = all, .DataHome = Data->Home()});
         if (!App->WaitForLog("island loaded "))
             throw std::runtime_error("the program did not come up");
@@ -149,7 +136,7 @@ TEST(VideoDownloads, ACopiedLinkIsQueuedCancelledAndTheNextOneRuns)
     desk.App->Screenshot("pill-while-downloading");
 
     const QByteArray child = Read(desk.Bin + "/child");
-    const QString working = Reachable(Read(desk.Bin + "/working-folder"));
+    const QString working = Journey::ReachablePath(QString::fromUtf8(Read(desk.Bin + "/working-folder")));
     EXPECT_TRUE(QFileInfo(working).isDir()) << working.toStdString();
     desk.OpenTray();
     desk.App->Click("Cancel the download");
@@ -204,7 +191,7 @@ TEST(VideoDownloads, MissingToolsAreFetchedAndAFailedLinkIsRetried)
     // The fetched downloader keeps its notes beside the test's own tools; under Wine the libraries it needs are
     // there too.
     QDir().mkpath(tools);
-    WriteFile(tools + "/stand-in-folder", Native(desk.Bin).toUtf8());
+    WriteFile(tools + "/stand-in-folder", Journey::ProgramPath(desk.Bin).toUtf8());
     if (windows)
         for (const QFileInfo& library : QDir(desk.Bin).entryInfoList({"*.dll"}, QDir::Files | QDir::System))
             QFile::link(library.symLinkTarget(), tools + "/" + library.fileName());
