@@ -47,18 +47,6 @@ QByteArray Contents(const QString& path)
     return file.readAll();
 }
 
-/// The program's path as this process reaches it.
-QString Reachable(const QString& path)
-{
-    if (!Journey::UnderWine())
-        return path;
-    QString unix = path;
-    unix.replace('\\', '/');
-    if (unix.startsWith("C:/", Qt::CaseInsensitive))
-        return qEnvironmentVariable("WINEPREFIX") + "/drive_c/" + unix.mid(3);
-    return unix.startsWith("Z:/", Qt::CaseInsensitive) ? unix.mid(2) : unix;
-}
-
 /// Drops the files on the convert tile, taps the format's card and waits for the run's log line; returns the
 /// output folder the line names.
 QString ConvertTo(TrayDesk& desk, const QString& label, const QString& screenshot)
@@ -76,7 +64,7 @@ QString ConvertTo(TrayDesk& desk, const QString& label, const QString& screensho
         std::cout << "app: " << entry.toStdString() << std::endl;
     const QString line = desk.App->Log().filter("file(s) converted to").last();
     static const QRegularExpression folder(R"( in (.*), \d+ failed$)");
-    return Reachable(folder.match(line).captured(1));
+    return Journey::ReachablePath(folder.match(line).captured(1));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The trim editor as a person meets it: a finished download opens it with its frames; play, a press on the
-// strip, the two handles dragged inward and Save give a clip of the selected length beside the video. Opened
-// from the tray while its downloads are gone it lists them dimmed and edits nothing; it closes with its window.
+// strip, the two handles dragged inward and Save give a clip of the selected length beside the video, which
+// the tray then holds. Opened from the tray while its downloads are gone it lists them dimmed and edits
+// nothing; it closes with its window.
 
 #include "support/Journey.h"
 #include "support/SeededData.h"
@@ -56,7 +57,7 @@ double ProbedLength(const QString& path)
 TEST(TrimEditor, AFinishedDownloadOpensPlaysAndSavesTheSelectedRange)
 {
     if (Journey::UnderWine())
-        GTEST_SKIP() << "the stand-in downloader is a shell script";
+        GTEST_SKIP() << "Wine plays no video through Media Foundation, and this desktop has no Windows ffmpeg";
     const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
     if (ffmpeg.isEmpty() || QStandardPaths::findExecutable("ffprobe").isEmpty())
         GTEST_SKIP() << "needs ffmpeg and ffprobe";
@@ -148,6 +149,10 @@ TEST(TrimEditor, AFinishedDownloadOpensPlaysAndSavesTheSelectedRange)
 
     app.Click("Close");
     EXPECT_TRUE(app.WaitUntilGone("Editing clip.mp4"));
+    // The saved clip is in the tray.
+    OpenTrayUntil(app, "clip trim 1-5s.mp4");
+    EXPECT_TRUE(app.Find("clip trim 1-5s.mp4", 5s));
+    app.Screenshot("tray-with-the-clip");
     app.End();
 }
 

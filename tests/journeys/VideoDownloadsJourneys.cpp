@@ -3,7 +3,8 @@
 // leaves neither process nor working folder, and the second link runs. Without tools the downloader is fetched
 // first with its percentage, a failing link shows its error, and Retry brings the video.
 //
-// The downloader is a stand-in shell script that records its command line, so these run on Linux only.
+// The downloader is a stand-in that records its command line: a shell script on Linux, and under Wine a program
+// of the tests' own (Sample/StandInVideoDownloader.cpp).
 
 #include "support/Journey.h"
 #include "support/LoopbackServer.h"
@@ -14,6 +15,9 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 using namespace VorleQuib;
 using namespace VorleQuib::Testing;
@@ -40,20 +44,31 @@ struct VideoDesk {
     {
         QDir().mkpath(Bin);
         QDir().mkpath(Downloads);
-        WriteFile(Bin + "/ffmpeg", "#!/bin/sh\nexit 0\n", true);
-        if (tools)
-            WriteFile(Bin + "/yt-dlp", Downloader, true);
+        if (Journey::UnderWine()) {
+            // The stand-in and the libraries beside it; ffmpeg is only looked for, never run.
+            const QString stage = Journey::TestProgram("StandInVideoDownloader");
+            for (const QFileInfo& library : QDir(QFileInfo(stage).path()).entryInfoList({"*.dll"}, QDir::Files))
+                QFile::link(library.absoluteFilePath(), Bin + "/" + library.fileName());
+            QFile::copy(stage, Bin + "/ffmpeg.exe");
+            if (tools)
+                QFile::copy(stage, Bin + "/yt-dlp.exe");
+        } else {
+            WriteFile(Bin + "/ffmpeg", "#!/bin/sh\nexit 0\n", true);
+            if (tools)
+                WriteFile(Bin + "/yt-dlp", Downloader, true);
+        }
         Data = std::make_unique<SeededData>(
             QString(R"("openingWorkspace": "tray", "dropAreaSettings": {"quibVideoAutoOpenTrim": false,
                     "quibVideoCopyFinishedFile": false, "quibVideoDownloadFolderPath": "%1"})")
-                .arg(Downloads));
+                .arg(Journey::ProgramPath(Downloads).replace("\\", "\\\\")));
     }
 
     void Start(const QMap<QString, QString>& environment = {})
     {
         QMap<QString, QString> all = environment;
-        // Only the test's tools: the system's own downloader must not be found.
-        all["PATH"] = Bin;
+        // Only the test's tools: the system's own downloader must not be found. Wine makes the Windows PATH
+        // from its own settings and WINEPATH.
+        all[Journey::UnderWine() ? "WINEPATH" : "PATH"] = Journey::ProgramPath(Bin);
         App = std::make_unique<Journey>(JourneyOptions{.Environment = all, .DataHome = Data->Home()});
         if (!App->WaitForLog("island loaded "))
             throw std::runtime_error("the program did not come up");
@@ -79,7 +94,11 @@ struct VideoDesk {
     void Copy(QProcess& stage, const QString& text)
     {
         if (stage.state() == QProcess::NotRunning) {
-            stage.start(Journey::TestProgram("ClipboardStage"), {});
+            // Under Wine the Windows build's stage, in the same Wine as the program.
+            if (Journey::UnderWine())
+                stage.start("wine", {Journey::TestProgram("ClipboardStage")});
+            else
+                stage.start(Journey::TestProgram("ClipboardStage"), {});
             ASSERT_TRUE(stage.waitForStarted(10000));
         }
         stage.write(("text " + text + "\n").toUtf8());
@@ -94,8 +113,6 @@ struct VideoDesk {
 
 TEST(VideoDownloads, ACopiedLinkIsQueuedCancelledAndTheNextOneRuns)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP() << "the stand-in downloader is a shell script";
     VideoDesk desk(true);
     desk.Start();
     QProcess stage;
@@ -119,13 +136,27 @@ TEST(VideoDownloads, ACopiedLinkIsQueuedCancelledAndTheNextOneRuns)
     desk.App->Screenshot("pill-while-downloading");
 
     const QByteArray child = Read(desk.Bin + "/child");
-    const QString working = QString::fromUtf8(Read(desk.Bin + "/working-folder"));
+    const QString working = Journey::ReachablePath(QString::fromUtf8(Read(desk.Bin + "/working-folder")));
     EXPECT_TRUE(QFileInfo(working).isDir()) << working.toStdString();
     desk.OpenTray();
     desk.App->Click("Cancel the download");
     ASSERT_TRUE(desk.App->WaitForLog("quib video: cancelled vimeo.com"));
-    EXPECT_TRUE(desk.App->WaitFor([&] { return !QFileInfo::exists("/proc/" + child); }, 5s))
-        << "the child ends";
+    if (Journey::UnderWine()) {
+        // A Windows process has no entry in /proc: the stand-in's child beats into a file until it is ended.
+        QByteArray beat;
+        EXPECT_TRUE(desk.App->WaitFor(
+            [&] {
+                const QByteArray before = Read(desk.Bin + "/heartbeat");
+                desk.App->WaitFor([] { return false; }, 1s);
+                beat = Read(desk.Bin + "/heartbeat");
+                return !beat.isEmpty() && beat == before;
+            },
+            10s))
+            << "the child ends; its count is at " << beat.constData();
+    } else {
+        EXPECT_TRUE(desk.App->WaitFor([&] { return !QFileInfo::exists("/proc/" + child); }, 5s))
+            << "the child ends";
+    }
     EXPECT_FALSE(QFileInfo::exists(working));
     EXPECT_TRUE(desk.App->WaitFor([&] { return QFileInfo::exists(desk.Downloads + "/next.mp4"); }));
     EXPECT_TRUE(desk.App->Find("next.mp4"));
@@ -135,38 +166,58 @@ TEST(VideoDownloads, ACopiedLinkIsQueuedCancelledAndTheNextOneRuns)
 
 TEST(VideoDownloads, MissingToolsAreFetchedAndAFailedLinkIsRetried)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP() << "the fetched downloader is a shell script";
     VideoDesk desk(false);
     LoopbackServer releases;
-    const QByteArray program = Downloader;
+    const bool windows = Journey::UnderWine();
+    QFile standIn(Journey::TestProgram("StandInVideoDownloader"));
+    const QByteArray program =
+        windows && standIn.open(QIODevice::ReadOnly) ? standIn.readAll() : QByteArray(Downloader);
+    const QByteArray asset = windows ? "yt-dlp.exe" : "yt-dlp_linux";
     // Slow enough to be seen: the body comes in pieces.
     releases.Answer(
         "/yt-dlp/yt-dlp/releases/latest/download/SHA2-256SUMS",
-        {.Body = QCryptographicHash::hash(program, QCryptographicHash::Sha256).toHex() + "  yt-dlp_linux\n",
+        {.Body = QCryptographicHash::hash(program, QCryptographicHash::Sha256).toHex() + "  " + asset + "\n",
          .ContentType = "text/plain"});
-    releases.Answer("/yt-dlp/yt-dlp/releases/latest/download/yt-dlp_linux",
-                    {.Body = program, .ContentType = "application/octet-stream", .Delay = 3s});
-    const QString settings = desk.Data->Home() + "/VorleQuib/settings.json";
+    releases.Answer(
+        "/yt-dlp/yt-dlp/releases/latest/download/" + asset,
+        {.Body = program, .ContentType = "application/octet-stream", .Delay = 3s, .Pieces = 10, .Pace = 800ms});
+    const QString settings = desk.Data->Folder() + "/settings.json";
     QByteArray document = Read(settings);
     document.chop(1);
     WriteFile(settings, document + ", \"serviceAddresses\": {\"videoToolReleases\": \"" +
                             releases.Address().toString().toUtf8() + "\"}}");
     desk.Start();
     const QString tools = desk.App->DataFolder() + "/tools";
-    // The fetched downloader keeps its notes beside the test's own tools.
+    // The fetched downloader keeps its notes beside the test's own tools; under Wine the libraries it needs are
+    // there too.
     QDir().mkpath(tools);
-    WriteFile(tools + "/stand-in-folder", desk.Bin.toUtf8());
+    WriteFile(tools + "/stand-in-folder", Journey::ProgramPath(desk.Bin).toUtf8());
+    if (windows)
+        for (const QFileInfo& library : QDir(desk.Bin).entryInfoList({"*.dll"}, QDir::Files | QDir::System))
+            QFile::link(library.symLinkTarget(), tools + "/" + library.fileName());
 
     QProcess stage;
     desk.Copy(stage, "https://vimeo.com/fail");
     desk.OpenTray();
     desk.App->Click("Download");
     EXPECT_TRUE(desk.App->Find("Downloading yt-dlp"));
+    // Then with its percentage, as the pieces arrive.
+    desk.App->WaitFor([] { return false; }, 4s);
+    desk.App->Screenshot("fetching-with-a-percentage");
+    static const QRegularExpression percent("^Downloading yt-dlp \u00b7 ([1-9][0-9]?)%$");
+    QStringList seen;
+    EXPECT_TRUE(desk.App->WaitFor([&] {
+        return std::ranges::any_of(desk.App->Elements(), [&](const AccessibleElement& element) {
+            if (element.Name.startsWith("Downloading") && !seen.contains(element.Name))
+                seen << element.Name;
+            return percent.match(element.Name).hasMatch();
+        });
+    })) << seen.join(" | ").toStdString();
     desk.App->Screenshot("fetching-the-downloader");
     ASSERT_TRUE(desk.App->WaitForLog("quib video: fetched yt-dlp", 30s))
         << desk.App->Log().filter("quib video").join("\n").toStdString();
-    EXPECT_TRUE(QFileInfo(tools + "/yt-dlp").isExecutable());
+    EXPECT_TRUE(windows ? QFileInfo(tools + "/yt-dlp.exe").isFile()
+                        : QFileInfo(tools + "/yt-dlp").isExecutable());
     ASSERT_TRUE(desk.App->Find("Try again"));
     EXPECT_TRUE(
         desk.App->Find("ERROR: [vimeo] 404: Not Found (https://user:pw@player.vimeo.com/video/1?token=abc)"));

@@ -115,6 +115,21 @@ QString Journey::TestProgram(const QString& name)
                        : OwnBuildFolder() + "/test-programs/" + name;
 }
 
+QString Journey::ProgramPath(const QString& path)
+{
+    return UnderWine() ? "Z:" + QString(path).replace('/', '\\') : path;
+}
+
+QString Journey::ReachablePath(const QString& path)
+{
+    if (!UnderWine())
+        return path;
+    const QString unix = QString(path).replace('\\', '/');
+    if (unix.startsWith("C:/", Qt::CaseInsensitive))
+        return qEnvironmentVariable("WINEPREFIX") + "/drive_c/" + unix.mid(3);
+    return unix.startsWith("Z:/", Qt::CaseInsensitive) ? unix.mid(2) : unix;
+}
+
 QString Journey::DataFolder() const
 {
     if (!UnderWine())

@@ -55,6 +55,11 @@ public:
     static QString AppProgram();
     /// A program of build/PRESET/test-programs ("NAME.exe" of the Windows build under Wine).
     static QString TestProgram(const QString& name);
+    /// A path of this machine as the program names it: under Wine the Unix tree is the drive Z:.
+    static QString ProgramPath(const QString& path);
+    /// A path that the program named, as this process reaches it: under Wine Z: is the Unix tree and C: the
+    /// prefix's drive.
+    static QString ReachablePath(const QString& path);
 
     /// The program's data folder (the folder that holds "settings.json" and "logs").
     QString DataFolder() const;

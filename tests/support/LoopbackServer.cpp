@@ -99,11 +99,35 @@ private:
         }
         busy_ = true;
         QTimer::singleShot(std::chrono::milliseconds(qint64(answer.Delay.count())), this, [this, answer] {
+            if (answer.Fault == AnswerFault::None && answer.Pieces > 1) {
+                socket_->write(Response(answer, answer.Body.size()));
+                SendPiece(answer, 0);
+                return;
+            }
             busy_ = false;
             Send(answer);
             if (socket_->state() == QAbstractSocket::ConnectedState)
                 Read();
         });
+    }
+
+    /// One part of a body sent in pieces, then the next one `Pace` later; the connection reads on after the
+    /// last.
+    void SendPiece(const CannedAnswer& answer, int index)
+    {
+        if (socket_->state() != QAbstractSocket::ConnectedState)
+            return;
+        const qsizetype size = answer.Body.size();
+        const qsizetype from = size * index / answer.Pieces;
+        const qsizetype to = size * (index + 1) / answer.Pieces;
+        socket_->write(answer.Body.mid(from, to - from));
+        if (index + 1 < answer.Pieces) {
+            QTimer::singleShot(std::chrono::milliseconds(qint64(answer.Pace.count())), this,
+                               [this, answer, index] { SendPiece(answer, index + 1); });
+            return;
+        }
+        busy_ = false;
+        Read();
     }
 
     void Send(const CannedAnswer& answer)

@@ -35,6 +35,9 @@ struct CannedAnswer {
     QList<std::pair<QByteArray, QByteArray>> Headers;
     /// Waited on the server's own thread before answering: a slow server.
     Milliseconds Delay{0};
+    /// The body goes out in this many even parts, `Pace` apart: a download whose progress can be seen.
+    int Pieces = 1;
+    Milliseconds Pace{0};
     AnswerFault Fault = AnswerFault::None;
 };
 

@@ -31,6 +31,8 @@ public:
         file.write(("{" + settings + "}").toUtf8());
     }
     QString Home() const { return home_.path(); }
+    /// The data folder that holds the settings document.
+    QString Folder() const { return DataFolder(home_); }
 
 private:
     QTemporaryDir home_;

@@ -1,4 +1,5 @@
 #include "VorleQuib.Platform/TrayShell/TrayShell.h"
+#include "VorleQuib.Platform/TrayShell/Windows/ShellBitmap.h"
 #include "VorleQuib.Platform/TrayShell/Windows/WinRTShare.h"
 #include "VorleQuib.Platform/WinRT/Windows/Runtime.h"
 
@@ -46,27 +47,6 @@ public:
 private:
     bool initialised_;
 };
-
-QImage FromBitmap(HBITMAP bitmap)
-{
-    BITMAP info{};
-    if (!GetObjectW(bitmap, sizeof info, &info) || info.bmWidth <= 0 || info.bmHeight == 0)
-        return {};
-    const int width = info.bmWidth;
-    const int height = std::abs(info.bmHeight);
-    BITMAPINFO header{};
-    header.bmiHeader.biSize = sizeof header.bmiHeader;
-    header.bmiHeader.biWidth = width;
-    header.bmiHeader.biHeight = -height;
-    header.bmiHeader.biPlanes = 1;
-    header.bmiHeader.biBitCount = 32;
-    header.bmiHeader.biCompression = BI_RGB;
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    HDC screen = GetDC(nullptr);
-    const int lines = GetDIBits(screen, bitmap, 0, UINT(height), image.bits(), &header, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
-    return lines == height ? image : QImage();
-}
 
 } // namespace
 
@@ -133,7 +113,7 @@ std::optional<QImage> Thumbnail(const QString& path, int size)
     factory->Release();
     if (FAILED(result) || !bitmap)
         return std::nullopt;
-    QImage image = FromBitmap(bitmap);
+    QImage image = ImageFromShellBitmap(bitmap);
     DeleteObject(bitmap);
     if (image.isNull())
         return std::nullopt;

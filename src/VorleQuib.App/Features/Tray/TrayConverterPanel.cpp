@@ -122,7 +122,7 @@ void TrayConverterPanel::BuildPicker(const TrayConversionRequest& request,
             .Foreground(Visuals::White(1))
             .Centered();
     }
-    TrayService::LoadThumbnail(files.front(), image, placeholder, 88);
+    TrayService::LoadThumbnail(files.front(), image, placeholder, 88, "converter");
 
     auto& lines = header.Add<StackPanel>().Column(1).VAlign(VerticalAlignment::Center).Margin({12, 0, 12, 0});
     lines.SetSpacing(2);

@@ -364,7 +364,7 @@ void Share(std::uintptr_t window, const QStringList& paths, const std::optional<
     }
 }
 
-void LoadThumbnail(const QString& path, Image& image, Element& fallback, int pixels)
+void LoadThumbnail(const QString& path, Image& image, Element& fallback, int pixels, QString area)
 {
     if (!QFileInfo::exists(path))
         return;
@@ -379,8 +379,8 @@ void LoadThumbnail(const QString& path, Image& image, Element& fallback, int pix
             if (glyph)
                 glyph->SetCollapsed(true);
         },
-        [name = QFileInfo(path).fileName()](const std::exception& error) {
-            Log::Info("tray: no thumbnail for {0}: {1}", name, error.what());
+        [area, name = QFileInfo(path).fileName()](const std::exception& error) {
+            Log::Info("{0}: no thumbnail for {1}: {2}", area, name, error.what());
         });
 }
 

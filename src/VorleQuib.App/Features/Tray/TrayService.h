@@ -50,8 +50,9 @@ QString NewStagingFolder();
 void Share(std::uintptr_t window, const QStringList& paths, const std::optional<QString>& text);
 /// The paths that exist, in order, for drag data and the clipboard.
 QStringList StorageItems(const QStringList& paths);
-/// Shows the shell's thumbnail of the path in `image` and then hides `fallback`; both may go meanwhile.
-void LoadThumbnail(const QString& path, Image& image, Element& fallback, int pixels);
+/// Shows the shell's thumbnail of the path in `image` and then hides `fallback`; both may go meanwhile. A
+/// failure is logged under `area` ("tray", "converter").
+void LoadThumbnail(const QString& path, Image& image, Element& fallback, int pixels, QString area = "tray");
 
 /// The folder watchers made so far (tests).
 std::size_t WatcherCount();

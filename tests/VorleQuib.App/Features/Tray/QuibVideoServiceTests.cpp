@@ -21,6 +21,8 @@
 
 #include <zip.h>
 
+#include <algorithm>
+
 using namespace VorleQuib;
 
 namespace {
@@ -323,11 +325,12 @@ protected:
     void TearDown() override { ServiceAddresses().ApplyOverrides(Json()); }
 
     /// Installs and returns the failure, if any.
-    std::optional<QString> Install(const QString& tool = "yt-dlp")
+    std::optional<QString> Install(const QString& tool = "yt-dlp",
+                                   std::function<void(std::optional<double>)> progress = {})
     {
         std::optional<std::optional<QString>> result;
         QuibVideoToolInstaller installer(
-            tool, tools_.Path("tools"), [](std::optional<double>) {},
+            tool, tools_.Path("tools"), progress ? progress : [](std::optional<double>) {},
             [&](std::optional<QString> failure) { result = failure; });
         installer.Start();
         EXPECT_TRUE(WaitUntil([&] { return result.has_value(); }));
@@ -391,6 +394,20 @@ TEST_F(QuibVideoToolInstallerTest, PutsAToolInPlaceOnlyWhenItsChecksumMatches)
                    {.Body = QByteArray(64, 'a') + "  something-else\n", .ContentType = "text/plain"});
     EXPECT_TRUE(Install()->contains("no checksum"));
     EXPECT_TRUE(Left().isEmpty());
+}
+
+TEST_F(QuibVideoToolInstallerTest, ReportsEachNewWholePercentAsTheBodyArrives)
+{
+    const QByteArray program = "#!/bin/sh\nexit 0\n" + QByteArray(4000, '#');
+    Serve(download_, program, program, {.Pieces = 4, .Pace = 150ms});
+    std::vector<double> fractions;
+    EXPECT_EQ(
+        Install("yt-dlp", [&](std::optional<double> fraction) { fractions.push_back(fraction.value_or(-1)); }),
+        std::nullopt);
+    ASSERT_GE(fractions.size(), 2u) << "a percent before the end";
+    EXPECT_TRUE(std::ranges::is_sorted(fractions) && std::ranges::adjacent_find(fractions) == fractions.end());
+    EXPECT_GT(fractions.front(), 0);
+    EXPECT_EQ(fractions.back(), 1.0);
 }
 
 TEST_F(QuibVideoToolInstallerTest, FollowsNoRedirectAwayFromHttps)

@@ -1,6 +1,7 @@
 #include "VorleQuib.App/Features/Tray/TrayFileConverter.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Core/Documents/DocumentReader.h"
+#include "VorleQuib.Core/Tray/PathRules.h"
 #include "support/Support.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <thread>
 
@@ -155,6 +157,40 @@ TEST(TrayFileConverter, ReportsFfmpegsLastErrorLineAndLeavesNothing)
     EXPECT_FALSE(failure.isEmpty());
     EXPECT_TRUE(log.Contains("converter: ffmpeg exited with "));
     EXPECT_TRUE(Listing(out).isEmpty()) << Listing(out).join(", ");
+}
+
+TEST(TrayFileConverter, CountsOnlyANonEmptyFileFromFfmpegAsConverted)
+{
+    if (PathRules::ThisSystem().Windows)
+        GTEST_SKIP() << "the stand-in ffmpeg is a shell script";
+    // An ffmpeg that ends with 0 yet leaves no file, or an empty one, where it was told to write.
+    const struct {
+        const char* Name;
+        const char* Script;
+    } cases[] = {
+        {"nothing written", "#!/bin/sh\nexit 0\n"},
+        {"an empty file", "#!/bin/sh\nfor last; do :; done\n: > \"$last\"\nexit 0\n"},
+        {"another name", "#!/bin/sh\nfor last; do :; done\necho x > \"$last.other\"\nexit 0\n"},
+    };
+    for (const auto& test : cases) {
+        TempFolder folder;
+        const QString bin = folder.Path("bin");
+        QDir().mkpath(bin);
+        const QString ffmpeg = folder.Write("bin/ffmpeg", test.Script);
+        QFile::setPermissions(ffmpeg, QFile::permissions(ffmpeg) | QFile::ExeOwner);
+        const QString out = folder.Path("out");
+        QDir().mkpath(out);
+        const QString source = Picture(folder, "p.png");
+        TrayFileConverter::SetToolSearchPath([bin] { return bin; });
+        LogCapture log;
+        const QString failure = FailureOf([&] { Convert(source, Kind::Image, To::Webp, out); });
+        TrayFileConverter::SetToolSearchPath({});
+        EXPECT_EQ(failure, Strings::Get("ConvertFailedGeneric")) << test.Name;
+        EXPECT_TRUE(log.Contains("converter: ffmpeg exited with 0 but wrote nothing for p.png")) << test.Name;
+        // Only the stray file of the third case is left: no "p.webp", and no scratch file.
+        const QStringList left = Listing(out).filter(QRegularExpression("^(?!.*\\.other$)"));
+        EXPECT_TRUE(left.isEmpty()) << test.Name << ": " << left.join(", ").toStdString();
+    }
 }
 
 TEST(TrayFileConverter, StopsFfmpegWhenCancelledAndLeavesNothing)
