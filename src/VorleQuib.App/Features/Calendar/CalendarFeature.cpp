@@ -21,6 +21,7 @@ namespace VorleQuib {
 namespace {
 
 const QString EnabledKey = QStringLiteral("calendarWorkspaceEnabled");
+const Size2 MonthSize{360, 300};
 const QColor Accent{255, 69, 58};
 
 TextBlock* Centred(const QString& text, double size, QFont::Weight weight, Brush brush)
@@ -98,8 +99,13 @@ void CalendarFeature::Register(FeatureHost& host)
     workspace.TitleKey = QStringLiteral("SectionCalendar");
     workspace.Glyph = QString(QChar(Glyphs::Calendar));
     workspace.IsEnabled = [](SettingsStore& settings) { return settings.GetValue(EnabledKey, true); };
-    workspace.Size = [](const WorkspaceContext&) { return Size2{360, 300}; };
-    workspace.Create = [](const WorkspaceContext&) -> Element* { return new CalendarMonthView; };
+    workspace.Size = [](const WorkspaceContext&) { return MonthSize; };
+    // The month fills its workspace, which places views at its top left.
+    workspace.Create = [](const WorkspaceContext&) -> Element* {
+        auto* month = new CalendarMonthView;
+        month->Size(MonthSize.Width, MonthSize.Height);
+        return month;
+    };
     workspace.SettingsKeys = {EnabledKey};
     host.Workspaces[VorleMode::Calendar] = std::move(workspace);
 
