@@ -179,9 +179,10 @@ QString TrayStore::AddPlan::Reserve(const QString& path)
     const QString stem = dot > 0 ? name.left(dot) : name;
     const QString extension = dot > 0 ? name.mid(dot) : QString();
     const std::scoped_lock lock(Reserved->Lock);
-    const QString target = FileNaming::Unique(stem, extension, StoredFiles, 1, [this](const QString& candidate) {
-        return QFileInfo::exists(candidate) || Reserved->Names.contains(NameKey(candidate, Rules));
-    });
+    const QString target =
+        FileNaming::Unique(stem, extension, StoredFiles, 1, [this](const QString& candidate) {
+            return QFileInfo::exists(candidate) || Reserved->Names.contains(NameKey(candidate, Rules));
+        });
     Reserved->Names.insert(NameKey(target, Rules));
     return target;
 }
@@ -245,8 +246,7 @@ void TrayStore::AddPlan::Carry()
 
 TrayStore::AddPlan TrayStore::PlanAdd(const QStringList& paths)
 {
-    AddPlan plan{
-        .StoredFiles = StoredFilesFolder(), .Rules = rules_, .Reserved = reserved_, .Exists = exists_};
+    AddPlan plan{.StoredFiles = StoredFilesFolder(), .Rules = rules_, .Reserved = reserved_, .Exists = exists_};
     // A drop of thousands, or from a slow folder, holds the first ones only; a file that is not held is still
     // copied by its name.
     const auto deadline = std::chrono::steady_clock::now() + OpenBudget;

@@ -152,22 +152,21 @@ TEST(TrayStore, LooksAtTheAddedPathsOnThePoolAndOpensOnlyTemporaryFilesBeforeItR
     Tray tray;
     std::mutex lock;
     std::vector<std::pair<QString, QThread*>> looked, opened;
-    TrayStore store(tray.Data(), {.TemporaryRoot = tray.Folder.Path("temp"),
-                                  .OpenSource =
-                                      [&](const QString& path) {
-                                          const std::scoped_lock held(lock);
-                                          opened.emplace_back(FileNaming::LastSegment(path),
-                                                              QThread::currentThread());
-                                          auto file = std::make_unique<QFile>(path);
-                                          return file->open(QIODevice::ReadOnly) ? std::move(file) : nullptr;
-                                      },
-                                  .Exists =
-                                      [&](const QString& path) {
-                                          const std::scoped_lock held(lock);
-                                          looked.emplace_back(FileNaming::LastSegment(path),
-                                                              QThread::currentThread());
-                                          return QFileInfo::exists(path);
-                                      }});
+    TrayStore store(tray.Data(),
+                    {.TemporaryRoot = tray.Folder.Path("temp"),
+                     .OpenSource =
+                         [&](const QString& path) {
+                             const std::scoped_lock held(lock);
+                             opened.emplace_back(FileNaming::LastSegment(path), QThread::currentThread());
+                             auto file = std::make_unique<QFile>(path);
+                             return file->open(QIODevice::ReadOnly) ? std::move(file) : nullptr;
+                         },
+                     .Exists =
+                         [&](const QString& path) {
+                             const std::scoped_lock held(lock);
+                             looked.emplace_back(FileNaming::LastSegment(path), QThread::currentThread());
+                             return QFileInfo::exists(path);
+                         }});
     const QString own = tray.Own("own.txt");
     const QString temporary = tray.Temp("note.txt");
     tray.Folder.Write("temp/folder/inner.txt", "inner");
