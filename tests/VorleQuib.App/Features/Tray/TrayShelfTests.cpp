@@ -1,6 +1,10 @@
 #include "EmptyTrayTest.h"
 #include "VorleQuib.App/Features/Tray/TrayService.h"
 #include "VorleQuib.App/Features/Tray/TrayShelf.h"
+#include "VorleQuib.Core/Basics/Strings.h"
+#include "VorleQuib.Ui/Controls/ScrollViewer.h"
+#include "VorleQuib.Ui/Core/ElementTree.h"
+#include "VorleQuib.Ui/Layout/StackPanel.h"
 #include "support/StandInVorleHost.h"
 #include "support/Support.h"
 
@@ -18,11 +22,18 @@ namespace {
 
 class TrayShelfTest : public Testing::EmptyTrayTest {
 protected:
+    TrayShelfTest()
+    {
+        tree_.SetRoot(*shelf_);
+        tree_.SetAvailableSize({500, 100});
+        tree_.SetLive(true);
+    }
+
     /// Presses the key where the shelf takes the keyboard; whether the shelf handled it.
     bool Press(int key, Qt::KeyboardModifiers modifiers = {})
     {
         Element* keys = nullptr;
-        for (Element* child : shelf_.Children())
+        for (Element* child : shelf_->Children())
             if (child->IsFocusable())
                 keys = child;
         EXPECT_TRUE(keys);
@@ -42,8 +53,38 @@ protected:
         return names;
     }
 
+    /// The shelf's parts that show: the row of tiles, the hint of an empty tray, the selection controls.
+    QStringList Shown() const
+    {
+        QStringList shown;
+        for (Element* child : shelf_->Children()) {
+            if (child->IsCollapsed())
+                continue;
+            if (dynamic_cast<ScrollViewer*>(child))
+                shown << "tiles";
+            else if (dynamic_cast<TraySelectionControls*>(child))
+                shown << "controls";
+            else if (dynamic_cast<StackPanel*>(child))
+                shown << "hint";
+        }
+        return shown;
+    }
+
+    /// The remove-selected button of the selection controls.
+    static Element* RemoveSelected(Element& root)
+    {
+        if (root.AccessibleName() == Strings::Get("TrayRemoveSelected"))
+            return &root;
+        for (Element* child : root.Children())
+            if (Element* found = RemoveSelected(*child))
+                return found;
+        return nullptr;
+    }
+
     Testing::StandInVorleHost host_{{}, 0, {VorleMode::Quib, VorleMode::Tray}};
-    TrayShelf shelf_{host_, 500, 100, false};
+    /// Loaded, as in the panel: it follows the tray and the selection.
+    ElementTree tree_;
+    TrayShelf* shelf_ = new TrayShelf(host_, 500, 100, false);
 };
 
 } // namespace
@@ -54,7 +95,7 @@ TEST_F(TrayShelfTest, KeysMoveAndExtendTheSelectionAndActOnIt)
     for (const char* name : {"a.txt", "b.txt", "c.txt"})
         paths << folder_.Write(name, name);
     TrayService::Store().Add(paths);
-    shelf_.OnVisibleChanged(true);
+    shelf_->OnVisibleChanged(true);
     const Qt::KeyboardModifiers none, shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier;
 
     struct Step {
@@ -103,12 +144,27 @@ TEST_F(TrayShelfTest, KeysMoveAndExtendTheSelectionAndActOnIt)
         EXPECT_TRUE(QFileInfo::exists(path)) << "the files dropped stay where they were";
 }
 
+TEST_F(TrayShelfTest, AnEmptyTrayShowsItsHintAndNoSelectionControls)
+{
+    shelf_->OnVisibleChanged(true);
+    EXPECT_EQ(Shown(), QStringList{"hint"});
+
+    TrayService::Store().Add({folder_.Write("a.txt", "a")});
+    EXPECT_EQ(Shown(), (QStringList{"tiles", "controls"}));
+    Element* remove = RemoveSelected(*shelf_);
+    ASSERT_TRUE(remove);
+    EXPECT_FALSE(remove->IsHitTestVisible()) << "with nothing selected the button takes no tap";
+    TrayService::Selection().SelectAll();
+    EXPECT_TRUE(remove->IsHitTestVisible());
+    TrayService::Selection().EndSelectionMode();
+}
+
 TEST_F(TrayShelfTest, EnterRenamesNoUnavailableTileAndSpaceOpensNone)
 {
     TrayService::Store().Add({folder_.Write("gone.txt", "x")});
     QFile::remove(TrayService::Store().Entries().front().Path);
     TrayService::Store().RefreshAvailability();
-    shelf_.OnVisibleChanged(true);
+    shelf_->OnVisibleChanged(true);
     TrayService::Selection().Click(TrayService::Store().Entries().front().Id, false, false);
     LogCapture log;
 
