@@ -84,11 +84,17 @@ TEST(Tray, TilesDragOutIntoAnotherProgramAndMissingFilesShow)
     EXPECT_TRUE(desk.DragOut("a.txt", "dragging-one") < 50 || Journey::UnderWine())
         << "one tile has no count badge";
     EXPECT_TRUE(desk.Arrived("a.txt")) << "one tile alone";
-    // A file deleted outside turns its tile unavailable at once, and it recovers when it comes back.
-    QFile::rename(files[2], files[2] + ".away");
+    // A file deleted outside turns its tile unavailable at once, and it recovers when it comes back. The panel
+    // stays open all along, so it is the folder's watcher that tells the tray, not the panel's look on opening.
     desk.Tile("c.txt");
+    EXPECT_FALSE(desk.App->Find("?", 1s)) << "nothing is missing yet";
+    QFile::rename(files[2], files[2] + ".away");
     EXPECT_TRUE(desk.App->Find("?")) << "the missing tile's mark";
     desk.App->Screenshot("missing-file");
+    QFile::rename(files[2] + ".away", files[2]);
+    EXPECT_TRUE(desk.App->WaitUntilGone("?")) << "back, with the panel still open";
+    QFile::rename(files[2], files[2] + ".away");
+    EXPECT_TRUE(desk.App->Find("?")) << "and missing again";
 
     // Two selected tiles go out together; a copy takes them out of the tray.
     desk.Select({"b.txt", "d.txt", "c.txt"});

@@ -268,16 +268,20 @@ TrayStore::AddPlan TrayStore::PlanAdd(const QStringList& paths)
 TrayChangeResult TrayStore::Append(const AddPlan& plan)
 {
     TrayChangeResult result;
+    // Paths as FileNaming::SamePath compares them, so that a drop of thousands costs one look each.
+    const auto key = [this](const QString& standard) {
+        return rules_.Case() == Qt::CaseInsensitive ? standard.toCaseFolded() : standard;
+    };
+    std::set<QString> present;
+    for (const TrayEntry& entry : entries_)
+        present.insert(key(FileNaming::Standardize(entry.Path, rules_)));
     for (const AddPlan::Item& item : plan.Items) {
         if (item.Failed) {
             result.Failures << FileNaming::LastSegment(item.Given);
             continue;
         }
         const QString path = FileNaming::Standardize(item.Path, rules_);
-        const auto same = [&](const TrayEntry& entry) {
-            return FileNaming::SamePath(entry.Path, path, rules_);
-        };
-        if (std::ranges::any_of(entries_, same) || std::ranges::any_of(result.Changed, same))
+        if (!present.insert(key(path)).second)
             continue;
         TrayEntry entry;
         entry.AddedAt = now_();
