@@ -189,8 +189,14 @@ TEST(Tray, PastedAndTemporaryFilesLiveInTheTrayAndGoToTheTrash)
         ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
         settings.write(R"({"openingWorkspace": "tray"})");
     }
+    // A run that ended while it copied dropped text leaves its staging folder behind; the next start clears it.
+    const QString leftover = AppTempFolder() + "/VorleQuibTemp/0123456789abcdef0123456789abcdef";
+    QDir().mkpath(leftover);
+    Text(leftover + "/Dropped Text.txt", "left behind");
     TrayDesk again(desk.App->DataHome());
     again.Tile("invoice.txt");
+    EXPECT_TRUE(again.App->WaitFor([&] { return !QFile::exists(leftover); })) << "the leftover staging folder";
+    EXPECT_TRUE(again.App->WaitForLog("tray: cleared 1 staging folder(s) left by an earlier run"));
     EXPECT_LT(again.LeftOf("Notes 'draft' 50%.txt"), again.LeftOf("invoice.txt"));
     if (pasted) {
         EXPECT_LT(again.LeftOf("invoice.txt"), again.LeftOf("Diagram"));

@@ -203,7 +203,8 @@ void TrayStore::AddPlan::Carry()
                 return;
             {
                 const std::scoped_lock lock(Reserved->Lock);
-                Reserved->Turn = Ticket + 1;
+                // One that failed before its turn must not hand an earlier turn back later.
+                Reserved->Turn = std::max(Reserved->Turn, Ticket + 1);
             }
             Reserved->TurnChanged.notify_all();
         });
