@@ -16,7 +16,7 @@ TEST(StagingFolders, ClearsWhatEarlierRunsLeftAndNothingThisRunOrTheTrayStillHol
     const QString held = temp.Write(staged("fedcba9876543210fedcba9876543210/Pasted Image.png"), "held");
     // A file of the user's, and folders that are not named as this program names its own.
     const QString other = temp.Write(staged("My notes/keep.txt"), "mine");
-    const QString upper = temp.Write(staged("0123456789ABCDEF0123456789ABCDEF/keep.txt"), "other");
+    const QString upper = temp.Write(staged("ABCDEF0123456789ABCDEF0123456789/keep.txt"), "other");
     const QString loose = temp.Write(staged("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"), "a file");
     // This run's own folder, still waiting for its copy.
     const QString mine = StagingFolders::New(temp.Path());
