@@ -4,6 +4,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+
+#include <algorithm>
 
 #include <objbase.h>
 #include <shellapi.h>
@@ -65,7 +68,17 @@ QImage FromBitmap(HBITMAP bitmap)
     HDC screen = GetDC(nullptr);
     const int lines = GetDIBits(screen, bitmap, 0, UINT(height), image.bits(), &header, DIB_RGB_COLORS);
     ReleaseDC(nullptr, screen);
-    return lines == height ? image : QImage();
+    if (lines != height)
+        return {};
+    // A bitmap without any alpha is opaque, as the system's own bitmaps without alpha are; one that holds
+    // nothing at all is no picture, and the tile keeps its glyph.
+    auto* pixels = reinterpret_cast<QRgb*>(image.bits());
+    const qsizetype count = qsizetype(width) * height;
+    if (std::all_of(pixels, pixels + count, [](QRgb pixel) { return pixel == 0; }))
+        return {};
+    if (std::none_of(pixels, pixels + count, [](QRgb pixel) { return qAlpha(pixel) != 0; }))
+        std::for_each(pixels, pixels + count, [](QRgb& pixel) { pixel |= 0xFF000000u; });
+    return image;
 }
 
 } // namespace
