@@ -86,8 +86,13 @@ TEST(Tray, TilesDragOutIntoAnotherProgramAndMissingFilesShow)
     EXPECT_TRUE(desk.Arrived("a.txt")) << "one tile alone";
     // A file deleted outside turns its tile unavailable at once, and it recovers when it comes back. The panel
     // stays open all along, so it is the folder's watcher that tells the tray, not the panel's look on opening.
-    desk.Tile("c.txt");
+    // The panel may still be closing after the drag: the pointer comes back onto it and rests on a tile.
+    desk.App->MoveTo(desk.Pill() - QPoint(2, 0));
+    desk.App->MoveTo(desk.Pill());
+    desk.App->MoveTo(desk.Tile("c.txt").Centre() - QPoint(0, 30));
+    desk.App->MoveTo(desk.Tile("b.txt").Centre());
     EXPECT_FALSE(desk.App->Find("?", 1s)) << "nothing is missing yet";
+    ASSERT_TRUE(desk.App->Find("c.txt", 1s)) << "the panel stays open";
     QFile::rename(files[2], files[2] + ".away");
     EXPECT_TRUE(desk.App->Find("?")) << "the missing tile's mark";
     desk.App->Screenshot("missing-file");
