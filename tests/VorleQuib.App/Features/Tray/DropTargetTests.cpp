@@ -1,7 +1,6 @@
 #include "VorleQuib.App/Features/Tray/DropTarget.h"
 #include "support/Support.h"
 
-#include <QCoreApplication>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -55,29 +54,37 @@ struct DropWindow {
         Target = std::make_unique<DropTarget>(Window, Handler);
     }
 
+    /// Hands the event to the drop target as the widget's filter. Sent through the application instead, a drag
+    /// event that no system drag stands behind at times brought down Qt's Windows build under Wine.
+    void Send(QWidget& on, QEvent& event)
+    {
+        EXPECT_TRUE(on.acceptDrops());
+        static_cast<QObject&>(*Target).eventFilter(&on, &event);
+    }
+
     /// The action granted, or nothing when the drag was refused.
     std::optional<Qt::DropAction> Enter(QWidget& on, Qt::DropActions offered, const QMimeData& data)
     {
         QDragEnterEvent event(QPoint(5, 5), offered, &data, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(&on, &event);
+        Send(on, event);
         return Granted(event);
     }
     std::optional<Qt::DropAction> Move(Qt::DropActions offered, const QMimeData& data)
     {
         QDragMoveEvent event(QPoint(7, 7), offered, &data, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(&Window, &event);
+        Send(Window, event);
         return Granted(event);
     }
     std::optional<Qt::DropAction> Drop(Qt::DropActions offered, const QMimeData& data)
     {
         QDropEvent event(QPointF(9, 9), offered, &data, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(&Window, &event);
+        Send(Window, event);
         return Granted(event);
     }
     void Leave()
     {
         QDragLeaveEvent event;
-        QCoreApplication::sendEvent(&Window, &event);
+        Send(Window, event);
     }
 
     static std::optional<Qt::DropAction> Granted(const QDropEvent& event)
