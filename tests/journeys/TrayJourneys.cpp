@@ -84,11 +84,22 @@ TEST(Tray, TilesDragOutIntoAnotherProgramAndMissingFilesShow)
     EXPECT_TRUE(desk.DragOut("a.txt", "dragging-one") < 50 || Journey::UnderWine())
         << "one tile has no count badge";
     EXPECT_TRUE(desk.Arrived("a.txt")) << "one tile alone";
-    // A file deleted outside turns its tile unavailable at once, and it recovers when it comes back.
+    // A file deleted outside turns its tile unavailable at once, and it recovers when it comes back. The panel
+    // stays open all along, so it is the folder's watcher that tells the tray, not the panel's look on opening.
+    // The panel may still be closing after the drag: the pointer comes back onto it and rests on a tile.
+    desk.App->MoveTo(desk.Pill() - QPoint(2, 0));
+    desk.App->MoveTo(desk.Pill());
+    desk.App->MoveTo(desk.Tile("c.txt").Centre() - QPoint(0, 30));
+    desk.App->MoveTo(desk.Tile("b.txt").Centre());
+    EXPECT_FALSE(desk.App->Find("?", 1s)) << "nothing is missing yet";
+    ASSERT_TRUE(desk.App->Find("c.txt", 1s)) << "the panel stays open";
     QFile::rename(files[2], files[2] + ".away");
-    desk.Tile("c.txt");
     EXPECT_TRUE(desk.App->Find("?")) << "the missing tile's mark";
     desk.App->Screenshot("missing-file");
+    QFile::rename(files[2] + ".away", files[2]);
+    EXPECT_TRUE(desk.App->WaitUntilGone("?")) << "back, with the panel still open";
+    QFile::rename(files[2], files[2] + ".away");
+    EXPECT_TRUE(desk.App->Find("?")) << "and missing again";
 
     // Two selected tiles go out together; a copy takes them out of the tray.
     desk.Select({"b.txt", "d.txt", "c.txt"});
@@ -183,8 +194,14 @@ TEST(Tray, PastedAndTemporaryFilesLiveInTheTrayAndGoToTheTrash)
         ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
         settings.write(R"({"openingWorkspace": "tray"})");
     }
+    // A run that ended while it copied dropped text leaves its staging folder behind; the next start clears it.
+    const QString leftover = AppTempFolder() + "/VorleQuibTemp/0123456789abcdef0123456789abcdef";
+    QDir().mkpath(leftover);
+    Text(leftover + "/Dropped Text.txt", "left behind");
     TrayDesk again(desk.App->DataHome());
     again.Tile("invoice.txt");
+    EXPECT_TRUE(again.App->WaitFor([&] { return !QFile::exists(leftover); })) << "the leftover staging folder";
+    EXPECT_TRUE(again.App->WaitForLog("tray: cleared 1 staging folder(s) left by an earlier run"));
     EXPECT_LT(again.LeftOf("Notes 'draft' 50%.txt"), again.LeftOf("invoice.txt"));
     if (pasted) {
         EXPECT_LT(again.LeftOf("invoice.txt"), again.LeftOf("Diagram"));

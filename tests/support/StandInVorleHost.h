@@ -51,7 +51,7 @@ public:
     void ShowMenu(MenuFlyout&, Element&, QPointF) override {}
     void ShowFlyout(Flyout&, Element&, std::optional<QPointF>) override {}
     void UpdateDock() override {}
-    void SetEscapeSwallowed() override {}
+    void SetEscapeSwallowed() override { ++EscapesSwallowed; }
     void KeepsEscape(Element& element) override { KeepsEscapeFor = &element; }
 
     /// Holds that live and were not released.
@@ -59,6 +59,8 @@ public:
     bool Dragging = false;
     bool KeptOpen = false;
     Element* KeepsEscapeFor = nullptr;
+    /// Escape presses that a view kept from closing the panel.
+    int EscapesSwallowed = 0;
     /// Whether each backdrop set was one (true) or the display given back (false).
     std::vector<bool> Backdrops;
 

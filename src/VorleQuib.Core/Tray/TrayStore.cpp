@@ -7,8 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <set>
 
 namespace VorleQuib {
@@ -86,9 +89,12 @@ TrayStore::TrayStore(QString root, Options options)
       temporaryRoot_(FileNaming::Standardize(options.TemporaryRoot.value_or(QDir::tempPath()), options.Rules)),
       delete_(options.Delete ? std::move(options.Delete) : Deleter(&DeletePath)),
       openSource_(options.OpenSource ? std::move(options.OpenSource) : &OpenPath),
+      exists_(options.Exists ? std::move(options.Exists)
+                             : [](const QString& path) { return QFileInfo::exists(path); }),
       now_(options.Now ? std::move(options.Now) : Clock(&VorleQuib::Now)), rules_(std::move(options.Rules)),
       file_(root_ + "/tray_state.json", QStringLiteral("tray"), {.Indented = true},
-            JsonFile::Unreadable::KeptUntilSave, now_)
+            JsonFile::Unreadable::KeptUntilSave, now_),
+      reserved_(std::make_shared<Reservations>())
 {
     Load();
 }
@@ -101,7 +107,7 @@ const TrayEntry* TrayStore::Find(const Guid& id) const
 
 bool TrayStore::Exists(const QString& path) const
 {
-    return !path.isEmpty() && QFileInfo::exists(path);
+    return !path.isEmpty() && exists_(path);
 }
 
 QString TrayStore::ExportKey(const QString& path) const
@@ -143,16 +149,88 @@ void CopyOpenFile(QFile& source, const QString& path, const QString& target)
 
 } // namespace
 
-void TrayStore::AddPlan::Copy()
+struct TrayStore::Reservations {
+    std::mutex Lock;
+    std::condition_variable TurnChanged;
+    /// As NameKey has them.
+    std::set<QString> Names;
+    /// Adds on the pool name their copies in the order of the calls: the next ticket given, and whose turn.
+    std::uint64_t NextTicket = 1;
+    std::uint64_t Turn = 1;
+};
+
+namespace {
+
+QString NameKey(const QString& path, const PathRules& rules)
 {
-    if (std::ranges::none_of(Items, [](const Item& item) { return item.Copy && !item.Failed; }))
-        return;
-    const bool folder = QDir().mkpath(StoredFiles);
+    const QString standard = FileNaming::Standardize(path, rules);
+    return rules.Case() == Qt::CaseInsensitive ? standard.toLower() : standard;
+}
+
+/// How long one add may spend opening temporary files on the calling thread.
+constexpr auto OpenBudget = 50ms;
+
+} // namespace
+
+QString TrayStore::AddPlan::Reserve(const QString& path)
+{
+    const QString name = FileNaming::LastSegment(FileNaming::Standardize(path, Rules));
+    const qsizetype dot = name.lastIndexOf('.');
+    const QString stem = dot > 0 ? name.left(dot) : name;
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    const std::scoped_lock lock(Reserved->Lock);
+    const QString target =
+        FileNaming::Unique(stem, extension, StoredFiles, 1, [this](const QString& candidate) {
+            return QFileInfo::exists(candidate) || Reserved->Names.contains(NameKey(candidate, Rules));
+        });
+    Reserved->Names.insert(NameKey(target, Rules));
+    return target;
+}
+
+void TrayStore::AddPlan::Unreserve(const QString& target)
+{
+    const std::scoped_lock lock(Reserved->Lock);
+    Reserved->Names.erase(NameKey(target, Rules));
+}
+
+void TrayStore::AddPlan::Carry()
+{
+    {
+        // An add takes its turn to name its copies only once the one before it has, so that the first of two
+        // drops of a file keeps the plain name; it always passes the turn on.
+        const auto passTurn = qScopeGuard([this] {
+            if (!Ticket)
+                return;
+            {
+                const std::scoped_lock lock(Reserved->Lock);
+                // One that failed before its turn must not hand an earlier turn back later.
+                Reserved->Turn = std::max(Reserved->Turn, Ticket + 1);
+            }
+            Reserved->TurnChanged.notify_all();
+        });
+        for (Item& item : Items)
+            // Held open, a temporary file is there even when its program has deleted it meanwhile.
+            item.Failed = !item.Source && (item.Path.isEmpty() || !Exists(item.Path));
+        if (Ticket) {
+            std::unique_lock lock(Reserved->Lock);
+            Reserved->TurnChanged.wait(lock, [this] { return Reserved->Turn >= Ticket; });
+        }
+        for (Item& item : Items)
+            if (item.Copy && !item.Failed)
+                item.Target = Reserve(item.Path);
+    }
+    std::optional<bool> folder;
     for (Item& item : Items) {
-        if (!item.Copy || item.Failed)
+        if (!item.Copy || item.Failed) {
+            item.Source.reset();
             continue;
+        }
+        // Once the copy is there, its name is taken by the file itself.
+        const auto release = qScopeGuard([&] { Unreserve(item.Target); });
         try {
             if (!folder)
+                folder = QDir().mkpath(StoredFiles);
+            if (!*folder)
                 Fail(StoredFiles, QStringLiteral("cannot create the folder"));
             if (item.Source)
                 CopyOpenFile(*item.Source, item.Path, item.Target);
@@ -169,56 +247,42 @@ void TrayStore::AddPlan::Copy()
 
 TrayStore::AddPlan TrayStore::PlanAdd(const QStringList& paths)
 {
-    AddPlan plan{.StoredFiles = StoredFilesFolder(), .Rules = rules_};
-    const auto taken = [this](const QString& candidate) {
-        return QFileInfo::exists(candidate) || reserved_.contains(ExportKey(candidate));
-    };
+    AddPlan plan{.StoredFiles = StoredFilesFolder(), .Rules = rules_, .Reserved = reserved_, .Exists = exists_};
+    // A drop of thousands, or from a slow folder, holds the first ones only; a file that is not held is still
+    // copied by its name.
+    const auto deadline = std::chrono::steady_clock::now() + OpenBudget;
     int opened = 0;
     for (const QString& path : paths) {
         AddPlan::Item item{.Given = path, .Path = path};
         item.Stored = FileNaming::IsInside(path, plan.StoredFiles, rules_);
-        item.Failed = !Exists(path);
-        item.Copy = !item.Failed && !item.Stored && FileNaming::IsInside(path, temporaryRoot_, rules_);
-        if (item.Copy) {
-            const QString name = FileNaming::LastSegment(FileNaming::Standardize(path, rules_));
-            const qsizetype dot = name.lastIndexOf('.');
-            const QString stem = dot > 0 ? name.left(dot) : name;
-            const QString extension = dot > 0 ? name.mid(dot) : QString();
-            item.Target = FileNaming::Unique(stem, extension, plan.StoredFiles, 1, taken);
-            reserved_.insert(ExportKey(item.Target));
-            // Held open, a file's content outlives its deletion until it is copied. A drop of thousands holds
-            // the first ones only, and a file that cannot be opened now is still copied by its name.
-            if (opened < MaxHeldOpen && !QFileInfo(path).isDir()) {
-                item.Source = openSource_(path);
-                opened += item.Source ? 1 : 0;
-            }
+        item.Copy = !item.Stored && FileNaming::IsInside(path, temporaryRoot_, rules_);
+        // Held open, a file's content outlives its deletion until it is copied. A folder does not open.
+        if (item.Copy && opened < MaxHeldOpen && std::chrono::steady_clock::now() < deadline) {
+            item.Source = openSource_(path);
+            opened += item.Source ? 1 : 0;
         }
         plan.Items.push_back(std::move(item));
     }
     return plan;
 }
 
-void TrayStore::Release(const AddPlan& plan)
-{
-    for (const AddPlan::Item& item : plan.Items) {
-        if (item.Copy)
-            reserved_.erase(ExportKey(item.Target));
-    }
-}
-
 TrayChangeResult TrayStore::Append(const AddPlan& plan)
 {
     TrayChangeResult result;
+    // Paths as FileNaming::SamePath compares them, so that a drop of thousands costs one look each.
+    const auto key = [this](const QString& standard) {
+        return rules_.Case() == Qt::CaseInsensitive ? standard.toCaseFolded() : standard;
+    };
+    std::set<QString> present;
+    for (const TrayEntry& entry : entries_)
+        present.insert(key(FileNaming::Standardize(entry.Path, rules_)));
     for (const AddPlan::Item& item : plan.Items) {
         if (item.Failed) {
             result.Failures << FileNaming::LastSegment(item.Given);
             continue;
         }
         const QString path = FileNaming::Standardize(item.Path, rules_);
-        const auto same = [&](const TrayEntry& entry) {
-            return FileNaming::SamePath(entry.Path, path, rules_);
-        };
-        if (std::ranges::any_of(entries_, same) || std::ranges::any_of(result.Changed, same))
+        if (!present.insert(key(path)).second)
             continue;
         TrayEntry entry;
         entry.AddedAt = now_();
@@ -238,8 +302,7 @@ TrayChangeResult TrayStore::Append(const AddPlan& plan)
 TrayChangeResult TrayStore::Add(const QStringList& paths)
 {
     AddPlan plan = PlanAdd(paths);
-    plan.Copy();
-    Release(plan);
+    plan.Carry();
     return Append(plan);
 }
 
@@ -247,12 +310,17 @@ void TrayStore::AddInBackground(const QStringList& paths, std::function<void(con
 {
     auto plan = std::make_shared<AddPlan>(PlanAdd(paths));
     pendingAdds_.push_back({plan, std::move(done)});
-    if (std::ranges::none_of(plan->Items, &AddPlan::Item::Copy)) {
+    if (plan->Items.empty()) {
         pendingAdds_.back().Ready = true;
         FinishReadyAdds();
         return;
     }
-    // Each add copies at once rather than at its turn: a source may be gone by then.
+    {
+        const std::scoped_lock lock(reserved_->Lock);
+        plan->Ticket = reserved_->NextTicket++;
+    }
+    // Each add copies at once rather than at its turn: a source may be gone by then. A path on a network or a
+    // drive that went away can take seconds to answer, so even the user's own files are looked at there.
     const auto ready = [this, plan] {
         const auto found = std::ranges::find(pendingAdds_, plan, &PendingAdd::Plan);
         if (found != pendingAdds_.end())
@@ -262,7 +330,7 @@ void TrayStore::AddInBackground(const QStringList& paths, std::function<void(con
     RunInBackground(
         *this,
         [copy = *plan]() mutable {
-            copy.Copy();
+            copy.Carry();
             return copy;
         },
         [plan, ready](AddPlan copied) {
@@ -290,7 +358,6 @@ void TrayStore::FinishReadyAdds()
     while (!pendingAdds_.empty() && pendingAdds_.front().Ready) {
         PendingAdd add = std::move(pendingAdds_.front());
         pendingAdds_.pop_front();
-        Release(*add.Plan);
         const TrayChangeResult result = Append(*add.Plan);
         if (add.Done)
             add.Done(result);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QObject>
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -24,6 +25,8 @@ struct TrayStoreOptions {
     /// Opens a temporary file for reading until it is copied, or gives nothing; nothing: Qt's own, which on
     /// Windows keeps other programs from deleting the file meanwhile.
     std::function<std::unique_ptr<QFile>(const QString& path)> OpenSource;
+    /// Whether a file or folder is at the path; nothing: the file system. Adds ask it on the pool.
+    std::function<bool(const QString& path)> Exists;
     Clock Now = VorleQuib::Now;
     PathRules Rules = PathRules::ThisSystem();
 };
@@ -53,11 +56,12 @@ public:
     /// Paths already in the tray are skipped; missing ones, and ones that cannot be copied, are failures named
     /// by their last segment.
     TrayChangeResult Add(const QStringList& paths);
-    /// Add with the copies made on the pool, for the UI thread: the entries are appended once their copies
-    /// are done, in the order of the calls, and `done` (which may be empty) then receives the result. The
-    /// temporary files (up to 256 of a call) are opened before this returns and every call's copies start at
-    /// once, so a program that clears its temporary files when its drop returns loses nothing; a folder's files
-    /// are opened as it is copied.
+    /// Add for the UI thread, with the paths looked at and the copies made on the pool: the entries are
+    /// appended once their copies are done, in the order of the calls, and `done` (which may be empty) then
+    /// receives the result. The temporary files (up to 256 of a call, as many as open within a moment) are
+    /// opened before this returns and every call's copies start at once, so a program that clears its
+    /// temporary files when its drop returns loses nothing; the others, and a folder's files, are opened as
+    /// they are copied.
     void AddInBackground(const QStringList& paths, std::function<void(const TrayChangeResult&)> done = {});
     /// Removes the entries, handing the store's own copies to the deleter; an entry whose copy cannot be
     /// deleted stays and is a failure named by its label.
@@ -89,15 +93,19 @@ private:
     QString ExportKey(const QString& path) const;
     bool Exists(const QString& path) const;
 
-    /// What Add does with each path, worked out on the UI thread; the copies need nothing of the store.
+    /// The names in "TrayFiles" that copies under way are taking, shared by the copies on the pool.
+    struct Reservations;
+
+    /// What Add does with each path: told apart by the path alone on the UI thread, which also opens the
+    /// temporary files; whatever asks the file system more is done by Carry.
     struct AddPlan {
         struct Item {
             QString Given;
             /// The path to add: the copy's once it is made.
             QString Path;
-            /// Where a copy goes, a free name reserved when planned.
+            /// Where a copy goes: a free name, reserved while it is made.
             QString Target;
-            /// A file to copy, opened when planned; a folder, or a file that could not be opened, has none.
+            /// A temporary file, opened when planned; a folder, or a file that could not be opened, has none.
             std::shared_ptr<QFile> Source;
             bool Stored = false;
             bool Copy = false;
@@ -106,9 +114,18 @@ private:
         std::vector<Item> Items;
         QString StoredFiles;
         PathRules Rules;
+        std::shared_ptr<Reservations> Reserved;
+        std::function<bool(const QString& path)> Exists;
+        /// An add on the pool's place in the order of the calls; 0 for one made at once.
+        std::uint64_t Ticket = 0;
 
-        /// Makes the copies; a copy that fails marks its item. Any thread.
-        void Copy();
+        /// Tells which paths exist and makes the copies under free names; a path that is missing or cannot
+        /// be copied marks its item. Any thread; one with a ticket waits for the adds before it to name
+        /// their copies.
+        void Carry();
+        /// Takes a free name in "TrayFiles" for a copy of the path until Unreserve.
+        QString Reserve(const QString& path);
+        void Unreserve(const QString& target);
     };
     struct PendingAdd {
         std::shared_ptr<AddPlan> Plan;
@@ -116,9 +133,8 @@ private:
         bool Ready = false;
     };
 
-    /// Plans and reserves the copies' names until Release.
+    /// Looks at the paths' text only, and opens the temporary files among them.
     AddPlan PlanAdd(const QStringList& paths);
-    void Release(const AddPlan& plan);
     std::vector<std::pair<Guid, QString>> EntryPaths() const;
     bool ApplyAvailability(const std::vector<std::pair<Guid, bool>>& seen, Instant time);
     TrayChangeResult Append(const AddPlan& plan);
@@ -129,6 +145,7 @@ private:
     QString temporaryRoot_;
     Deleter delete_;
     std::function<std::unique_ptr<QFile>(const QString& path)> openSource_;
+    std::function<bool(const QString& path)> exists_;
     Clock now_;
     PathRules rules_;
     JsonFile file_;
@@ -137,8 +154,7 @@ private:
     std::map<QString, Instant> exported_;
     std::deque<PendingAdd> pendingAdds_;
     bool finishing_ = false;
-    /// Names in "TrayFiles" that planned copies will take, as ExportKey has them.
-    std::set<QString> reserved_;
+    std::shared_ptr<Reservations> reserved_;
 };
 
 } // namespace VorleQuib

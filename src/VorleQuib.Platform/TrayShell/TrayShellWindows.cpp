@@ -5,6 +5,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+
+#include <algorithm>
 
 #include <objbase.h>
 #include <shellapi.h>

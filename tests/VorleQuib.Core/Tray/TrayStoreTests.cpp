@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+
+#include <mutex>
 
 using namespace VorleQuib;
 
@@ -141,6 +144,51 @@ TEST(TrayStore, KeepsTemporaryFilesDeletedAsSoonAsTheirAddReturns)
                         .OpenSource = [](const QString&) { return std::unique_ptr<QFile>(); }});
     EXPECT_EQ(Tray::Names(unopened.Add({tray.Temp("again.txt")}).Changed), QStringList{"again.txt"});
     EXPECT_EQ(tray.Folder.Read("other data/TrayFiles/again.txt"), "again.txt");
+}
+
+TEST(TrayStore, LooksAtTheAddedPathsOnThePoolAndOpensOnlyTemporaryFilesBeforeItReturns)
+{
+    // A drop from a slow or network folder must not hold up the overlay; a temporary file is held open at once.
+    Tray tray;
+    std::mutex lock;
+    std::vector<std::pair<QString, QThread*>> looked, opened;
+    TrayStore store(tray.Data(),
+                    {.TemporaryRoot = tray.Folder.Path("temp"),
+                     .OpenSource =
+                         [&](const QString& path) {
+                             const std::scoped_lock held(lock);
+                             opened.emplace_back(FileNaming::LastSegment(path), QThread::currentThread());
+                             auto file = std::make_unique<QFile>(path);
+                             return file->open(QIODevice::ReadOnly) ? std::move(file) : nullptr;
+                         },
+                     .Exists =
+                         [&](const QString& path) {
+                             const std::scoped_lock held(lock);
+                             looked.emplace_back(FileNaming::LastSegment(path), QThread::currentThread());
+                             return QFileInfo::exists(path);
+                         }});
+    const QString own = tray.Own("own.txt");
+    const QString temporary = tray.Temp("note.txt");
+    tray.Folder.Write("temp/folder/inner.txt", "inner");
+    std::optional<TrayChangeResult> done;
+
+    store.AddInBackground({own, temporary, tray.Folder.Path("temp/folder"), tray.Folder.Path("gone.txt")},
+                          [&](const TrayChangeResult& result) { done = result; });
+    {
+        const std::scoped_lock held(lock);
+        ASSERT_EQ(opened.size(), 2u) << "the temporary file and folder are tried before the add returns";
+        EXPECT_EQ(opened[0].first, "note.txt");
+        for (const auto& [name, thread] : opened)
+            EXPECT_EQ(thread, QThread::currentThread()) << name.toStdString();
+    }
+    ASSERT_TRUE(WaitUntil([&] { return done.has_value(); }));
+    EXPECT_EQ(Tray::Names(store.Entries()), (QStringList{"own.txt", "note.txt", "folder"}));
+    EXPECT_EQ(done->Failures, QStringList{"gone.txt"});
+    EXPECT_EQ(tray.Folder.Read("data/TrayFiles/folder/inner.txt"), "inner");
+    const std::scoped_lock held(lock);
+    EXPECT_GE(looked.size(), 3u);
+    for (const auto& [name, thread] : looked)
+        EXPECT_NE(thread, QThread::currentThread()) << name.toStdString() << " is looked at on the pool";
 }
 
 TEST(TrayStore, LeavesTheSourceAndNoPartialCopyWhenACopyFails)

@@ -5,6 +5,7 @@
 #include "VorleQuib.Core/Basics/Background.h"
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Basics/Strings.h"
+#include "VorleQuib.Core/Tray/StagingFolders.h"
 #include "VorleQuib.Platform/DownloadsFolder/DownloadsFolder.h"
 #include "VorleQuib.Platform/SharedRead/SharedRead.h"
 #include "VorleQuib.Platform/TrayShell/TrayShell.h"
@@ -109,6 +110,20 @@ QMimeData* FileData(const QStringList& paths)
     return data;
 }
 
+/// What dropped or pasted content an earlier run was still copying when it ended.
+void ClearLeftoverStaging()
+{
+    QStringList keep;
+    for (const TrayEntry& entry : Store().Entries())
+        keep << entry.Path;
+    RunInBackground(
+        *Current().Owner, [keep] { return StagingFolders::ClearLeftovers(QDir::tempPath(), keep); },
+        [](const QStringList& cleared) {
+            if (!cleared.isEmpty())
+                Log::Info("tray: cleared {0} staging folder(s) left by an earlier run", cleared.size());
+        });
+}
+
 } // namespace
 
 QString DataFolder()
@@ -154,6 +169,7 @@ void Start()
     RebuildWatchers();
     if (const auto& error = Store().PersistenceError())
         Log::Info("tray: {0}; the tray starts empty", *error);
+    ClearLeftoverStaging();
 }
 
 void Stop()
@@ -308,7 +324,7 @@ void StageOnPool(Write write, const QString& folder)
 
 QString NewStagingFolder()
 {
-    return QDir::tempPath() + "/VorleQuibTemp/" + NewGuid().toString(QUuid::Id128);
+    return StagingFolders::New(QDir::tempPath());
 }
 
 void Paste()

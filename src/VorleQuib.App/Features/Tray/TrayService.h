@@ -26,7 +26,7 @@ TraySelection& Selection();
 bool DraggingOut();
 void SetDraggingOut(bool value);
 
-/// Follows the store and watches the entries' folders.
+/// Follows the store, watches the entries' folders and clears the staging folders that an earlier run left.
 void Start();
 /// Ends the watchers.
 void Stop();

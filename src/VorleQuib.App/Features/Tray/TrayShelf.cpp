@@ -174,7 +174,8 @@ void TrayShelf::OnVisibleChanged(bool visible)
 
 void TrayShelf::OnKeyDown(KeyArgs& args)
 {
-    const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
+    // As the key event tells them or, where it missed one, as the keyboard is now.
+    const Qt::KeyboardModifiers modifiers = args.Modifiers | QGuiApplication::queryKeyboardModifiers();
     const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
     const bool shift = modifiers.testFlag(Qt::ShiftModifier);
     TraySelection& selection = TrayService::Selection();

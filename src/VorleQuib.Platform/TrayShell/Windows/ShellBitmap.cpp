@@ -24,13 +24,18 @@ QImage ImageFromShellBitmap(HBITMAP bitmap)
     ReleaseDC(nullptr, screen);
     if (lines != height)
         return {};
+    bool anything = false;
     for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < width; ++x)
+        for (int x = 0; x < width; ++x) {
             if (qAlpha(row[x]) != 0)
                 return image;
+            anything = anything || row[x] != 0;
+        }
     }
-    // No alpha at all: an opaque picture, not an invisible one.
+    // Nothing at all is no picture, and the tile keeps its glyph; colours without alpha are an opaque picture.
+    if (!anything)
+        return {};
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < width; ++x)

@@ -51,4 +51,10 @@ TEST(ShellBitmap, ReadsAPictureWithoutAlphaAsOpaqueAndKeepsRealAlpha)
     EXPECT_EQ(clear.pixel(1, 0), qRgb(20, 20, 200));
     EXPECT_EQ(qAlpha(clear.pixel(0, 1)), 128);
     EXPECT_EQ(qAlpha(clear.pixel(1, 1)), 0);
+
+    // One that holds nothing at all, as Wine's shell hands back, is no picture: the tile keeps its glyph.
+    HBITMAP empty = Bitmap({0, 0, 0, 0}, 2);
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(TrayShell::ImageFromShellBitmap(empty).isNull());
+    DeleteObject(empty);
 }
