@@ -181,14 +181,19 @@ void TodoWindow::ShowDetail(const TodoItem& item)
     remove.AccessibleName(Strings::Get("TodosDelete")).Role(AccessibleRole::Button);
     const auto blank = [title] { return title->Text().trimmed().isEmpty(); };
     // The to-do as the store holds it now: another view may have reordered, completed or deleted it since the
-    // sheet opened, and an edit must not write back what the sheet first read.
-    const auto save = [this, edit, title, notes, priority, completed] {
+    // sheet opened, and an edit must not write back what the sheet first read. A switch the user left as it
+    // opened keeps what the store holds.
+    const auto save = [this, edit, title, notes, priority, completed, openedPriority = item.IsPriority,
+                       openedCompleted = item.IsCompleted] {
         Act("saving a to-do", [&] {
             std::optional<TodoItem> current = todos_.Find(edit->Id);
             if (!current)
                 return;
-            todos_.SaveEdits(*current, title->Text(), notes->Text(), edit->Day, edit->Focus, priority->IsOn(),
-                             completed->IsOn());
+            const bool isPriority = priority->IsOn() != openedPriority ? priority->IsOn() : current->IsPriority;
+            const bool isCompleted =
+                completed->IsOn() != openedCompleted ? completed->IsOn() : current->IsCompleted;
+            todos_.SaveEdits(*current, title->Text(), notes->Text(), edit->Day, edit->Focus, isPriority,
+                             isCompleted);
         });
     };
     ProductivityUI::Clickable(

@@ -81,10 +81,18 @@ TEST(TodoWindow, SavesTheSheetOverWhatOtherViewsChangedMeanwhile)
     const TodoItem saved = *f.Todos().Find(second.Id);
     EXPECT_EQ(saved.SortOrder, 1024) << "the new order stays";
     EXPECT_TRUE(saved.IsPriority);
-    // The sheet says open: the to-do is opened again, and its completion goes with it.
-    EXPECT_FALSE(saved.IsCompleted);
+    // The completion switch was left as it opened: the widget's completion stays, counted once.
+    EXPECT_TRUE(saved.IsCompleted);
+    EXPECT_EQ(f.Events(), 1);
+
+    // Switched off in the sheet, it is opened again and its completion goes with it; a later one counts once.
+    TodoWindowController::Show(second.Id, false);
+    ASSERT_TRUE(window->Sheet());
+    f.Tap("Completed");
+    f.Tap("Save");
+    EXPECT_FALSE(f.Todos().Find(second.Id)->IsCompleted);
     EXPECT_EQ(f.Events(), 0);
-    TodoItem again = saved;
+    TodoItem again = *f.Todos().Find(second.Id);
     f.Todos().SetCompleted(again, true);
     EXPECT_EQ(f.Events(), 1) << "a later completion counts once";
 
