@@ -57,7 +57,7 @@ void ImageBase::SetSource(const QPixmap& pixmap)
     SetSource(pixmap.toImage());
 }
 
-void ImageBase::SetSource(const QString& path)
+void ImageBase::SetSource(const QString& path, std::optional<int> decodeWidth)
 {
     SetSource(QImage());
     struct Decoded {
@@ -66,9 +66,12 @@ void ImageBase::SetSource(const QString& path)
     };
     loading_ = RunInBackground(
         *this,
-        [path] {
+        [path, decodeWidth] {
             QImageReader reader(path);
             reader.setAutoTransform(true);
+            if (const QSize size = reader.size(); decodeWidth && size.isValid() && size.width() > *decodeWidth)
+                reader.setScaledSize(
+                    QSize(*decodeWidth, std::max(1, size.height() * *decodeWidth / size.width())));
             Decoded decoded{reader.read(), {}};
             if (decoded.Picture.isNull())
                 decoded.Error = reader.errorString();

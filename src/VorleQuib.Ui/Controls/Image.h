@@ -22,8 +22,9 @@ public:
     void SetSource(QImage image);
     void SetSource(const QPixmap& pixmap);
     /// Shows nothing until the file has been decoded on the thread pool; one that cannot be read stays empty
-    /// and is logged. A later source replaces one still loading.
-    void SetSource(const QString& path);
+    /// and is logged. A later source replaces one still loading. With a decode width, a wider picture is scaled
+    /// down to it while it is decoded, so that a large photo costs no more than its thumbnail.
+    void SetSource(const QString& path, std::optional<int> decodeWidth = std::nullopt);
     bool IsLoading() const { return loading_.has_value(); }
     void ClearSource() { SetSource(QImage()); }
     const QImage& Source() const { return image_; }

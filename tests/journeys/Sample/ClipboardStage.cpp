@@ -3,6 +3,7 @@
 //   text TEXT | concealed TEXT | image WIDTH HEIGHT | files PATH|PATH | paste | served
 //   | large MEGABYTES (a text of that many million letters) | hang SECONDS (copies, then answers no one)
 //   | front (brings its window to the front and answers "in front X Y", the window's centre on the screen)
+//   | cover (its window over the whole screen and past it, in front; answers "covering")
 // It answers each with one line: "copied", or "pasted text TEXT" / "pasted files PATH|PATH" / "pasted image W
 // H", or "served N": how often another program has asked what its latest copy offers.
 
@@ -11,6 +12,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QMimeData>
+#include <QScreen>
 #include <QTextStream>
 #include <QUrl>
 #include <QWidget>
@@ -109,6 +111,16 @@ void Run(const QString& line)
         window->activateWindow();
         const QPoint centre = window->mapToGlobal(window->rect().center());
         Answer(QString("in front %1 %2").arg(centre.x()).arg(centre.y()));
+    } else if (command == "cover") {
+        delete data;
+        // Past the screen's edges on every side, frame and all: a window of exactly the screen's size without a
+        // frame would be taken for a full-screen one, which the window manager of the journeys' desktop stacks
+        // above every other window.
+        window->setGeometry(QGuiApplication::primaryScreen()->geometry().adjusted(-40, -40, 40, 40));
+        window->show();
+        window->raise();
+        window->activateWindow();
+        Answer("covering");
     } else if (command == "served") {
         delete data;
         Answer(QString("served %1").arg(served));

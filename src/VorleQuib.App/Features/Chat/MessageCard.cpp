@@ -395,11 +395,8 @@ Element* MessageCard::Row(const MessageEntry& entry)
         store_.Stack().SetHoveredId(id);
         store_.Notify();
     });
-    row->OnPointerExited([this, id](PointerArgs&) {
-        if (store_.Stack().HoveredId() == id)
-            store_.Stack().SetHoveredId(std::nullopt);
-        store_.Notify();
-    });
+    // Leaving the row keeps it the target: the pointer leaves it on its way to the reply field below, and the
+    // reply, reaction or file is meant for the row last pointed at. Leaving the card forgets it.
     row->OnTap([this, id](TapArgs& args) {
         args.Handled = true;
         // The rows may be rebuilt by what Open does; the entry is looked up again rather than kept.

@@ -13,8 +13,6 @@
 #include "VorleQuib.Ui/Text/FontIcon.h"
 #include "VorleQuib.Ui/Text/TextBlock.h"
 
-#include <QImageReader>
-
 namespace VorleQuib::MessageCardParts {
 
 namespace {
@@ -25,18 +23,6 @@ constexpr char32_t PhotoGlyph = 0xEB9F;
 constexpr char32_t CloseGlyph = 0xE711;
 /// Wide enough for the 180 px frame on a display at twice the scale.
 constexpr int ThumbnailPixels = 360;
-
-/// The photo at the thumbnail's width, or nothing when it cannot be read.
-QImage Decoded(const QString& path)
-{
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid() && size.width() > ThumbnailPixels)
-        reader.setScaledSize(
-            QSize(ThumbnailPixels, std::max(1, size.height() * ThumbnailPixels / size.width())));
-    return reader.read();
-}
 
 /// Names the button, and runs the action on a tap, which goes no further.
 Element* Pressable(Border& button, const QString& toolTip, std::function<void()> action)
@@ -100,9 +86,9 @@ Element* Thumbnail(const QString& path)
         placeholder->Background(Visuals::White(0.08));
         placeholder->Insert(*ActivityVisuals::Icon(PhotoGlyph, 22, Visuals::White(0.4)));
         // An unreadable or vanished file leaves the glyph; the photo comes from a stranger, so nothing is
-        // trusted.
-        if (QImage image = Decoded(path); !image.isNull())
-            placeholder->Add<Image>(std::move(image)).Stretch(Stretch::UniformToFill);
+        // trusted, and it may be large, so it is decoded off the UI thread at the thumbnail's width.
+        auto& image = placeholder->Add<Image>().Stretch(Stretch::UniformToFill);
+        image.SetSource(path, ThumbnailPixels);
         content = placeholder;
     }
     auto* frame = new Border;

@@ -63,13 +63,18 @@ TEST_F(Card, APhotoFallsBackToItsGlyphAndTheSampleIsDrawn)
     std::unique_ptr<Element> missing(MessageCardParts::Thumbnail(folder.Path("gone.jpg")));
     EXPECT_EQ(missing->Width(), 180);
     EXPECT_EQ(missing->Height(), 116);
-    EXPECT_FALSE(Find<Image>(*missing));
+    ASSERT_TRUE(Find<Image>(*missing));
+    ASSERT_TRUE(WaitUntil([&] { return !Find<Image>(*missing)->IsLoading(); }));
+    EXPECT_FALSE(Find<Image>(*missing)->HasSource());
 
-    QImage photo(800, 400, QImage::Format_RGB32);
+    // A stranger's photo may be large: it is decoded away from the UI thread, at the thumbnail's width.
+    QImage photo(1600, 800, QImage::Format_RGB32);
     photo.fill(Qt::red);
     ASSERT_TRUE(photo.save(folder.Path("photo.png")));
     std::unique_ptr<Element> shown(MessageCardParts::Thumbnail(folder.Path("photo.png")));
     ASSERT_TRUE(Find<Image>(*shown));
+    ASSERT_TRUE(WaitUntil([&] { return Find<Image>(*shown)->HasSource(); }));
+    EXPECT_EQ(Find<Image>(*shown)->Source().size(), QSize(360, 180));
 
     std::unique_ptr<Element> sample(MessageCardParts::Thumbnail("sample:photo"));
     EXPECT_EQ(sample->Width(), 180);

@@ -156,6 +156,11 @@ TEST_F(Presenter, HoveringARowMakesItTheTargetAndLeavingTheCardForgetsIt)
     EXPECT_EQ(store->Stack().HoveredId(), firstId);
     second.PointerExited.Raise(args);
     EXPECT_EQ(store->Stack().HoveredId(), firstId);
+    // On its way down to the reply field the pointer leaves the row: the reply still goes there.
+    first.PointerExited.Raise(args);
+    EXPECT_EQ(store->Stack().HoveredId(), firstId);
+    second.PointerEntered.Raise(args);
+    EXPECT_EQ(store->Stack().HoveredId(), store->Stack().Entries()[1].Id);
     views.Root->PointerExited.Raise(args);
     EXPECT_FALSE(store->Stack().HoveredId());
     EXPECT_FALSE(store->IsHovered());
