@@ -203,7 +203,8 @@ Element* ClipboardCardView::PreviewContent()
         auto* frame = new Grid();
         auto* image = &frame->Add<Image>();
         image->Stretch(Stretch::Uniform).Margin(7);
-        ClipboardUI::ThumbnailAsync(*image, file, 238, [this, frame, image, file](const QImage& thumbnail) {
+        const ClipboardPayloadStorage::Use use = service_.History().Storage().Using(*item_);
+        ClipboardUI::ThumbnailAsync(*image, file, 238, use, [this, frame, image, file, use](const QImage& thumbnail) {
             if (thumbnail.isNull()) {
                 image->SetCollapsed(true);
                 frame->Insert(*Unavailable());
@@ -211,7 +212,7 @@ Element* ClipboardCardView::PreviewContent()
             }
             image->SetSource(thumbnail);
             RunInBackground(
-                *this, [file] { return PixelSize(file); },
+                *this, [file, use] { return PixelSize(file); },
                 [this](std::optional<QSize> pixels) { badge_->SetText(BadgeText(pixels)); });
         });
         return frame;
