@@ -173,8 +173,8 @@ void ClipboardPayloadStorage::Remove(const QString& path) const
 bool ClipboardPayloadStorage::WaitForRemovals(std::chrono::steady_clock::time_point deadline) const
 {
     std::unique_lock lock(folders_->Mutex);
-    return folders_->Settled.wait_until(
-        lock, deadline, [&] { return folders_->Removing == 0 && folders_->Doomed.empty(); });
+    return folders_->Settled.wait_until(lock, deadline,
+                                        [&] { return folders_->Removing == 0 && folders_->Doomed.empty(); });
 }
 
 QString ClipboardPayloadStorage::FolderName(const Guid& id)

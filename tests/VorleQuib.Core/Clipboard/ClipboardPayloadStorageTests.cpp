@@ -93,7 +93,8 @@ TEST(ClipboardPayloadStorage, ASaveCutOffLeavesNothingHalfWrittenAndNeverWritesO
     // Opens, then fails on the first read, as a disk that fails part way through does.
     ASSERT_TRUE(QFile::link("/proc/self/mem", folder.Path("in/tree/z-failing")));
     const auto draft = ClipboardText::MakeFileDraft({folder.Path("in/tree")}, 1, "Files", {});
-    ClipboardItem item = ItemOf(draft, {.OriginalPaths = {folder.Path("in/tree")}, .IsExternalReference = true});
+    ClipboardItem item =
+        ItemOf(draft, {.OriginalPaths = {folder.Path("in/tree")}, .IsExternalReference = true});
     const QString downloads = folder.Path("Downloads");
     EXPECT_THROW(storage.SaveTo(item, downloads, "Item"), FileError);
     EXPECT_TRUE(QDir(downloads).isEmpty()) << QDir(downloads).entryList().join(", ").toStdString();

@@ -204,17 +204,18 @@ Element* ClipboardCardView::PreviewContent()
         auto* image = &frame->Add<Image>();
         image->Stretch(Stretch::Uniform).Margin(7);
         const ClipboardPayloadStorage::Use use = service_.History().Storage().Using(*item_);
-        ClipboardUI::ThumbnailAsync(*image, file, 238, use, [this, frame, image, file, use](const QImage& thumbnail) {
-            if (thumbnail.isNull()) {
-                image->SetCollapsed(true);
-                frame->Insert(*Unavailable());
-                return;
-            }
-            image->SetSource(thumbnail);
-            RunInBackground(
-                *this, [file, use] { return PixelSize(file); },
-                [this](std::optional<QSize> pixels) { badge_->SetText(BadgeText(pixels)); });
-        });
+        ClipboardUI::ThumbnailAsync(
+            *image, file, 238, use, [this, frame, image, file, use](const QImage& thumbnail) {
+                if (thumbnail.isNull()) {
+                    image->SetCollapsed(true);
+                    frame->Insert(*Unavailable());
+                    return;
+                }
+                image->SetSource(thumbnail);
+                RunInBackground(
+                    *this, [file, use] { return PixelSize(file); },
+                    [this](std::optional<QSize> pixels) { badge_->SetText(BadgeText(pixels)); });
+            });
         return frame;
     }
     case ClipboardContentType::File: {

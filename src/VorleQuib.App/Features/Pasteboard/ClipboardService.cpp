@@ -295,7 +295,9 @@ void ClipboardService::Copy(const ClipboardItemPtr& item, std::function<void(boo
             // A stored picture may be 100 MB: it is read and decoded on the pool.
             RunInBackground(
                 *this,
-                [file = *file, reading = History().Storage().Using(*item)] { return ClipboardWrite::Picture(file); },
+                [file = *file, reading = History().Storage().Using(*item)] {
+                    return ClipboardWrite::Picture(file);
+                },
                 [this, item, done](const ClipboardWrite& picture) { done(Put(*item, picture)); },
                 [done](const std::exception& error) {
                     Log::Info("clipboard: copy failed: {0}", QString::fromUtf8(error.what()));
@@ -368,8 +370,7 @@ void ClipboardService::Reveal(const ClipboardItem& item)
 
 void ClipboardService::SaveToDownloads(const ClipboardItem& item)
 {
-    const QString folder =
-        DownloadsFolder::Find().value_or(QDir::home().filePath(QStringLiteral("Downloads")));
+    const QString folder = DownloadsFolder::Find().value_or(QDir::home().filePath(QStringLiteral("Downloads")));
     // A file entry may be over 100 MB: the copy is made on the pool, from the entry as it is now, while its
     // stored files stay.
     const ClipboardPayloadStorage storage = History().Storage();

@@ -210,11 +210,11 @@ Element* ClipboardWidget::IconView(const ClipboardItem& item)
         grid->Insert(*glyph);
         ClipboardUI::ThumbnailAsync(image, file, 30, storage.Using(item),
                                     [target = &image, glyph](const QImage& thumbnail) {
-            if (thumbnail.isNull())
-                return;
-            target->SetSource(thumbnail);
-            glyph->SetCollapsed(true);
-        });
+                                        if (thumbnail.isNull())
+                                            return;
+                                        target->SetSource(thumbnail);
+                                        glyph->SetCollapsed(true);
+                                    });
         return grid;
     }
     case ClipboardContentType::File: {
