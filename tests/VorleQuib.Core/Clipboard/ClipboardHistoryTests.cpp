@@ -42,6 +42,18 @@ QStringList Titles(const std::vector<ClipboardItemPtr>& items)
     return titles;
 }
 
+/// A history file whose reading waits until the test lets it go.
+struct HeldFile : ClipboardHistoryFile {
+    using ClipboardHistoryFile::ClipboardHistoryFile;
+    std::shared_ptr<std::atomic<bool>> Released = std::make_shared<std::atomic<bool>>(false);
+    ClipboardSnapshot Load() override
+    {
+        while (!*Released)
+            QThread::msleep(1);
+        return ClipboardHistoryFile::Load();
+    }
+};
+
 } // namespace
 
 TEST(ClipboardHistory, RefreshesTheSameContentAndMovesItToTheFront)
@@ -254,16 +266,6 @@ TEST(ClipboardHistory, ReadsTheStoredHistoryInTheBackgroundKeepingWhatIsCaptured
     }
     const QByteArray stored = fixture.folder.Read("history.json");
     // The file is read on another thread, held there until the test lets it go.
-    struct HeldFile : ClipboardHistoryFile {
-        using ClipboardHistoryFile::ClipboardHistoryFile;
-        std::shared_ptr<std::atomic<bool>> Released = std::make_shared<std::atomic<bool>>(false);
-        ClipboardSnapshot Load() override
-        {
-            while (!*Released)
-                QThread::msleep(1);
-            return ClipboardHistoryFile::Load();
-        }
-    };
     auto file = std::make_unique<HeldFile>(fixture.File());
     const auto released = file->Released;
     ClipboardHistory history(std::move(file), ClipboardPayloadStorage(fixture.folder.Path("Payloads")),
@@ -323,16 +325,6 @@ TEST(ClipboardHistory, GivesUpWaitingForASlowReadAtTheEndAndLeavesTheStoredHisto
         fixture.Copy(*history, "stored");
     }
     const QByteArray stored = fixture.folder.Read("history.json");
-    struct HeldFile : ClipboardHistoryFile {
-        using ClipboardHistoryFile::ClipboardHistoryFile;
-        std::shared_ptr<std::atomic<bool>> Released = std::make_shared<std::atomic<bool>>(false);
-        ClipboardSnapshot Load() override
-        {
-            while (!*Released)
-                QThread::msleep(1);
-            return ClipboardHistoryFile::Load();
-        }
-    };
     auto file = std::make_unique<HeldFile>(fixture.File());
     const auto released = file->Released;
     LogCapture log;
