@@ -117,9 +117,9 @@ QString ClipboardChord(const Journey& journey)
     return journey.WorkspaceChord("Clipboard");
 }
 
-std::unique_ptr<Journey> Start(const SeededData& data)
+std::unique_ptr<Journey> Start(const SeededData& data, const QStringList& arguments = {})
 {
-    auto journey = std::make_unique<Journey>(JourneyOptions{.DataHome = data.Home()});
+    auto journey = std::make_unique<Journey>(JourneyOptions{.Arguments = arguments, .DataHome = data.Home()});
     if (!journey->WaitForLog("hotkeys: registered") || !journey->WaitForLog("island loaded "))
         throw std::runtime_error("the program did not come up: " + LogOf(*journey));
     return journey;
@@ -398,7 +398,8 @@ TEST(Clipboard, KeepsNothingFromIgnoredProgramsConcealedCopiesOrWhilePaused)
 TEST(Clipboard, SwitchesToTheOverlayWhileRunningAndStaysOpenWhileTheSearchHasFocus)
 {
     SeededData data;
-    auto journey = Start(data);
+    // The settings window is open from the start, on the clipboard's page.
+    auto journey = Start(data, {"--settings:Clipboard"});
     Stage stage;
     CopyAndWait(*journey, data, stage, "text in the overlay", 1);
     journey->MoveTo({960, 300});
@@ -414,7 +415,6 @@ TEST(Clipboard, SwitchesToTheOverlayWhileRunningAndStaysOpenWhileTheSearchHasFoc
     ASSERT_TRUE(WaitUntilHidden(*journey, card));
 
     // The user switches the location in the settings while the program runs.
-    EXPECT_EQ(journey->RunAgain({"--settings:Clipboard"}), 0);
     journey->Click("In the panel");
     ASSERT_TRUE(journey->WaitFor([&] {
         const auto bytes = Files::Read(data.Folder() + "/settings.json");
