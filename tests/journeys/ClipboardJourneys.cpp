@@ -4,6 +4,7 @@
 #include "support/Journey.h"
 #include "support/SeededData.h"
 
+#include "VorleQuib.Core/Basics/Files.h"
 #include "VorleQuib.Core/Json/Json.h"
 
 #include <QDir>
@@ -116,9 +117,9 @@ QString ClipboardChord(const Journey& journey)
     return journey.WorkspaceChord("Clipboard");
 }
 
-std::unique_ptr<Journey> Start(const SeededData& data)
+std::unique_ptr<Journey> Start(const SeededData& data, const QStringList& arguments = {})
 {
-    auto journey = std::make_unique<Journey>(JourneyOptions{.DataHome = data.Home()});
+    auto journey = std::make_unique<Journey>(JourneyOptions{.Arguments = arguments, .DataHome = data.Home()});
     if (!journey->WaitForLog("hotkeys: registered") || !journey->WaitForLog("island loaded "))
         throw std::runtime_error("the program did not come up: " + LogOf(*journey));
     return journey;
@@ -394,15 +395,36 @@ TEST(Clipboard, KeepsNothingFromIgnoredProgramsConcealedCopiesOrWhilePaused)
     EXPECT_FALSE(stored.contains("while paused"));
 }
 
-TEST(Clipboard, OpensInTheOverlayAndStaysOpenWhileTheSearchHasFocus)
+TEST(Clipboard, SwitchesToTheOverlayWhileRunningAndStaysOpenWhileTheSearchHasFocus)
 {
-    SeededData data(R"("clipboardSettings": {"location": "vorle"})");
-    auto journey = Start(data);
+    SeededData data;
+    // The settings window is open from the start, on the clipboard's page.
+    auto journey = Start(data, {"--settings:Clipboard"});
     Stage stage;
     CopyAndWait(*journey, data, stage, "text in the overlay", 1);
     journey->MoveTo({960, 300});
     const QString card = CardName("Text", "in the overlay");
+    // At first the history opens on the shelf at the bottom of the screen.
     OpenHistory(*journey, card, stage);
+    EXPECT_GT(journey->Get(card).Bounds.top(), 540);
+    journey->Screenshot("on-the-shelf");
+    if (Journey::UnderWine())
+        ClickStage(*journey, stage);
+    else
+        journey->Keys("Escape");
+    ASSERT_TRUE(WaitUntilHidden(*journey, card));
+
+    // The user switches the location in the settings while the program runs.
+    journey->Click("In the panel");
+    ASSERT_TRUE(journey->WaitFor([&] {
+        const auto bytes = Files::Read(data.Folder() + "/settings.json");
+        return bytes &&
+               QRegularExpression(R"("location"\s*:\s*"vorle")").match(QString::fromUtf8(*bytes)).hasMatch();
+    })) << LogOf(*journey);
+    journey->Screenshot("switched");
+    journey->MoveTo({960, 300});
+    OpenHistory(*journey, card, stage);
+    EXPECT_LT(journey->Get(card).Bounds.top(), 540) << "the history did not open in the overlay";
     journey->Click("Search");
     journey->MoveTo({960, 1400});
     EXPECT_FALSE(WaitUntilHidden(*journey, card, 3s))
@@ -569,4 +591,30 @@ TEST(Clipboard, StaysResponsiveWhileAnOwnerHangsAndAfterAHundredMegabyteCopy)
     EXPECT_TRUE(WaitUntilHidden(*journey, CardName("Text", "after the hang"), 10s)) << LogOf(*journey);
     EXPECT_TRUE(journey->Find(CardName("Text", "before"), 5s));
     journey->Screenshot("searched-after-large");
+}
+
+TEST(Clipboard, KeepsATextCopiedRightAfterARestartWithAHundredMegabyteHistory)
+{
+    SeededData data;
+    {
+        // A history as a 100 MB copy leaves it: one text entry of 100 million letters.
+        QDir().mkpath(data.Folder() + "/Clipboard");
+        QFile file(data.History());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"version":1,"items":[{"id":"6f9619ff-8b86-d011-b42d-00c04fc964ff","contentType":"text",)"
+                   R"("title":"large","textContent":")");
+        const QByteArray block(1'000'000, 'a');
+        for (int i = 0; i < 100; ++i)
+            file.write(block);
+        file.write(R"(","contentHash":"large","capturedAt":"2026-03-02T12:00:00+00:00",)"
+                   R"("lastCopiedAt":"2026-03-02T12:00:00+00:00","byteCount":100000000}],"categories":[]})");
+    }
+    auto journey = Start(data);
+    // A stage of its own: one that already owned the clipboard before the start has its next copy go
+    // unannounced by the X server until another program copies (seen with small histories as well).
+    Stage stage;
+    ASSERT_EQ(stage.Ask("text right after the start"), "copied");
+    ASSERT_TRUE(journey->WaitFor([&] { return Entries(data).size() == 2u; }, 120s)) << LogOf(*journey);
+    EXPECT_EQ(Text(Entries(data).back(), "title"), "right after the start");
+    EXPECT_EQ(Text(Entries(data).front(), "title"), "large");
 }

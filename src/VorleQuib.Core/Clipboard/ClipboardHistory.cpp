@@ -101,15 +101,25 @@ void ClipboardHistory::LoadInBackground()
         [this] { TakeLoaded(); });
 }
 
-void ClipboardHistory::FinishLoading()
+bool ClipboardHistory::FinishLoading(std::chrono::steady_clock::time_point deadline)
 {
+    // Changes that wait for a history which could not be read get one more try.
+    if (!load_ && unread_ && saveWhenLoaded_)
+        LoadInBackground();
     if (!load_)
-        return;
+        return !unread_;
+    bool finished = false;
     {
         std::unique_lock lock(load_->Mutex);
-        load_->Done.wait(lock, [&] { return load_->Finished; });
+        finished = load_->Done.wait_until(lock, deadline, [&] { return load_->Finished; });
+    }
+    if (!finished) {
+        Log::Info("clipboard: the stored history is still being read; it is left as it is, without what was "
+                  "copied meanwhile");
+        return false;
     }
     TakeLoaded();
+    return !unread_;
 }
 
 void ClipboardHistory::TakeLoaded()
@@ -117,18 +127,23 @@ void ClipboardHistory::TakeLoaded()
     if (!load_)
         return;
     const std::shared_ptr<PendingLoad> load = std::exchange(load_, nullptr);
-    bool save = std::exchange(saveWhenLoaded_, false);
     if (load->Snapshot) {
         Adopt(std::move(*load->Snapshot));
-        save = PruneCore() || save;
+        const bool waiting = std::exchange(saveWhenLoaded_, false);
+        if (PruneCore() || waiting)
+            Save();
+        else
+            emit Changed();
     } else {
+        // Nothing is written over a history that could not be read; the next change reads it again.
         Log::Info("clipboard: the history could not be read: {0}", load->Failure.value_or(QString()));
-    }
-    // A save after a failed read tries it again, and writes nothing while it still fails.
-    if (save)
-        Save();
-    else
+        if (saveWhenLoaded_) {
+            lastSaveFailed_ = true;
+            Log::Info("clipboard: history save failed: the stored history could not be read, so it is left as "
+                      "it is");
+        }
         emit Changed();
+    }
     emit Loaded();
 }
 
@@ -291,7 +306,7 @@ ClipboardItemPtr ClipboardHistory::Capture(const ClipboardDraft& draft, std::opt
         // Files stored ahead for a new entry that was not made after all; an existing entry's folder keeps
         // them.
         if (prepared && prepared->Id == draft.Id)
-            storage_.TryDelete(QDir(storage_.Root()).filePath(ClipboardPayloadStorage::FolderName(draft.Id)));
+            storage_.Delete(draft.Id);
     });
     if (!sources_.Settings().ShouldCapture())
         return nullptr;
@@ -304,8 +319,10 @@ ClipboardItemPtr ClipboardHistory::Capture(const ClipboardDraft& draft, std::opt
         found->SourceBundleIdentifier = draft.SourceBundleIdentifier;
         // The content is at hand again: an entry whose stored copy went missing takes it anew.
         if (!found->IsAvailable && (draft.ImageData || !draft.SourcePaths.isEmpty())) {
+            // Stored here and now, so the remains are cleared here and now, before the new copy is written.
             if (!(prepared && prepared->Id == found->Id))
-                storage_.Delete(*found);
+                ClipboardPayloadStorage::TryDelete(
+                    QDir(storage_.Root()).filePath(ClipboardPayloadStorage::FolderName(found->Id)));
             const ClipboardStoredPayload payload = TakePayload(draft, found->Id, prepared);
             found->AssetPath = payload.AssetPath;
             found->OriginalPaths = payload.OriginalPaths;
@@ -519,14 +536,16 @@ bool ClipboardHistory::PruneCore()
 
 void ClipboardHistory::Save()
 {
-    if (load_) {
+    // The stored history is not yet read, or could not be: it is read (again) on the pool, and written once it
+    // is taken in, never over it before.
+    if (unread_) {
         saveWhenLoaded_ = true;
+        if (!load_)
+            LoadInBackground();
         emit Changed();
         return;
     }
     try {
-        if (unread_ && !Reload())
-            throw FileError(QStringLiteral("the stored history could not be read, so it is left as it is"));
         ClipboardSnapshot snapshot;
         for (const ClipboardItemPtr& item : items_)
             snapshot.Items.push_back(*item);

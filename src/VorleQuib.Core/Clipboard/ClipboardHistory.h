@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <stop_token>
@@ -62,7 +63,8 @@ public:
         AtOnce,
         /// Reads the stored history on the thread pool, so that a large one never holds up the UI thread. Until
         /// it arrives the lists hold only what is captured meanwhile and nothing is written; then both are
-        /// joined as after a read that failed (`Loaded`), pruned and saved.
+        /// joined (`Loaded`), pruned and saved. A history that cannot be read is read again, on the pool too,
+        /// at the next change.
         InBackground,
     };
 
@@ -77,9 +79,10 @@ public:
     bool LastSaveFailed() const { return lastSaveFailed_ || persistence_->LastWriteFailed(); }
     /// Whether the stored history is still being read in the background.
     bool IsLoading() const { return load_ != nullptr; }
-    /// For the end of the program: waits for the read in the background and takes it in, so that what was
-    /// captured meanwhile is saved.
-    void FinishLoading();
+    /// For the end of the program: waits until `deadline` at the most for the read in the background (started
+    /// again when an earlier one failed and changes wait) and takes it in, so that what was captured meanwhile
+    /// is saved. Whether the stored history is read; when it is not, it is left as it is.
+    bool FinishLoading(std::chrono::steady_clock::time_point deadline);
 
     /// Nothing while capture is off.
     /// Stored files made ahead of the capture, off the UI thread, under the entry id `Id`.
@@ -128,6 +131,7 @@ private:
     /// The prepared payload when it was made for `id`, else the draft's files stored now under `id`.
     ClipboardStoredPayload TakePayload(const ClipboardDraft& draft, const Guid& id,
                                        std::optional<PreparedPayload>& prepared);
+    /// Reads the stored history at once; false when it cannot be read now.
     bool Reload();
     /// Takes a stored snapshot in, with what was captured and cleared while it was not read.
     void Adopt(ClipboardSnapshot snapshot);
@@ -147,6 +151,7 @@ private:
     std::optional<bool> clearWhileUnread_;
     /// The read in the background, while it runs: saving waits for it.
     std::shared_ptr<PendingLoad> load_;
+    /// Changes wait to be written until the stored history is read.
     bool saveWhenLoaded_ = false;
 };
 

@@ -6,7 +6,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 #include <QUrl>
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <set>
 
 namespace VorleQuib {
 
@@ -19,9 +25,31 @@ bool IsFolder(const QString& path)
     return QFileInfo(path).isDir();
 }
 
+/// A file of its own: one that appeared at the path meanwhile is never written over.
+void OpenNew(QFile& out)
+{
+    if (!out.open(QIODevice::NewOnly))
+        throw FileError(QStringLiteral("cannot write %1: %2").arg(out.fileName(), out.errorString()));
+}
+
+/// Writes all of `bytes`, or removes the file again (a full disk leaves no cut-off copy behind).
+void Finish(QFile& out, const char* data, qint64 size)
+{
+    if (out.write(data, size) == size)
+        return;
+    const QString message = out.errorString();
+    out.remove();
+    throw FileError(QStringLiteral("cannot write %1: %2").arg(out.fileName(), message));
+}
+
 void WriteText(const QString& path, const QString& text)
 {
-    Files::Replace(path, text.toUtf8());
+    const QByteArray bytes = text.toUtf8();
+    QFile out(path);
+    OpenNew(out);
+    Finish(out, bytes.constData(), bytes.size());
+    if (!out.flush())
+        Finish(out, nullptr, 1);
 }
 
 void CopyFile(const QString& source, const QString& destination, std::int64_t* budget)
@@ -32,24 +60,122 @@ void CopyFile(const QString& source, const QString& destination, std::int64_t* b
     if (!in.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("cannot read %1: %2").arg(source, in.errorString()));
     QFile out(destination);
-    if (!out.open(QIODevice::NewOnly))
-        throw FileError(QStringLiteral("cannot write %1: %2").arg(destination, out.errorString()));
+    OpenNew(out);
     QByteArray chunk;
     while (!(chunk = in.read(1 << 20)).isEmpty()) {
         if (budget) {
             *budget -= chunk.size();
-            if (*budget < 0)
+            if (*budget < 0) {
+                out.remove();
                 throw PayloadTooLarge(QStringLiteral("more than the limit to copy"));
+            }
         }
-        if (out.write(chunk) != chunk.size())
-            throw FileError(QStringLiteral("cannot write %1: %2").arg(destination, out.errorString()));
+        Finish(out, chunk.constData(), chunk.size());
     }
-    if (in.error() != QFile::NoError)
+    if (in.error() != QFile::NoError) {
+        out.remove();
         throw FileError(QStringLiteral("cannot read %1: %2").arg(source, in.errorString()));
+    }
+    if (!out.flush())
+        Finish(out, nullptr, 1);
     out.setPermissions(in.permissions());
 }
 
 } // namespace
+
+/// The entry folders that are in use, and the removals that wait for them or are under way.
+struct ClipboardPayloadStorage::Folders : std::enable_shared_from_this<Folders> {
+    std::mutex Mutex;
+    std::condition_variable Settled;
+    std::map<QString, int> InUse;
+    /// Asked to go while in use.
+    std::set<QString> Doomed;
+    int Removing = 0;
+
+    /// With the lock held.
+    void StartRemoval(const QString& folder)
+    {
+        ++Removing;
+        QThreadPool::globalInstance()->start([self = shared_from_this(), folder] {
+            std::unique_lock lock(self->Mutex);
+            // Taken into use since it was asked for: it goes when that use ends.
+            if (self->InUse.contains(folder)) {
+                self->Doomed.insert(folder);
+            } else {
+                lock.unlock();
+                TryDelete(folder);
+                lock.lock();
+            }
+            --self->Removing;
+            self->Settled.notify_all();
+        });
+    }
+
+    void Release(const QString& folder)
+    {
+        const std::lock_guard lock(Mutex);
+        if (--InUse[folder] > 0)
+            return;
+        InUse.erase(folder);
+        if (Doomed.erase(folder) > 0)
+            StartRemoval(folder);
+        Settled.notify_all();
+    }
+};
+
+struct ClipboardPayloadStorage::Use::Held {
+    Held(std::shared_ptr<Folders> owner, QString folder) : Owner(std::move(owner)), Folder(std::move(folder)) {}
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    ~Held() { Owner->Release(Folder); }
+
+    std::shared_ptr<Folders> Owner;
+    QString Folder;
+};
+
+ClipboardPayloadStorage::ClipboardPayloadStorage(QString root)
+    : root_(std::move(root)), folders_(std::make_shared<Folders>())
+{
+}
+
+ClipboardPayloadStorage::Use ClipboardPayloadStorage::Using(const Guid& id) const
+{
+    const QString folder = QDir::cleanPath(QDir(root_).filePath(FolderName(id)));
+    {
+        const std::lock_guard lock(folders_->Mutex);
+        ++folders_->InUse[folder];
+    }
+    return Use(std::make_shared<Use::Held>(folders_, folder));
+}
+
+ClipboardPayloadStorage::Use ClipboardPayloadStorage::Using(const ClipboardItem& item) const
+{
+    if (!item.AssetPath || item.AssetPath->isEmpty())
+        return {};
+    const QString folder = QDir::cleanPath(FolderOf(item));
+    {
+        const std::lock_guard lock(folders_->Mutex);
+        ++folders_->InUse[folder];
+    }
+    return Use(std::make_shared<Use::Held>(folders_, folder));
+}
+
+void ClipboardPayloadStorage::Remove(const QString& path) const
+{
+    const QString folder = QDir::cleanPath(path);
+    const std::lock_guard lock(folders_->Mutex);
+    if (folders_->InUse.contains(folder))
+        folders_->Doomed.insert(folder);
+    else
+        folders_->StartRemoval(folder);
+}
+
+bool ClipboardPayloadStorage::WaitForRemovals(std::chrono::steady_clock::time_point deadline) const
+{
+    std::unique_lock lock(folders_->Mutex);
+    return folders_->Settled.wait_until(lock, deadline,
+                                        [&] { return folders_->Removing == 0 && folders_->Doomed.empty(); });
+}
 
 QString ClipboardPayloadStorage::FolderName(const Guid& id)
 {
@@ -72,6 +198,7 @@ ClipboardStoredPayload ClipboardPayloadStorage::Store(const ClipboardDraft& draf
 {
     const QString folderName = FolderName(draft.Id);
     const QString folder = QDir(root_).filePath(folderName);
+    const Use writing = Using(draft.Id);
     try {
         if (!QDir().mkpath(root_))
             throw FileError(QStringLiteral("cannot create %1").arg(root_));
@@ -123,7 +250,12 @@ ClipboardStoredPayload ClipboardPayloadStorage::Store(const ClipboardDraft& draf
 void ClipboardPayloadStorage::Delete(const ClipboardItem& item) const
 {
     if (item.AssetPath && !item.AssetPath->isEmpty())
-        TryDelete(FolderOf(item));
+        Remove(FolderOf(item));
+}
+
+void ClipboardPayloadStorage::Delete(const Guid& id) const
+{
+    Remove(QDir(root_).filePath(FolderName(id)));
 }
 
 bool ClipboardPayloadStorage::CheckAvailable(const ClipboardItem& item) const
@@ -186,10 +318,15 @@ QStringList ClipboardPayloadStorage::SaveTo(const ClipboardItem& item, const QSt
         throw FileError(QStringLiteral("cannot create %1").arg(folder));
     const QDir target(folder);
     const QString base = ClipboardText::SafeFileName(item.Title, fallbackName);
+    const Use reading = Using(item);
     QStringList written;
     const auto text = [&](const QString& extension, const QString& content) {
         const QString path = UniquePath(target.filePath(base + extension));
         WriteText(path, content);
+        written.push_back(path);
+    };
+    const auto copy = [&](const QString& source, const QString& path) {
+        Copy(source, path);
         written.push_back(path);
     };
     switch (item.ContentType) {
@@ -212,9 +349,7 @@ QStringList ClipboardPayloadStorage::SaveTo(const ClipboardItem& item, const QSt
         break;
     case ClipboardContentType::Image:
         if (const auto asset = AssetFile(item)) {
-            const QString path = UniquePath(target.filePath(base + QStringLiteral(".png")));
-            Copy(*asset, path);
-            written.push_back(path);
+            copy(*asset, UniquePath(target.filePath(base + QStringLiteral(".png"))));
         }
         break;
     case ClipboardContentType::File:
@@ -222,9 +357,7 @@ QStringList ClipboardPayloadStorage::SaveTo(const ClipboardItem& item, const QSt
             QString name = ClipboardText::FileNameOf(source);
             if (!item.IsExternalReference)
                 name = StripIndexPrefix(name);
-            const QString path = UniquePath(target.filePath(name));
-            Copy(source, path);
-            written.push_back(path);
+            copy(source, UniquePath(target.filePath(name)));
         }
         break;
     }
@@ -289,25 +422,33 @@ void ClipboardPayloadStorage::Copy(const QString& source, const QString& destina
         CopyFile(source, destination, budget);
         return;
     }
-    if (!QDir().mkpath(destination))
+    // A folder of its own: one that appeared there meanwhile is not filled.
+    if (!QDir().mkdir(destination))
         throw FileError(QStringLiteral("cannot create %1").arg(destination));
-    const QDir from(source);
-    const QDir to(destination);
-    const auto every = QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
-    QDirIterator folders(source, QDir::Dirs | every, QDirIterator::Subdirectories);
-    while (folders.hasNext()) {
-        const QString relative = from.relativeFilePath(folders.next());
-        if (!folders.fileInfo().isDir())
-            continue;
-        if (!QDir().mkpath(to.filePath(relative)))
-            throw FileError(QStringLiteral("cannot create %1").arg(to.filePath(relative)));
-    }
-    QDirIterator files(source, QDir::Files | every, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString file = files.next();
-        // Opening a named pipe or a device waits for a writer that may never come: only plain files are copied.
-        if (files.fileInfo().isFile())
-            CopyFile(file, to.filePath(from.relativeFilePath(file)), budget);
+    try {
+        const QDir from(source);
+        const QDir to(destination);
+        const auto every = QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+        QDirIterator folders(source, QDir::Dirs | every, QDirIterator::Subdirectories);
+        while (folders.hasNext()) {
+            const QString relative = from.relativeFilePath(folders.next());
+            if (!folders.fileInfo().isDir())
+                continue;
+            if (!QDir().mkpath(to.filePath(relative)))
+                throw FileError(QStringLiteral("cannot create %1").arg(to.filePath(relative)));
+        }
+        QDirIterator files(source, QDir::Files | every, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            // Opening a named pipe or a device waits for a writer that may never come: only plain files are
+            // copied.
+            if (files.fileInfo().isFile())
+                CopyFile(file, to.filePath(from.relativeFilePath(file)), budget);
+        }
+    } catch (const FileError&) {
+        // The folder is this copy's own: a copy cut off (a full disk) leaves nothing half done behind.
+        QDir(destination).removeRecursively();
+        throw;
     }
 }
 

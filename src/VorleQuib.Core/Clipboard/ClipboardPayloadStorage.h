@@ -3,6 +3,9 @@
 #include "VorleQuib.Core/Clipboard/ClipboardContent.h"
 #include "VorleQuib.Core/Clipboard/ClipboardItem.h"
 
+#include <chrono>
+#include <memory>
+
 namespace VorleQuib {
 
 /// Where a draft's image or files were put.
@@ -14,13 +17,29 @@ struct ClipboardStoredPayload {
     bool IsAvailable = true;
 };
 
-/// The images and file copies of the history, one folder per entry under one root. Holds nothing but the root.
+/// The images and file copies of the history, one folder per entry under one root. Copies share the folders
+/// in use and the removals under way.
 class ClipboardPayloadStorage {
 public:
     /// Larger images are not stored, and larger file selections are kept by reference.
     static constexpr std::int64_t SizeLimit = 104'857'600;
 
-    explicit ClipboardPayloadStorage(QString root) : root_(std::move(root)) {}
+    explicit ClipboardPayloadStorage(QString root);
+
+    /// Keeps an entry's folder in place while its files are written or read on another thread: a removal
+    /// asked for meanwhile waits until the last copy of the use is gone. Empty for an entry without a folder.
+    class Use {
+    public:
+        Use() = default;
+
+    private:
+        friend class ClipboardPayloadStorage;
+        struct Held;
+        explicit Use(std::shared_ptr<Held> held) : held_(std::move(held)) {}
+        std::shared_ptr<Held> held_;
+    };
+    Use Using(const Guid& id) const;
+    Use Using(const ClipboardItem& item) const;
 
     const QString& Root() const { return root_; }
 
@@ -30,7 +49,11 @@ public:
     /// Never fails for a file error: a selection that cannot be copied is kept by reference, an image that
     /// cannot be written is unavailable.
     ClipboardStoredPayload Store(const ClipboardDraft& draft) const;
+    /// Removes the entry's folder on the pool, once nothing uses it.
     void Delete(const ClipboardItem& item) const;
+    void Delete(const Guid& id) const;
+    /// Waits until the removals asked for so far are done, at most until `deadline`; whether they are.
+    bool WaitForRemovals(std::chrono::steady_clock::time_point deadline) const;
     bool CheckAvailable(const ClipboardItem& item) const;
     /// The image, or the first stored copy; the path may no longer exist.
     std::optional<QString> AssetFile(const ClipboardItem& item) const;
@@ -38,7 +61,7 @@ public:
     QStringList FilePaths(const ClipboardItem& item) const;
     std::optional<QString> RevealPath(const ClipboardItem& item) const;
     /// Writes the entry into `folder` under names of its own, never over a file; returns what was written.
-    /// Throws FileError.
+    /// Throws FileError, leaving no part of a file or folder that it could not finish.
     QStringList SaveTo(const ClipboardItem& item, const QString& folder, const QString& fallbackName) const;
 
     /// Without the position prefix of a stored copy ("01-", "100-").
@@ -51,13 +74,17 @@ public:
     /// Copies a file, or a folder's whole tree, never over an existing file. With a budget, stops with
     /// PayloadTooLarge once more than that many bytes were copied. Throws FileError.
     static void Copy(const QString& source, const QString& destination, std::int64_t* budget = nullptr);
+    /// Removes the folder at once, where it stands; nothing that fails is reported.
     static void TryDelete(const QString& folder);
 
 private:
     QString FolderOf(const ClipboardItem& item) const;
     QString Join(const QString& relative) const;
+    void Remove(const QString& folder) const;
 
     QString root_;
+    struct Folders;
+    std::shared_ptr<Folders> folders_;
 };
 
 /// A file selection grew past the limit while it was copied.

@@ -1,6 +1,7 @@
 #include "VorleQuib.Core/Clipboard/ClipboardHistory.h"
 #include "support/Support.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QThread>
 
@@ -40,6 +41,18 @@ QStringList Titles(const std::vector<ClipboardItemPtr>& items)
         titles.push_back(item->Title);
     return titles;
 }
+
+/// A history file whose reading waits until the test lets it go.
+struct HeldFile : ClipboardHistoryFile {
+    using ClipboardHistoryFile::ClipboardHistoryFile;
+    std::shared_ptr<std::atomic<bool>> Released = std::make_shared<std::atomic<bool>>(false);
+    ClipboardSnapshot Load() override
+    {
+        while (!*Released)
+            QThread::msleep(1);
+        return ClipboardHistoryFile::Load();
+    }
+};
 
 } // namespace
 
@@ -180,25 +193,37 @@ TEST(ClipboardHistory, SetsAsideOnlyAFileThatDoesNotParse)
         fixture.Copy(*history, "fresh");
         EXPECT_FALSE(history->LastSaveFailed());
     }
-    // A history that cannot be read now (locked, a failing disk) is neither set aside nor overwritten.
+    // A history that cannot be read now (locked, a failing disk) is neither set aside nor overwritten. Each
+    // change reads it again before anything is written, never on the thread that made the change.
     struct LockedFile : ClipboardHistoryFile {
         using ClipboardHistoryFile::ClipboardHistoryFile;
-        bool* Locked;
+        std::atomic<bool>* Locked;
+        std::atomic<int>* ReadsHere;
         ClipboardSnapshot Load() override
         {
+            if (QThread::currentThread() == QCoreApplication::instance()->thread())
+                ++*ReadsHere;
             if (*Locked)
                 throw HistoryUnreadable("the file is in use");
             return ClipboardHistoryFile::Load();
         }
     };
-    bool locked = true;
-    auto file = std::make_unique<LockedFile>(fixture.File());
-    file->Locked = &locked;
+    std::atomic<bool> locked = true;
+    std::atomic<int> readsHere = 0;
+    const auto lockedFile = [&] {
+        auto file = std::make_unique<LockedFile>(fixture.File());
+        file->Locked = &locked;
+        file->ReadsHere = &readsHere;
+        return file;
+    };
     const QByteArray intact = fixture.folder.Read("history.json");
     LogCapture log;
-    ClipboardHistory history(std::move(file), ClipboardPayloadStorage(fixture.folder.Path("Payloads")),
+    ClipboardHistory history(lockedFile(), ClipboardPayloadStorage(fixture.folder.Path("Payloads")),
                              {[&] { return fixture.settings; }, {}, fixture.clock.Source()});
+    const int readAtOpening = readsHere;
+    const auto settle = [&](ClipboardHistory& which) { return WaitUntil([&] { return !which.IsLoading(); }); };
     fixture.Copy(history, "while locked");
+    ASSERT_TRUE(settle(history));
     EXPECT_TRUE(history.LastSaveFailed());
     EXPECT_TRUE(log.Contains("clipboard: history save failed: "));
     EXPECT_EQ(fixture.folder.Read("history.json"), intact);
@@ -206,22 +231,26 @@ TEST(ClipboardHistory, SetsAsideOnlyAFileThatDoesNotParse)
     // Once it reads again, both the stored and the new entries are kept; content the file holds already is
     // not there twice.
     fixture.Copy(history, "fresh");
+    ASSERT_TRUE(settle(history));
     locked = false;
     fixture.Copy(history, "later");
+    EXPECT_TRUE(history.IsLoading());
+    ASSERT_TRUE(settle(history));
+    EXPECT_EQ(readsHere, readAtOpening);
     EXPECT_FALSE(history.LastSaveFailed());
     EXPECT_EQ(Titles(history.Items()), (QStringList{"later", "while locked", "fresh"}));
     EXPECT_EQ(history.Items().back()->CopyCount, 2);
 
     // Clearing while the file is unreadable clears what it holds too, once it can be read.
     locked = true;
-    auto again = std::make_unique<LockedFile>(fixture.File());
-    again->Locked = &locked;
-    ClipboardHistory reopened(std::move(again), ClipboardPayloadStorage(fixture.folder.Path("Payloads")),
+    ClipboardHistory reopened(lockedFile(), ClipboardPayloadStorage(fixture.folder.Path("Payloads")),
                               {[&] { return fixture.settings; }, {}, fixture.clock.Source()});
     reopened.ClearHistory(true);
     fixture.Copy(reopened, "after clearing");
+    ASSERT_TRUE(settle(reopened));
     locked = false;
     fixture.Copy(reopened, "readable again");
+    ASSERT_TRUE(settle(reopened));
     EXPECT_EQ(Titles(reopened.Items()), (QStringList{"readable again", "after clearing"}));
 }
 
@@ -237,16 +266,6 @@ TEST(ClipboardHistory, ReadsTheStoredHistoryInTheBackgroundKeepingWhatIsCaptured
     }
     const QByteArray stored = fixture.folder.Read("history.json");
     // The file is read on another thread, held there until the test lets it go.
-    struct HeldFile : ClipboardHistoryFile {
-        using ClipboardHistoryFile::ClipboardHistoryFile;
-        std::shared_ptr<std::atomic<bool>> Released = std::make_shared<std::atomic<bool>>(false);
-        ClipboardSnapshot Load() override
-        {
-            while (!*Released)
-                QThread::msleep(1);
-            return ClipboardHistoryFile::Load();
-        }
-    };
     auto file = std::make_unique<HeldFile>(fixture.File());
     const auto released = file->Released;
     ClipboardHistory history(std::move(file), ClipboardPayloadStorage(fixture.folder.Path("Payloads")),
@@ -284,17 +303,44 @@ TEST(ClipboardHistory, FinishesABackgroundReadAtTheEndAndSavesWhatCameMeanwhile)
         auto history = fixture.Open();
         fixture.Copy(*history, "stored");
     }
+    const auto soon = [] { return std::chrono::steady_clock::now() + 20s; };
     ClipboardHistory history(std::make_unique<ClipboardHistoryFile>(fixture.File()),
                              ClipboardPayloadStorage(fixture.folder.Path("Payloads")),
                              {[&] { return fixture.settings; }, {}, fixture.clock.Source()},
                              ClipboardHistory::Loading::InBackground);
     fixture.Copy(history, "meanwhile");
     // No turn of the event loop: the read's result is taken in while waiting.
-    history.FinishLoading();
+    EXPECT_TRUE(history.FinishLoading(soon()));
     EXPECT_FALSE(history.IsLoading());
     EXPECT_EQ(Titles(fixture.Open()->Items()), (QStringList{"meanwhile", "stored"}));
     RunPendingEvents();
     EXPECT_EQ(history.Items().size(), 2u);
+}
+
+TEST(ClipboardHistory, GivesUpWaitingForASlowReadAtTheEndAndLeavesTheStoredHistoryAsItIs)
+{
+    HistoryFixture fixture;
+    {
+        auto history = fixture.Open();
+        fixture.Copy(*history, "stored");
+    }
+    const QByteArray stored = fixture.folder.Read("history.json");
+    auto file = std::make_unique<HeldFile>(fixture.File());
+    const auto released = file->Released;
+    LogCapture log;
+    ClipboardHistory history(std::move(file), ClipboardPayloadStorage(fixture.folder.Path("Payloads")),
+                             {[&] { return fixture.settings; }, {}, fixture.clock.Source()},
+                             ClipboardHistory::Loading::InBackground);
+    fixture.Copy(history, "meanwhile");
+    history.ClearHistory(false);
+    EXPECT_FALSE(history.FinishLoading(std::chrono::steady_clock::now() + 200ms));
+    EXPECT_TRUE(log.Contains("clipboard: the stored history is still being read"));
+    EXPECT_EQ(fixture.folder.Read("history.json"), stored);
+    // Should the read still come in while the program ends, it is taken in whole.
+    *released = true;
+    ASSERT_TRUE(WaitUntil([&] { return !history.IsLoading(); }));
+    EXPECT_TRUE(history.Items().empty());
+    EXPECT_TRUE(fixture.Open()->Items().empty());
 }
 
 TEST(ClipboardQuery, FiltersSearchesAndListsForTheWidget)

@@ -23,6 +23,13 @@ ClipboardItem ItemOf(const ClipboardDraft& draft, const ClipboardStoredPayload& 
     return item;
 }
 
+/// Removals run on the pool: waits for those asked for.
+bool Removed(const ClipboardPayloadStorage& storage, Seconds patience = 20s)
+{
+    return storage.WaitForRemovals(std::chrono::steady_clock::now() +
+                                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(patience));
+}
+
 } // namespace
 
 TEST(ClipboardPayloadStorage, StoresImagesUpToTheLimit)
@@ -44,8 +51,61 @@ TEST(ClipboardPayloadStorage, StoresImagesUpToTheLimit)
     EXPECT_FALSE(QDir(folder.Path("Payloads/" + ClipboardPayloadStorage::FolderName(larger.Id))).exists());
 
     storage.Delete(item);
+    ASSERT_TRUE(Removed(storage));
     EXPECT_FALSE(storage.CheckAvailable(item));
     EXPECT_TRUE(storage.AssetFile(item));
+}
+
+TEST(ClipboardPayloadStorage, RemovesAFolderOnlyOnceWhatReadsOrWritesItIsDone)
+{
+    TempFolder folder;
+    const ClipboardPayloadStorage storage(folder.Path("Payloads"));
+    const ClipboardDraft draft = ClipboardText::MakeImageDraft("png", "Image", {});
+    const ClipboardItem item = ItemOf(draft, storage.Store(draft));
+    const QString file = *storage.AssetFile(item);
+    {
+        // A copy of the storage, as the pool's work holds it, shares what is in use.
+        const ClipboardPayloadStorage::Use reading = ClipboardPayloadStorage(storage).Using(item);
+        const ClipboardPayloadStorage::Use writing = storage.Using(item.Id);
+        storage.Delete(item);
+        EXPECT_FALSE(Removed(storage, 300ms));
+        EXPECT_TRUE(QFile::exists(file));
+    }
+    ASSERT_TRUE(Removed(storage));
+    EXPECT_FALSE(QDir(QFileInfo(file).path()).exists());
+
+    // A folder not in use goes at once, off the calling thread; an entry without a folder asks for nothing.
+    const ClipboardDraft other = ClipboardText::MakeImageDraft("png", "Image", {});
+    const ClipboardItem second = ItemOf(other, storage.Store(other));
+    storage.Delete(second);
+    storage.Delete(ClipboardItem());
+    ASSERT_TRUE(Removed(storage));
+    EXPECT_FALSE(storage.CheckAvailable(second));
+}
+
+TEST(ClipboardPayloadStorage, ASaveCutOffLeavesNothingHalfWrittenAndNeverWritesOverAFile)
+{
+    if (RunsUnderWine() || !QFile::exists("/proc/self/mem"))
+        GTEST_SKIP() << "needs a file that fails while it is read";
+    TempFolder folder;
+    const ClipboardPayloadStorage storage(folder.Path("Payloads"));
+    folder.Write("in/tree/a.txt", "a");
+    // Opens, then fails on the first read, as a disk that fails part way through does.
+    ASSERT_TRUE(QFile::link("/proc/self/mem", folder.Path("in/tree/z-failing")));
+    const auto draft = ClipboardText::MakeFileDraft({folder.Path("in/tree")}, 1, "Files", {});
+    ClipboardItem item =
+        ItemOf(draft, {.OriginalPaths = {folder.Path("in/tree")}, .IsExternalReference = true});
+    const QString downloads = folder.Path("Downloads");
+    EXPECT_THROW(storage.SaveTo(item, downloads, "Item"), FileError);
+    EXPECT_TRUE(QDir(downloads).isEmpty()) << QDir(downloads).entryList().join(", ").toStdString();
+
+    // What is there already stays as it was: the copy takes the next free name.
+    QFile::remove(folder.Path("in/tree/z-failing"));
+    folder.Write("Downloads/tree/a.txt", "mine");
+    const QStringList written = storage.SaveTo(item, downloads, "Item");
+    EXPECT_EQ(written, QStringList{folder.Path("Downloads/tree 1")});
+    EXPECT_EQ(folder.Read("Downloads/tree/a.txt"), "mine");
+    EXPECT_EQ(folder.Read("Downloads/tree 1/a.txt"), "a");
 }
 
 TEST(ClipboardPayloadStorage, CopiesFilesUnderNumberedNames)
@@ -147,6 +207,7 @@ TEST(ClipboardHistory, StoresTheContentAgainForAnEntryWhosePayloadIsGone)
     };
     const auto item = history.Capture(draft());
     history.Storage().Delete(*item);
+    ASSERT_TRUE(Removed(history.Storage()));
     EXPECT_FALSE(history.IsAvailable(*item));
     const auto again = history.Capture(draft());
     EXPECT_EQ(again, item);
@@ -207,11 +268,13 @@ TEST(ClipboardHistory, TakesFilesStoredAheadOnlyForTheEntryTheyWereMadeFor)
     const ClipboardDraft second = draft();
     EXPECT_FALSE(history.PayloadTarget(second));
     history.Capture(second, prepare(second, second.Id));
+    ASSERT_TRUE(Removed(history.Storage()));
     EXPECT_FALSE(folderOf(second.Id).exists());
     EXPECT_EQ(item->CopyCount, 2);
 
     // The entry lost its copy: the next capture stores under the entry's own id.
     history.Storage().Delete(*item);
+    ASSERT_TRUE(Removed(history.Storage()));
     EXPECT_FALSE(history.IsAvailable(*item));
     const ClipboardDraft third = draft();
     ASSERT_EQ(history.PayloadTarget(third), item->Id);
@@ -224,6 +287,7 @@ TEST(ClipboardHistory, TakesFilesStoredAheadOnlyForTheEntryTheyWereMadeFor)
     const ClipboardDraft other = ClipboardText::MakeFileDraft({folder.Write("in/other.txt", "o")}, 1, "Files",
                                                               {.CapturedAt = clock.Time});
     EXPECT_FALSE(history.Capture(other, prepare(other, other.Id)));
+    ASSERT_TRUE(Removed(history.Storage()));
     EXPECT_FALSE(folderOf(other.Id).exists());
     EXPECT_EQ(history.Items().size(), 1u);
 }

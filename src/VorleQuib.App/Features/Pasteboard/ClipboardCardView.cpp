@@ -203,17 +203,19 @@ Element* ClipboardCardView::PreviewContent()
         auto* frame = new Grid();
         auto* image = &frame->Add<Image>();
         image->Stretch(Stretch::Uniform).Margin(7);
-        ClipboardUI::ThumbnailAsync(*image, file, 238, [this, frame, image, file](const QImage& thumbnail) {
-            if (thumbnail.isNull()) {
-                image->SetCollapsed(true);
-                frame->Insert(*Unavailable());
-                return;
-            }
-            image->SetSource(thumbnail);
-            RunInBackground(
-                *this, [file] { return PixelSize(file); },
-                [this](std::optional<QSize> pixels) { badge_->SetText(BadgeText(pixels)); });
-        });
+        const ClipboardPayloadStorage::Use use = service_.History().Storage().Using(*item_);
+        ClipboardUI::ThumbnailAsync(
+            *image, file, 238, use, [this, frame, image, file, use](const QImage& thumbnail) {
+                if (thumbnail.isNull()) {
+                    image->SetCollapsed(true);
+                    frame->Insert(*Unavailable());
+                    return;
+                }
+                image->SetSource(thumbnail);
+                RunInBackground(
+                    *this, [file, use] { return PixelSize(file); },
+                    [this](std::optional<QSize> pixels) { badge_->SetText(BadgeText(pixels)); });
+            });
         return frame;
     }
     case ClipboardContentType::File: {

@@ -139,10 +139,17 @@ void ClipboardService::Shutdown()
 {
     delete poll_;
     poll_ = nullptr;
-    if (history_)
-        history_->FinishLoading();
-    if (history_ && Settings().ClearOnQuit)
+    if (!history_)
+        return;
+    // A stored history still being read is waited for only so long: past that it is left as it is.
+    const auto deadline = std::chrono::steady_clock::now() + QuitPatience;
+    history_->FinishLoading(deadline);
+    if (Settings().ClearOnQuit) {
         history_->ClearHistory(true);
+        history_->FinishLoading(deadline);
+    }
+    if (!history_->Storage().WaitForRemovals(deadline))
+        Log::Info("clipboard: removing stored copies is still under way at the end; what is left stays");
     // The program ends next: what the history still has to write is written now.
     if (writer_)
         writer_->Flush();
@@ -243,7 +250,7 @@ void ClipboardService::Apply(std::uint32_t sequence, const ClipboardReading&,
     storing_ = true;
     RunInBackground(
         *this,
-        [storage, under, replaces] {
+        [storage, under, replaces, writing = storage.Using(under.Id)] {
             if (replaces)
                 ClipboardPayloadStorage::TryDelete(
                     QDir(storage.Root()).filePath(ClipboardPayloadStorage::FolderName(under.Id)));
@@ -255,12 +262,7 @@ void ClipboardService::Apply(std::uint32_t sequence, const ClipboardReading&,
                 const std::vector<ClipboardItemPtr> items = History().Items();
                 if (std::ranges::none_of(items,
                                          [&](const ClipboardItemPtr& item) { return item->Id == target; }))
-                    RunInBackground(
-                        *this,
-                        [folder = QDir(storage.Root()).filePath(ClipboardPayloadStorage::FolderName(target))] {
-                            ClipboardPayloadStorage::TryDelete(folder);
-                        },
-                        [] {});
+                    storage.Delete(target);
                 return;
             }
             reading_ = false;
@@ -292,7 +294,10 @@ void ClipboardService::Copy(const ClipboardItemPtr& item, std::function<void(boo
                 return done(false);
             // A stored picture may be 100 MB: it is read and decoded on the pool.
             RunInBackground(
-                *this, [file = *file] { return ClipboardWrite::Picture(file); },
+                *this,
+                [file = *file, reading = History().Storage().Using(*item)] {
+                    return ClipboardWrite::Picture(file);
+                },
                 [this, item, done](const ClipboardWrite& picture) { done(Put(*item, picture)); },
                 [done](const std::exception& error) {
                     Log::Info("clipboard: copy failed: {0}", QString::fromUtf8(error.what()));
@@ -365,17 +370,24 @@ void ClipboardService::Reveal(const ClipboardItem& item)
 
 void ClipboardService::SaveToDownloads(const ClipboardItem& item)
 {
-    try {
-        QString folder = DownloadsFolder::Find().value_or(QDir::home().filePath(QStringLiteral("Downloads")));
-        const QStringList written = History().Storage().SaveTo(item, folder, Strings::Get("ClipboardItemName"));
-        if (!written.isEmpty()) {
+    const QString folder = DownloadsFolder::Find().value_or(QDir::home().filePath(QStringLiteral("Downloads")));
+    // A file entry may be over 100 MB: the copy is made on the pool, from the entry as it is now, while its
+    // stored files stay.
+    const ClipboardPayloadStorage storage = History().Storage();
+    RunInBackground(
+        *this,
+        [storage, entry = item, folder, fallback = Strings::Get("ClipboardItemName"),
+         reading = storage.Using(item)] { return storage.SaveTo(entry, folder, fallback); },
+        [](const QStringList& written) {
+            if (written.isEmpty())
+                return;
             DownloadsFolder::Reveal(written.front(), [file = written.front()](const QString& message) {
                 Log::Info("clipboard: could not open {0}: {1}", file, message);
             });
-        }
-    } catch (const std::exception& error) {
-        Log::Info("clipboard: save failed: {0}", QString::fromUtf8(error.what()));
-    }
+        },
+        [](const std::exception& error) {
+            Log::Info("clipboard: save failed: {0}", QString::fromUtf8(error.what()));
+        });
 }
 
 void ClipboardService::IconAsync(QObject& owner, const QString& path, int size,

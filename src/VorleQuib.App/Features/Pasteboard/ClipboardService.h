@@ -44,6 +44,7 @@ public:
     void Copy(const ClipboardItemPtr& item, std::function<void(bool)> done);
     void Open(const ClipboardItem& item);
     void Reveal(const ClipboardItem& item);
+    /// Copies on the pool, then shows the first file written in the file manager.
     void SaveToDownloads(const ClipboardItem& item);
 
     /// Hands `done` the icon of a program or a file, a null image when there is none, unless `owner` is gone by
@@ -63,6 +64,8 @@ public:
     static constexpr auto PruneInterval = std::chrono::minutes(10);
     /// A read still running after this is given up, so an owner that hangs stops nothing but its own copy.
     static constexpr auto ReadPatience = std::chrono::seconds(10);
+    /// How long the end of the program waits for the stored history to be read, and stored copies removed.
+    static constexpr auto QuitPatience = std::chrono::seconds(5);
 
 signals:
     /// After every save of the history and every change of either settings record.

@@ -104,10 +104,10 @@ QImage Thumbnail(const std::optional<QString>& path, double displaySize)
 }
 
 void ThumbnailAsync(QObject& owner, const std::optional<QString>& path, double displaySize,
-                    std::function<void(const QImage&)> done)
+                    ClipboardPayloadStorage::Use use, std::function<void(const QImage&)> done)
 {
     RunInBackground(
-        owner, [path, displaySize] { return Thumbnail(path, displaySize); },
+        owner, [path, displaySize, use] { return Thumbnail(path, displaySize); },
         [done = std::move(done)](const QImage& image) { done(image); });
 }
 

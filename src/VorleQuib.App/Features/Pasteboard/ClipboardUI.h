@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VorleQuib.Core/Clipboard/ClipboardItem.h"
+#include "VorleQuib.Core/Clipboard/ClipboardPayloadStorage.h"
 #include "VorleQuib.Ui/Layout/Border.h"
 #include "VorleQuib.Ui/Popups/MenuFlyout.h"
 #include "VorleQuib.Ui/Text/FontIcon.h"
@@ -48,9 +49,10 @@ void AttachMenu(Element& element, std::function<std::unique_ptr<MenuFlyout>()> m
 /// The picture at `path` scaled for twice `displaySize`; a null image when there is no such file or it does
 /// not decode. Any thread.
 QImage Thumbnail(const std::optional<QString>& path, double displaySize);
-/// Decodes the thumbnail on the pool and hands it to `done`, unless `owner` is gone by then.
+/// Decodes the thumbnail on the pool and hands it to `done`, unless `owner` is gone by then; the entry's
+/// folder stays while it is read.
 void ThumbnailAsync(QObject& owner, const std::optional<QString>& path, double displaySize,
-                    std::function<void(const QImage&)> done);
+                    ClipboardPayloadStorage::Use use, std::function<void(const QImage&)> done);
 /// The one line shown for an entry.
 QString DisplayTitle(const ClipboardItem& item);
 

@@ -208,12 +208,13 @@ Element* ClipboardWidget::IconView(const ClipboardItem& item)
             ClipboardUI::Icon(ClipboardService::TypeGlyph(item.ContentType), 12, Visuals::White(0.7));
         glyph->Centered();
         grid->Insert(*glyph);
-        ClipboardUI::ThumbnailAsync(image, file, 30, [target = &image, glyph](const QImage& thumbnail) {
-            if (thumbnail.isNull())
-                return;
-            target->SetSource(thumbnail);
-            glyph->SetCollapsed(true);
-        });
+        ClipboardUI::ThumbnailAsync(image, file, 30, storage.Using(item),
+                                    [target = &image, glyph](const QImage& thumbnail) {
+                                        if (thumbnail.isNull())
+                                            return;
+                                        target->SetSource(thumbnail);
+                                        glyph->SetCollapsed(true);
+                                    });
         return grid;
     }
     case ClipboardContentType::File: {
