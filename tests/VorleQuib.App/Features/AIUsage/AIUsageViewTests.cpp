@@ -117,8 +117,7 @@ TEST(AIUsageService, RunsAProgramForItsOutputOnlyWhenItSucceedsInTime)
     const TempFolder folder;
     const QString started = folder.Path("started");
     Stopwatch clock;
-    EXPECT_FALSE(AIUsageService::RunProcess(
-        "sh", {"-c", "sleep 30 & echo $! > \"$0\"; wait", started}, {}));
+    EXPECT_FALSE(AIUsageService::RunProcess("sh", {"-c", "sleep 30 & echo $! > \"$0\"; wait", started}, {}));
     EXPECT_LT(clock.Elapsed(), 10s);
     const auto bytes = Files::Read(started);
     ASSERT_TRUE(bytes);
