@@ -27,12 +27,6 @@ const QByteArray Token = "made-up-codex-token";
 const QByteArray Usage = R"({"rate_limit":{"primary_window":{"used_percent":25,"limit_window_seconds":18000},
     "secondary_window":{"used_percent":60,"limit_window_seconds":604800}}})";
 
-/// A path as the program sees it: under Wine through the drive that holds the whole file system.
-QString ForProgram(const QString& path)
-{
-    return Journey::UnderWine() ? "Z:" + path : path;
-}
-
 /// Made-up agent folders: a Codex sign-in and a session log of today, and a Claude project log.
 struct AgentHomes {
     QTemporaryDir Folder;
@@ -54,8 +48,8 @@ struct AgentHomes {
 
     QMap<QString, QString> Environment() const
     {
-        return {{"CODEX_HOME", ForProgram(Folder.filePath("codex"))},
-                {"CLAUDE_CONFIG_DIR", ForProgram(Folder.filePath("claude"))}};
+        return {{"CODEX_HOME", Journey::ForProgram(Folder.filePath("codex"))},
+                {"CLAUDE_CONFIG_DIR", Journey::ForProgram(Folder.filePath("claude"))}};
     }
 };
 
@@ -119,8 +113,13 @@ TEST_F(AIUsage, TheRingShowsTheShareLeftTheDetailsListTheLogsAndTheCacheOutlives
 {
     QString dataHome;
     {
+        // The five hours' window resets in three hours.
+        const QDateTime reset = QDateTime::currentDateTimeUtc().addSecs(3 * 3600);
+        const QByteArray usage = QByteArray(Usage).replace(
+            R"("limit_window_seconds":18000})",
+            R"("limit_window_seconds":18000,"reset_at":)" + QByteArray::number(reset.toSecsSinceEpoch()) + "}");
         LoopbackServer server;
-        server.Answer("/backend-api/wham/usage", {.Body = Usage});
+        server.Answer("/backend-api/wham/usage", {.Body = usage});
         dataHome = SeededWithoutCache(Home, SettingsFor(server));
         Journey journey({.Arguments = {"--open"}, .Environment = Homes.Environment(), .DataHome = dataHome});
         ASSERT_TRUE(journey.Find(QString::fromUtf8("75% left · 5 h"))) << LogOf(journey);
@@ -133,6 +132,17 @@ TEST_F(AIUsage, TheRingShowsTheShareLeftTheDetailsListTheLogsAndTheCacheOutlives
         ASSERT_TRUE(journey.Find("Tokens today")) << LogOf(journey);
         EXPECT_TRUE(journey.Find("Codex"));
         EXPECT_TRUE(journey.Find(QString::fromUtf8("1.2M · ≈ $2.74"))) << "today's tokens and cost of the log";
+        // The reset time is told by the local clock, in whatever form the locale gives it.
+        const QString minutes = reset.toLocalTime().toString(":mm");
+        std::optional<QString> resets;
+        journey.WaitFor([&] {
+            for (const AccessibleElement& element : journey.Elements())
+                if (element.Name.startsWith("Resets "))
+                    return bool(resets = element.Name);
+            return false;
+        });
+        ASSERT_TRUE(resets) << LogOf(journey);
+        EXPECT_TRUE(resets->contains(minutes)) << resets->toStdString() << " " << minutes.toStdString();
         journey.Screenshot("details");
         ExpectNoSecretIn(journey, {QString::fromUtf8(Token)});
         // The signed-out providers' texts, among them, come from the catalogue.

@@ -115,6 +115,11 @@ QString Journey::TestProgram(const QString& name)
                        : OwnBuildFolder() + "/test-programs/" + name;
 }
 
+QString Journey::ForProgram(const QString& path)
+{
+    return UnderWine() ? WindowsPath(path) : path;
+}
+
 QString Journey::DataFolder() const
 {
     if (!UnderWine())

@@ -55,6 +55,9 @@ public:
     static QString AppProgram();
     /// A program of build/PRESET/test-programs ("NAME.exe" of the Windows build under Wine).
     static QString TestProgram(const QString& name);
+    /// A file of this system as the program under test names it: under Wine through the drive that holds the
+    /// whole file system.
+    static QString ForProgram(const QString& path);
 
     /// The program's data folder (the folder that holds "settings.json" and "logs").
     QString DataFolder() const;
