@@ -1,9 +1,9 @@
 // The AI usage meters as a person meets them, against a loopback service that stands in for the providers and
 // made-up sign-ins in the throw-away home: the widget's ring after the first round, the details with the token
-// totals of fixture logs, no request while the panel is closed, the back-off after 429 and 401, a busy agent,
-// the settings card with a pinned and then hidden provider, a running language server of the Antigravity editor
-// found by its ports, and the cached figures after a restart with the service gone. No token may reach the log
-// or the cache.
+// totals of fixture logs and a reset time, no request while the panel is closed, the back-off after 429 and 401,
+// a busy agent, a key in the system's credential store, the settings card with a pinned and then hidden
+// provider, a running language server of the Antigravity editor found by its ports, and the cached figures after
+// a restart with the service gone. No token may reach the log or the cache.
 
 #include "support/Journey.h"
 #include "support/LoopbackServer.h"
@@ -286,6 +286,38 @@ TEST_F(AIUsage, KeysFromAVariableGhAndCursorsDatabaseEachBringTheirProvider)
     EXPECT_EQ(sent["/api/monitor/usage/quota/limit"], "Bearer made-up-zai-key");
     EXPECT_EQ(sent["/api/usage-summary"], ("WorkosCursorSessionToken=auth0|made-up-user%3A%3A" + jwt).toUtf8());
     ExpectNoSecretIn(journey, {"made-up-gh-token", "made-up-zai-key", "made-up-cursor-signature", Token});
+}
+
+TEST_F(AIUsage, AKeyInTheSystemsCredentialStoreBringsItsProvider)
+{
+    // The store holds a made-up key under the name that the meters look for first.
+    QProcess store;
+    if (Journey::UnderWine())
+        store.start("wine", {Journey::TestProgram("SecretStoreStage"), "voorle:zai.apiKey", "made-up-stored-key"});
+    else
+        store.start(Journey::TestProgram("SecretStoreStage"), {"voorle:zai.apiKey", "made-up-stored-key"});
+    ASSERT_TRUE(store.waitForReadyRead(30000)) << store.readAllStandardError().data();
+    ASSERT_EQ(store.readLine().trimmed(), "ready") << store.readAllStandardError().data();
+
+    Server.Answer("/api/monitor/usage/quota/limit",
+                  {.Body = R"({"limits":[{"type":"TIME_LIMIT","percentage":9}]})"});
+    {
+        const auto started = Start({"--open"});
+        Journey& journey = *started;
+        ASSERT_TRUE(journey.Find("AI usage meter")) << LogOf(journey);
+        journey.Click(journey.Get("AI usage meter").Centre());
+        EXPECT_TRUE(journey.Find("Z.ai")) << LogOf(journey);
+        journey.Screenshot("stored-key");
+        QByteArray sent;
+        for (const RecordedRequest& request : Server.Requests())
+            if (request.Path() == "/api/monitor/usage/quota/limit")
+                sent = request.Headers.value("authorization");
+        EXPECT_EQ(sent, "Bearer made-up-stored-key");
+        ExpectNoSecretIn(journey, {"made-up-stored-key", Token});
+    }
+    // Its input ends, and it takes the key away again.
+    store.closeWriteChannel();
+    EXPECT_TRUE(store.waitForFinished(20000));
 }
 
 TEST_F(AIUsage, TheWidgetFollowsTheLongestWindowAPinnedProviderAndItsHiding)
