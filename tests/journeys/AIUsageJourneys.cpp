@@ -1,9 +1,9 @@
 // The AI usage meters as a person meets them, against a loopback service that stands in for the providers and
 // made-up sign-ins in the throw-away home: the widget's ring after the first round, the details with the token
-// totals of fixture logs and a reset time, no request while the panel is closed, the back-off after 429 and 401,
-// a busy agent, a key in the system's credential store, the settings card with a pinned and then hidden
-// provider, a running language server of the Antigravity editor found by its ports, and the cached figures after
-// a restart with the service gone. No token may reach the log or the cache.
+// totals of fixture logs and a reset time, no request while the panel is closed, the back-off after 429 and
+// 401, a busy agent, a key in the system's credential store, the settings card with a pinned and then hidden
+// provider, a running language server of the Antigravity editor found by its ports, and the cached figures
+// after a restart with the service gone. No token may reach the log or the cache.
 
 #include "support/Journey.h"
 #include "support/LoopbackServer.h"
@@ -293,7 +293,8 @@ TEST_F(AIUsage, AKeyInTheSystemsCredentialStoreBringsItsProvider)
     // The store holds a made-up key under the name that the meters look for first.
     QProcess store;
     if (Journey::UnderWine())
-        store.start("wine", {Journey::TestProgram("SecretStoreStage"), "voorle:zai.apiKey", "made-up-stored-key"});
+        store.start("wine",
+                    {Journey::TestProgram("SecretStoreStage"), "voorle:zai.apiKey", "made-up-stored-key"});
     else
         store.start(Journey::TestProgram("SecretStoreStage"), {"voorle:zai.apiKey", "made-up-stored-key"});
     ASSERT_TRUE(store.waitForReadyRead(30000)) << store.readAllStandardError().data();

@@ -126,7 +126,7 @@ int main(int argc, char** argv)
     const QString secret = arguments[2];
 #ifdef _WIN32
     // As Windows programs store a key: UTF-16 without its terminating zero.
-    const std::wstring name = target.toStdWString();
+    std::wstring name = target.toStdWString();
     std::wstring blob = secret.toStdWString();
     CREDENTIALW credential{};
     credential.Type = CRED_TYPE_GENERIC;
