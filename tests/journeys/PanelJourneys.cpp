@@ -51,6 +51,8 @@ TEST(Panel, StaysOpenAfterTheClickOnItsOwnAndBesideTheSettingsWindow)
 
 TEST(Panel, OpenedAtStartItClosesAtAClickOnTheDesktopThoughThePointerNeverCameNear)
 {
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "Wine learns nothing of a click on the bare desktop, outside every window of its own";
     QTemporaryDir home;
     Journey journey({.Arguments = {"--open"}, .DataHome = home.path()});
     ASSERT_TRUE(journey.Find(Shown)) << LogOf(journey);
