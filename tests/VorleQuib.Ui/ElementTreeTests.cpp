@@ -468,40 +468,24 @@ TEST(ElementTree, ALayoutPassRepaintsOnlyWhatChangedNotTheAncestorsItPassedThrou
 namespace VorleQuib {
 namespace {
 
-/// Remembers where in the root it stood each time it was drawn.
-class PaintSpy : public Element {
-public:
-    std::vector<QPointF> Drawn;
-
-protected:
-    void Render(QPainter& painter, const QRectF& box) override
-    {
-        Drawn.push_back(MapTo(nullptr, {}));
-        Element::Render(painter, box);
-    }
-};
-
-TEST(ElementTree, ANewElementIsFirstDrawnWhereItsLayoutPutsIt)
+TEST(ElementTree, ALayoutAskedForRunsAheadOfWorkPostedBefore)
 {
+    // The scene posts its handling of a changed item as the change begins, and that handling paints the view at
+    // once: new elements that no layout has placed yet would be drawn piled up at their parent's corner.
     Testing::Window window(300, 120);
-    auto& content = window.Root.Add<StackPanel>().Spacing(11).VAlign(VerticalAlignment::Center);
-    content.Margin({12, 0, 12, 0});
-    content.Add<Border>().Height(20).Background(Qt::gray);
-    ASSERT_TRUE(WaitUntil([&] { return content.ActualHeight() > 0; }));
-    QCoreApplication::processEvents();
-
-    // A view that builds its content again, as a widget does when its figures change.
-    content.Clear();
-    content.Add<Border>().Height(20).Background(Qt::gray);
-    auto& row = content.Add<StackPanel>(Orientation::Horizontal).Spacing(11);
+    auto& row = window.Root.Add<StackPanel>(Orientation::Horizontal).Spacing(11);
+    row.Margin({12, 0, 0, 0});
     row.Add<Border>().Width(40).Height(40).Background(Qt::green);
-    auto& spy = row.Add<PaintSpy>();
-    spy.SetWidth(30);
-    spy.SetHeight(30);
-    ASSERT_TRUE(WaitUntil([&] { return !spy.Drawn.empty(); }));
-    const QPointF arranged = spy.MapTo(nullptr, {});
-    EXPECT_GT(arranged.x(), 12);
-    EXPECT_EQ(spy.Drawn.front(), arranged) << spy.Drawn.front().x() << "," << spy.Drawn.front().y();
+    ASSERT_TRUE(WaitUntil([&] { return row.ActualWidth() > 0; }));
+    RunPendingEvents();
+
+    std::optional<QPointF> seen;
+    Border* added = nullptr;
+    QMetaObject::invokeMethod(
+        &window.Shown, [&] { seen = added->MapTo(nullptr, {}); }, Qt::QueuedConnection);
+    added = &row.Add<Border>().Width(30).Height(30).Background(Qt::blue);
+    ASSERT_TRUE(WaitUntil([&] { return seen.has_value(); }));
+    EXPECT_EQ(seen->x(), 12 + 40 + 11);
 }
 
 } // namespace
