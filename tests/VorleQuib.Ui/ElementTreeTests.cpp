@@ -487,3 +487,29 @@ TEST(ElementTree, ALayoutPassRepaintsOnlyWhatChangedNotTheAncestorsItPassedThrou
 
 } // namespace
 } // namespace VorleQuib
+
+namespace VorleQuib {
+namespace {
+
+TEST(ElementTree, ALayoutAskedForRunsAheadOfWorkPostedBefore)
+{
+    // The scene posts its handling of a changed item as the change begins, and that handling paints the view at
+    // once: new elements that no layout has placed yet would be drawn piled up at their parent's corner.
+    Testing::Window window(300, 120);
+    auto& row = window.Root.Add<StackPanel>(Orientation::Horizontal).Spacing(11);
+    row.Margin({12, 0, 0, 0});
+    row.Add<Border>().Width(40).Height(40).Background(Qt::green);
+    ASSERT_TRUE(WaitUntil([&] { return row.ActualWidth() > 0; }));
+    RunPendingEvents();
+
+    std::optional<QPointF> seen;
+    Border* added = nullptr;
+    QMetaObject::invokeMethod(
+        &window.Shown, [&] { seen = added->MapTo(nullptr, {}); }, Qt::QueuedConnection);
+    added = &row.Add<Border>().Width(30).Height(30).Background(Qt::blue);
+    ASSERT_TRUE(WaitUntil([&] { return seen.has_value(); }));
+    EXPECT_EQ(seen->x(), 12 + 40 + 11);
+}
+
+} // namespace
+} // namespace VorleQuib

@@ -1,9 +1,9 @@
 // The AI usage meters as a person meets them, against a loopback service that stands in for the providers and
 // made-up sign-ins in the throw-away home: the widget's ring after the first round, the details with the token
-// totals of fixture logs, no request while the panel is closed, the back-off after 429 and 401, a busy agent,
-// the settings card with a pinned and then hidden provider, a running language server of the Antigravity editor
-// found by its ports, and the cached figures after a restart with the service gone. No token may reach the log
-// or the cache.
+// totals of fixture logs and a reset time, no request while the panel is closed, the back-off after 429 and
+// 401, a busy agent, a key in the system's credential store, the settings card with a pinned and then hidden
+// provider, a running language server of the Antigravity editor found by its ports, and the cached figures
+// after a restart with the service gone. No token may reach the log or the cache.
 
 #include "support/Journey.h"
 #include "support/LoopbackServer.h"
@@ -27,12 +27,6 @@ const QByteArray Token = "made-up-codex-token";
 const QByteArray Usage = R"({"rate_limit":{"primary_window":{"used_percent":25,"limit_window_seconds":18000},
     "secondary_window":{"used_percent":60,"limit_window_seconds":604800}}})";
 
-/// A path as the program sees it: under Wine through the drive that holds the whole file system.
-QString ForProgram(const QString& path)
-{
-    return Journey::UnderWine() ? "Z:" + path : path;
-}
-
 /// Made-up agent folders: a Codex sign-in and a session log of today, and a Claude project log.
 struct AgentHomes {
     QTemporaryDir Folder;
@@ -54,8 +48,8 @@ struct AgentHomes {
 
     QMap<QString, QString> Environment() const
     {
-        return {{"CODEX_HOME", ForProgram(Folder.filePath("codex"))},
-                {"CLAUDE_CONFIG_DIR", ForProgram(Folder.filePath("claude"))}};
+        return {{"CODEX_HOME", Journey::ProgramPath(Folder.filePath("codex"))},
+                {"CLAUDE_CONFIG_DIR", Journey::ProgramPath(Folder.filePath("claude"))}};
     }
 };
 
@@ -119,8 +113,13 @@ TEST_F(AIUsage, TheRingShowsTheShareLeftTheDetailsListTheLogsAndTheCacheOutlives
 {
     QString dataHome;
     {
+        // The five hours' window resets in three hours.
+        const QDateTime reset = QDateTime::currentDateTimeUtc().addSecs(3 * 3600);
+        const QByteArray usage = QByteArray(Usage).replace(
+            R"("limit_window_seconds":18000})",
+            R"("limit_window_seconds":18000,"reset_at":)" + QByteArray::number(reset.toSecsSinceEpoch()) + "}");
         LoopbackServer server;
-        server.Answer("/backend-api/wham/usage", {.Body = Usage});
+        server.Answer("/backend-api/wham/usage", {.Body = usage});
         dataHome = SeededWithoutCache(Home, SettingsFor(server));
         Journey journey({.Arguments = {"--open"}, .Environment = Homes.Environment(), .DataHome = dataHome});
         ASSERT_TRUE(journey.Find(QString::fromUtf8("75% left · 5 h"))) << LogOf(journey);
@@ -133,6 +132,17 @@ TEST_F(AIUsage, TheRingShowsTheShareLeftTheDetailsListTheLogsAndTheCacheOutlives
         ASSERT_TRUE(journey.Find("Tokens today")) << LogOf(journey);
         EXPECT_TRUE(journey.Find("Codex"));
         EXPECT_TRUE(journey.Find(QString::fromUtf8("1.2M · ≈ $2.74"))) << "today's tokens and cost of the log";
+        // The reset time is told by the local clock, in whatever form the locale gives it.
+        const QString minutes = reset.toLocalTime().toString(":mm");
+        std::optional<QString> resets;
+        journey.WaitFor([&] {
+            for (const AccessibleElement& element : journey.Elements())
+                if (element.Name.startsWith("Resets "))
+                    return bool(resets = element.Name);
+            return false;
+        });
+        ASSERT_TRUE(resets) << LogOf(journey);
+        EXPECT_TRUE(resets->contains(minutes)) << resets->toStdString() << " " << minutes.toStdString();
         journey.Screenshot("details");
         ExpectNoSecretIn(journey, {QString::fromUtf8(Token)});
         // The signed-out providers' texts, among them, come from the catalogue.
@@ -276,6 +286,39 @@ TEST_F(AIUsage, KeysFromAVariableGhAndCursorsDatabaseEachBringTheirProvider)
     EXPECT_EQ(sent["/api/monitor/usage/quota/limit"], "Bearer made-up-zai-key");
     EXPECT_EQ(sent["/api/usage-summary"], ("WorkosCursorSessionToken=auth0|made-up-user%3A%3A" + jwt).toUtf8());
     ExpectNoSecretIn(journey, {"made-up-gh-token", "made-up-zai-key", "made-up-cursor-signature", Token});
+}
+
+TEST_F(AIUsage, AKeyInTheSystemsCredentialStoreBringsItsProvider)
+{
+    // The store holds a made-up key under the name that the meters look for first.
+    QProcess store;
+    if (Journey::UnderWine())
+        store.start("wine",
+                    {Journey::TestProgram("SecretStoreStage"), "voorle:zai.apiKey", "made-up-stored-key"});
+    else
+        store.start(Journey::TestProgram("SecretStoreStage"), {"voorle:zai.apiKey", "made-up-stored-key"});
+    ASSERT_TRUE(store.waitForReadyRead(30000)) << store.readAllStandardError().data();
+    ASSERT_EQ(store.readLine().trimmed(), "ready") << store.readAllStandardError().data();
+
+    Server.Answer("/api/monitor/usage/quota/limit",
+                  {.Body = R"({"limits":[{"type":"TIME_LIMIT","percentage":9}]})"});
+    {
+        const auto started = Start({"--open"});
+        Journey& journey = *started;
+        ASSERT_TRUE(journey.Find("AI usage meter")) << LogOf(journey);
+        journey.Click(journey.Get("AI usage meter").Centre());
+        EXPECT_TRUE(journey.Find("Z.ai")) << LogOf(journey);
+        journey.Screenshot("stored-key");
+        QByteArray sent;
+        for (const RecordedRequest& request : Server.Requests())
+            if (request.Path() == "/api/monitor/usage/quota/limit")
+                sent = request.Headers.value("authorization");
+        EXPECT_EQ(sent, "Bearer made-up-stored-key");
+        ExpectNoSecretIn(journey, {"made-up-stored-key", Token});
+    }
+    // Its input ends, and it takes the key away again.
+    store.closeWriteChannel();
+    EXPECT_TRUE(store.waitForFinished(20000));
 }
 
 TEST_F(AIUsage, TheWidgetFollowsTheLongestWindowAPinnedProviderAndItsHiding)

@@ -34,6 +34,26 @@ QString ClaudeFolder()
     return qEnvironmentVariable("CLAUDE_CONFIG_DIR");
 }
 
+QString CodexFolder()
+{
+    return qEnvironmentVariable("CODEX_HOME");
+}
+
+/// A file of this system as the program names it in a hook's event.
+QString InEvent(const QString& path)
+{
+    return Journey::ProgramPath(path).replace('\\', '/');
+}
+
+/// The program with the throw-away home's agent folders, as the program under Wine names them too.
+JourneyOptions Options(const QStringList& arguments, const QString& dataHome = {})
+{
+    return {.Arguments = arguments,
+            .Environment = {{"CLAUDE_CONFIG_DIR", Journey::ProgramPath(ClaudeFolder())},
+                            {"CODEX_HOME", Journey::ProgramPath(CodexFolder())}},
+            .DataHome = dataHome};
+}
+
 QByteArray ReadFile(const QString& path)
 {
     QFile file(path);
@@ -50,9 +70,10 @@ class Relay {
 public:
     Relay(const Journey& journey, const QString& event)
     {
-        process_.setProgram(journey.DataFolder() + "/bin/Calvetra");
-        process_.setArguments({"claude"});
-        process_.start();
+        if (Journey::UnderWine())
+            process_.start("wine", {journey.DataFolder() + "/bin/Calvetra.exe", "claude"});
+        else
+            process_.start(journey.DataFolder() + "/bin/Calvetra", {"claude"});
         process_.write(event.toUtf8());
         process_.closeWriteChannel();
     }
@@ -87,7 +108,7 @@ private:
 QString Event(const QString& name, const QString& rest = {})
 {
     return QStringLiteral(R"({"hook_event_name":"%1","session_id":"journey-1","cwd":"%2"%3})")
-        .arg(name, QDir::homePath() + "/shop", rest.isEmpty() ? QString() : "," + rest);
+        .arg(name, InEvent(QDir::homePath() + "/shop"), rest.isEmpty() ? QString() : "," + rest);
 }
 
 /// Clicks an element, coming from just beside it, as a hand does.
@@ -110,10 +131,8 @@ void Connect(Journey& journey)
 
 TEST(Agents, ConnectsClaudeBesideItsOwnHooksAndDisconnectsLeavingThemInOrder)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP() << "the relay is started as a program of this system";
     WriteFile(ClaudeFolder() + "/settings.json", ForeignSettings);
-    Journey journey({.Arguments = {"--settings:Agents"}});
+    Journey journey(Options({"--settings:Agents"}));
     journey.Get("Connect Claude Code");
     journey.Screenshot("pane-before");
     Connect(journey);
@@ -138,17 +157,15 @@ TEST(Agents, ConnectsClaudeBesideItsOwnHooksAndDisconnectsLeavingThemInOrder)
 
 TEST(Agents, FollowsATurnFromTheRelayAndAnswersARequestAndAQuestion)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP() << "the relay is started as a program of this system";
     WriteFile(ClaudeFolder() + "/settings.json", "{}\n");
     WriteFile(
         QDir::homePath() + "/shop/transcript.jsonl",
         R"({"type":"assistant","message":{"role":"assistant","content":[{"type":"text","text":"The shop builds again."}]}})"
         "\n");
-    Journey journey({.Arguments = {"--settings:Agents"}});
+    Journey journey(Options({"--settings:Agents"}));
     Connect(journey);
     const QString transcript =
-        QStringLiteral(R"("transcript_path":"%1")").arg(QDir::homePath() + "/shop/transcript.jsonl");
+        QStringLiteral(R"("transcript_path":"%1")").arg(InEvent(QDir::homePath() + "/shop/transcript.jsonl"));
 
     // A prompt and a running tool: the working activity spins in the pill.
     EXPECT_EQ(Relay(journey, Event("UserPromptSubmit", R"("prompt":"Fix the build",)" + transcript)).Output(),
@@ -234,7 +251,7 @@ TEST(Agents, RepliesIntoTheAgentsTerminalOpensItAndForgetsTheSessionWhenTheAgent
     if (Journey::UnderWine())
         GTEST_SKIP() << "the agent here runs in an X terminal";
     WriteFile(ClaudeFolder() + "/settings.json", "{}\n");
-    Journey journey({.Arguments = {"--settings:Agents"}});
+    Journey journey(Options({"--settings:Agents"}));
     Connect(journey);
 
     // A stand-in for the agent: a program named "claude" in a terminal, which calls the relay as the agent
@@ -308,7 +325,7 @@ TEST(Agents, OpensThePipeAndOffersToConnectAnAgentInItsWorkspace)
 {
     // The user chose to open the panel on the agents; a click on the closed shape opens it.
     const Testing::SeededData seeded(R"("openingWorkspace": "agents")");
-    Journey journey({.DataHome = seeded.Home()});
+    Journey journey(Options({}, seeded.Home()));
     ASSERT_TRUE(journey.WaitForLog("agents: listening on pipe VorleQuib-agents-")) << LogOf(journey);
     ASSERT_TRUE(journey.WaitForLog("island loaded ")) << LogOf(journey);
     Testing::OpenPanel(journey);
@@ -339,15 +356,13 @@ TEST(Agents, OpensThePipeAndOffersToConnectAnAgentInItsWorkspace)
 
 TEST(Agents, FollowsACodexTurnFromItsSessionFileWithoutHooks)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP() << "Codex's folder is a folder of this system";
     const Testing::SeededData seeded(R"("openingWorkspace": "agents")");
-    Journey journey({.DataHome = seeded.Home()});
+    Journey journey(Options({}, seeded.Home()));
     ASSERT_TRUE(journey.WaitForLog("agents: listening on pipe ")) << LogOf(journey);
 
     // Codex appends a turn to today's session file while the program runs; no hook is connected.
     const QString day = QDateTime::currentDateTimeUtc().toString("yyyy/MM/dd");
-    const QString file = qEnvironmentVariable("CODEX_HOME") + "/sessions/" + day + "/rollout-journey.jsonl";
+    const QString file = CodexFolder() + "/sessions/" + day + "/rollout-journey.jsonl";
     WriteFile(
         file,
         R"({"type":"session_meta","payload":{"id":"codex-journey","cwd":"/work/shop","originator":"codex_cli_rs"}})"
@@ -362,23 +377,32 @@ TEST(Agents, FollowsACodexTurnFromItsSessionFileWithoutHooks)
         journey.WaitFor([&] { return journey.Log().filter("agents: working True [Codex]").size() > 0; }, 5s))
         << LogOf(journey);
     Testing::OpenPanel(journey);
-    std::optional<AccessibleElement> step;
-    const bool shown = journey.WaitFor([&] {
-        for (const AccessibleElement& element : journey.Elements())
-            if (element.Name.contains("make check") && !element.Bounds.isEmpty())
-                step = element;
-        return step.has_value();
-    });
+    const auto shown = [&](const QString& command) {
+        return journey.WaitFor([&] {
+            for (const AccessibleElement& element : journey.Elements())
+                if (element.Name.contains(command) && !element.Bounds.isEmpty())
+                    return true;
+            return false;
+        });
+    };
+    ASSERT_TRUE(shown("make check")) << LogOf(journey);
     journey.Screenshot("codex-session");
-    EXPECT_TRUE(shown) << LogOf(journey);
+
+    // The turn goes on in the file already followed: its next command comes in with the next poll.
+    QFile rollout(file);
+    ASSERT_TRUE(rollout.open(QIODevice::Append));
+    rollout.write(
+        R"({"type":"event_msg","payload":{"type":"item_completed","item":{"type":"CommandExecution","id":"c2","command":["bash","-lc","make install"],"exit_code":0,"status":"Completed"}}})"
+        "\n");
+    rollout.close();
+    EXPECT_TRUE(shown("make install")) << LogOf(journey);
+    journey.Screenshot("codex-appended");
 }
 
 TEST(Agents, ShowsTheOtherWaitingSessionWhenTheShownOnesRelayEnds)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP() << "the relay is started as a program of this system";
     WriteFile(ClaudeFolder() + "/settings.json", "{}\n");
-    Journey journey({.Arguments = {"--settings:Agents"}});
+    Journey journey(Options({"--settings:Agents"}));
     Connect(journey);
     const auto request = [&](const char* session, const char* command) {
         return std::make_unique<Relay>(

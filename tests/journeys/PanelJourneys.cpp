@@ -48,3 +48,18 @@ TEST(Panel, StaysOpenAfterTheClickOnItsOwnAndBesideTheSettingsWindow)
     journey.Click(journey.Get("VorleQuib Settings").Centre());
     ExpectOpenTwoSecondsAfterTheClick(journey, "beside-settings");
 }
+
+TEST(Panel, OpenedAtStartItClosesAtAClickOnTheDesktopThoughThePointerNeverCameNear)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "Wine learns nothing of a click on the bare desktop, outside every window of its own";
+    QTemporaryDir home;
+    Journey journey({.Arguments = {"--open"}, .DataHome = home.path()});
+    ASSERT_TRUE(journey.Find(Shown)) << LogOf(journey);
+    ASSERT_TRUE(journey.WaitFor([&] { return LastMotionEndedOpen(journey); })) << LogOf(journey);
+    journey.Screenshot("opened-at-start");
+    // The pointer goes straight from where it rests to the desktop, never over the panel.
+    journey.Click(QPoint(200, 900));
+    EXPECT_TRUE(journey.WaitFor([&] { return !LastMotionEndedOpen(journey); })) << LogOf(journey);
+    journey.Screenshot("after-the-click");
+}

@@ -117,7 +117,7 @@ QString Journey::TestProgram(const QString& name)
 
 QString Journey::ProgramPath(const QString& path)
 {
-    return UnderWine() ? "Z:" + QString(path).replace('/', '\\') : path;
+    return UnderWine() ? WindowsPath(path) : path;
 }
 
 QString Journey::ReachablePath(const QString& path)

@@ -28,6 +28,11 @@ inline PixelPoint CursorPosition()
 /// True while the left, right or middle mouse button is held.
 bool IsMouseButtonDown();
 
+/// Whether the left, right or middle mouse button went down since the last call, also when it is up again: a
+/// click shorter than a poll's interval, which IsMouseButtonDown never sees. The first call only starts
+/// watching on systems that must ask for the presses, and answers false there.
+bool TakeMouseButtonPress();
+
 /// Alt is either Alt key.
 enum class Key { Escape, Alt };
 

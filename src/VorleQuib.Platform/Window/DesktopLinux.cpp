@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include <xcb/randr.h>
+#include <xcb/xinput.h>
 
 namespace VorleQuib::Desktop {
 namespace {
@@ -171,6 +172,62 @@ bool IsMouseButtonDown()
     const auto reply = TakeReply(xcb_query_pointer_reply(c, xcb_query_pointer(c, connection->Root()), nullptr));
     return reply &&
            (reply->mask & (XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 | XCB_KEY_BUT_MASK_BUTTON_3));
+}
+
+namespace {
+
+/// Counts the raw presses of the left, middle and right buttons anywhere on the display, as the X server
+/// reports them on the shared connection.
+class RawPresses : public QObject {
+public:
+    explicit RawPresses(Connection& connection)
+    {
+        const X11::ExtensionInfo* xinput = connection.Query(X11::Extension::XInput);
+        if (!xinput || (xinput->MajorVersion < 3 && xinput->MinorVersion < 2))
+            return;
+        const std::uint8_t opcode = xinput->MajorOpcode;
+        struct {
+            xcb_input_event_mask_t Head;
+            std::uint32_t Mask;
+        } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS};
+        xcb_input_xi_select_events(connection.Native(), connection.Root(), 1, &mask.Head);
+        connection.Flush();
+        connection.Listen(*this, [this, opcode](const xcb_generic_event_t& event) {
+            if ((event.response_type & 0x7F) != XCB_GE_GENERIC)
+                return;
+            const auto& generic = reinterpret_cast<const xcb_ge_generic_event_t&>(event);
+            if (generic.extension != opcode || generic.event_type != XCB_INPUT_RAW_BUTTON_PRESS)
+                return;
+            // Buttons 4 to 7 are the wheel's steps.
+            const auto& press = reinterpret_cast<const xcb_input_raw_button_press_event_t&>(event);
+            if (press.detail >= 1 && press.detail <= 3)
+                pressed_ = true;
+        });
+    }
+
+    bool Take() { return std::exchange(pressed_, false); }
+
+private:
+    bool pressed_ = false;
+};
+
+} // namespace
+
+bool TakeMouseButtonPress()
+{
+    Connection* connection = Connection::Get();
+    if (!connection)
+        return false;
+    static RawPresses* counter = nullptr;
+    if (!counter) {
+        // Lives as long as the shared connection, which ends with the application.
+        counter = new RawPresses(*connection);
+        counter->setParent(connection);
+        return false;
+    }
+    // What has arrived reaches the counter before it is asked.
+    connection->Dispatch();
+    return counter->Take();
 }
 
 bool IsKeyDown(Key key)

@@ -164,6 +164,15 @@ bool IsMouseButtonDown()
     return false;
 }
 
+bool TakeMouseButtonPress()
+{
+    // The low bit tells of a press since the last call; every button is asked so that each bit is cleared.
+    bool pressed = false;
+    for (const int button : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON})
+        pressed = (GetAsyncKeyState(button) & 0x0001) != 0 || pressed;
+    return pressed;
+}
+
 bool IsKeyDown(Key key)
 {
     const int code = key == Key::Escape ? VK_ESCAPE : VK_MENU;

@@ -2,7 +2,8 @@
 
 #include "VorleQuib.Core/Basics/Errors.h"
 
-#include <QTimer>
+#include <QCoreApplication>
+#include <QEvent>
 
 namespace VorleQuib {
 
@@ -59,12 +60,29 @@ void ElementTree::SetAvailableSize(QSizeF size)
     ScheduleLayout();
 }
 
+namespace {
+
+/// The event that runs a scheduled layout pass.
+const QEvent::Type LayoutEvent = QEvent::Type(QEvent::registerEventType());
+
+} // namespace
+
 void ElementTree::ScheduleLayout()
 {
     if (layoutPosted_ || inLayout_)
         return;
     layoutPosted_ = true;
-    QTimer::singleShot(0, this, [this] { UpdateLayout(); });
+    // Ahead of what was posted before: the scene's own handling of changed items, posted as the change began,
+    // paints the view at once, and new elements would show where no layout has put them yet.
+    QCoreApplication::postEvent(this, new QEvent(LayoutEvent), Qt::HighEventPriority);
+}
+
+bool ElementTree::event(QEvent* event)
+{
+    if (event->type() != LayoutEvent)
+        return QObject::event(event);
+    UpdateLayout();
+    return true;
 }
 
 void ElementTree::UpdateLayout()

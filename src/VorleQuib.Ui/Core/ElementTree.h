@@ -45,6 +45,9 @@ public:
     /// Raised after each layout pass.
     Event<> LayoutUpdated;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     friend class Element;
     friend class ElementView;

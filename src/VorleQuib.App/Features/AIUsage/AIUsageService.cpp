@@ -10,6 +10,7 @@
 #include "VorleQuib.Core/Diagnostics/WorkAudit.h"
 #include "VorleQuib.Platform/Credentials/CredentialStore.h"
 #include "VorleQuib.Platform/ListeningPorts/ListeningPorts.h"
+#include "VorleQuib.Platform/Process/ChildProcess.h"
 #include "VorleQuib.Platform/SystemStats/SystemStats.h"
 
 #include <QCoreApplication>
@@ -408,7 +409,11 @@ std::optional<QString> RunProcess(const QString& program, const QStringList& arg
     process.setProgram(program);
     process.setArguments(arguments);
     process.setStandardErrorFile(QProcess::nullDevice());
+    // A program that hangs is ended with everything it started; what it leaves behind when it ends by itself
+    // goes when the tree does.
+    const std::unique_ptr<ChildProcess::Tree> tree = ChildProcess::Tree::Prepare(process);
     process.start(QIODevice::ReadOnly);
+    tree->Started(process);
     if (!process.waitForStarted(5000))
         return std::nullopt;
     QElapsedTimer elapsed;
@@ -418,7 +423,7 @@ std::optional<QString> RunProcess(const QString& program, const QStringList& arg
         output += process.readAllStandardOutput();
         if (stop.stop_requested() || elapsed.elapsed() >= 5000 || process.state() == QProcess::NotRunning) {
             if (process.state() != QProcess::NotRunning) {
-                process.kill();
+                tree->Kill();
                 process.waitForFinished(1000);
                 return std::nullopt;
             }

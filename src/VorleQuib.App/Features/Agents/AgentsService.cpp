@@ -153,12 +153,10 @@ void RefreshRelay(AgentsSettings settings, CalvetraPaths paths, QString bundled)
 /// Follows Codex's session files for sessions that no hook reports, until cancelled.
 void RunRollout(std::shared_ptr<RolloutLoop> loop, UiDispatcher ui)
 {
-    const auto wait = [&](std::chrono::milliseconds time, bool cancellable) {
+    // A stop ends every pause, the one after a failure too, since Stop waits for the loop.
+    const auto wait = [&](std::chrono::milliseconds time) {
         std::unique_lock guard(loop->Lock);
-        if (cancellable)
-            loop->Wake.wait_for(guard, time, [&] { return loop->Cancelled; });
-        else
-            loop->Wake.wait_for(guard, time, [] { return false; });
+        loop->Wake.wait_for(guard, time, [&] { return loop->Cancelled; });
         return !loop->Cancelled;
     };
     for (;;) {
@@ -177,17 +175,23 @@ void RunRollout(std::shared_ptr<RolloutLoop> loop, UiDispatcher ui)
                     if (state.Watcher)
                         events = state.Watcher->Poll(Now());
                 }
+                // A post still queued when the loop is stopped finds it cancelled and is dropped.
                 for (Json& event : events)
-                    ui.Post([event = std::move(event)] {
+                    ui.Post([loop, event = std::move(event)] {
+                        {
+                            std::lock_guard guard(loop->Lock);
+                            if (loop->Cancelled)
+                                return;
+                        }
                         if (AgentSessionStore* store = Shared().Store.get())
                             store->Handle(std::make_shared<ObservedAgentEvent>(event));
                     });
             }
-            if (!wait(1500ms, true))
+            if (!wait(1500ms))
                 return;
         } catch (const std::exception& error) {
             Log::Info("agents: rollout watcher failed: {0}", error.what());
-            wait(10s, false);
+            wait(10s);
         }
     }
 }
@@ -293,8 +297,9 @@ void AgentsService::Stop()
             state.Rollout->Cancelled = true;
         }
         state.Rollout->Wake.notify_all();
-        // A poll in progress finishes its files first; the loop holds only what it shares.
-        state.Rollout->Thread.detach();
+        // A poll in progress finishes its files first, which takes a moment; what it posts is dropped.
+        if (state.Rollout->Thread.joinable())
+            state.Rollout->Thread.join();
         state.Rollout.reset();
     }
     if (state.Store)

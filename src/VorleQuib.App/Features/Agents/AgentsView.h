@@ -128,6 +128,8 @@ private:
     Page page_ = Page::Progress;
     bool visible_ = false;
     bool rendering_ = false;
+    /// A reply is on its way into the session's console.
+    bool replying_ = false;
     std::vector<QMetaObject::Connection> subscriptions_;
 };
 

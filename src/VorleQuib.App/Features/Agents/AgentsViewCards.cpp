@@ -442,12 +442,16 @@ void AgentsView::UpdateSend()
 void AgentsView::Send()
 {
     const QString text = replyBox_->Text();
-    if (text.trimmed().isEmpty() || !cardSessionId_)
+    // A second Enter while a reply is being pasted would type it twice.
+    if (replying_ || text.trimmed().isEmpty() || !cardSessionId_)
         return;
     const QString target = *cardSessionId_;
     QPointer<AgentsView> self(this);
+    replying_ = true;
     try {
         AgentsService::Reply(text, target, [self, target](AgentReplyResult result) {
+            if (self)
+                self->replying_ = false;
             if (!self || !result.Attempted)
                 return;
             if (self->cardSessionId_ == target)
@@ -457,6 +461,7 @@ void AgentsView::Send()
             self->Render();
         });
     } catch (const std::exception& error) {
+        replying_ = false;
         Log::Info("agents: reply failed: {0}", error.what());
     }
 }

@@ -22,12 +22,14 @@ PollAction PressWatch::Decide(const PollSample& sample)
         pressBeganOutside_ = false;
         return PollAction::HoldHovered;
     }
-    if (sample.ButtonDown && !buttonWasDown_)
+    // A click that went down and up between two samples is known only by the press it left.
+    const bool clicked = sample.Pressed && !sample.ButtonDown && !buttonWasDown_;
+    if ((sample.ButtonDown && !buttonWasDown_) || clicked)
         pressBeganOutside_ = !sample.Over;
     buttonWasDown_ = sample.ButtonDown;
 
-    if (sample.ButtonDown && sample.Open && !sample.Over && pressBeganOutside_ && !sample.DragInProgress &&
-        !sample.DragChanged)
+    if ((sample.ButtonDown || clicked) && sample.Open && !sample.Over && pressBeganOutside_ &&
+        !sample.DragInProgress && !sample.DragChanged)
         return PollAction::Close;
     if (sample.Escape && sample.Open && sample.Active && !sample.Backdrop)
         return PollAction::Close;

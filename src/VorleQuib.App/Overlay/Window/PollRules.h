@@ -29,6 +29,8 @@ struct PollSample {
     /// The pointer counts as over the overlay.
     bool Over = false;
     bool ButtonDown = false;
+    /// A button went down since the last sample, and may be up again already.
+    bool Pressed = false;
     /// Escape closes the panel (EscapeWatch).
     bool Escape = false;
     /// A pop-up of the window other than a tool tip is open.

@@ -31,6 +31,9 @@ void VorleWindow::StartPointerTracking()
 {
     if (menuOpen_ || shutDown_)
         return;
+    // A click from before the poll began is no news to it.
+    if (!pollTimer_.isActive())
+        Desktop::TakeMouseButtonPress();
     PollPointer();
     if (controller_->NeedsPointerTracking() && !pollTimer_.isActive())
         pollTimer_.start();
@@ -56,6 +59,7 @@ void VorleWindow::PollPointer()
     const bool over = CursorOverShape();
     if (preview_)
         return;
+    const bool pressed = Desktop::TakeMouseButtonPress();
     const bool down = Desktop::IsMouseButtonDown();
     if (!down)
         dragChanged_ = false;
@@ -70,6 +74,7 @@ void VorleWindow::PollPointer()
     const PollAction action = press_.Decide({.Open = open,
                                              .Over = over,
                                              .ButtonDown = down,
+                                             .Pressed = pressed,
                                              .Escape = escape,
                                              .PopupOpen = open && PopupOpen(),
                                              .Active = active_,

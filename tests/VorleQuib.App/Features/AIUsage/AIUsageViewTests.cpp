@@ -2,6 +2,7 @@
 #include "VorleQuib.App/Features/AIUsage/ProviderMarks.h"
 #include "VorleQuib.App/Features/AIUsage/UsageUI.h"
 #include "VorleQuib.Core/Basics/AppPaths.h"
+#include "VorleQuib.Core/Basics/Files.h"
 #include "VorleQuib.Ui/Shapes/Shape.h"
 #include "support/Support.h"
 
@@ -112,8 +113,21 @@ TEST(AIUsageService, RunsAProgramForItsOutputOnlyWhenItSucceedsInTime)
     }
     EXPECT_EQ(AIUsageService::RunProcess("sh", {"-c", "echo ' made-up '"}, {}), "made-up");
     EXPECT_FALSE(AIUsageService::RunProcess("sh", {"-c", "echo made-up; exit 1"}, {}));
+    // A program that hangs is ended with what it started, which would hold on to its output otherwise.
+    const TempFolder folder;
+    const QString started = folder.Path("started");
     Stopwatch clock;
-    EXPECT_FALSE(AIUsageService::RunProcess("sh", {"-c", "sleep 30"}, {}));
+    EXPECT_FALSE(AIUsageService::RunProcess("sh", {"-c", "sleep 30 & echo $! > \"$0\"; wait", started}, {}));
     EXPECT_LT(clock.Elapsed(), 10s);
+    const auto bytes = Files::Read(started);
+    ASSERT_TRUE(bytes);
+    const QString child = QString::fromUtf8(*bytes).trimmed();
+    ASSERT_FALSE(child.isEmpty());
+    const auto ended = [&] {
+        QFile stat("/proc/" + child + "/stat");
+        // Gone, or a zombie that waits for whoever took it over.
+        return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+    };
+    EXPECT_TRUE(WaitUntil(ended));
     EXPECT_FALSE(AIUsageService::RunProcess("no-such-program-here", {}, {}));
 }

@@ -54,6 +54,18 @@ TEST(PressWatch, OnlyAPressThatBeganOutsideClosesTheOpenPanel)
         EXPECT_EQ(watch.Decide({.Open = true, .Over = false, .ButtonDown = true}), PollAction::Close);
     }
     {
+        // A click outside that went down and up between two samples closes too; one on the panel does not,
+        // nor does the release of a press that was seen held.
+        PressWatch watch;
+        EXPECT_EQ(watch.Decide({.Open = true, .Over = true, .Pressed = true}), PollAction::UpdatePointer);
+        EXPECT_EQ(watch.Decide({.Open = true, .Over = false, .Pressed = false}), PollAction::UpdatePointer);
+        EXPECT_EQ(watch.Decide({.Open = true, .Over = false, .ButtonDown = true, .DragChanged = true}),
+                  PollAction::UpdatePointer);
+        EXPECT_EQ(watch.Decide({.Open = true, .Over = false, .Pressed = true}), PollAction::UpdatePointer);
+        EXPECT_EQ(watch.Decide({.Open = true, .Over = false, .Pressed = true}), PollAction::Close);
+        EXPECT_EQ(watch.Decide({.Open = false, .Over = false, .Pressed = true}), PollAction::UpdatePointer);
+    }
+    {
         // An open pop-up holds the panel and counts as hovering; its press is not the start of one outside.
         PressWatch watch;
         EXPECT_EQ(watch.Decide({.Open = true, .Over = false, .ButtonDown = true, .PopupOpen = true}),
