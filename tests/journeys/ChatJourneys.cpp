@@ -146,8 +146,6 @@ public:
 
     /// A file of the journey's own folder, as this system names it.
     QString Path(const QString& name) const { return folder_.filePath(name); }
-    /// The same file as the program names it: under Wine the Unix tree is the drive Z:.
-    static QString ProgramPath(const QString& path) { return (Journey::UnderWine() ? "Z:" : "") + path; }
 
     /// The command lines the stand-in read, parsed, of every run so far.
     std::vector<QJsonObject> Commands() const
@@ -206,7 +204,7 @@ public:
 private:
     static QMap<QString, QString> WithLog(QMap<QString, QString> environment, const QString& log)
     {
-        environment["VORLEQUIB_STAND_IN_BRIDGE_LOG"] = ProgramPath(log);
+        environment["VORLEQUIB_STAND_IN_BRIDGE_LOG"] = Journey::ProgramPath(log);
         return environment;
     }
 
@@ -400,7 +398,7 @@ TEST(Chat, AFourthChatPushesOutTheOldestAndReactionsAndFilesGoToTheChatPointedAt
         return !RunTool("xdotool", {"search", "--onlyvisible", "--name", "^Open$"}).isEmpty();
     })) << "no file picker";
     journey.Screenshot("picker");
-    journey.Type(QDir::toNativeSeparators(StandIn::ProgramPath(file)));
+    journey.Type(Journey::ProgramPath(file));
     journey.Keys("Return");
     ASSERT_TRUE(journey.WaitFor([&] { return stand.Command("sendFile").has_value(); }))
         << LogOf(journey).toStdString();
@@ -433,7 +431,7 @@ TEST(Chat, AReceivedNotePlaysBesideItsWavAndARecordedOneGoesToTheBridgeAsOgg)
             {"-loglevel", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=3", "-ac", "1", tone});
     RunTool("opusenc", {"--quiet", tone, note}, &made);
     ASSERT_EQ(made, 0);
-    StandIn stand({.Environment = {{"VORLEQUIB_STAND_IN_BRIDGE_NOTE", StandIn::ProgramPath(note)}}});
+    StandIn stand({.Environment = {{"VORLEQUIB_STAND_IN_BRIDGE_NOTE", Journey::ProgramPath(note)}}});
     Journey& journey = stand.journey;
 
     const AccessibleElement row = journey.Get("Elena Souza, Voice message");
