@@ -84,8 +84,7 @@ public:
     ~ReaderCapture() override
     {
         StopPreview();
-        if (source_)
-            source_->Shutdown();
+        ShutDownSource();
     }
 
     std::vector<FrameSource> Sources() const override { return {{FrameKind::Color, StreamType::VideoPreview}}; }
@@ -112,26 +111,38 @@ public:
         });
     }
 
+    /// A synchronous ReadSample waits for the next picture, which a camera that stopped delivering never sends:
+    /// shutting the source down makes it return at once, so the join cannot hang the caller.
     void StopPreview() override
     {
         running_ = false;
-        if (thread_.joinable())
+        if (thread_.joinable()) {
+            ShutDownSource();
             thread_.join();
+        }
     }
 
     void Close() override
     {
         StopPreview();
-        if (source_) {
-            const HRESULT result = source_->Shutdown();
-            source_.Reset();
-            reader_.Reset();
-            if (FAILED(result))
-                throw Failure("closing the camera", result);
-        }
+        const HRESULT result = ShutDownSource();
+        source_.Reset();
+        reader_.Reset();
+        if (FAILED(result))
+            throw Failure("closing the camera", result);
     }
 
 private:
+    /// Shuts the source down once; later calls answer the first one's result.
+    HRESULT ShutDownSource()
+    {
+        if (!shutDown_ && source_) {
+            shutDown_ = true;
+            shutdownResult_ = source_->Shutdown();
+        }
+        return shutdownResult_;
+    }
+
     void Read(int width, int height, const std::function<void(const QImage&)>& frame,
               const std::function<void(const QString&)>& failed)
     {
@@ -169,6 +180,8 @@ private:
     ComPtr<IMFMediaSource> source_;
     ComPtr<IMFSourceReader> reader_;
     std::atomic<bool> running_ = false;
+    bool shutDown_ = false;
+    HRESULT shutdownResult_ = S_OK;
     std::thread thread_;
 };
 

@@ -45,7 +45,8 @@ std::optional<QImage> Grab(const CaptureRect& rect);
 std::uintptr_t ForegroundWindow();
 /// The window's title; none when it has none. UI thread.
 std::optional<QString> WindowTitle(std::uintptr_t window);
-/// The window's visible frame; none when it is gone or empty. UI thread.
+/// The window's visible frame, as far as a copy of the screen can take it; none when it is gone or empty. UI
+/// thread.
 std::optional<CaptureRect> WindowBounds(std::uintptr_t window);
 
 /// Starts the system's region snipping, which saves into `folder` where the tool is told where to save.

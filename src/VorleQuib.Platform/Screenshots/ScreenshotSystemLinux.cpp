@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -207,8 +208,23 @@ std::optional<CaptureRect> ScreenshotSystem::WindowBounds(std::uintptr_t window)
     const auto extents =
         X11::Ewmh::Read32(*connection, xcb_window_t(window), "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
     const auto extent = [&](std::size_t i) { return extents.size() == 4 ? std::int32_t(extents[i]) : 0; };
-    return CaptureRect{geometry->x - extent(0), geometry->y - extent(2),
-                       geometry->width + extent(0) + extent(1), geometry->height + extent(2) + extent(3)};
+    const std::int64_t left = std::int64_t(geometry->x) - extent(0);
+    const std::int64_t top = std::int64_t(geometry->y) - extent(2);
+    const std::int64_t right = std::int64_t(geometry->x) + geometry->width + extent(1);
+    const std::int64_t bottom = std::int64_t(geometry->y) + geometry->height + extent(3);
+    // Only what lies on the display can be copied: a copy of the root reaching past its edge fails whole.
+    const auto root = TakeReply(xcb_get_geometry_reply(
+        connection->Native(), xcb_get_geometry(connection->Native(), connection->Root()), nullptr));
+    if (!root)
+        return std::nullopt;
+    const std::int64_t clippedLeft = std::max<std::int64_t>(left, 0);
+    const std::int64_t clippedTop = std::max<std::int64_t>(top, 0);
+    const std::int64_t clippedRight = std::min<std::int64_t>(right, root->width);
+    const std::int64_t clippedBottom = std::min<std::int64_t>(bottom, root->height);
+    if (clippedRight <= clippedLeft || clippedBottom <= clippedTop)
+        return std::nullopt;
+    return CaptureRect{std::int32_t(clippedLeft), std::int32_t(clippedTop),
+                       std::int32_t(clippedRight - clippedLeft), std::int32_t(clippedBottom - clippedTop)};
 }
 
 void ScreenshotSystem::StartRegionTool(const QString& folder)

@@ -35,18 +35,81 @@ SystemClipboard* Clipboard()
     return clipboard.get();
 }
 
-void WriteClipboard(const QString& path, const QImage& image)
+void WriteClipboard(const QByteArray& png, const QImage& image)
 {
     SystemClipboard* clipboard = Clipboard();
     if (!clipboard)
         throw CaptureError(QStringLiteral("there is no clipboard"), 0x800401D0u);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw CaptureError(file.errorString(), 0x80070002u);
     ClipboardWrite content;
-    content.Png = file.readAll();
+    content.Png = png;
     content.Image = image;
     clipboard->Write(content);
+}
+
+/// What the pool made of a capture: the saved file with its bytes, or where it failed.
+struct Written {
+    enum class Outcome { Saved, NothingGrabbed, Failed } Result = Outcome::Failed;
+    const char* Stage = "grab";
+    QString Failure;
+    QString Name;
+    QString Path;
+    QByteArray Png;
+    QImage Picture;
+};
+
+QString FreeName(const QDir& directory)
+{
+    return ScreenshotFiles::FileName(QDateTime::currentDateTime(), [&](const QString& candidate) {
+        return QFileInfo::exists(directory.filePath(candidate));
+    });
+}
+
+/// Grabs the rectangle and saves it as a PNG in `folder`. Runs on the pool, so that encoding a whole display
+/// never holds up the UI thread.
+Written GrabAndSave(const CaptureRect& rect, const QString& folder,
+                    const std::function<std::optional<QImage>(const CaptureRect&)>& grab)
+{
+    Written written;
+    try {
+        std::optional<QImage> image = grab(rect);
+        if (!image || image->isNull()) {
+            written.Result = Written::Outcome::NothingGrabbed;
+            return written;
+        }
+        written.Stage = "folder";
+        if (!QDir().mkpath(folder))
+            throw CaptureError(QStringLiteral("cannot create %1").arg(QDir::toNativeSeparators(folder)),
+                               0x80070003u);
+        const QDir directory(folder);
+        written.Stage = "create";
+        written.Name = FreeName(directory);
+        QFile file(directory.filePath(written.Name));
+        // A file of that name may have come meanwhile: never write over it.
+        while (!file.open(QIODevice::ReadWrite | QIODevice::NewOnly)) {
+            if (!file.exists())
+                throw CaptureError(file.errorString(), 0x80070005u);
+            written.Name = FreeName(directory);
+            file.setFileName(directory.filePath(written.Name));
+        }
+        written.Stage = "encode";
+        written.Picture = std::move(*image);
+        // 96 dots per inch.
+        written.Picture.setDotsPerMeterX(3780);
+        written.Picture.setDotsPerMeterY(3780);
+        QBuffer encoded(&written.Png);
+        encoded.open(QIODevice::WriteOnly);
+        if (!written.Picture.save(&encoded, "PNG"))
+            throw CaptureError(QStringLiteral("the PNG encoder failed"), 0x88982F60u);
+        if (file.write(written.Png) != written.Png.size() || !file.flush())
+            throw CaptureError(file.errorString(), 0x8007001Du);
+        file.close();
+        written.Path = directory.filePath(written.Name);
+        written.Result = Written::Outcome::Saved;
+    } catch (const std::exception& error) {
+        written.Result = Written::Outcome::Failed;
+        written.Failure = FailureText(error);
+    }
+    return written;
 }
 
 /// Anything that lives for the program, to own the asynchronous steps.
@@ -109,77 +172,53 @@ void ScreenCapture::Window(IVorleHost& host, bool copyToClipboard)
 
 void ScreenCapture::CaptureAsync(const CaptureRect& rect, bool copyToClipboard, const QString& folder,
                                  std::function<void(Saved)> done,
-                                 std::function<std::optional<QImage>(const CaptureRect&)> grab)
+                                 std::function<std::optional<QImage>(const CaptureRect&)> grab,
+                                 std::function<void(const QByteArray&, const QImage&)> write)
 {
-    const auto failed = [done](const char* stage, const std::exception& error) {
-        Log::Info("screenshots: capture failed at {0}: {1}", QString::fromUtf8(stage), FailureText(error));
-        done({});
-    };
     RunInBackground(
-        Owner(), [rect, grab] { return grab(rect); },
-        [rect, copyToClipboard, folder, done, failed](std::optional<QImage> image) {
-            if (!image || image->isNull()) {
+        Owner(), [rect, folder, grab] { return GrabAndSave(rect, folder, grab); },
+        [rect, copyToClipboard, done, write](Written written) {
+            switch (written.Result) {
+            case Written::Outcome::NothingGrabbed:
                 Log::Info("screenshots: capture failed: screen copy returned nothing for {0}x{1} at {2},{3}",
                           rect.Width, rect.Height, rect.Left, rect.Top);
                 done({});
                 return;
+            case Written::Outcome::Failed:
+                Log::Info("screenshots: capture failed at {0}: {1}", QString::fromUtf8(written.Stage),
+                          written.Failure);
+                done({});
+                return;
+            case Written::Outcome::Saved: break;
             }
-            const char* stage = "folder";
-            try {
-                if (!QDir().mkpath(folder))
-                    throw CaptureError(QStringLiteral("cannot create %1").arg(QDir::toNativeSeparators(folder)),
-                                       0x80070003u);
-                const QDir directory(folder);
-                stage = "create";
-                QString name =
-                    ScreenshotFiles::FileName(QDateTime::currentDateTime(), [&](const QString& candidate) {
-                        return QFileInfo::exists(directory.filePath(candidate));
-                    });
-                QFile file(directory.filePath(name));
-                // A file of that name may have come meanwhile: never write over it.
-                while (!file.open(QIODevice::ReadWrite | QIODevice::NewOnly)) {
-                    if (!file.exists())
-                        throw CaptureError(file.errorString(), 0x80070005u);
-                    name =
-                        ScreenshotFiles::FileName(QDateTime::currentDateTime(), [&](const QString& candidate) {
-                            return QFileInfo::exists(directory.filePath(candidate));
-                        });
-                    file.setFileName(directory.filePath(name));
-                }
-                stage = "encode";
-                QImage picture = *image;
-                // 96 dots per inch.
-                picture.setDotsPerMeterX(3780);
-                picture.setDotsPerMeterY(3780);
-                if (!picture.save(&file, "PNG"))
-                    throw CaptureError(file.errorString().isEmpty() ? QStringLiteral("the PNG encoder failed")
-                                                                    : file.errorString(),
-                                       0x88982F60u);
-                file.close();
-                Log::Info("screenshots: saved {0} ({1}x{2})", name, rect.Width, rect.Height);
-                const QString path = directory.filePath(name);
-                if (!copyToClipboard) {
-                    done({path, false});
-                    return;
-                }
-                CopyAsync(path, picture, [path, done](bool copied) { done({path, copied}); });
-            } catch (const std::exception& error) {
-                failed(stage, error);
+            Log::Info("screenshots: saved {0} ({1}x{2})", written.Name, rect.Width, rect.Height);
+            if (!copyToClipboard) {
+                done({written.Path, false});
+                return;
             }
+            CopyAsync(
+                written.Png, written.Picture,
+                [path = written.Path, done](bool copied) {
+                    done({path, copied});
+                },
+                write);
         },
-        [failed](const std::exception& error) { failed("grab", error); });
+        [done](const std::exception& error) {
+            Log::Info("screenshots: capture failed at grab: {0}", FailureText(error));
+            done({});
+        });
 }
 
-void ScreenCapture::CopyAsync(const QString& path, const QImage& image, std::function<void(bool)> done,
-                              std::function<void(const QString&, const QImage&)> write)
+void ScreenCapture::CopyAsync(const QByteArray& png, const QImage& image, std::function<void(bool)> done,
+                              std::function<void(const QByteArray&, const QImage&)> write)
 {
     if (!write)
         write = WriteClipboard;
     // One try after another, each waiting a little longer for another program to let the clipboard go.
     auto attempt = std::make_shared<std::function<void(int)>>();
-    *attempt = [path, image, done, write, weak = std::weak_ptr(attempt)](int tryNumber) {
+    *attempt = [png, image, done, write, weak = std::weak_ptr(attempt)](int tryNumber) {
         try {
-            write(path, image);
+            write(png, image);
             done(true);
             return;
         } catch (const std::exception& error) {

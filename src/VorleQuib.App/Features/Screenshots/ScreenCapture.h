@@ -34,16 +34,19 @@ void Record(IVorleHost& host);
 void Screen(IVorleHost& host, bool copyToClipboard);
 void Window(IVorleHost& host, bool copyToClipboard);
 
-/// Copies the rectangle on the pool, then saves it in `folder` and copies it on the UI thread; `done` hears how
-/// it ended. `grab` stands in for the screen in tests.
+/// Copies the rectangle and saves it in `folder` on the pool, then puts it on the clipboard on the UI thread;
+/// `done` hears how it ended, after the clipboard. `grab` and `write` stand in for the screen and the clipboard
+/// in tests.
 void CaptureAsync(const CaptureRect& rect, bool copyToClipboard, const QString& folder,
                   std::function<void(Saved)> done,
-                  std::function<std::optional<QImage>(const CaptureRect&)> grab = ScreenshotSystem::Grab);
+                  std::function<std::optional<QImage>(const CaptureRect&)> grab = ScreenshotSystem::Grab,
+                  std::function<void(const QByteArray&, const QImage&)> write = {});
 
-/// Puts the saved image on the clipboard, trying again after 120, 240 and 360 ms; `done` hears whether it is
-/// there. `write` stands in for the clipboard in tests and throws what it fails with.
-void CopyAsync(const QString& path, const QImage& image, std::function<void(bool)> done,
-               std::function<void(const QString&, const QImage&)> write = {});
+/// Puts the saved image (its PNG bytes and its pixels) on the clipboard, trying again after 120, 240 and 360
+/// ms; `done` hears whether it is there. `write` stands in for the clipboard in tests and throws what it fails
+/// with.
+void CopyAsync(const QByteArray& png, const QImage& image, std::function<void(bool)> done,
+               std::function<void(const QByteArray&, const QImage&)> write = {});
 
 } // namespace ScreenCapture
 } // namespace VorleQuib

@@ -133,13 +133,22 @@ void ScreenshotLibrary::OnCreated(const QString& path)
 
 void ScreenshotLibrary::Send(const QString& path, int triesLeft)
 {
-    // The writer may still be at work; it is waited for about 3 s at most.
-    if (ScreenshotSystem::IsComplete(path)) {
-        sendToTray_(path);
-        return;
-    }
-    if (triesLeft > 0)
-        After(*this, CompleteWait, [this, path, triesLeft] { Send(path, triesLeft - 1); });
+    // The writer may still be at work; it is waited for about 3 s at most. Telling whether it is done may look
+    // through every process's open files, so it is asked on the pool.
+    RunInBackground(
+        *this, [path] { return ScreenshotSystem::IsComplete(path); },
+        [this, path, triesLeft](bool complete) {
+            if (complete) {
+                sendToTray_(path);
+                return;
+            }
+            if (triesLeft > 0)
+                After(*this, CompleteWait, [this, path, triesLeft] { Send(path, triesLeft - 1); });
+        },
+        [path](const std::exception& error) {
+            Log::Info("screenshots: cannot tell whether {0} is complete: {1}", QDir::toNativeSeparators(path),
+                      error.what());
+        });
 }
 
 } // namespace VorleQuib

@@ -4,9 +4,11 @@
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "support/Support.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -154,6 +156,42 @@ TEST(ScreenCapture, SavesTheGrabAsAPngAndNamesASecondOneApart)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
 }
 
+// The pool saves the file; the clipboard, on the UI thread, gets the very bytes saved, and only then is the
+// result told.
+TEST(ScreenCapture, CopiesTheSavedBytesOnTheUiThreadBeforeTellingTheResult)
+{
+    TempFolder pictures;
+    QImage screen(320, 200, QImage::Format_RGB32);
+    screen.fill(QColor(200, 40, 90));
+    QThread* grabbedOn = nullptr;
+    QThread* copiedOn = nullptr;
+    QByteArray copied;
+    std::optional<ScreenCapture::Saved> result;
+    ScreenCapture::CaptureAsync(
+        {0, 0, 320, 200}, true, pictures.Path("Screenshots"),
+        [&](ScreenCapture::Saved saved) {
+            EXPECT_FALSE(copied.isEmpty()) << "the clipboard comes before the result";
+            result = saved;
+        },
+        [&](const CaptureRect&) {
+            grabbedOn = QThread::currentThread();
+            return std::optional<QImage>(screen);
+        },
+        [&](const QByteArray& png, const QImage& image) {
+            copiedOn = QThread::currentThread();
+            EXPECT_EQ(image.size(), QSize(320, 200));
+            copied = png;
+        });
+    ASSERT_TRUE(WaitUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(result->Path);
+    EXPECT_TRUE(result->Copied);
+    EXPECT_NE(grabbedOn, QCoreApplication::instance()->thread());
+    EXPECT_EQ(copiedOn, QCoreApplication::instance()->thread());
+    QFile file(*result->Path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), copied);
+}
+
 TEST(ScreenCapture, ReportsAnEmptyGrabAsAFailure)
 {
     TempFolder pictures;
@@ -180,8 +218,8 @@ TEST(ScreenCapture, TriesTheClipboardFourTimesAndKeepsTheFile)
         int calls = 0;
         std::optional<bool> result;
         ScreenCapture::CopyAsync(
-            "shot.png", QImage(), [&](bool done) { result = done; },
-            [&](const QString&, const QImage&) {
+            "png", QImage(), [&](bool done) { result = done; },
+            [&](const QByteArray&, const QImage&) {
                 if (++calls <= failures)
                     throw CaptureError("held by another program", 0x800401D0u);
             });
@@ -193,8 +231,8 @@ TEST(ScreenCapture, TriesTheClipboardFourTimesAndKeepsTheFile)
     LogCapture log;
     std::optional<bool> result;
     ScreenCapture::CopyAsync(
-        "shot.png", QImage(), [&](bool done) { result = done; },
-        [](const QString&, const QImage&) { throw CaptureError("busy", 0x800401D0u); });
+        "png", QImage(), [&](bool done) { result = done; },
+        [](const QByteArray&, const QImage&) { throw CaptureError("busy", 0x800401D0u); });
     ASSERT_TRUE(WaitUntil([&] { return result.has_value(); }, 5s));
     EXPECT_TRUE(log.Contains("(try 1): CaptureError 0x800401D0 busy")) << log.Lines().join('\n').toStdString();
 }
