@@ -160,8 +160,8 @@ TEST(Update, AnInstalledCopyUpdatesItselfFromALoopbackFeedInOnePress)
     Serve(server);
     const QString feed = server.Url("/feed").toString();
 
-    // Through the environment, so that the copy the updater starts finds the same feed.
-    Journey journey({.Program = launcher, .Environment = {{"VORLEQUIB_UPDATE_FEED", feed}}});
+    // On the command line: the copy that the updater starts is given the same feed.
+    Journey journey({.Program = launcher, .Arguments = {"--update-feed=" + feed}});
     ASSERT_TRUE(journey.WaitForLog("updates: version 1.0.2, installed=True, feed=" + feed))
         << journey.Log().join('\n').toStdString();
     // The first check comes 8 s after the start.
@@ -179,7 +179,14 @@ TEST(Update, AnInstalledCopyUpdatesItselfFromALoopbackFeedInOnePress)
     ASSERT_TRUE(journey.WaitFor([&] { return Current(launcher) == "1.0.3"; }, 60s));
     EXPECT_TRUE(journey.WaitFor([&] { return !QDir(Root(launcher) + "/app-1.0.2").exists(); }, 60s));
     EXPECT_TRUE(QFile::exists(Root(launcher) + "/app-1.0.3/VorleQuib"));
-    EXPECT_TRUE(journey.WaitForLog("updates: version 1.0.2, installed=True", 60s));
+    // The restarted copy writes its log anew, on the feed it was given.
+    EXPECT_TRUE(journey.WaitFor(
+        [&] {
+            const QStringList log = journey.Log();
+            return log.filter("updates: installing").isEmpty() &&
+                   !log.filter("updates: version 1.0.2, installed=True, feed=" + feed).isEmpty();
+        },
+        60s));
     EXPECT_FALSE(QFile::exists(Root(launcher) + "/packages/pending.json"));
     if (HasFailure())
         std::cerr << QString::fromUtf8(Files::Read(journey.DataFolder() + "/logs/updater.log").value_or(""))

@@ -2,6 +2,7 @@
 #include "VorleQuib.App/Program/App.h"
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Diagnostics/WorkAudit.h"
+#include "VorleQuib.Core/Updates/ProgramVersion.h"
 #include "VorleQuib.Platform/ProcessStats/ProcessStats.h"
 #include "VorleQuib.Platform/Startup/StartupRegistration.h"
 
@@ -48,7 +49,7 @@ int main(int argc, char** argv)
     // Closing the last window does not end the program; Quit does.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("VorleQuib"));
-    QApplication::setApplicationVersion(QStringLiteral(VORLEQUIB_VERSION));
+    QApplication::setApplicationVersion(ProgramVersion());
     // The image plug-ins load here, on the UI thread. Loaded first by a decode on the pool (cover art, a
     // clipboard image), they keep the process from ending under Wine.
     QImageReader::supportedImageFormats();
