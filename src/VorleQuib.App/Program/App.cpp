@@ -19,6 +19,7 @@
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Platform/Locale/PreferredLanguages.h"
 #include "VorleQuib.Platform/Process/Elevation.h"
+#include "VorleQuib.Platform/SingleInstance/QuitRequest.h"
 #include "VorleQuib.Platform/SingleInstance/SingleInstance.h"
 #include "VorleQuib.Platform/Startup/StartupRegistration.h"
 #include "VorleQuib.Ui/Core/AccessibleElementList.h"
@@ -53,6 +54,12 @@ bool App::Launch()
 
     // Only the one running copy empties and writes the log.
     Log::Open(Log::DefaultPath());
+    // The uninstaller asks through this before it removes the program's files.
+    if ((quitRequest_ = QuitRequest::Listen()))
+        connect(quitRequest_.get(), &QuitRequest::Requested, this, [this] {
+            Log::Info("quitting: asked by another process");
+            Quit();
+        });
     Strings::SetPreferredLanguages(Locale::PreferredLanguages());
     Fonts::LoadFolder(AppPaths::Asset("Fonts"));
     elementList_ = std::make_unique<AccessibleElementList>(this);

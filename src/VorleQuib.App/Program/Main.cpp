@@ -4,6 +4,8 @@
 #include "VorleQuib.Core/Diagnostics/WorkAudit.h"
 #include "VorleQuib.Core/Updates/ProgramVersion.h"
 #include "VorleQuib.Platform/ProcessStats/ProcessStats.h"
+#include "VorleQuib.Platform/SingleInstance/QuitRequest.h"
+#include "VorleQuib.Platform/SingleInstance/SingleInstance.h"
 #include "VorleQuib.Platform/Startup/StartupRegistration.h"
 
 #include <QApplication>
@@ -15,6 +17,9 @@
 #include <typeinfo>
 
 namespace {
+
+/// How long the uninstaller's hook waits for a running copy to finish quitting.
+constexpr VorleQuib::Seconds RunningCopyPatience = std::chrono::seconds(20);
 
 /// Logs what ended the program before the default handling (abort) follows.
 [[noreturn]] void LogUnhandled()
@@ -59,9 +64,12 @@ int main(int argc, char** argv)
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    // The uninstaller's hook: launch at login goes with the program; the user's data stays.
+    // The uninstaller's hook: launch at login goes with the program, and a running copy quits so that its files
+    // can go; the user's data stays.
     if (arguments.value(0) == QStringLiteral("--uninstall")) {
         StartupRegistration::Create(QCoreApplication::applicationFilePath())->SetEnabled(false);
+        if (QuitRequest::Send())
+            SingleInstance::Claim()->WaitForPrevious(RunningCopyPatience);
         return 0;
     }
     App app(CommandLine::Parse(arguments));
