@@ -17,6 +17,7 @@
 #include "VorleQuib.Core/Overlay/WorkspaceAvailability.h"
 #include "VorleQuib.Core/Settings/GeneralSettings.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
+#include "VorleQuib.Core/Updates/InstalledCopy.h"
 #include "VorleQuib.Platform/Locale/PreferredLanguages.h"
 #include "VorleQuib.Platform/Process/Elevation.h"
 #include "VorleQuib.Platform/SingleInstance/QuitRequest.h"
@@ -68,7 +69,7 @@ bool App::Launch()
     ServiceAddresses().ApplyOverrides(settingsStore_->Root()["serviceAddresses"]);
     connect(settingsStore_.get(), &SettingsStore::Changed, this, [this] { OnSettingsChanged(); });
 
-    startup_ = StartupRegistration::Create(QCoreApplication::applicationFilePath());
+    startup_ = StartupRegistration::Create(InstalledCopy::StartingProgram());
     startup_->Refresh();
 
     ApplyMediaSource();

@@ -2,6 +2,7 @@
 #include "VorleQuib.App/Program/App.h"
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Diagnostics/WorkAudit.h"
+#include "VorleQuib.Core/Updates/InstalledCopy.h"
 #include "VorleQuib.Core/Updates/ProgramVersion.h"
 #include "VorleQuib.Platform/ProcessStats/ProcessStats.h"
 #include "VorleQuib.Platform/SingleInstance/QuitRequest.h"
@@ -67,7 +68,7 @@ int main(int argc, char** argv)
     // The uninstaller's hook: launch at login goes with the program, and a running copy quits so that its files
     // can go; the user's data stays.
     if (arguments.value(0) == QStringLiteral("--uninstall")) {
-        StartupRegistration::Create(QCoreApplication::applicationFilePath())->SetEnabled(false);
+        StartupRegistration::Create(InstalledCopy::StartingProgram())->SetEnabled(false);
         if (QuitRequest::Send())
             SingleInstance::Claim()->WaitForPrevious(RunningCopyPatience);
         return 0;
