@@ -65,10 +65,12 @@ Section "Uninstall"
     IfFileExists "$INSTDIR\app-$1\VorleQuib.exe" 0 hooked
     ExecWait '"$INSTDIR\app-$1\VorleQuib.exe" --uninstall'
 hooked:
-    Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+    ; The hook had a running copy quit, but its processes may still be ending, and until they have their files
+    ; cannot go: the removal is tried again for up to ten seconds.
+    StrCpy $5 0
+remove:
     Delete "$INSTDIR\VorleQuib.exe"
     Delete "$INSTDIR\current"
-    Delete "$INSTDIR\Uninstall.exe"
     RMDir /r "$INSTDIR\packages"
     ; Every version's folder, whichever updates left.
     FindFirst $3 $4 "$INSTDIR\app-*"
@@ -79,6 +81,18 @@ versions:
     Goto versions
 versionsDone:
     FindClose $3
+    IfFileExists "$INSTDIR\VorleQuib.exe" retry
+    FindFirst $3 $4 "$INSTDIR\app-*"
+    FindClose $3
+    StrCmp $4 "" removed
+retry:
+    IntOp $5 $5 + 1
+    IntCmp $5 20 removed
+    Sleep 500
+    Goto remove
+removed:
+    Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+    Delete "$INSTDIR\Uninstall.exe"
     RMDir "$INSTDIR"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd

@@ -1,7 +1,7 @@
-// VorleQuibUpdate --apply PROCESS-ID
+// VorleQuibUpdate --apply PROCESS-ID [-- ARGUMENT...]
 // Waits for the program with that identifier to end, installs the release that waits in the installed copy's
-// "packages" folder, and starts the copy again. Whatever fails, the version that was current stays current and
-// is the one started.
+// "packages" folder, and starts the copy again with the arguments after "--". Whatever fails, the version that
+// was current stays current and is the one started.
 #include "ProcessWait.h"
 
 #include "VorleQuib.Core/Basics/AppPaths.h"
@@ -54,7 +54,9 @@ int main(int argc, char** argv)
         Log::Info("updater: install failed: {0}", Describe(error));
     }
     const QString launcher = copy->Root() + u'/' + QString::fromLatin1(ProgramName);
-    if (!QProcess::startDetached(launcher, {}, copy->Root())) {
+    const qsizetype rest = arguments.indexOf(QStringLiteral("--"), apply + 2);
+    const QStringList restart = rest < 0 ? QStringList() : arguments.mid(rest + 1);
+    if (!QProcess::startDetached(launcher, restart, copy->Root())) {
         Log::Info("updater: cannot start {0}", launcher);
         return 1;
     }

@@ -93,6 +93,16 @@ QString Root(const QString& launcher)
     return QFileInfo(launcher).absolutePath();
 }
 
+/// The files below `folder`, one a line.
+QString Listing(const QString& folder)
+{
+    QStringList files;
+    QDirIterator entries(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (entries.hasNext() && files.size() < 40)
+        files << entries.next();
+    return folder + ":\n" + files.join('\n');
+}
+
 QString Current(const QString& launcher)
 {
     return QString::fromUtf8(Files::Read(Root(launcher) + "/current").value_or("")).trimmed();
@@ -137,7 +147,10 @@ AccessibleElement UpdateButton(Journey& journey)
 {
     const AccessibleElement wing = journey.Get("Updates, Version 1.0.3", 30s);
     Shoot(journey, "activity");
-    journey.MoveTo(wing.Centre());
+    // Brought in from below in small steps, as a hand does: under Wine a pointer that jumps onto the closed
+    // shape in one move leaves the card shut until it moves again there.
+    for (int below = 40; below >= 0; below -= 5)
+        journey.MoveTo(wing.Centre() + QPoint(0, below));
     // The shape springs open around the card: the button is where it stays once two looks agree.
     AccessibleElement button = journey.Get("Update");
     journey.WaitFor([&] {
@@ -160,8 +173,8 @@ TEST(Update, AnInstalledCopyUpdatesItselfFromALoopbackFeedInOnePress)
     Serve(server);
     const QString feed = server.Url("/feed").toString();
 
-    // Through the environment, so that the copy the updater starts finds the same feed.
-    Journey journey({.Program = launcher, .Environment = {{"VORLEQUIB_UPDATE_FEED", feed}}});
+    // On the command line: the copy that the updater starts is given the same feed.
+    Journey journey({.Program = launcher, .Arguments = {"--update-feed=" + feed}});
     ASSERT_TRUE(journey.WaitForLog("updates: version 1.0.2, installed=True, feed=" + feed))
         << journey.Log().join('\n').toStdString();
     // The first check comes 8 s after the start.
@@ -179,7 +192,14 @@ TEST(Update, AnInstalledCopyUpdatesItselfFromALoopbackFeedInOnePress)
     ASSERT_TRUE(journey.WaitFor([&] { return Current(launcher) == "1.0.3"; }, 60s));
     EXPECT_TRUE(journey.WaitFor([&] { return !QDir(Root(launcher) + "/app-1.0.2").exists(); }, 60s));
     EXPECT_TRUE(QFile::exists(Root(launcher) + "/app-1.0.3/VorleQuib"));
-    EXPECT_TRUE(journey.WaitForLog("updates: version 1.0.2, installed=True", 60s));
+    // The restarted copy writes its log anew, on the feed it was given.
+    EXPECT_TRUE(journey.WaitFor(
+        [&] {
+            const QStringList log = journey.Log();
+            return log.filter("updates: installing").isEmpty() &&
+                   !log.filter("updates: version 1.0.2, installed=True, feed=" + feed).isEmpty();
+        },
+        60s));
     EXPECT_FALSE(QFile::exists(Root(launcher) + "/packages/pending.json"));
     if (HasFailure())
         std::cerr << QString::fromUtf8(Files::Read(journey.DataFolder() + "/logs/updater.log").value_or(""))
@@ -228,31 +248,28 @@ TEST(Update, TheInstallerInstallsTheCopyUpdatesFromAFolderAndUninstalls)
     EXPECT_TRUE(QFile::exists(root + "/app-1.0.2/Qt6Core.dll"));
 
     const QString feed = "Z:" + QDir::toNativeSeparators(Releases::Get().Feed());
-    // Under Wine the pointer resting on the closed shape does not open the activity's card, so the About
-    // section takes the two presses: download, then restart.
-    Journey journey({.Program = launcher,
-                     .Arguments = {"--settings:About"},
-                     .Environment = {{"VORLEQUIB_UPDATE_FEED", feed}}});
+    Journey journey({.Program = launcher, .Environment = {{"VORLEQUIB_UPDATE_FEED", feed}}});
     ASSERT_TRUE(journey.WaitForLog("updates: version 1.0.2, installed=True, feed=", 60s))
         << journey.Log().join('\n').toStdString();
     ASSERT_TRUE(journey.WaitForLog("updates: 1.0.3 is available", 60s))
         << journey.Log().join('\n').toStdString();
-    journey.Click(journey.Get("Update").Centre());
-    const AccessibleElement restart = journey.Get("Restart to Update", 120s);
-    Shoot(journey, "about-ready");
-    journey.Click(restart.Centre());
+    // One press on the activity's card: the download, then the restart.
+    journey.Click(UpdateButton(journey).Centre());
     ASSERT_TRUE(journey.WaitForLog("updates: installing 1.0.3", 120s))
         << journey.Log().join('\n').toStdString();
     ASSERT_TRUE(journey.WaitFor([&] { return Current(launcher) == "1.0.3"; }, 120s));
     ASSERT_TRUE(journey.WaitForLog("updates: version 1.0.2, installed=True", 120s));
     ASSERT_TRUE(journey.WaitFor([&] { return !QDir(root + "/app-1.0.2").exists(); }, 60s));
     Shoot(journey, "restarted");
-    journey.End();
-    Execute("wineserver", {"-k"});
 
+    // The restarted copy still runs: the uninstaller has it quit before removing its files.
     const QString data = journey.DataFolder();
     Execute("wine", {root + "/Uninstall.exe", "/S"});
+    EXPECT_TRUE(journey.WaitForLog("quitting: asked by another process", 60s))
+        << journey.Log().join('\n').toStdString();
     ASSERT_TRUE(journey.WaitFor([&] { return !QDir(root).exists(); }, 60s))
-        << "the uninstaller left " << root.toStdString();
+        << "the uninstaller left " << Listing(root).toStdString();
     EXPECT_TRUE(QDir(data).exists()) << "the user's data stays";
+    journey.End();
+    Execute("wineserver", {"-k"});
 }

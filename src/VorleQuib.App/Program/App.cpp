@@ -17,8 +17,10 @@
 #include "VorleQuib.Core/Overlay/WorkspaceAvailability.h"
 #include "VorleQuib.Core/Settings/GeneralSettings.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
+#include "VorleQuib.Core/Updates/InstalledCopy.h"
 #include "VorleQuib.Platform/Locale/PreferredLanguages.h"
 #include "VorleQuib.Platform/Process/Elevation.h"
+#include "VorleQuib.Platform/SingleInstance/QuitRequest.h"
 #include "VorleQuib.Platform/SingleInstance/SingleInstance.h"
 #include "VorleQuib.Platform/Startup/StartupRegistration.h"
 #include "VorleQuib.Ui/Core/AccessibleElementList.h"
@@ -53,6 +55,12 @@ bool App::Launch()
 
     // Only the one running copy empties and writes the log.
     Log::Open(Log::DefaultPath());
+    // The uninstaller asks through this before it removes the program's files.
+    if ((quitRequest_ = QuitRequest::Listen()))
+        connect(quitRequest_.get(), &QuitRequest::Requested, this, [this] {
+            Log::Info("quitting: asked by another process");
+            Quit();
+        });
     Strings::SetPreferredLanguages(Locale::PreferredLanguages());
     Fonts::LoadFolder(AppPaths::Asset("Fonts"));
     elementList_ = std::make_unique<AccessibleElementList>(this);
@@ -61,7 +69,7 @@ bool App::Launch()
     ServiceAddresses().ApplyOverrides(settingsStore_->Root()["serviceAddresses"]);
     connect(settingsStore_.get(), &SettingsStore::Changed, this, [this] { OnSettingsChanged(); });
 
-    startup_ = StartupRegistration::Create(QCoreApplication::applicationFilePath());
+    startup_ = StartupRegistration::Create(InstalledCopy::StartingProgram());
     startup_->Refresh();
 
     ApplyMediaSource();

@@ -13,6 +13,7 @@ namespace VorleQuib {
 
 class AccessibleElementList;
 class OverlayManager;
+class QuitRequest;
 class SettingsStore;
 class SettingsWindow;
 class SingleInstance;
@@ -49,6 +50,7 @@ private:
 
     CommandLine commandLine_;
     std::unique_ptr<SingleInstance> instance_;
+    std::unique_ptr<QuitRequest> quitRequest_;
     std::unique_ptr<SettingsStore> settingsStore_;
     Timer saveTimer_;
     std::unique_ptr<StartupRegistration> startup_;

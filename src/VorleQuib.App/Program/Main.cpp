@@ -2,7 +2,11 @@
 #include "VorleQuib.App/Program/App.h"
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Diagnostics/WorkAudit.h"
+#include "VorleQuib.Core/Updates/InstalledCopy.h"
+#include "VorleQuib.Core/Updates/ProgramVersion.h"
 #include "VorleQuib.Platform/ProcessStats/ProcessStats.h"
+#include "VorleQuib.Platform/SingleInstance/QuitRequest.h"
+#include "VorleQuib.Platform/SingleInstance/SingleInstance.h"
 #include "VorleQuib.Platform/Startup/StartupRegistration.h"
 
 #include <QApplication>
@@ -14,6 +18,9 @@
 #include <typeinfo>
 
 namespace {
+
+/// How long the uninstaller's hook waits for a running copy to finish quitting.
+constexpr VorleQuib::Seconds RunningCopyPatience = std::chrono::seconds(20);
 
 /// Logs what ended the program before the default handling (abort) follows.
 [[noreturn]] void LogUnhandled()
@@ -48,7 +55,7 @@ int main(int argc, char** argv)
     // Closing the last window does not end the program; Quit does.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("VorleQuib"));
-    QApplication::setApplicationVersion(QStringLiteral(VORLEQUIB_VERSION));
+    QApplication::setApplicationVersion(ProgramVersion());
     // The image plug-ins load here, on the UI thread. Loaded first by a decode on the pool (cover art, a
     // clipboard image), they keep the process from ending under Wine.
     QImageReader::supportedImageFormats();
@@ -58,9 +65,12 @@ int main(int argc, char** argv)
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    // The uninstaller's hook: launch at login goes with the program; the user's data stays.
+    // The uninstaller's hook: launch at login goes with the program, and a running copy quits so that its files
+    // can go; the user's data stays.
     if (arguments.value(0) == QStringLiteral("--uninstall")) {
-        StartupRegistration::Create(QCoreApplication::applicationFilePath())->SetEnabled(false);
+        StartupRegistration::Create(InstalledCopy::StartingProgram())->SetEnabled(false);
+        if (QuitRequest::Send())
+            SingleInstance::Claim()->WaitForPrevious(RunningCopyPatience);
         return 0;
     }
     App app(CommandLine::Parse(arguments));

@@ -3,6 +3,7 @@
 #include "VorleQuib.Core/Basics/Files.h"
 #include "VorleQuib.Core/Json/Json.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -90,6 +91,19 @@ std::optional<InstalledCopy> InstalledCopy::Locate(const QString& programFolder)
     if (!QFileInfo::exists(Join(copy.root_, u"current")))
         return std::nullopt;
     return copy;
+}
+
+QString InstalledCopy::StartingProgram(const QString& program)
+{
+    const QFileInfo file(program);
+    if (const auto copy = Locate(file.absolutePath()))
+        return Join(copy->Root(), file.fileName());
+    return program;
+}
+
+QString InstalledCopy::StartingProgram()
+{
+    return StartingProgram(QCoreApplication::applicationFilePath());
 }
 
 std::optional<QString> InstalledCopy::CurrentVersion() const

@@ -19,6 +19,12 @@ class InstalledCopy {
 public:
     /// The copy that holds this program folder; nothing for a program that was not installed (a build folder).
     static std::optional<InstalledCopy> Locate(const QString& programFolder);
+    /// What starts `program` as the user starts it: for a program of an installed copy the copy's launcher (of
+    /// the same file name), which outlives every version, so that launch at login survives an update; any
+    /// other program itself.
+    static QString StartingProgram(const QString& program);
+    /// StartingProgram of this process's program.
+    static QString StartingProgram();
 
     explicit InstalledCopy(QString root) : root_(std::move(root)) {}
 

@@ -1,9 +1,8 @@
 #include "VorleQuib.Platform/SingleInstance/SingleInstance.h"
 
-#include "VorleQuib.Core/Basics/AppPaths.h"
 #include "VorleQuib.Core/Basics/Log.h"
+#include "VorleQuib.Platform/SingleInstance/RuntimeFolder.h"
 
-#include <QDir>
 #include <QFile>
 #include <QThread>
 
@@ -15,14 +14,9 @@
 namespace VorleQuib {
 namespace {
 
-/// The lock lives beside the user's other runtime files, so that it is per user and per session of the system.
 QString LockPath()
 {
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty())
-        folder = AppPaths::Data();
-    QDir().mkpath(folder);
-    return QDir(folder).filePath(QStringLiteral("VorleQuib.SingleInstance.lock"));
+    return RuntimeFolder::Path(QStringLiteral("VorleQuib.SingleInstance.lock"));
 }
 
 class FileLock final : public SingleInstance {

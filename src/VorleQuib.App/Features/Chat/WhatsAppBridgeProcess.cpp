@@ -1,10 +1,10 @@
 #include "VorleQuib.App/Features/Chat/WhatsAppBridgeProcess.h"
 
-#include "VorleQuib.App/Settings/Window/SettingsPanes.h"
 #include "VorleQuib.Core/Basics/AppPaths.h"
 #include "VorleQuib.Core/Basics/Files.h"
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Chat/WhatsAppBridgeFiles.h"
+#include "VorleQuib.Core/Updates/ProgramVersion.h"
 #include "VorleQuib.Platform/Process/ChildProcess.h"
 
 #include <QCoreApplication>
@@ -39,7 +39,7 @@ QString WhatsAppBridgeProcess::StoreFolder()
 
 QString WhatsAppBridgeProcess::AppVersion()
 {
-    return SettingsPanes::ProgramVersion();
+    return ProgramVersion();
 }
 
 WhatsAppBridgeProcess::WhatsAppBridgeProcess(WhatsAppBridgeStart start,

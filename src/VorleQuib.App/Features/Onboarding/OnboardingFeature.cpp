@@ -10,6 +10,7 @@
 #include "VorleQuib.Core/Onboarding/Changelog.h"
 #include "VorleQuib.Core/Onboarding/OnboardingTour.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
+#include "VorleQuib.Core/Updates/ProgramVersion.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -105,7 +106,7 @@ void OnboardingFeature::AtLaunch(const QStringList& arguments)
     SettingsStore* settings = Shared().Settings;
     if (!settings)
         return;
-    const QString current = CurrentVersion();
+    const QString current = ProgramVersion();
     const QString last = settings->GetValue<QString>(LastVersionKey, QStringLiteral("0"));
     const bool tour = DueAtLaunch(*settings, arguments);
     const bool whatsNew =
@@ -155,16 +156,10 @@ void OnboardingFeature::MarkCompleted()
 void OnboardingFeature::ShowWhatsNew()
 {
     ShowOne(Shared().WhatsNew, "what's new window", [] {
-        auto* window = new WhatsNewWindow(CurrentVersion());
+        auto* window = new WhatsNewWindow(ProgramVersion());
         window->Closed.Add(*window, [] { Shared().WhatsNew = nullptr; });
         return window;
     });
-}
-
-QString OnboardingFeature::CurrentVersion()
-{
-    const QString version = QCoreApplication::applicationVersion().trimmed().section(u'+', 0, 0);
-    return version.isEmpty() ? QStringLiteral("0.0.0") : version;
 }
 
 OnboardingWindow* OnboardingFeature::TourWindow()

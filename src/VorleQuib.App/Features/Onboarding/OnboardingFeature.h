@@ -28,9 +28,6 @@ public:
     /// Records that the tour was completed, and saves at once.
     static void MarkCompleted();
 
-    /// The program's own version: trimmed, without build data after "+", "0.0.0" when nothing is left.
-    static QString CurrentVersion();
-
     static OnboardingWindow* TourWindow();
     static WhatsNewWindow* WhatsNewWindowShown();
 };

@@ -10,6 +10,7 @@
 #include "VorleQuib.Core/Basics/AppPaths.h"
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Basics/Strings.h"
+#include "VorleQuib.Core/Updates/InstalledCopy.h"
 #include "VorleQuib.Platform/Startup/StartupRegistration.h"
 #include "VorleQuib.Ui/Animation/Animator.h"
 #include "VorleQuib.Ui/Controls/Image.h"
@@ -19,7 +20,6 @@
 #include "VorleQuib.Ui/Text/TextBlock.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
@@ -134,7 +134,7 @@ OnboardingWindow::OnboardingWindow(SettingsStore& settings, std::shared_ptr<Star
     : settings_(settings), startup_(std::move(startup)), pages_(OnboardingTour::Pages())
 {
     if (!startup_)
-        startup_ = StartupRegistration::Create(QCoreApplication::applicationFilePath());
+        startup_ = StartupRegistration::Create(InstalledCopy::StartingProgram());
     PanelWindow::DressFrame(*this, QStringLiteral("VorleQuib Pro"), "onboarding window icon");
     SetBackground(Argb(0xFF0E0C14));
     Build();

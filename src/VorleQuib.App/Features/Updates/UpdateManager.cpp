@@ -198,7 +198,7 @@ void UpdateManager::Downloaded(const ReleasePackage& release, std::function<void
     done();
 }
 
-void UpdateManager::WaitExitThenApplyUpdates(const ReleasePackage& release)
+void UpdateManager::WaitExitThenApplyUpdates(const ReleasePackage& release, const QStringList& restartArguments)
 {
     if (!copy_)
         throw UpdateError("this copy was not installed");
@@ -207,9 +207,11 @@ void UpdateManager::WaitExitThenApplyUpdates(const ReleasePackage& release)
     const QString updater = programFolder_ + QStringLiteral("/VorleQuibUpdate") + ProgramSuffix();
     if (!QFileInfo(updater).isFile())
         throw UpdateError("the updater " + updater + " is missing");
-    if (!QProcess::startDetached(
-            updater, {QStringLiteral("--apply"), QString::number(QCoreApplication::applicationPid())},
-            copy_->Root()))
+    const QStringList arguments =
+        QStringList{QStringLiteral("--apply"), QString::number(QCoreApplication::applicationPid()),
+                    QStringLiteral("--")} +
+        restartArguments;
+    if (!QProcess::startDetached(updater, arguments, copy_->Root()))
         throw UpdateError("the updater " + updater + " did not start");
 }
 

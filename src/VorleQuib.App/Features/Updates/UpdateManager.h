@@ -39,9 +39,9 @@ public:
     void DownloadUpdates(const ReleasePackage& release, std::function<void(int)> progress,
                          std::function<void()> done, Failed failed);
 
-    /// Starts the updater, which waits for this process to end, installs the release and starts the copy again.
-    /// Throws UpdateError.
-    void WaitExitThenApplyUpdates(const ReleasePackage& release);
+    /// Starts the updater, which waits for this process to end, installs the release and starts the copy again
+    /// with `restartArguments`. Throws UpdateError.
+    void WaitExitThenApplyUpdates(const ReleasePackage& release, const QStringList& restartArguments);
 
     /// The name of the feed file of the system this program runs on.
     static QString FeedFileName();

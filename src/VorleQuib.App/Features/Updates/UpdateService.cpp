@@ -3,6 +3,7 @@
 #include "VorleQuib.App/Features/Updates/UpdateManager.h"
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
+#include "VorleQuib.Core/Updates/ProgramVersion.h"
 
 #include <QCoreApplication>
 
@@ -38,8 +39,7 @@ UpdateService& UpdateService::Instance()
 
 const QString& UpdateService::CurrentVersion()
 {
-    static const QString version = UpdatePolicy::DisplayVersion(QStringLiteral(VORLEQUIB_VERSION));
-    return version;
+    return ProgramVersion();
 }
 
 UpdateService::UpdateService() = default;
@@ -52,8 +52,12 @@ void UpdateService::Start(SettingsStore& settings, UpdateEnvironment environment
     // What an earlier update left behind goes now that this version runs, with or without a feed.
     if (const auto copy = InstalledCopy::Locate(environment.ProgramFolder))
         copy->RemoveOldVersions();
-    feed_ = UpdatePolicy::ResolveFeed({UpdatePolicy::FeedArgument(environment.Arguments),
-                                       environment.EnvironmentFeed, environment.BuiltInFeed});
+    const std::optional<QString> feedArgument = UpdatePolicy::FeedArgument(environment.Arguments);
+    feed_ = UpdatePolicy::ResolveFeed({feedArgument, environment.EnvironmentFeed, environment.BuiltInFeed});
+    // The copy that the updater starts reads the same feed; the environment's it inherits.
+    restartArguments_.clear();
+    if (feedArgument)
+        restartArguments_ << QStringLiteral("--update-feed=") + *feedArgument;
     if (feed_.Kind == UpdateFeedKind::None) {
         Log::Info("updates: no feed configured");
         return;
@@ -247,7 +251,7 @@ void UpdateService::InstallAndRelaunch(const std::function<void()>& beforeExit)
         return;
     Log::Info("updates: installing {0}", release->Version);
     try {
-        manager_->WaitExitThenApplyUpdates(*release);
+        manager_->WaitExitThenApplyUpdates(*release, restartArguments_);
     } catch (const std::exception& error) {
         Log::Info("updates: install failed: {0}", error.what());
         error_ = QString::fromUtf8(error.what());

@@ -104,6 +104,8 @@ private:
     int progress_ = 0;
     bool busy_ = false;
     UpdateFeed feed_ = UpdateFeed::None;
+    /// What the copy started after an install is given.
+    QStringList restartArguments_;
 };
 
 } // namespace VorleQuib

@@ -7,10 +7,10 @@
 #include "VorleQuib.App/Settings/Window/SettingsWindow.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
+#include "VorleQuib.Core/Updates/InstalledCopy.h"
 #include "VorleQuib.Platform/Startup/StartupRegistration.h"
 #include "VorleQuib.Ui/Popups/ContentDialog.h"
 
-#include <QCoreApplication>
 #include <QGraphicsView>
 
 namespace VorleQuib::SettingsPanes {
@@ -59,7 +59,7 @@ void ConfirmReset(const Element& button, SettingsStore& store)
 Element* StartupCard()
 {
     std::shared_ptr<StartupRegistration> startup =
-        StartupRegistration::Create(QCoreApplication::applicationFilePath());
+        StartupRegistration::Create(InstalledCopy::StartingProgram());
     auto* toggle = new MacSwitch(startup->IsEnabled());
     toggle->OnToggled([toggle, startup](bool on) {
         // A refused change leaves launch at login as it was; the switch shows what the system holds.

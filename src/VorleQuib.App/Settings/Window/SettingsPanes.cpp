@@ -5,9 +5,6 @@
 #include "VorleQuib.App/Settings/Displays/DisplaysPane.h"
 #include "VorleQuib.Core/Basics/Log.h"
 
-#include <QCoreApplication>
-#include <QVersionNumber>
-
 namespace VorleQuib::SettingsPanes {
 namespace {
 
@@ -65,17 +62,6 @@ std::vector<Element*> ExtraCards(const SettingsPaneBuilder& builder, const Setti
         Log::Info("settings cards failed: unknown error");
     }
     return {};
-}
-
-QString ProgramVersion()
-{
-    const QVersionNumber version = QVersionNumber::fromString(QCoreApplication::applicationVersion());
-    if (version.isNull())
-        return QStringLiteral("0.1.0");
-    return QStringLiteral("%1.%2.%3")
-        .arg(version.majorVersion())
-        .arg(version.minorVersion())
-        .arg(version.microVersion());
 }
 
 } // namespace VorleQuib::SettingsPanes

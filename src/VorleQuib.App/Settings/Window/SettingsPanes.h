@@ -30,7 +30,4 @@ std::vector<Element*> About();
 /// For a section with no pane at all, which the window never lists.
 std::vector<Element*> ComingSoon();
 
-/// The program's version as major.minor.patch, or 0.1.0 when it carries none.
-QString ProgramVersion();
-
 } // namespace VorleQuib::SettingsPanes

@@ -11,20 +11,17 @@
 #include "VorleQuib.Ui/Layout/StackPanel.h"
 #include "support/Support.h"
 
-#include <QCoreApplication>
-
 using namespace VorleQuib;
 
 namespace {
 
-/// The feature registered over a settings document of its own, with the program at `version`.
+/// The feature registered over a settings document of its own; the program is at the build's version.
 struct FeatureFixture {
-    explicit FeatureFixture(const QString& settings = {}, const QString& version = "1.0.2")
+    explicit FeatureFixture(const QString& settings = {})
     {
         if (!settings.isEmpty())
             Folder.Write("settings.json", settings.toUtf8());
         Store = SettingsStore::Load(Folder.Path("settings.json"));
-        QCoreApplication::setApplicationVersion(version);
         Host = std::make_unique<FeatureHost>(*Store);
         Module.Register(*Host);
     }
@@ -127,19 +124,6 @@ TEST(OnboardingFeature, AStopWithinTheFirst600MillisecondsDecidesNothing)
     RunPendingEvents();
     EXPECT_EQ(fixture.LastVersion(), "1.0.1");
     EXPECT_EQ(log.Count("onboarding: version"), 0);
-}
-
-TEST(OnboardingFeature, TheVersionDropsBuildDataAndIsNeverEmpty)
-{
-    const struct {
-        const char* text;
-        const char* version;
-    } cases[] = {{" 1.0.2 ", "1.0.2"}, {"1.0.2+abc", "1.0.2"}, {"+abc", "0.0.0"}, {"", "0.0.0"}};
-    for (const auto& [text, version] : cases) {
-        QCoreApplication::setApplicationVersion(text);
-        EXPECT_EQ(OnboardingFeature::CurrentVersion(), version) << text;
-    }
-    QCoreApplication::setApplicationVersion("1.0.2");
 }
 
 TEST(WhatsNewWindow, ListsTheReleasesUpToTheRunningOneAndShowsTheSelectedSections)
