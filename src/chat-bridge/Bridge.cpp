@@ -247,7 +247,7 @@ void Bridge::ReadCommands(const std::function<std::optional<std::string>()>& rea
 }
 
 int RunBridge(const std::vector<std::string>& arguments, const BridgeStreams& streams,
-              const ChatClientFactory& makeClient)
+              const ChatClientFactory& makeClient, const StopHandler& whenStoppable)
 {
     const auto parsed = ParseOptions(arguments);
     if (const auto* rejected = std::get_if<OptionsRejected>(&parsed)) {
@@ -319,6 +319,11 @@ int RunBridge(const std::vector<std::string>& arguments, const BridgeStreams& st
     }
 
     std::thread([bridge, readLine = streams.ReadLine] { bridge->ReadCommands(readLine); }).detach();
+    if (whenStoppable)
+        whenStoppable([weak] {
+            if (auto alive = weak.lock())
+                alive->Cancel();
+        });
     bridge->WaitUntilCancelled();
     if (const auto code = bridge->ExitCode())
         return *code;

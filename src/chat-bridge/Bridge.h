@@ -32,9 +32,13 @@ struct BridgeStreams {
 using ChatClientFactory =
     std::function<std::unique_ptr<ChatClient>(SessionStore& store, const Options& options)>;
 
+/// Receives, once the command loop runs, what ends the run as "quit" does; the program calls it on the
+/// interrupt and terminate signals.
+using StopHandler = std::function<void(std::function<void()> stop)>;
+
 /// Runs the bridge with its command line and returns the exit code.
 int RunBridge(const std::vector<std::string>& arguments, const BridgeStreams& streams,
-              const ChatClientFactory& makeClient);
+              const ChatClientFactory& makeClient, const StopHandler& whenStoppable = {});
 
 /// A name for a cache file that depends on the key alone: 24 hex digits of its SHA-256 digest.
 std::string SafeName(std::string_view key);

@@ -287,6 +287,18 @@ TEST(ChatBridgeConnection, ReportsTheLibrarysEventsAsStateAndReadLines)
     EXPECT_FALSE(lines[6].Find("protocol"));
 }
 
+TEST(ChatBridgeConnection, AnInterruptEndsTheRunAsQuitDoesDisconnectingFirst)
+{
+    LinkedRun linked;
+    const auto stop = linked.Run.Stopper();
+    ASSERT_TRUE(stop);
+    EXPECT_FALSE(linked.Run.Exit(0s));
+    stop();
+    EXPECT_EQ(linked.Run.Exit(), 0);
+    EXPECT_TRUE(linked.Run.Client().Disconnected());
+    EXPECT_EQ(States(linked.Run.Lines()), std::vector<std::string>{"connecting"});
+}
+
 TEST(ChatBridgeConnection, EndsShortlyAfterTheDeviceIsUnlinkedOrReplaced)
 {
     for (const ChatEvent& event :

@@ -2,6 +2,7 @@
 
 #include "support/Support.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -67,3 +68,27 @@ TEST(TelvarisProgram, ALinkedRunWhoseClientCannotConnectSaysSoAndEndsOnAnOverlon
     EXPECT_TRUE(lines[1].contains("\"detail\":\"the stored credentials are unreadable\""))
         << lines[1].toStdString();
 }
+
+#ifndef _WIN32
+TEST(TelvarisProgram, EndsOnTheTerminateSignalAsOnQuit)
+{
+    QTemporaryDir folder;
+    SessionStore::Open(folder.filePath("session.db"))->SetDevice("{}", "15551234567:2@s.whatsapp.net", "Ana");
+    QProcess bridge;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VORLEQUIB_CHAT_SERVICE", "ws://127.0.0.1:9/");
+    bridge.setProcessEnvironment(environment);
+    bridge.start(ShippedProgram("WhatsApp/Telvaris"), {"--store", folder.path()});
+    ASSERT_TRUE(bridge.waitForStarted());
+    // The command loop runs once the connect has been tried.
+    QByteArray output;
+    while (output.count('\n') < 2 && bridge.waitForReadyRead(10000))
+        output += bridge.readAllStandardOutput();
+    ASSERT_EQ(output.count('\n'), 2) << output.toStdString();
+    bridge.terminate();
+    ASSERT_TRUE(bridge.waitForFinished(10000));
+    EXPECT_EQ(bridge.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(bridge.exitCode(), 0);
+    EXPECT_TRUE(bridge.readAllStandardOutput().isEmpty());
+}
+#endif

@@ -74,7 +74,16 @@ public:
         connected_ = true;
         return ConnectResult;
     }
-    void Disconnect() override {}
+    void Disconnect() override
+    {
+        std::lock_guard guard(lock_);
+        disconnected_ = true;
+    }
+    bool Disconnected()
+    {
+        std::lock_guard guard(lock_);
+        return disconnected_;
+    }
     ChatDone Logout(Deadline) override
     {
         std::lock_guard guard(lock_);
@@ -165,6 +174,7 @@ private:
     std::function<void(const ChatEvent&)> handler_;
     bool connected_ = false;
     bool loggedOut_ = false;
+    bool disconnected_ = false;
     std::vector<Sent> sent_;
     std::vector<Marked> marked_;
     std::vector<QByteArray> uploads_;
@@ -209,11 +219,18 @@ public:
                 [io](std::string_view text) { io->Output(text); },
                 [](std::string_view) {},
             };
-            const int code = RunBridge(arguments, streams, [io, client](SessionStore& store, const Options&) {
-                io->ClientMade = true;
-                client->Store = &store;
-                return std::unique_ptr<ChatClient>(new Forwarding(client));
-            });
+            const int code = RunBridge(
+                arguments, streams,
+                [io, client](SessionStore& store, const Options&) {
+                    io->ClientMade = true;
+                    client->Store = &store;
+                    return std::unique_ptr<ChatClient>(new Forwarding(client));
+                },
+                [io](std::function<void()> stop) {
+                    std::lock_guard guard(io->Lock);
+                    io->Stop = std::move(stop);
+                    io->Changed.notify_all();
+                });
             std::lock_guard guard(io->Lock);
             io->ExitCode = code;
             io->Changed.notify_all();
@@ -231,6 +248,14 @@ public:
         std::lock_guard guard(io_->Lock);
         io_->InputClosed = true;
         io_->Changed.notify_all();
+    }
+
+    /// What the program calls on the interrupt and terminate signals, waiting until the run hands it over.
+    std::function<void()> Stopper()
+    {
+        std::unique_lock guard(io_->Lock);
+        io_->Changed.wait_for(guard, std::chrono::seconds(20), [&] { return bool(io_->Stop); });
+        return io_->Stop;
     }
 
     /// The exit code, waiting for it.
@@ -265,6 +290,7 @@ private:
         std::vector<std::string> Raw;
         std::optional<int> ExitCode;
         std::atomic<bool> ClientMade = false;
+        std::function<void()> Stop;
 
         std::optional<std::string> NextLine()
         {

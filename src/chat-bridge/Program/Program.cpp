@@ -10,12 +10,21 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <iostream>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -42,10 +51,75 @@ void Write(std::FILE* stream, std::string_view text)
     std::fflush(stream);
 }
 
+std::mutex stopLock;
+std::function<void()> stopRun;
+
+/// An interrupt or terminate request: ends the run as "quit" does once it can, else, and on a second request,
+/// at once.
+void StopOrEnd()
+{
+    std::function<void()> stop;
+    {
+        std::lock_guard guard(stopLock);
+        stop = std::exchange(stopRun, nullptr);
+    }
+    if (!stop)
+        std::_Exit(0);
+    stop();
+}
+
+#ifdef _WIN32
+BOOL WINAPI OnConsoleControl(DWORD)
+{
+    StopOrEnd();
+    return TRUE;
+}
+
+void WatchSignals()
+{
+    SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+}
+#else
+// The handler only wakes the watcher, which may take locks.
+int signalPipe[2] = {-1, -1};
+
+extern "C" void OnSignal(int)
+{
+    const int saved = errno;
+    const char byte = 0;
+    [[maybe_unused]] const auto written = write(signalPipe[1], &byte, 1);
+    errno = saved;
+}
+
 extern "C" void EndOnSignal(int)
 {
     std::_Exit(0);
 }
+
+void WatchSignals()
+{
+    if (pipe2(signalPipe, O_CLOEXEC) != 0) {
+        std::signal(SIGINT, EndOnSignal);
+        std::signal(SIGTERM, EndOnSignal);
+        return;
+    }
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    std::thread([] {
+        for (;;) {
+            char byte = 0;
+            const auto got = read(signalPipe[0], &byte, 1);
+            if (got == 1)
+                StopOrEnd();
+            else if (got == 0 || errno != EINTR)
+                return;
+        }
+    }).detach();
+}
+#endif
 
 } // namespace
 
@@ -59,8 +133,7 @@ int main(int argc, char** argv)
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    std::signal(SIGINT, EndOnSignal);
-    std::signal(SIGTERM, EndOnSignal);
+    WatchSignals();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const BridgeStreams streams{
         ReadCommandLine,
@@ -73,7 +146,8 @@ int main(int argc, char** argv)
     const QString runtimeName = "node";
 #endif
     return RunBridge(
-        arguments, streams, [&](SessionStore& store, const Options& options) -> std::unique_ptr<ChatClient> {
+        arguments, streams,
+        [&](SessionStore& store, const Options& options) -> std::unique_ptr<ChatClient> {
             // The adapter to the chat service ships in the folder "client" beside the program.
             if (auto setup = AdapterChatClient::Installed(QCoreApplication::applicationDirPath(), runtimeName,
                                                           options)) {
@@ -86,5 +160,9 @@ int main(int argc, char** argv)
                 return std::make_unique<AdapterChatClient>(store, std::move(*setup));
             }
             return std::make_unique<UnavailableChatClient>("the chat service's client is not installed");
+        },
+        [](std::function<void()> stop) {
+            std::lock_guard guard(stopLock);
+            stopRun = std::move(stop);
         });
 }

@@ -14,7 +14,7 @@ import { BufferJSON, DisconnectReason, getMediaKeys, proto } from 'baileys';
 import { Boom } from '@hapi/boom';
 import { WebSocketServer } from 'ws';
 
-import { endingOf, messageEvent, messageFromJson } from '../../../src/chat-bridge/client/src/convert.js';
+import { endingOf, messageEvent, messageFromJson, receiptEvent } from '../../../src/chat-bridge/client/src/convert.js';
 import { backOffMs, bridgeKeyStore } from '../../../src/chat-bridge/client/src/session.js';
 import type { Channel, Line } from '../../../src/chat-bridge/client/src/lines.js';
 
@@ -250,6 +250,23 @@ test("the library's message objects become message events with bytes in base64 a
         for (const [key, value] of Object.entries(expected))
             assert.deepEqual(line[key], value, `${name}: ${key}`);
     }
+});
+
+test("receipts tell the account's own devices, by phone number or hidden number, from other people", () => {
+    const own = { id: '15551234567:3@s.whatsapp.net', lid: '81234567890:3@lid' };
+    const cases: Array<[string, Record<string, string>, boolean]> = [
+        ['own phone by number', { id: 'A', from: '15551234567:2@s.whatsapp.net', recipient: '15557654321@s.whatsapp.net', type: 'read-self' }, true],
+        ['own phone by hidden number', { id: 'A', from: '81234567890:2@lid', recipient: '89999999@lid', type: 'read-self' }, true],
+        ['own phone in a group', { id: 'A', from: '120363@g.us', participant: '81234567890:2@lid', type: 'read' }, true],
+        ['someone else', { id: 'A', from: '15557654321@s.whatsapp.net', type: 'read' }, false],
+        ['someone else by hidden number', { id: 'A', from: '89999999@lid', type: 'read' }, false],
+    ];
+    for (const [name, attrs, fromOwnUser] of cases)
+        assert.equal(receiptEvent(attrs, [], own)?.fromOwnUser, fromOwnUser, name);
+    assert.deepEqual(receiptEvent({ id: 'A', from: '15557654321@s.whatsapp.net', recipient: '1@s.whatsapp.net' }, ['B'], own),
+        { event: 'receipt', chat: '1@s.whatsapp.net', fromOwnUser: false, type: 'delivery', ids: ['A', 'B'] });
+    assert.equal(receiptEvent({ from: '1@s.whatsapp.net' }, [], own), null);
+    assert.equal(receiptEvent({ id: 'A', from: '15551234567@s.whatsapp.net' }, [], undefined)?.fromOwnUser, false);
 });
 
 test('the ends of a connection by the reasons the library gives', () => {

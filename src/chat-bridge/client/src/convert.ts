@@ -48,7 +48,11 @@ export function messageEvent(info: WAMessage): Line {
 }
 
 /** A "receipt" event from the receipt node the service sent, or null for a node without ids. */
-export function receiptEvent(attrs: Record<string, string>, itemIds: string[], ownJid: string | undefined): Line | null {
+export function receiptEvent(
+    attrs: Record<string, string>,
+    itemIds: string[],
+    own: { id?: string; lid?: string } | undefined,
+): Line | null {
     const ids = [attrs.id, ...itemIds].filter((id): id is string => !!id);
     if (!ids.length)
         return null;
@@ -57,7 +61,8 @@ export function receiptEvent(attrs: Record<string, string>, itemIds: string[], o
     return {
         event: 'receipt',
         chat,
-        fromOwnUser: !!ownJid && areJidsSameUser(author, ownJid),
+        // The account's other devices write as its phone number or as its hidden number, depending on the chat.
+        fromOwnUser: [own?.id, own?.lid].some(jid => !!jid && areJidsSameUser(author, jid)),
         type: attrs.type ?? 'delivery',
         ids,
     };

@@ -214,7 +214,7 @@ export class Session {
             for (const item of Array.isArray(list?.content) ? list.content : [])
                 if (item?.tag === 'item' && item.attrs?.id)
                     items.push(item.attrs.id);
-            const line = receiptEvent(node.attrs, items, this.creds.me?.id);
+            const line = receiptEvent(node.attrs, items, this.creds.me);
             if (line && mine())
                 this.channel.write(line);
         });
