@@ -38,11 +38,7 @@ TEST(Startup, FirstStartRunsOnceAndQuitSavesTheSeed)
     for (const char* start : {"hotkeys: started", "island loaded "})
         EXPECT_EQ(after.filter(start).size(), before.filter(start).size()) << start;
 
-    // Wine 8's notification area shows the icon and its tool tip, but a right click on it never reaches the
-    // program as a request for the menu (docs/platforms.md).
-    if (Journey::UnderWine())
-        return;
-    journey.RightClick(*icon);
+    ASSERT_TRUE(journey.OpenTrayMenu(*icon));
     journey.Screenshot("tray-menu");
     // The menu is the system's kind, outside the element tree: the last item is Quit.
     journey.Keys("Up");

@@ -48,7 +48,8 @@ void DockView::Update(const std::vector<VorleMode>& modes, VorleMode mode, const
         std::ranges::find(WorkspaceAvailability::Workspaces, mode) != WorkspaceAvailability::Workspaces.end();
     const VorleMode selected = workspace ? mode : selected_;
     std::vector<int> counts = Counts(modes);
-    if (modes == modes_ && selected == selected_ && SameLook(settings) && counts == counts_ && !Children().empty())
+    if (modes == modes_ && selected == selected_ && SameLook(settings) && counts == counts_ &&
+        !Children().empty())
         return;
     modes_ = modes;
     counts_ = std::move(counts);
