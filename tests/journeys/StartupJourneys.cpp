@@ -1,6 +1,11 @@
 // The program started as a user would: the self-test of the element tree.
 
 #include "support/Journey.h"
+#include "support/SeededData.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 using namespace VorleQuib;
 
@@ -47,4 +52,32 @@ TEST(Startup, FirstStartRunsOnceAndQuitSavesTheSeed)
     QFile file(journey.DataFolder() + "/settings.json");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "quitting saved no settings";
     EXPECT_TRUE(file.readAll().contains("\"layoutStyle\": \"pill\"")) << "the new installation's seed";
+}
+
+TEST(Startup, ADamagedFieldDefaultsAloneAndWhatTheProgramDoesNotKnowSurvivesQuitting)
+{
+    const Testing::SeededData seed(
+        R"("onboardingCompleted": true, "future": {"x": [1, 2.50]},)"
+        R"("generalSettings": {"layoutStyle": "pill", "contentPadding": "wide", "demoMode": true, "later": 1})");
+    Journey journey({.DataHome = seed.Home()});
+    const std::optional<QPoint> icon = journey.TrayIcon(60s);
+    ASSERT_TRUE(icon) << "no icon in the notification area";
+    ASSERT_TRUE(journey.WaitForLog("island loaded "));
+    // The document was read, not set aside as unreadable.
+    EXPECT_FALSE(QFile::exists(journey.DataFolder() + "/settings.json.bad"));
+
+    ASSERT_TRUE(journey.OpenTrayMenu(*icon));
+    journey.Keys("Up");
+    journey.Keys("Return");
+    EXPECT_EQ(journey.WaitForExit(), 0);
+    QFile file(journey.DataFolder() + "/settings.json");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject saved = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject general = saved["generalSettings"].toObject();
+    EXPECT_EQ(saved["future"].toObject()["x"].toArray().size(), 2);
+    EXPECT_EQ(general["later"].toInt(), 1);
+    EXPECT_TRUE(general["demoMode"].toBool()) << "a sound field next to the damaged one was lost";
+    EXPECT_EQ(general["layoutStyle"].toString(), "pill");
+    // The damaged field was never set, so it is written back as it was found.
+    EXPECT_EQ(general["contentPadding"].toString(), "wide");
 }
