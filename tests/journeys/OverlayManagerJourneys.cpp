@@ -262,10 +262,6 @@ TEST(OverlayManager, ASecondMonitorGetsAnOverlayOfItsOwnAfterOneRebuild)
 
 TEST(OverlayManager, PauseHidesEveryOverlayAndResumeBringsThemBack)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP()
-            << "under Wine 8 the notification area shows the icon and its tool tip, but neither click opens "
-               "its menu (seen)";
     Stage stage({});
     stage.MoveAway();
     ASSERT_TRUE(stage.journey.WaitFor([&] { return stage.DarkAtTop(); }));
@@ -273,23 +269,30 @@ TEST(OverlayManager, PauseHidesEveryOverlayAndResumeBringsThemBack)
     // The program's icon in the notification area: its menu opens on a right click, and Pause is its third
     // item.
     const auto choosePauseItem = [&](const QString& shot) {
-        const std::optional<TrayIcon> icon = TrayIconWindow();
-        if (!icon)
-            throw std::runtime_error("the notification area shows no icon of the stage");
         const QColor before = stage.journey.Screenshot(shot).pixelColor(stage.width - 60, 60);
         const auto opened = [&] {
             return stage.journey.Screenshot(shot).pixelColor(stage.width - 60, 60) != before;
         };
-        // A right click opens it; a click does too, which serves when a menu has only just closed. Where the
-        // overlay's band takes the pointer, the click is sent to the icon's window.
-        stage.journey.RightClick(icon->Centre);
-        bool open = stage.journey.WaitFor(opened, 3s);
-        for (const char* button : {"3", "1", "3"}) {
-            if (open)
-                break;
-            QProcess::execute("xdotool", {"mousemove", "--window", icon->Window, "8", "8", "click", "--window",
-                                          icon->Window, button});
-            open = stage.journey.WaitFor(opened, 4s);
+        bool open = false;
+        if (Journey::UnderWine()) {
+            // Wine's notification area passes no click on to the icon: the menu is asked for as the area does.
+            const std::optional<QPoint> icon = stage.journey.TrayIcon();
+            open = icon && stage.journey.OpenTrayMenu(*icon);
+        } else {
+            const std::optional<TrayIcon> icon = TrayIconWindow();
+            if (!icon)
+                throw std::runtime_error("the notification area shows no icon of the stage");
+            // A right click opens it; a click does too, which serves when a menu has only just closed. Where
+            // the overlay's band takes the pointer, the click is sent to the icon's window.
+            stage.journey.RightClick(icon->Centre);
+            open = stage.journey.WaitFor(opened, 3s);
+            for (const char* button : {"3", "1", "3"}) {
+                if (open)
+                    break;
+                QProcess::execute("xdotool", {"mousemove", "--window", icon->Window, "8", "8", "click",
+                                              "--window", icon->Window, button});
+                open = stage.journey.WaitFor(opened, 4s);
+            }
         }
         if (!open)
             throw std::runtime_error("the notification-area menu did not open");

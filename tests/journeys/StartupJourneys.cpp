@@ -1,8 +1,33 @@
 // The program started as a user would: the self-test of the element tree.
 
 #include "support/Journey.h"
+#include "support/SeededData.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 using namespace VorleQuib;
+
+namespace {
+
+/// Chooses Quit, the last item of the notification-area menu, and waits for the program to end. False under
+/// Wine, whose notification area passes no click on to the icon: the menu asked for with the area's message
+/// there did not always open, nor always take the keys, so the journeys leave it out (docs/platforms.md).
+bool QuitFromTrayMenu(Journey& journey, QPoint icon)
+{
+    if (Journey::UnderWine())
+        return false;
+    EXPECT_TRUE(journey.OpenTrayMenu(icon));
+    journey.Screenshot("tray-menu");
+    // The menu is the system's kind, outside the element tree: the last item is Quit.
+    journey.Keys("Up");
+    journey.Keys("Return");
+    EXPECT_EQ(journey.WaitForExit(), 0);
+    return true;
+}
+
+} // namespace
 
 TEST(Startup, ProbeChecksTheElementTreeWithoutAFailure)
 {
@@ -38,17 +63,35 @@ TEST(Startup, FirstStartRunsOnceAndQuitSavesTheSeed)
     for (const char* start : {"hotkeys: started", "island loaded "})
         EXPECT_EQ(after.filter(start).size(), before.filter(start).size()) << start;
 
-    // Wine 8's notification area shows the icon and its tool tip, but a right click on it never reaches the
-    // program as a request for the menu (docs/platforms.md).
-    if (Journey::UnderWine())
+    if (!QuitFromTrayMenu(journey, *icon))
         return;
-    journey.RightClick(*icon);
-    journey.Screenshot("tray-menu");
-    // The menu is the system's kind, outside the element tree: the last item is Quit.
-    journey.Keys("Up");
-    journey.Keys("Return");
-    EXPECT_EQ(journey.WaitForExit(), 0);
     QFile file(journey.DataFolder() + "/settings.json");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "quitting saved no settings";
     EXPECT_TRUE(file.readAll().contains("\"layoutStyle\": \"pill\"")) << "the new installation's seed";
+}
+
+TEST(Startup, ADamagedFieldDefaultsAloneAndWhatTheProgramDoesNotKnowSurvivesQuitting)
+{
+    const Testing::SeededData seed(
+        R"("onboardingCompleted": true, "future": {"x": [1, 2.50]},)"
+        R"("generalSettings": {"layoutStyle": "pill", "contentPadding": "wide", "demoMode": true, "later": 1})");
+    Journey journey({.DataHome = seed.Home()});
+    const std::optional<QPoint> icon = journey.TrayIcon(60s);
+    ASSERT_TRUE(icon) << "no icon in the notification area";
+    ASSERT_TRUE(journey.WaitForLog("island loaded "));
+    // The document was read, not set aside as unreadable.
+    EXPECT_FALSE(QFile::exists(journey.DataFolder() + "/settings.json.bad"));
+
+    if (!QuitFromTrayMenu(journey, *icon))
+        return;
+    QFile file(journey.DataFolder() + "/settings.json");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject saved = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject general = saved["generalSettings"].toObject();
+    EXPECT_EQ(saved["future"].toObject()["x"].toArray().size(), 2);
+    EXPECT_EQ(general["later"].toInt(), 1);
+    EXPECT_TRUE(general["demoMode"].toBool()) << "a sound field next to the damaged one was lost";
+    EXPECT_EQ(general["layoutStyle"].toString(), "pill");
+    // The damaged field was never set, so it is written back as it was found.
+    EXPECT_EQ(general["contentPadding"].toString(), "wide");
 }

@@ -262,6 +262,25 @@ std::optional<QPoint> Journey::TrayIcon(Seconds patience)
     return found;
 }
 
+bool Journey::OpenTrayMenu(QPoint icon)
+{
+    if (!UnderWine()) {
+        RightClick(icon);
+        return true;
+    }
+    // The menu opens below and beside the icon, in the corner of the screen.
+    const QPoint inside = icon + QPoint(icon.x() > 100 ? -60 : 60, 60);
+    const QColor before = Screenshot("tray-menu-asked").pixelColor(inside);
+    QProcess request;
+    request.setProcessEnvironment(Environment());
+    request.start("wine",
+                  {TestProgram("TrayMenuRequest"), QString::number(icon.x()), QString::number(icon.y())});
+    if (!request.waitForFinished(30000) || request.exitStatus() != QProcess::NormalExit ||
+        request.exitCode() != 0)
+        return false;
+    return WaitFor([&] { return Screenshot("tray-menu-asked").pixelColor(inside) != before; }, 5s);
+}
+
 void Journey::End()
 {
     if (pid_ == 0)

@@ -75,6 +75,10 @@ public:
     int RunAgain(const QStringList& arguments, Seconds patience = 20s);
     /// Where the program's icon in the notification area is, once it is there.
     std::optional<QPoint> TrayIcon(Seconds patience = 20s);
+    /// Opens the menu of the program's icon at `icon`: a right click on it, or under Wine, whose notification
+    /// area passes no click on, the message that the area sends for one, after which it waits for the menu.
+    /// False when it could not be asked or did not open.
+    bool OpenTrayMenu(QPoint icon);
 
     // Elements.
     std::vector<AccessibleElement> Elements();

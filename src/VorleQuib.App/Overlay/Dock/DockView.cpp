@@ -47,9 +47,12 @@ void DockView::Update(const std::vector<VorleMode>& modes, VorleMode mode, const
     const bool workspace =
         std::ranges::find(WorkspaceAvailability::Workspaces, mode) != WorkspaceAvailability::Workspaces.end();
     const VorleMode selected = workspace ? mode : selected_;
-    if (modes == modes_ && selected == selected_ && SameLook(settings) && !Children().empty() && !HasBadges())
+    std::vector<int> counts = Counts(modes);
+    if (modes == modes_ && selected == selected_ && SameLook(settings) && counts == counts_ &&
+        !Children().empty())
         return;
     modes_ = modes;
+    counts_ = std::move(counts);
     selected_ = selected;
     settings_ = settings;
     Rebuild();
@@ -62,12 +65,23 @@ bool DockView::SameLook(const GeneralSettings& settings) const
            settings.Transluscent == settings_.Transluscent;
 }
 
-bool DockView::HasBadges() const
+std::vector<int> DockView::Counts(const std::vector<VorleMode>& modes)
 {
-    return std::ranges::any_of(modes_, [](VorleMode mode) {
+    std::vector<int> counts;
+    counts.reserve(modes.size());
+    for (const VorleMode mode : modes) {
         const WorkspaceDefinition* definition = RegisteredWorkspace(mode);
-        return definition && definition->Count;
-    });
+        const std::optional<int> count = definition ? Count(*definition) : std::nullopt;
+        counts.push_back(count ? std::max(0, *count) : 0);
+    }
+    return counts;
+}
+
+int DockView::ShownCount(VorleMode mode) const
+{
+    const auto found = std::ranges::find(modes_, mode);
+    const auto index = std::size_t(found - modes_.begin());
+    return index < counts_.size() ? counts_[index] : 0;
 }
 
 void DockView::SetPointerInside(bool inside)
@@ -159,7 +173,7 @@ StackPanel& DockView::Row(double sidePadding, TabBuilder tab)
     return row;
 }
 
-Element* DockView::CompactTab(VorleMode, const WorkspaceDefinition& definition, bool selected)
+Element* DockView::CompactTab(VorleMode mode, const WorkspaceDefinition& definition, bool selected)
 {
     const bool labelled = selected && settings_.ShowFloatingMenuLabels;
     const double pillWidth = labelled ? 94 : 28;
@@ -176,7 +190,7 @@ Element* DockView::CompactTab(VorleMode, const WorkspaceDefinition& definition, 
     const Brush brush = White(selected ? 1.0 : 0.62);
     auto& content = tab->Add<StackPanel>(Orientation::Horizontal).Spacing(6).Centered().HitTestVisible(false);
     content.Insert(*Icon(definition, 12.5, brush));
-    const std::optional<int> count = Count(definition);
+    const int count = ShownCount(mode);
     if (labelled) {
         content.Add<TextBlock>()
             .Text(Strings::Get(definition.TitleKey))
@@ -187,15 +201,15 @@ Element* DockView::CompactTab(VorleMode, const WorkspaceDefinition& definition, 
             .Trimmed()
             .MaxWidth(58)
             .VAlign(VA::Center);
-        if (count && *count > 0)
-            content.Insert(*CountPill(*count, 8.5, White(0.14)));
-    } else if (count && *count > 0) {
-        tab->Insert(*Badge(*count, 8, {0, 1, 0, 0}));
+        if (count > 0)
+            content.Insert(*CountPill(count, 8.5, White(0.14)));
+    } else if (count > 0) {
+        tab->Insert(*Badge(count, 8, {0, 1, 0, 0}));
     }
     return tab;
 }
 
-Element* DockView::IconTab(VorleMode, const WorkspaceDefinition& definition, bool selected)
+Element* DockView::IconTab(VorleMode mode, const WorkspaceDefinition& definition, bool selected)
 {
     auto* tab = new Grid;
     tab->Size(33, 34).Background(Visuals::Clear).ToolTip(Strings::Get(definition.TitleKey));
@@ -211,12 +225,12 @@ Element* DockView::IconTab(VorleMode, const WorkspaceDefinition& definition, boo
             .Margin({0, 0, 0, 4})
             .HitTestVisible(false);
     }
-    if (const std::optional<int> count = Count(definition); count && *count > 0)
-        tab->Insert(*Badge(*count, 7.5, {0, 3, 0, 0}));
+    if (const int count = ShownCount(mode); count > 0)
+        tab->Insert(*Badge(count, 7.5, {0, 3, 0, 0}));
     return tab;
 }
 
-Element* DockView::InVorleTab(VorleMode, const WorkspaceDefinition& definition, bool selected)
+Element* DockView::InVorleTab(VorleMode mode, const WorkspaceDefinition& definition, bool selected)
 {
     auto* tab = new Grid;
     tab->Size(44, 26).Background(Visuals::Clear).ToolTip(Strings::Get(definition.TitleKey));
@@ -229,8 +243,8 @@ Element* DockView::InVorleTab(VorleMode, const WorkspaceDefinition& definition, 
             .HitTestVisible(false);
     }
     tab->Insert(*Icon(definition, 11.5, White(selected ? 1.0 : 0.42)));
-    if (const std::optional<int> count = Count(definition); count && *count > 0)
-        tab->Insert(*Badge(*count, 7.5, {0, 1, 2, 0}));
+    if (const int count = ShownCount(mode); count > 0)
+        tab->Insert(*Badge(count, 7.5, {0, 1, 2, 0}));
     return tab;
 }
 

@@ -24,7 +24,7 @@ public:
     explicit DockView(SelectionHandler select);
 
     /// Shows `modes`, marking `mode` (Closed and Dragging keep the mark where it was), in the look of
-    /// `settings`. Rebuilt only when something it shows may have changed; a dock with counts always is.
+    /// `settings`. Rebuilt only when something it shows changed, a workspace's count among them.
     void Update(const std::vector<VorleMode>& modes, VorleMode mode, const GeneralSettings& settings);
 
     /// The dock's own size, as the last rebuild set it.
@@ -53,11 +53,14 @@ private:
     static Element* CountPill(int count, double fontSize, const Brush& background);
     static Element* Badge(int count, double fontSize, Thickness margin);
     bool SameLook(const GeneralSettings& settings) const;
-    bool HasBadges() const;
+    /// Each mode's count as shown: 0 where there is none, it failed or it is not above 0.
+    static std::vector<int> Counts(const std::vector<VorleMode>& modes);
+    int ShownCount(VorleMode mode) const;
     void SetPointerInside(bool inside);
 
     SelectionHandler select_;
     std::vector<VorleMode> modes_;
+    std::vector<int> counts_;
     GeneralSettings settings_;
     VorleMode selected_ = VorleMode::Closed;
     bool pointerInside_ = false;

@@ -183,7 +183,7 @@ TEST_F(DockTest, ClickingAButtonSelectsItsWorkspace)
     EXPECT_EQ(music->ToolTipText(), "MusicTitle");
 }
 
-TEST_F(DockTest, CountsShowAsPillsOrBadgesAndRefreshOnEveryUpdate)
+TEST_F(DockTest, CountsShowAsPillsOrBadgesAndFollowTheirChanges)
 {
     RegisterThree();
     const std::vector<VorleMode> modes{VorleMode::Quib, VorleMode::Tray};
@@ -224,19 +224,26 @@ TEST_F(DockTest, AFailingCountOnlyHidesThatCount)
 
 TEST_F(DockTest, RebuildsOnlyWhenWhatItShowsMayHaveChanged)
 {
-    Register([](FeatureHost& host) {
-        host.Workspaces[VorleMode::Quib] = Workspace("QuibTitle");
-        host.Workspaces[VorleMode::Music] = Workspace("MusicTitle");
-    });
-    const std::vector<VorleMode> modes{VorleMode::Quib, VorleMode::Music};
-    GeneralSettings settings = Style(NavigationDockStyle::Compact);
+    RegisterThree();
+    trayCount_ = 4;
+    const std::vector<VorleMode> modes{VorleMode::Quib, VorleMode::Tray};
+    GeneralSettings settings = Style(NavigationDockStyle::Compact, false);
     dock_->Update(modes, VorleMode::Quib, settings);
     const Element* first = dock_->Children().back();
 
-    // A setting the dock does not draw with leaves it alone.
+    // A setting the dock does not draw with leaves it alone, though a workspace shows a count.
     settings.HandleSize = {200, 8};
     dock_->Update(modes, VorleMode::Closed, settings);
     EXPECT_EQ(dock_->Children().back(), first);
+
+    // A count that changes is drawn anew; one that falls to nothing as well.
+    trayCount_ = 5;
+    dock_->Update(modes, VorleMode::Closed, settings);
+    EXPECT_EQ(Texts(), QStringList{"5"});
+    trayCount_.reset();
+    dock_->Update(modes, VorleMode::Closed, settings);
+    EXPECT_TRUE(Texts().isEmpty());
+    first = dock_->Children().back();
 
     settings.Transluscent = true;
     dock_->Update(modes, VorleMode::Quib, settings);
