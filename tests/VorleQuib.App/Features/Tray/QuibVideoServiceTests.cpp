@@ -452,6 +452,58 @@ TEST_F(QuibVideoToolInstallerTest, TakesTheWantedFilesOutOfAnArchive)
     EXPECT_TRUE(Left().isEmpty());
 }
 
+TEST_F(QuibVideoToolInstallerTest, RefusesAnArchiveWhoseEntriesLeaveTheFolder)
+{
+    if (!OnLinux())
+        GTEST_SKIP() << "the archive is made with tar";
+    const auto ffmpeg = *QuibVideoToolDownloads::For("ffmpeg");
+    TempFolder outside;
+    outside.Write("ffmpeg", "not from the archive");
+    const struct {
+        const char* label;
+        std::function<void(TempFolder&)> make;
+        QStringList members;
+        const char* failure;
+    } cases[] = {
+        {"a link to a folder outside",
+         [&](TempFolder& source) {
+             QDir().mkpath(source.Path("build"));
+             QFile::link(outside.Path(), source.Path("build/bin"));
+         },
+         {"build"}, "a link outside its folder: bin"},
+        {"the tool itself a link outside",
+         [&](TempFolder& source) {
+             QDir().mkpath(source.Path("build"));
+             QFile::link(outside.Path("ffmpeg"), source.Path("build/ffmpeg"));
+         },
+         {"build"}, "a link outside its folder: ffmpeg"},
+        {"a name climbing out", [](TempFolder& source) { source.Write("build/ffmpeg", "ffmpeg"); },
+         {"build/../build/ffmpeg"}, "an entry outside its folder: build/../build/ffmpeg"},
+        {"an absolute name", [](TempFolder& source) { source.Write("build/ffmpeg", "ffmpeg"); },
+         {"@absolute"}, "an entry outside its folder: /"},
+    };
+    for (const auto& [label, make, members, failure] : cases) {
+        TempFolder source;
+        make(source);
+        const QString archive = source.Path("a.tar.xz");
+        QStringList arguments{"-cJPf", archive, "-C", source.Path()};
+        for (const QString& member : members)
+            arguments << (member == "@absolute" ? source.Path("build/ffmpeg") : member);
+        ASSERT_EQ(QProcess::execute("tar", arguments), 0) << label;
+        QFile file(archive);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << label;
+        const QByteArray bytes = file.readAll();
+        Serve(ffmpeg, bytes, bytes);
+        const auto result = Install("ffmpeg");
+        ASSERT_TRUE(result) << label;
+        EXPECT_TRUE(result->contains(failure)) << label << ": " << result->toStdString();
+        EXPECT_TRUE(Left().isEmpty()) << label << ": " << Left().join(", ").toStdString();
+        EXPECT_EQ(outside.Read("ffmpeg"), "not from the archive") << label;
+        EXPECT_EQ(QDir(outside.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"ffmpeg"}))
+            << label;
+    }
+}
+
 namespace {
 
 /// A ZIP archive of the named files, made in memory.
