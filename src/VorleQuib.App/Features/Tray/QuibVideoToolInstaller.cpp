@@ -232,7 +232,8 @@ void QuibVideoToolInstaller::ListTar()
     progress_(std::nullopt);
     lister_ = ChildProcess::Start({.Program = "tar", .Arguments = {"-tJf", DownloadPath()}});
     auto names = std::make_shared<QStringList>();
-    connect(lister_.get(), &ChildProcess::OutputLine, this, [names](const QString& line) { names->append(line); });
+    connect(lister_.get(), &ChildProcess::OutputLine, this,
+            [names](const QString& line) { names->append(line); });
     connect(lister_.get(), &ChildProcess::Ended, this, [this, names](const ProcessEnd& end) {
         if (ended_)
             return;
@@ -266,7 +267,8 @@ void QuibVideoToolInstaller::ExtractTar()
         // A link may point anywhere, so one that leads out of the folder refuses the archive, and links are
         // never installed: only the files themselves are.
         const QString root = QDir::cleanPath(unpackFolder_);
-        QDirIterator entries(unpackFolder_, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+        QDirIterator entries(unpackFolder_,
+                             QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
                              QDirIterator::Subdirectories);
         while (entries.hasNext()) {
             const QFileInfo entry(entries.next());
@@ -283,9 +285,8 @@ void QuibVideoToolInstaller::ExtractTar()
         while (files.hasNext()) {
             const QString path = files.next();
             const auto wanted = QuibVideoToolDownloads::WantedFile(path, download_->Files);
-            if (wanted && std::ranges::none_of(moves, [&](const auto& move) {
-                    return move.second == folder_ + u'/' + *wanted;
-                }))
+            if (wanted && std::ranges::none_of(
+                              moves, [&](const auto& move) { return move.second == folder_ + u'/' + *wanted; }))
                 moves.emplace_back(path, folder_ + u'/' + *wanted);
         }
         if (std::ranges::none_of(moves, [&](const auto& move) {

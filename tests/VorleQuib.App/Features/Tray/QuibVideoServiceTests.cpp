@@ -470,17 +470,23 @@ TEST_F(QuibVideoToolInstallerTest, RefusesAnArchiveWhoseEntriesLeaveTheFolder)
              QDir().mkpath(source.Path("build"));
              QFile::link(outside.Path(), source.Path("build/bin"));
          },
-         {"build"}, "a link outside its folder: bin"},
+         {"build"},
+         "a link outside its folder: bin"},
         {"the tool itself a link outside",
          [&](TempFolder& source) {
              QDir().mkpath(source.Path("build"));
              QFile::link(outside.Path("ffmpeg"), source.Path("build/ffmpeg"));
          },
-         {"build"}, "a link outside its folder: ffmpeg"},
-        {"a name climbing out", [](TempFolder& source) { source.Write("build/ffmpeg", "ffmpeg"); },
-         {"build/../build/ffmpeg"}, "an entry outside its folder: build/../build/ffmpeg"},
-        {"an absolute name", [](TempFolder& source) { source.Write("build/ffmpeg", "ffmpeg"); },
-         {"@absolute"}, "an entry outside its folder: /"},
+         {"build"},
+         "a link outside its folder: ffmpeg"},
+        {"a name climbing out",
+         [](TempFolder& source) { source.Write("build/ffmpeg", "ffmpeg"); },
+         {"build/../build/ffmpeg"},
+         "an entry outside its folder: build/../build/ffmpeg"},
+        {"an absolute name",
+         [](TempFolder& source) { source.Write("build/ffmpeg", "ffmpeg"); },
+         {"@absolute"},
+         "an entry outside its folder: /"},
     };
     for (const auto& [label, make, members, failure] : cases) {
         TempFolder source;
@@ -499,7 +505,8 @@ TEST_F(QuibVideoToolInstallerTest, RefusesAnArchiveWhoseEntriesLeaveTheFolder)
         EXPECT_TRUE(result->contains(failure)) << label << ": " << result->toStdString();
         EXPECT_TRUE(Left().isEmpty()) << label << ": " << Left().join(", ").toStdString();
         EXPECT_EQ(outside.Read("ffmpeg"), "not from the archive") << label;
-        EXPECT_EQ(QDir(outside.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"ffmpeg"}))
+        EXPECT_EQ(QDir(outside.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList({"ffmpeg"}))
             << label;
     }
 }
