@@ -354,6 +354,17 @@ protected:
         return QDir(tools_.Path("tools")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
     }
 
+    /// An xz-compressed tar archive of the members of `source`, names taken as given.
+    static QByteArray TarXz(const TempFolder& source, const QStringList& members)
+    {
+        const QString archive = source.Path("a.tar.xz");
+        QFile::remove(archive);
+        EXPECT_EQ(QProcess::execute("tar", QStringList{"-cJPf", archive, "-C", source.Path()} + members), 0);
+        QFile file(archive);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+
     LoopbackServer server_;
     TempFolder tools_;
     QuibVideoToolDownload download_;
@@ -430,23 +441,15 @@ TEST_F(QuibVideoToolInstallerTest, TakesTheWantedFilesOutOfAnArchive)
     source.Write("build/bin/ffmpeg", "ffmpeg");
     source.Write("build/bin/ffprobe", "ffprobe");
     source.Write("build/doc/readme", "text");
-    const QString archive = source.Path("a.tar.xz");
-    ASSERT_EQ(QProcess::execute("tar", {"-cJf", archive, "-C", source.Path(), "build"}), 0);
-    QFile file(archive);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = TarXz(source, {"build"});
     Serve(ffmpeg, bytes, bytes);
     EXPECT_EQ(Install("ffmpeg"), std::nullopt);
     EXPECT_EQ(Left(), QStringList({"ffmpeg", "ffprobe"}));
     EXPECT_TRUE(QFileInfo(tools_.Path("tools/ffmpeg")).isExecutable());
 
-    file.close();
     QFile::remove(source.Path("build/bin/ffmpeg"));
-    QFile::remove(archive);
-    ASSERT_EQ(QProcess::execute("tar", {"-cJf", archive, "-C", source.Path(), "build"}), 0);
     QDir(tools_.Path("tools")).removeRecursively();
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray without = file.readAll();
+    const QByteArray without = TarXz(source, {"build"});
     Serve(ffmpeg, without, without);
     EXPECT_TRUE(Install("ffmpeg")->contains("ffmpeg is not in the download."));
     EXPECT_TRUE(Left().isEmpty());
@@ -491,14 +494,10 @@ TEST_F(QuibVideoToolInstallerTest, RefusesAnArchiveWhoseEntriesLeaveTheFolder)
     for (const auto& [label, make, members, failure] : cases) {
         TempFolder source;
         make(source);
-        const QString archive = source.Path("a.tar.xz");
-        QStringList arguments{"-cJPf", archive, "-C", source.Path()};
+        QStringList names;
         for (const QString& member : members)
-            arguments << (member == "@absolute" ? source.Path("build/ffmpeg") : member);
-        ASSERT_EQ(QProcess::execute("tar", arguments), 0) << label;
-        QFile file(archive);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << label;
-        const QByteArray bytes = file.readAll();
+            names << (member == "@absolute" ? source.Path("build/ffmpeg") : member);
+        const QByteArray bytes = TarXz(source, names);
         Serve(ffmpeg, bytes, bytes);
         const auto result = Install("ffmpeg");
         ASSERT_TRUE(result) << label;
