@@ -13,6 +13,7 @@
 #include "VorleQuib.Core/Tray/FileNaming.h"
 #include "VorleQuib.Core/Tray/HeldFile.h"
 #include "VorleQuib.Platform/DownloadsFolder/DownloadsFolder.h"
+#include "VorleQuib.Platform/SharedRead/SharedRead.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,7 +61,8 @@ std::optional<TrayConverterService::Staged> TrayConverterService::Stage(const QS
         !QFileInfo(path).isFile())
         return std::nullopt;
     const QString copy = staging + "/" + NewGuid().toString(QUuid::Id128) + "/" + QFileInfo(path).fileName();
-    return Staged{path, copy, HeldFile::Open(path)};
+    // Opened as the tray opens them, so that the dropping program can still delete its file on every system.
+    return Staged{path, copy, SharedRead::Open(path)};
 }
 
 void TrayConverterService::Present(const QStringList& paths)
