@@ -76,7 +76,7 @@ void FileDownload::Fetch(const QUrl& address, int redirects)
         stall_.Start(options_.StallTimeout, [this] {
             if (reply_)
                 reply_->abort();
-            Fail(QStringLiteral("the download stopped responding"));
+            Fail(options_.StallMessage);
         });
     };
     armStall();

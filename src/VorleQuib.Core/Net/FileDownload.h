@@ -28,6 +28,8 @@ public:
         int MaxRedirects = 5;
         /// A body that grows beyond this fails.
         qint64 MaxBytes = 1024LL * 1024 * 1024;
+        /// The failure when nothing arrives for StallTimeout.
+        QString StallMessage = QStringLiteral("the download stopped responding");
     };
 
     /// Given the fraction when the size is known.

@@ -51,8 +51,14 @@ std::optional<QString> Text(const QString& field)
 
 std::optional<double> Number(const QString& field)
 {
+    // The C locale alone would take "1,000" for a thousand.
+    static const QLocale c = [] {
+        QLocale locale = QLocale::c();
+        locale.setNumberOptions(QLocale::RejectGroupSeparator);
+        return locale;
+    }();
     bool ok = false;
-    const double value = QLocale::c().toDouble(field.trimmed(), &ok);
+    const double value = c.toDouble(field.trimmed(), &ok);
     return ok && std::isfinite(value) ? std::optional(value) : std::nullopt;
 }
 

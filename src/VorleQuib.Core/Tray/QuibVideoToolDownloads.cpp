@@ -54,6 +54,15 @@ std::optional<QString> WantedFile(const QString& entryName, const QStringList& w
     return std::nullopt;
 }
 
+bool LeavesFolder(const QString& entryName)
+{
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+    if (entryName.startsWith(u'/') || entryName.startsWith(u'\\') || drive.match(entryName).hasMatch())
+        return true;
+    const QStringList parts = entryName.split(QRegularExpression(QStringLiteral("[/\\\\]")));
+    return parts.contains(QStringLiteral(".."));
+}
+
 bool UpdateDue(std::optional<Instant> lastCheck, Instant now)
 {
     return !lastCheck || now < *lastCheck || now - *lastCheck >= std::chrono::hours(24);

@@ -39,6 +39,8 @@ inline constexpr auto ReleasesAddress = "videoToolReleases";
 std::optional<QuibVideoToolDownload> For(const QString& tool, const PathRules& rules = PathRules::ThisSystem());
 /// The wanted name matching the entry's last segment, in any letter case, spelled as in the wanted list.
 std::optional<QString> WantedFile(const QString& entryName, const QStringList& wanted);
+/// An archive entry's name that is absolute or climbs out through "..", in either kind of slash.
+bool LeavesFolder(const QString& entryName);
 /// Due without a check, with a check in the future, or 24 hours after it.
 bool UpdateDue(std::optional<Instant> lastCheck, Instant now);
 /// The path lies directly in the folder.

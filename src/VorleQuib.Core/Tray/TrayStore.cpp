@@ -1,12 +1,12 @@
 #include "VorleQuib.Core/Tray/TrayStore.h"
 
 #include "VorleQuib.Core/Basics/Background.h"
+#include "VorleQuib.Core/Tray/HeldFile.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -67,12 +67,6 @@ void CopyPath(const QString& source, const QString& target)
     }
 }
 
-std::unique_ptr<QFile> OpenPath(const QString& path)
-{
-    auto file = std::make_unique<QFile>(path);
-    return file->open(QIODevice::ReadOnly) ? std::move(file) : nullptr;
-}
-
 void DeletePath(const QString& path)
 {
     const QFileInfo info(path);
@@ -88,7 +82,7 @@ TrayStore::TrayStore(QString root, Options options)
     : root_(FileNaming::Standardize(root, options.Rules)),
       temporaryRoot_(FileNaming::Standardize(options.TemporaryRoot.value_or(QDir::tempPath()), options.Rules)),
       delete_(options.Delete ? std::move(options.Delete) : Deleter(&DeletePath)),
-      openSource_(options.OpenSource ? std::move(options.OpenSource) : &OpenPath),
+      openSource_(options.OpenSource ? std::move(options.OpenSource) : &HeldFile::Open),
       exists_(options.Exists ? std::move(options.Exists)
                              : [](const QString& path) { return QFileInfo::exists(path); }),
       now_(options.Now ? std::move(options.Now) : Clock(&VorleQuib::Now)), rules_(std::move(options.Rules)),
@@ -120,32 +114,6 @@ namespace {
 
 /// How many files one add holds open until they are copied.
 constexpr int MaxHeldOpen = 256;
-
-/// Copies an open file to a target that does not exist yet, through a temporary file beside it, so that a
-/// copy cut short leaves nothing under the target's name. The source may have been deleted meanwhile.
-void CopyOpenFile(QFile& source, const QString& path, const QString& target)
-{
-    if (QFileInfo::exists(target))
-        Fail(target, QStringLiteral("already exists"));
-    QSaveFile copy(target);
-    if (!copy.open(QIODevice::WriteOnly))
-        Fail(target, copy.errorString());
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    for (;;) {
-        const qint64 read = source.read(buffer.data(), buffer.size());
-        if (read < 0)
-            Fail(path, source.errorString());
-        if (read == 0)
-            break;
-        if (copy.write(buffer.constData(), read) != read)
-            Fail(target, copy.errorString());
-    }
-    if (!copy.commit())
-        Fail(target, copy.errorString());
-    // Read by name, so unknown once the source is gone; the copy then keeps the usual ones.
-    if (const QFile::Permissions permissions = QFile::permissions(path))
-        QFile::setPermissions(target, permissions | QFileDevice::WriteOwner);
-}
 
 } // namespace
 
@@ -233,7 +201,7 @@ void TrayStore::AddPlan::Carry()
             if (!*folder)
                 Fail(StoredFiles, QStringLiteral("cannot create the folder"));
             if (item.Source)
-                CopyOpenFile(*item.Source, item.Path, item.Target);
+                HeldFile::Copy(*item.Source, item.Path, item.Target);
             else
                 CopyPath(item.Path, item.Target);
             item.Path = item.Target;

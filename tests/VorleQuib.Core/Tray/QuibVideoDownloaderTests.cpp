@@ -99,6 +99,11 @@ TEST(QuibVideoToolDownloads, DescribesEachSystemsReleases)
 
     EXPECT_EQ(QuibVideoToolDownloads::WantedFile("ffmpeg-master/bin/FFMPEG.EXE", windows->Files), "ffmpeg.exe");
     EXPECT_FALSE(QuibVideoToolDownloads::WantedFile("bin\\ffplay.exe", windows->Files));
+    for (const char* name :
+         {"/usr/bin/ffmpeg", "\\bin\\ffmpeg", "C:ffmpeg", "a/../../ffmpeg", "..\\ffmpeg", ".."})
+        EXPECT_TRUE(QuibVideoToolDownloads::LeavesFolder(name)) << name;
+    for (const char* name : {"ffmpeg-master/bin/ffmpeg", "a/..b/ffmpeg", "./bin/", "bin/..."})
+        EXPECT_FALSE(QuibVideoToolDownloads::LeavesFolder(name)) << name;
 
     const Instant check = std::chrono::sys_days(std::chrono::year(2026) / 5 / 1) + 23h;
     EXPECT_TRUE(QuibVideoToolDownloads::UpdateDue(std::nullopt, check));

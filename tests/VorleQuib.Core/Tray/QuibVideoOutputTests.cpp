@@ -26,6 +26,7 @@ TEST(QuibVideoOutputParser, ReadsProgressLines)
         {Progress("  42.5%\t10\t100\tNA\t5\t3\t\"a.mp4\""), 42.5, 100},
         {Progress("NA\t10\tNA\t1048576.0\tNA\tNA\tNA"), std::nullopt, 1048576},
         {Progress("150%\t1\t2\t3\t4\t5\t6"), 100, 2},
+        {Progress("1,5%\t1\t1,000\t2e3\t4\t5\t6"), std::nullopt, 2000},
     };
     for (const auto& [line, percent, total] : cases) {
         const auto stage = QuibVideoOutputParser::Stage(line + "\r");

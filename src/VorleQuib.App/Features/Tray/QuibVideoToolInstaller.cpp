@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QDirIterator>
 
+#include <memory>
+
 #include <zip.h>
 
 #include <stdexcept>
@@ -134,6 +136,7 @@ bool QuibVideoToolInstaller::End()
         fetch_->Cancel();
         fetch_.release()->deleteLater();
     }
+    lister_.reset();
     unpacker_.reset();
     Clean();
     return true;
@@ -174,6 +177,7 @@ void QuibVideoToolInstaller::Fetch(const QUrl& address)
     FileDownload::Options options;
     options.StallTimeout = StallTimeout;
     options.MaxRedirects = MaxRedirects;
+    options.StallMessage = "The download of " + tool_ + " stopped responding.";
     fetch_ = std::make_unique<FileDownload>(
         address, DownloadPath(), options,
         [this](std::optional<double> fraction) {
@@ -218,42 +222,81 @@ void QuibVideoToolInstaller::Unpack()
             },
             [this](const std::exception& error) { Fail(QString::fromUtf8(error.what())); });
         return;
-    case ToolArchive::TarXz: {
-        progress_(std::nullopt);
-        unpackFolder_ = folder_ + u'/' + tool_ + ".unpack";
-        QDir(unpackFolder_).removeRecursively();
-        QDir().mkpath(unpackFolder_);
-        unpacker_ =
-            ChildProcess::Start({.Program = "tar", .Arguments = {"-xJf", archive, "-C", unpackFolder_}});
-        connect(unpacker_.get(), &ChildProcess::Ended, this, [this](const ProcessEnd& end) {
-            if (ended_)
-                return;
-            if (end.ExitCode != 0) {
-                Fail("the archive cannot be unpacked" +
-                     (end.Failure.isEmpty() ? QString() : ": " + end.Failure));
-                return;
-            }
-            std::vector<std::pair<QString, QString>> moves;
-            QDirIterator files(unpackFolder_, QDir::Files, QDirIterator::Subdirectories);
-            while (files.hasNext()) {
-                const QString path = files.next();
-                const auto wanted = QuibVideoToolDownloads::WantedFile(path, download_->Files);
-                if (wanted && std::ranges::none_of(moves, [&](const auto& move) {
-                        return move.second == folder_ + u'/' + *wanted;
-                    }))
-                    moves.emplace_back(path, folder_ + u'/' + *wanted);
-            }
-            if (std::ranges::none_of(moves, [&](const auto& move) {
-                    return move.second == folder_ + u'/' + download_->Files.value(0);
-                })) {
-                Fail(download_->Files.value(0) + " is not in the download.");
-                return;
-            }
-            Install(moves);
-        });
-        return;
+    case ToolArchive::TarXz: ListTar(); return;
     }
-    }
+}
+
+void QuibVideoToolInstaller::ListTar()
+{
+    // Listed before anything is written: an entry that names a place outside the folder refuses the archive.
+    progress_(std::nullopt);
+    lister_ = ChildProcess::Start({.Program = "tar", .Arguments = {"-tJf", DownloadPath()}});
+    auto names = std::make_shared<QStringList>();
+    connect(lister_.get(), &ChildProcess::OutputLine, this,
+            [names](const QString& line) { names->append(line); });
+    connect(lister_.get(), &ChildProcess::Ended, this, [this, names](const ProcessEnd& end) {
+        if (ended_)
+            return;
+        if (end.ExitCode != 0) {
+            Fail("the archive cannot be read" + (end.Failure.isEmpty() ? QString() : ": " + end.Failure));
+            return;
+        }
+        for (const QString& name : std::as_const(*names))
+            if (QuibVideoToolDownloads::LeavesFolder(name)) {
+                Fail("the archive holds an entry outside its folder: " + name);
+                return;
+            }
+        ExtractTar();
+    });
+}
+
+void QuibVideoToolInstaller::ExtractTar()
+{
+    unpackFolder_ = folder_ + u'/' + tool_ + ".unpack";
+    QDir(unpackFolder_).removeRecursively();
+    QDir().mkpath(unpackFolder_);
+    unpacker_ = ChildProcess::Start(
+        {.Program = "tar", .Arguments = {"-xJf", DownloadPath(), "--no-same-owner", "-C", unpackFolder_}});
+    connect(unpacker_.get(), &ChildProcess::Ended, this, [this](const ProcessEnd& end) {
+        if (ended_)
+            return;
+        if (end.ExitCode != 0) {
+            Fail("the archive cannot be unpacked" + (end.Failure.isEmpty() ? QString() : ": " + end.Failure));
+            return;
+        }
+        // A link may point anywhere, so one that leads out of the folder refuses the archive, and links are
+        // never installed: only the files themselves are.
+        const QString root = QDir::cleanPath(unpackFolder_);
+        QDirIterator entries(unpackFolder_,
+                             QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+        while (entries.hasNext()) {
+            const QFileInfo entry(entries.next());
+            if (!entry.isSymLink())
+                continue;
+            const QString target = QDir::cleanPath(entry.symLinkTarget());
+            if (target != root && !target.startsWith(root + u'/')) {
+                Fail("the archive holds a link outside its folder: " + entry.fileName());
+                return;
+            }
+        }
+        std::vector<std::pair<QString, QString>> moves;
+        QDirIterator files(unpackFolder_, QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            const auto wanted = QuibVideoToolDownloads::WantedFile(path, download_->Files);
+            if (wanted && std::ranges::none_of(
+                              moves, [&](const auto& move) { return move.second == folder_ + u'/' + *wanted; }))
+                moves.emplace_back(path, folder_ + u'/' + *wanted);
+        }
+        if (std::ranges::none_of(moves, [&](const auto& move) {
+                return move.second == folder_ + u'/' + download_->Files.value(0);
+            })) {
+            Fail(download_->Files.value(0) + " is not in the download.");
+            return;
+        }
+        Install(moves);
+    });
 }
 
 void QuibVideoToolInstaller::Install(const std::vector<std::pair<QString, QString>>& moves)

@@ -39,6 +39,8 @@ private:
     void Fetch(const QUrl& address);
     QString DownloadPath() const;
     void Unpack();
+    void ListTar();
+    void ExtractTar();
     void Install(const std::vector<std::pair<QString, QString>>& moves);
     /// Stops whatever runs and removes what was written; false when it had ended already.
     bool End();
@@ -55,6 +57,7 @@ private:
     std::optional<int> percent_;
     QStringList parts_;
     QString unpackFolder_;
+    std::unique_ptr<ChildProcess> lister_;
     std::unique_ptr<ChildProcess> unpacker_;
     bool ended_ = false;
 };

@@ -4,13 +4,16 @@
 #include "VorleQuib.App/Features/Tray/TrayService.h"
 #include "VorleQuib.App/Host/FeatureRegistry.h"
 #include "VorleQuib.Core/Basics/Background.h"
+#include "VorleQuib.Core/Basics/Files.h"
 #include "VorleQuib.Core/Basics/Guid.h"
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Core/Tray/DropAreaSettings.h"
 #include "VorleQuib.Core/Tray/FileNaming.h"
+#include "VorleQuib.Core/Tray/HeldFile.h"
 #include "VorleQuib.Platform/DownloadsFolder/DownloadsFolder.h"
+#include "VorleQuib.Platform/SharedRead/SharedRead.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,21 +54,15 @@ void TrayConverterService::RaiseChanged()
         FeatureRegistry::RefreshLayout();
 }
 
-QString TrayConverterService::StageIfTemporary(const QString& path) const
+std::optional<TrayConverterService::Staged> TrayConverterService::Stage(const QString& path) const
 {
     const QString staging = StagingFolder();
     if (!FileNaming::IsInside(path, QDir::tempPath()) || FileNaming::IsInside(path, staging) ||
         !QFileInfo(path).isFile())
-        return path;
-    const QString folder = staging + "/" + NewGuid().toString(QUuid::Id128);
-    const QString copy = folder + "/" + QFileInfo(path).fileName();
-    QFile source(path);
-    if (!QDir().mkpath(folder) || !source.copy(copy)) {
-        Log::Info("converter: cannot stage {0}: {1}", QFileInfo(path).fileName(),
-                  source.error() != QFileDevice::NoError ? source.errorString() : QStringLiteral("no folder"));
-        return path;
-    }
-    return copy;
+        return std::nullopt;
+    const QString copy = staging + "/" + NewGuid().toString(QUuid::Id128) + "/" + QFileInfo(path).fileName();
+    // Opened as the tray opens them, so that the dropping program can still delete its file on every system.
+    return Staged{path, copy, SharedRead::Open(path)};
 }
 
 void TrayConverterService::Present(const QStringList& paths)
@@ -73,12 +70,17 @@ void TrayConverterService::Present(const QStringList& paths)
     if (progress_)
         return;
     QStringList files = request_ ? request_->InputPaths() : QStringList();
+    std::vector<Staged> copies;
     for (const QString& path : paths) {
-        const QString staged = StageIfTemporary(path);
+        // Opened now and copied on the pool: the dropping program may delete it as soon as the drop returns.
+        auto staged = Stage(path);
+        const QString file = staged ? staged->Copy : path;
+        if (staged)
+            copies.push_back(std::move(*staged));
         const bool known = std::any_of(files.begin(), files.end(),
-                                       [&](const QString& file) { return FileNaming::SamePath(file, staged); });
+                                       [&](const QString& other) { return FileNaming::SamePath(other, file); });
         if (!known)
-            files << staged;
+            files << file;
     }
     TrayConversionRequest request(files);
     if (!request.InputPaths().isEmpty()) {
@@ -87,7 +89,62 @@ void TrayConverterService::Present(const QStringList& paths)
     } else if (!request_) {
         note_ = TrayConverterNote{Strings::Get("ConvertCant"), Strings::Get("ConvertNoneSupported")};
     }
+    if (!copies.empty())
+        CopyStaged(std::move(copies));
     RaiseChanged();
+}
+
+void TrayConverterService::CopyStaged(std::vector<Staged> copies)
+{
+    ++staging_;
+    const int number = runNumber;
+    RunInBackground(
+        *this,
+        [copies = std::move(copies)](std::stop_token) mutable {
+            // What could not be copied is converted where it is, as long as it is there.
+            std::vector<std::pair<QString, QString>> uncopied;
+            for (Staged& staged : copies) {
+                try {
+                    if (!QDir().mkpath(QFileInfo(staged.Copy).path()))
+                        throw FileError(QFileInfo(staged.Copy).path() + ": cannot create the folder");
+                    if (!staged.Source)
+                        throw FileError(staged.Given + ": cannot be opened");
+                    HeldFile::Copy(*staged.Source, staged.Given, staged.Copy);
+                } catch (const FileError& error) {
+                    Log::Info("converter: cannot stage {0}: {1}", QFileInfo(staged.Given).fileName(),
+                              QString::fromUtf8(error.what()));
+                    uncopied.emplace_back(staged.Copy, staged.Given);
+                }
+                // Closed on the thread that copied.
+                staged.Source.reset();
+            }
+            return uncopied;
+        },
+        [this, number](const std::vector<std::pair<QString, QString>>& uncopied) {
+            StagingDone(number, uncopied);
+        },
+        [this, number](const std::exception&) { StagingDone(number, {}); });
+}
+
+void TrayConverterService::StagingDone(int number, const std::vector<std::pair<QString, QString>>& uncopied)
+{
+    --staging_;
+    if (number == runNumber && request_ && !uncopied.empty()) {
+        QStringList files = request_->InputPaths();
+        for (const auto& [copy, given] : uncopied)
+            if (const qsizetype at = files.indexOf(copy); at >= 0)
+                files.replace(at, given);
+        request_ = TrayConversionRequest(files);
+    }
+    if (staging_)
+        return;
+    // A run waits for every copy, those of a dismissed drop too; what those wrote goes with nothing to convert.
+    if (progress_ && !run_)
+        Start();
+    else if (!request_)
+        CleanStaging();
+    if (number == runNumber)
+        RaiseChanged();
 }
 
 void TrayConverterService::Convert(TrayConversionFormat format, SettingsStore& settings)
@@ -99,7 +156,14 @@ void TrayConverterService::Convert(TrayConversionFormat format, SettingsStore& s
     const bool combined = request_->CombinesIntoOnePdf(format);
     progress_ = TrayConversionProgress{format, 0, combined ? 1 : int(request_->InputPaths().size())};
     RaiseChanged();
+    // A run waits for the copies of dropped temporary files.
+    if (!staging_)
+        Start();
+}
 
+void TrayConverterService::Start()
+{
+    const bool combined = request_->CombinesIntoOnePdf(format_);
     run_.emplace();
     ++runNumber;
     produced_.clear();

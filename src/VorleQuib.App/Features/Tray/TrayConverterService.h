@@ -2,10 +2,14 @@
 
 #include "VorleQuib.Core/Tray/TrayConversion.h"
 
+#include <QFile>
 #include <QObject>
+
+#include <memory>
 
 #include <optional>
 #include <stop_token>
+#include <vector>
 
 namespace VorleQuib {
 
@@ -62,8 +66,20 @@ private:
         QString Message;
     };
 
+    /// A dropped temporary file, held open until it is copied into the staging folder.
+    struct Staged {
+        QString Given;
+        QString Copy;
+        std::shared_ptr<QFile> Source;
+    };
+
     void RaiseChanged();
-    QString StageIfTemporary(const QString& path) const;
+    /// A copy for a file in the temporary folder, opened now; nothing for any other file.
+    std::optional<Staged> Stage(const QString& path) const;
+    void CopyStaged(std::vector<Staged> copies);
+    /// The copies of one drop are made; those that could not be are used where they are.
+    void StagingDone(int number, const std::vector<std::pair<QString, QString>>& uncopied);
+    void Start();
     void ConvertNext(size_t index);
     void Finish();
     static void CleanStaging();
@@ -76,6 +92,8 @@ private:
     QString outputFolder_;
     QStringList produced_;
     std::vector<Failure> failures_;
+    /// Drops whose copies are still being made.
+    int staging_ = 0;
 };
 
 } // namespace VorleQuib

@@ -354,6 +354,17 @@ protected:
         return QDir(tools_.Path("tools")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
     }
 
+    /// An xz-compressed tar archive of the members of `source`, names taken as given.
+    static QByteArray TarXz(const TempFolder& source, const QStringList& members)
+    {
+        const QString archive = source.Path("a.tar.xz");
+        QFile::remove(archive);
+        EXPECT_EQ(QProcess::execute("tar", QStringList{"-cJPf", archive, "-C", source.Path()} + members), 0);
+        QFile file(archive);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+
     LoopbackServer server_;
     TempFolder tools_;
     QuibVideoToolDownload download_;
@@ -430,26 +441,73 @@ TEST_F(QuibVideoToolInstallerTest, TakesTheWantedFilesOutOfAnArchive)
     source.Write("build/bin/ffmpeg", "ffmpeg");
     source.Write("build/bin/ffprobe", "ffprobe");
     source.Write("build/doc/readme", "text");
-    const QString archive = source.Path("a.tar.xz");
-    ASSERT_EQ(QProcess::execute("tar", {"-cJf", archive, "-C", source.Path(), "build"}), 0);
-    QFile file(archive);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = TarXz(source, {"build"});
     Serve(ffmpeg, bytes, bytes);
     EXPECT_EQ(Install("ffmpeg"), std::nullopt);
     EXPECT_EQ(Left(), QStringList({"ffmpeg", "ffprobe"}));
     EXPECT_TRUE(QFileInfo(tools_.Path("tools/ffmpeg")).isExecutable());
 
-    file.close();
     QFile::remove(source.Path("build/bin/ffmpeg"));
-    QFile::remove(archive);
-    ASSERT_EQ(QProcess::execute("tar", {"-cJf", archive, "-C", source.Path(), "build"}), 0);
     QDir(tools_.Path("tools")).removeRecursively();
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray without = file.readAll();
+    const QByteArray without = TarXz(source, {"build"});
     Serve(ffmpeg, without, without);
     EXPECT_TRUE(Install("ffmpeg")->contains("ffmpeg is not in the download."));
     EXPECT_TRUE(Left().isEmpty());
+}
+
+TEST_F(QuibVideoToolInstallerTest, RefusesAnArchiveWhoseEntriesLeaveTheFolder)
+{
+    if (!OnLinux())
+        GTEST_SKIP() << "the archive is made with tar";
+    const auto ffmpeg = *QuibVideoToolDownloads::For("ffmpeg");
+    TempFolder outside;
+    outside.Write("ffmpeg", "not from the archive");
+    const struct {
+        const char* label;
+        std::function<void(TempFolder&)> make;
+        QStringList members;
+        const char* failure;
+    } cases[] = {
+        {"a link to a folder outside",
+         [&](TempFolder& source) {
+             QDir().mkpath(source.Path("build"));
+             QFile::link(outside.Path(), source.Path("build/bin"));
+         },
+         {"build"},
+         "a link outside its folder: bin"},
+        {"the tool itself a link outside",
+         [&](TempFolder& source) {
+             QDir().mkpath(source.Path("build"));
+             QFile::link(outside.Path("ffmpeg"), source.Path("build/ffmpeg"));
+         },
+         {"build"},
+         "a link outside its folder: ffmpeg"},
+        {"a name climbing out",
+         [](TempFolder& source) { source.Write("build/ffmpeg", "ffmpeg"); },
+         {"build/../build/ffmpeg"},
+         "an entry outside its folder: build/../build/ffmpeg"},
+        {"an absolute name",
+         [](TempFolder& source) { source.Write("build/ffmpeg", "ffmpeg"); },
+         {"@absolute"},
+         "an entry outside its folder: /"},
+    };
+    for (const auto& [label, make, members, failure] : cases) {
+        TempFolder source;
+        make(source);
+        QStringList names;
+        for (const QString& member : members)
+            names << (member == "@absolute" ? source.Path("build/ffmpeg") : member);
+        const QByteArray bytes = TarXz(source, names);
+        Serve(ffmpeg, bytes, bytes);
+        const auto result = Install("ffmpeg");
+        ASSERT_TRUE(result) << label;
+        EXPECT_TRUE(result->contains(failure)) << label << ": " << result->toStdString();
+        EXPECT_TRUE(Left().isEmpty()) << label << ": " << Left().join(", ").toStdString();
+        EXPECT_EQ(outside.Read("ffmpeg"), "not from the archive") << label;
+        EXPECT_EQ(QDir(outside.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList({"ffmpeg"}))
+            << label;
+    }
 }
 
 namespace {

@@ -132,9 +132,11 @@ TEST_F(TrayConverterServiceTest, StagesTemporaryFilesAndCleansUpAfterARunOrADism
     ASSERT_EQ(staged.size(), 2) << "staged anew on each drop";
     EXPECT_TRUE(staged[0].startsWith(TrayConverterService::StagingFolder() + "/"));
     Service().Dismiss();
-    EXPECT_FALSE(QFileInfo::exists(TrayConverterService::StagingFolder()));
+    EXPECT_TRUE(WaitUntil([] { return !QFileInfo::exists(TrayConverterService::StagingFolder()); }));
 
+    // The dropping program deletes its file as soon as the drop returns, before the copy is made.
     Service().Present({dropped});
+    ASSERT_TRUE(QFile::remove(dropped));
     ConvertTo(To::Docx);
     EXPECT_EQ(Outputs(), QStringList{"note.docx"});
     EXPECT_FALSE(QFileInfo::exists(TrayConverterService::StagingFolder()));
