@@ -15,7 +15,6 @@
 #include <QPainter>
 
 #include <functional>
-#include <tuple>
 
 namespace VorleQuib {
 namespace {
@@ -403,28 +402,6 @@ TEST(Accessibility, ElementsReachTheSystemWithNameRoleAndScreenRectangle)
     EXPECT_EQ(play->rect(), expected);
     play->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(presses, 1);
-}
-
-TEST(Accessibility, AnElementFadedOutAllTheWayIsReportedAsNotOnTheScreen)
-{
-    ElementWindow window;
-    auto& column = window.SetContent<StackPanel>();
-    auto& card = column.Add<StackPanel>();
-    card.Add<TextBlock>(QString("Saved")).Size(12);
-    window.resize(200, 100);
-    window.show();
-    ASSERT_TRUE(WaitUntil([&] { return column.ActualHeight() > 0; }));
-    QAccessibleInterface* saved = FindByName(QAccessible::queryAccessibleInterface(&window), "Saved");
-    ASSERT_NE(saved, nullptr);
-
-    // Halfway through a fade it can still be read; at the end of one, its own or its card's, it cannot.
-    for (const auto& [own, cards, invisible] :
-         {std::tuple{1.0, 0.5, false}, {1.0, 0.0, true}, {0.0, 1.0, true}}) {
-        card.SetOpacity(cards);
-        card.ChildAt(0)->SetOpacity(own);
-        EXPECT_EQ(saved->state().invisible, invisible) << own << " " << cards;
-        EXPECT_EQ(saved->rect().isEmpty(), invisible) << own << " " << cards;
-    }
 }
 
 } // namespace

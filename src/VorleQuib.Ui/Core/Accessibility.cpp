@@ -116,7 +116,7 @@ public:
     {
         ElementView* view = element_ ? ElementView::Of(*element_) : nullptr;
         // An element of a hidden window is not on the screen.
-        if (!view || state().invisible || !view->isVisible())
+        if (!view || !element_->isVisible() || !view->isVisible())
             return {};
         const QRect local = view->viewportTransform().mapRect(element_->RootBounds()).toRect();
         return QRect(view->viewport()->mapToGlobal(local.topLeft()), local.size());
@@ -132,9 +132,7 @@ public:
         QAccessible::State state;
         if (!element_)
             return state;
-        // Faded out all the way, by itself or an ancestor, is as good as hidden: none of it is on the screen.
-        state.invisible =
-            !element_->isVisible() || element_->IsCollapsed() || qFuzzyIsNull(element_->effectiveOpacity());
+        state.invisible = !element_->isVisible() || element_->IsCollapsed();
         state.focusable = element_->IsFocusable();
         state.focused = element_->HasKeyboardFocus();
         state.hotTracked = element_->IsPointerOver();
