@@ -51,7 +51,7 @@ void UpdateService::Start(SettingsStore& settings, UpdateEnvironment environment
     now_ = environment.Now;
     // What an earlier update left behind goes now that this version runs, with or without a feed.
     if (const auto copy = InstalledCopy::Locate(environment.ProgramFolder))
-        copy->RemoveOldVersions();
+        copy->RemoveOldVersions(environment.ProgramFolder);
     const std::optional<QString> feedArgument = UpdatePolicy::FeedArgument(environment.Arguments);
     feed_ = UpdatePolicy::ResolveFeed({feedArgument, environment.EnvironmentFeed, environment.BuiltInFeed});
     // The copy that the updater starts reads the same feed; the environment's it inherits.
