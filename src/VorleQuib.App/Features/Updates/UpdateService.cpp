@@ -53,7 +53,8 @@ void UpdateService::Start(SettingsStore& settings, UpdateEnvironment environment
     // What an earlier update left behind goes now that this version runs, with or without a feed, on the pool.
     if (const auto copy = InstalledCopy::Locate(environment.ProgramFolder))
         RunInBackground(
-            *this, [copy = *copy, folder = environment.ProgramFolder] { copy.RemoveOldVersions(folder); }, [] {});
+            *this, [copy = *copy, folder = environment.ProgramFolder] { copy.RemoveOldVersions(folder); },
+            [] {});
     const std::optional<QString> feedArgument = UpdatePolicy::FeedArgument(environment.Arguments);
     feed_ = UpdatePolicy::ResolveFeed({feedArgument, environment.EnvironmentFeed, environment.BuiltInFeed});
     // The copy that the updater starts reads the same feed; the environment's it inherits.
