@@ -30,12 +30,29 @@ UninstPage uninstConfirm
 UninstPage instfiles
 
 Section "Install"
-    SetOutPath "$INSTDIR"
-    File "${STAGE}\VorleQuib.exe"
-    File "${STAGE}\current"
+    ; A running copy quits first, as if the user chose Quit, so that its files can be replaced: the same request
+    ; that the uninstaller's hook sends (EVENT_MODIFY_STATE). The event lasts as long as the copy that listens,
+    ; so its going tells that the copy ended; the wait gives up after ten seconds.
+    System::Call 'kernel32::OpenEventW(i 0x0002, i 0, w "Local\VorleQuib.Quit") p.r0'
+    StrCmp $0 0 quit
+    System::Call 'kernel32::SetEvent(p r0)'
+    System::Call 'kernel32::CloseHandle(p r0)'
+    StrCpy $5 0
+waitQuit:
+    Sleep 500
+    System::Call 'kernel32::OpenEventW(i 0x0002, i 0, w "Local\VorleQuib.Quit") p.r0'
+    StrCmp $0 0 quit
+    System::Call 'kernel32::CloseHandle(p r0)'
+    IntOp $5 $5 + 1
+    IntCmp $5 20 quit waitQuit quit
+quit:
+    ; The version's folder first and "current" last: until "current" names the new version, whatever it named
+    ; before still starts, and a copy that stops half way never names a folder that is not complete.
     SetOutPath "$INSTDIR\app-${VERSION}"
     File /r "${STAGE}\app-${VERSION}\*.*"
     SetOutPath "$INSTDIR"
+    File "${STAGE}\VorleQuib.exe"
+    File "${STAGE}\current"
     WriteUninstaller "$INSTDIR\Uninstall.exe"
     CreateShortCut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\VorleQuib.exe" "" "$INSTDIR\VorleQuib.exe" 0
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"

@@ -60,8 +60,9 @@ void FileDownload::Start()
 
 void FileDownload::Fetch(const QUrl& address, int redirects)
 {
-    // Every hop must be https, or http to this computer: what arrives in the clear could be anything.
-    if (!WebAddress::IsAllowed(address)) {
+    // Every hop must be https, or http to this computer when the download began there: what arrives in the
+    // clear could be anything.
+    if (!WebAddress::MayFollow(address_, address)) {
         Fail("refused to download from " + address.host() + " without https");
         return;
     }

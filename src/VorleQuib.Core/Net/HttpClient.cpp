@@ -86,7 +86,7 @@ public:
 private:
     void Send(const QUrl& url)
     {
-        if (!WebAddress::IsAllowed(url)) {
+        if (!WebAddress::MayFollow(request_.Url, url)) {
             // Later, like every other answer.
             return Fail(HttpFailure::Refused, "only https, or http to this computer, is allowed: " +
                                                   url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery));

@@ -21,6 +21,14 @@ bool WebAddress::IsAllowed(const QUrl& address)
     return scheme == u"https" || (scheme == u"http" && IsLoopback(address));
 }
 
+bool WebAddress::MayFollow(const QUrl& start, const QUrl& hop)
+{
+    if (!IsAllowed(hop))
+        return false;
+    return hop.scheme().compare(u"https", Qt::CaseInsensitive) == 0 ||
+           start.scheme().compare(u"https", Qt::CaseInsensitive) != 0;
+}
+
 bool WebAddress::SameOrigin(const QUrl& first, const QUrl& second)
 {
     const auto port = [](const QUrl& address) {

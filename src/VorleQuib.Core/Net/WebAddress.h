@@ -11,6 +11,10 @@ bool IsLoopback(const QUrl& address);
 /// https anywhere, or plain http to this computer only.
 bool IsAllowed(const QUrl& address);
 
+/// Whether a request that began at `start` may go on to `hop`: an allowed address, and https all the way when
+/// it began on https, so that no redirect hands the answer to whatever listens in the clear on this computer.
+bool MayFollow(const QUrl& start, const QUrl& hop);
+
 /// Scheme, host and port: a token sent to one origin never goes to another.
 bool SameOrigin(const QUrl& first, const QUrl& second);
 

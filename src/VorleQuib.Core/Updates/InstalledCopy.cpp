@@ -196,15 +196,18 @@ ReleasePackage InstalledCopy::ApplyPending(const QString& programName) const
     return *release;
 }
 
-void InstalledCopy::RemoveOldVersions() const
+void InstalledCopy::RemoveOldVersions(const QString& runningFolder) const
 {
     const auto current = CurrentVersion();
     if (!current)
         return;
     const QString keep = VersionPrefix.toString() + *current;
-    for (const QString& name : QDir(root_).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        if (name.startsWith(VersionPrefix) && name != keep)
-            QDir(Join(root_, name)).removeRecursively();
+    const QString running = QFileInfo(runningFolder).canonicalFilePath();
+    for (const QString& name : QDir(root_).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString folder = Join(root_, name);
+        if (name.startsWith(VersionPrefix) && name != keep && QFileInfo(folder).canonicalFilePath() != running)
+            QDir(folder).removeRecursively();
+    }
 }
 
 } // namespace VorleQuib

@@ -44,9 +44,10 @@ public:
     /// FileError; the current version stays as it was then.
     ReleasePackage ApplyPending(const QString& programName) const;
 
-    /// Removes the folders of versions other than the current one and what an interrupted install left. What
-    /// is still in use stays for the next time.
-    void RemoveOldVersions() const;
+    /// Removes the folders of versions other than the current one and what an interrupted install left, but
+    /// never `runningFolder`, the folder of the program that asks (which may be an older version started
+    /// directly). What is still in use stays for the next time.
+    void RemoveOldVersions(const QString& runningFolder) const;
 
 private:
     QString root_;

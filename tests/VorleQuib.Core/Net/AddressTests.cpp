@@ -28,6 +28,23 @@ TEST(WebAddress, AllowsHttpsAndPlainHttpOnlyToThisComputer)
     for (const auto& [address, allowed] : cases)
         EXPECT_EQ(WebAddress::IsAllowed(QUrl(address)), allowed) << address;
 
+    // A request that began on https stays on https; one that began on loopback http may stay there.
+    const struct {
+        const char* start;
+        const char* hop;
+        bool allowed;
+    } hops[] = {
+        {"https://feed.example/f", "https://cdn.example/p", true},
+        {"https://feed.example/f", "http://127.0.0.1:8080/p", false},
+        {"https://feed.example/f", "http://localhost/p", false},
+        {"https://127.0.0.1:9000/f", "http://127.0.0.1:9000/p", false},
+        {"http://127.0.0.1:8080/f", "http://127.0.0.1:8081/p", true},
+        {"http://127.0.0.1:8080/f", "https://cdn.example/p", true},
+        {"http://127.0.0.1:8080/f", "http://cdn.example/p", false},
+    };
+    for (const auto& [start, hop, allowed] : hops)
+        EXPECT_EQ(WebAddress::MayFollow(QUrl(start), QUrl(hop)), allowed) << start << " -> " << hop;
+
     EXPECT_TRUE(WebAddress::SameOrigin(QUrl("https://a.example/x"), QUrl("https://A.example:443/y?z")));
     EXPECT_FALSE(WebAddress::SameOrigin(QUrl("https://a.example"), QUrl("http://a.example")));
     EXPECT_FALSE(WebAddress::SameOrigin(QUrl("https://a.example"), QUrl("https://b.a.example")));

@@ -77,8 +77,15 @@ TEST(InstalledCopy, SwitchesToAVerifiedReleaseAndRemovesTheOldOne)
     EXPECT_FALSE(QFile::exists(copy.folder.path() + "/packages/VorleQuib-1.0.3.zip"));
     EXPECT_FALSE(copy.copy.PendingRelease("1.0.2"));
 
-    copy.copy.RemoveOldVersions();
+    // A program started directly from an older version's folder keeps its own folder; the rest goes.
+    Files::Replace(copy.folder.path() + "/app-1.0.1/VorleQuib", "older");
+    copy.copy.RemoveOldVersions(copy.folder.path() + "/app-1.0.1");
     EXPECT_FALSE(QDir(copy.folder.path() + "/app-1.0.2").exists());
+    EXPECT_TRUE(QDir(copy.folder.path() + "/app-1.0.3").exists());
+    EXPECT_EQ(Files::Read(copy.folder.path() + "/app-1.0.1/VorleQuib"), "older");
+
+    copy.copy.RemoveOldVersions(copy.folder.path() + "/app-1.0.3");
+    EXPECT_FALSE(QDir(copy.folder.path() + "/app-1.0.1").exists());
     EXPECT_TRUE(QDir(copy.folder.path() + "/app-1.0.3").exists());
 }
 

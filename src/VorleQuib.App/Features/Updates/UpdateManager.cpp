@@ -88,9 +88,16 @@ QString UpdateManager::Address(const QString& file) const
     return feed_.Location + u'/' + file;
 }
 
-std::optional<ReleasePackage> UpdateManager::UpdatePendingRestart(const QString& current) const
+void UpdateManager::FindUpdatePendingRestart(const QString& current,
+                                             std::function<void(std::optional<ReleasePackage>)> found)
 {
-    return copy_ ? copy_->PendingRelease(current) : std::nullopt;
+    if (!copy_) {
+        found(std::nullopt);
+        return;
+    }
+    RunInBackground(
+        *this, [copy = *copy_, current] { return copy.PendingRelease(current); }, found,
+        [found](const std::exception&) { found(std::nullopt); });
 }
 
 void UpdateManager::CheckForUpdates(const QString& current,
@@ -182,37 +189,52 @@ void UpdateManager::DownloadUpdates(const ReleasePackage& release, std::function
 
 void UpdateManager::Downloaded(const ReleasePackage& release, std::function<void()> done, Failed failed)
 {
-    const QString path = copy_->PackagePath(release);
-    // The package is unpacked only once it matches the feed.
-    if (const auto mismatch = ReleaseFeed::Verify(path, release)) {
-        QFile::remove(path);
-        failed(*mismatch);
-        return;
-    }
-    try {
-        copy_->SetPending(release);
-    } catch (const FileError& error) {
-        failed(QString::fromUtf8(error.what()));
-        return;
-    }
-    done();
+    // The package is unpacked only once it matches the feed; reading it whole is work for the pool.
+    RunInBackground(
+        *this,
+        [copy = *copy_, release] {
+            const QString path = copy.PackagePath(release);
+            if (const auto mismatch = ReleaseFeed::Verify(path, release)) {
+                QFile::remove(path);
+                throw UpdateError(*mismatch);
+            }
+            copy.SetPending(release);
+        },
+        std::move(done), [failed](const std::exception& error) { failed(QString::fromUtf8(error.what())); });
 }
 
-void UpdateManager::WaitExitThenApplyUpdates(const ReleasePackage& release, const QStringList& restartArguments)
+void UpdateManager::WaitExitThenApplyUpdates(const ReleasePackage& release, const QStringList& restartArguments,
+                                             std::function<void()> started, Failed failed)
 {
-    if (!copy_)
-        throw UpdateError("this copy was not installed");
-    if (const auto mismatch = ReleaseFeed::Verify(copy_->PackagePath(release), release))
-        throw UpdateError(*mismatch);
-    const QString updater = programFolder_ + QStringLiteral("/VorleQuibUpdate") + ProgramSuffix();
-    if (!QFileInfo(updater).isFile())
-        throw UpdateError("the updater " + updater + " is missing");
-    const QStringList arguments =
-        QStringList{QStringLiteral("--apply"), QString::number(QCoreApplication::applicationPid()),
-                    QStringLiteral("--")} +
-        restartArguments;
-    if (!QProcess::startDetached(updater, arguments, copy_->Root()))
-        throw UpdateError("the updater " + updater + " did not start");
+    if (!copy_) {
+        failed(QStringLiteral("this copy was not installed"));
+        return;
+    }
+    const auto fail = [failed](const std::exception& error) { failed(QString::fromUtf8(error.what())); };
+    RunInBackground(
+        *this,
+        [path = copy_->PackagePath(release), release] {
+            if (const auto mismatch = ReleaseFeed::Verify(path, release))
+                throw UpdateError(*mismatch);
+        },
+        [this, restartArguments, started, fail] {
+            try {
+                const QString updater = programFolder_ + QStringLiteral("/VorleQuibUpdate") + ProgramSuffix();
+                if (!QFileInfo(updater).isFile())
+                    throw UpdateError("the updater " + updater + " is missing");
+                const QStringList arguments =
+                    QStringList{QStringLiteral("--apply"), QString::number(QCoreApplication::applicationPid()),
+                                QStringLiteral("--")} +
+                    restartArguments;
+                if (!QProcess::startDetached(updater, arguments, copy_->Root()))
+                    throw UpdateError("the updater " + updater + " did not start");
+            } catch (const UpdateError& error) {
+                fail(error);
+                return;
+            }
+            started();
+        },
+        fail);
 }
 
 } // namespace VorleQuib

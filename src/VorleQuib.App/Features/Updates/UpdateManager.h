@@ -25,8 +25,10 @@ public:
 
     /// False for a copy that was not installed (run from a build folder).
     bool IsInstalled() const { return copy_.has_value(); }
-    /// A release downloaded and checked earlier that waits for a restart.
-    std::optional<ReleasePackage> UpdatePendingRestart(const QString& current) const;
+    /// Hands `found` the release downloaded and checked earlier that waits for a restart, or nothing; the
+    /// package is checked again on the pool.
+    void FindUpdatePendingRestart(const QString& current,
+                                  std::function<void(std::optional<ReleasePackage>)> found);
 
     using Failed = std::function<void(const QString& message)>;
 
@@ -39,9 +41,10 @@ public:
     void DownloadUpdates(const ReleasePackage& release, std::function<void(int)> progress,
                          std::function<void()> done, Failed failed);
 
-    /// Starts the updater, which waits for this process to end, installs the release and starts the copy again
-    /// with `restartArguments`. Throws UpdateError.
-    void WaitExitThenApplyUpdates(const ReleasePackage& release, const QStringList& restartArguments);
+    /// Checks the package again on the pool, then starts the updater, which waits for this process to end,
+    /// installs the release and starts the copy again with `restartArguments`; `started` follows.
+    void WaitExitThenApplyUpdates(const ReleasePackage& release, const QStringList& restartArguments,
+                                  std::function<void()> started, Failed failed);
 
     /// The name of the feed file of the system this program runs on.
     static QString FeedFileName();

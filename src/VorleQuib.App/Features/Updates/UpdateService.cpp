@@ -1,6 +1,7 @@
 #include "VorleQuib.App/Features/Updates/UpdateService.h"
 
 #include "VorleQuib.App/Features/Updates/UpdateManager.h"
+#include "VorleQuib.Core/Basics/Background.h"
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Core/Updates/ProgramVersion.h"
@@ -49,9 +50,11 @@ void UpdateService::Start(SettingsStore& settings, UpdateEnvironment environment
 {
     settings_ = &settings;
     now_ = environment.Now;
-    // What an earlier update left behind goes now that this version runs, with or without a feed.
+    // What an earlier update left behind goes now that this version runs, with or without a feed, on the pool.
     if (const auto copy = InstalledCopy::Locate(environment.ProgramFolder))
-        copy->RemoveOldVersions();
+        RunInBackground(
+            *this, [copy = *copy, folder = environment.ProgramFolder] { copy.RemoveOldVersions(folder); },
+            [] {});
     const std::optional<QString> feedArgument = UpdatePolicy::FeedArgument(environment.Arguments);
     feed_ = UpdatePolicy::ResolveFeed({feedArgument, environment.EnvironmentFeed, environment.BuiltInFeed});
     // The copy that the updater starts reads the same feed; the environment's it inherits.
@@ -72,10 +75,15 @@ void UpdateService::Start(SettingsStore& settings, UpdateEnvironment environment
               manager_->IsInstalled() ? "True" : "False", feed_.Location);
     if (!manager_->IsInstalled())
         return;
-    if ((pendingRestart_ = manager_->UpdatePendingRestart(CurrentVersion()))) {
+    manager_->FindUpdatePendingRestart(CurrentVersion(), [this](std::optional<ReleasePackage> pending) {
+        if (!pending || busy_ || phase_ == UpdatePhase::Ready)
+            return;
+        pendingRestart_ = std::move(pending);
         availableVersion_ = pendingRestart_->Version;
+        error_.clear();
         phase_ = UpdatePhase::Ready;
-    }
+        emit Changed();
+    });
     checkTimer_ = std::make_unique<Timer>();
     checkTimer_->Start(FirstCheckDelay, [this] { OnTick(); });
 }
@@ -250,16 +258,17 @@ void UpdateService::InstallAndRelaunch(const std::function<void()>& beforeExit)
     if (!release)
         return;
     Log::Info("updates: installing {0}", release->Version);
-    try {
-        manager_->WaitExitThenApplyUpdates(*release, restartArguments_);
-    } catch (const std::exception& error) {
-        Log::Info("updates: install failed: {0}", error.what());
-        error_ = QString::fromUtf8(error.what());
-        Set(UpdatePhase::Failed);
-        return;
-    }
-    if (beforeExit)
-        beforeExit();
+    manager_->WaitExitThenApplyUpdates(
+        *release, restartArguments_,
+        [beforeExit] {
+            if (beforeExit)
+                beforeExit();
+        },
+        [this](const QString& message) {
+            Log::Info("updates: install failed: {0}", message);
+            error_ = message;
+            Set(UpdatePhase::Failed);
+        });
 }
 
 } // namespace VorleQuib

@@ -89,9 +89,22 @@ TEST(UpdateService, DownloadsByItselfWhenAllowedAndFindsTheReleaseAfterARestart)
     UpdateService restarted;
     SignalCount changed(&restarted, &UpdateService::Changed);
     restarted.Start(*fixture.settings, fixture.Environment(fixture.folder.Path("feed")));
-    EXPECT_EQ(restarted.Phase(), UpdatePhase::Ready);
+    ASSERT_TRUE(WaitUntil([&restarted] { return restarted.Phase() == UpdatePhase::Ready; }));
     EXPECT_EQ(restarted.AvailableVersion(), "1.0.3");
-    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(changed.count(), 1);
+
+    // The package is checked once more before the updater gets it: damaged since, it is not installed.
+    const QString package = fixture.folder.Path("copy/packages/VorleQuib-1.0.3.zip");
+    QFile file(package);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek(file.size() / 2);
+    file.write("damage");
+    file.close();
+    bool quit = false;
+    restarted.InstallAndRelaunch([&quit] { quit = true; });
+    ASSERT_TRUE(WaitUntil([&restarted] { return restarted.Phase() == UpdatePhase::Failed; }));
+    EXPECT_TRUE(restarted.Error().contains("SHA-256")) << restarted.Error().toStdString();
+    EXPECT_FALSE(quit);
 }
 
 TEST(UpdateService, ADamagedPackageFailsAndIsNotKept)
