@@ -3,11 +3,11 @@
 #include "VorleQuib.Core/AIUsage/AIJson.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 #include <set>
 
@@ -218,25 +218,50 @@ struct AIUsageHistoryScanner::Totals {
 
 AIUsageHistoryScanner AIUsageHistoryScanner::ForHome(const QString& profile,
                                                      const std::optional<QString>& codexHome,
-                                                     const std::optional<QString>& claudeHome)
+                                                     const std::optional<QString>& claudeHome,
+                                                     FileAccess access)
 {
     const QDir home(profile);
     const QString codex = codexHome.value_or(home.filePath(QStringLiteral(".codex")));
     const QString claude = claudeHome.value_or(home.filePath(QStringLiteral(".claude")));
     return AIUsageHistoryScanner(QDir(codex).filePath(QStringLiteral("sessions")),
                                  QDir(claude).filePath(QStringLiteral("projects")),
-                                 home.filePath(QStringLiteral(".pi/agent/sessions")));
+                                 home.filePath(QStringLiteral(".pi/agent/sessions")), std::move(access));
 }
 
-AIUsageHistoryScanner::AIUsageHistoryScanner(QString codexRoot, QString claudeRoot, QString piRoot)
-    : codexRoot_(std::move(codexRoot)), claudeRoot_(std::move(claudeRoot)), piRoot_(std::move(piRoot))
+AIUsageHistoryScanner::AIUsageHistoryScanner(QString codexRoot, QString claudeRoot, QString piRoot,
+                                             FileAccess access)
+    : codexRoot_(std::move(codexRoot)), claudeRoot_(std::move(claudeRoot)), piRoot_(std::move(piRoot)),
+      access_(std::move(access))
 {
 }
 
 AIUsageHistoryScanner::AIUsageHistoryScanner(AIUsageHistoryScanner&& other) noexcept
     : codexRoot_(std::move(other.codexRoot_)), claudeRoot_(std::move(other.claudeRoot_)),
-      piRoot_(std::move(other.piRoot_)), cache_(std::move(other.cache_))
+      piRoot_(std::move(other.piRoot_)), access_(std::move(other.access_)), cache_(std::move(other.cache_))
 {
+}
+
+std::unique_ptr<QFile> AIUsageLogAccess::OpenFile(const QString& path)
+{
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return nullptr;
+    return file;
+}
+
+std::optional<std::vector<QFileInfo>> AIUsageLogAccess::ListFolder(const QString& folder)
+{
+    // Qt's listing passes over a folder it cannot read without a word; this one tells.
+    const QDir dir(folder);
+    std::error_code error;
+    std::filesystem::directory_iterator entries(dir.filesystemPath(), error);
+    std::vector<QFileInfo> infos;
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error))
+        infos.emplace_back(dir, entries->path().filename());
+    if (error)
+        return std::nullopt;
+    return infos;
 }
 
 AIUsageHistorySnapshot AIUsageHistoryScanner::Scan(Instant now)
@@ -313,11 +338,31 @@ AIUsageHistoryScanner::Totals AIUsageHistoryScanner::ScanRoot(const QString& roo
     std::set<QString> seen;
     const qint64 windowStartMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(windowStart.time_since_epoch()).count();
-    QDirIterator files(root, {QStringLiteral("*.jsonl")}, QDir::Files | QDir::NoDotAndDotDot,
-                       QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString path = files.next();
-        const QFileInfo info = files.fileInfo();
+    // A folder that cannot be listed or a log that cannot be opened ends this root's scan before the clean-up,
+    // so what the cache holds of the files not looked at stays for the next scan.
+    std::vector<QString> folders{root};
+    std::vector<QFileInfo> files;
+    while (!folders.empty() || !files.empty()) {
+        if (files.empty()) {
+            std::optional<std::vector<QFileInfo>> entries = access_.List(folders.back());
+            folders.pop_back();
+            if (!entries)
+                return totals;
+            for (QFileInfo& entry : *entries) {
+                if (entry.isHidden())
+                    continue;
+                if (entry.isDir()) {
+                    if (!entry.isSymLink())
+                        folders.push_back(entry.filePath());
+                } else if (entry.isFile() && entry.fileName().endsWith(u".jsonl", Qt::CaseInsensitive)) {
+                    files.push_back(std::move(entry));
+                }
+            }
+            continue;
+        }
+        const QFileInfo info = std::move(files.back());
+        files.pop_back();
+        const QString path = info.filePath();
         const qint64 modified = info.lastModified().toMSecsSinceEpoch();
         if (modified < windowStartMs)
             continue;
@@ -332,7 +377,9 @@ AIUsageHistoryScanner::Totals AIUsageHistoryScanner::ScanRoot(const QString& roo
         }
         if (!events) {
             std::unique_ptr<Reader> reader = makeReader(windowStart);
-            JsonLines(path, markers, [&](const Json& line) { reader->Read(line); });
+            if (!JsonLines(
+                    path, markers, [&](const Json& line) { reader->Read(line); }, access_.Open))
+                return totals;
             ++parsedFiles_;
             events = reader->Events;
             const std::scoped_lock guard(lock_);
@@ -348,12 +395,13 @@ AIUsageHistoryScanner::Totals AIUsageHistoryScanner::ScanRoot(const QString& roo
     return totals;
 }
 
-void AIUsageHistoryScanner::JsonLines(const QString& path, std::span<const std::string_view> markers,
-                                      const LineVisitor& visit)
+bool AIUsageHistoryScanner::JsonLines(const QString& path, std::span<const std::string_view> markers,
+                                      const LineVisitor& visit, const FileOpener& open)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return;
+    const std::unique_ptr<QFile> opened = open(path);
+    if (!opened)
+        return false;
+    QFile& file = *opened;
     constexpr qint64 BlockSize = 64 * 1024;
     std::string block(std::size_t(BlockSize), '\0');
     std::string partial;
@@ -383,6 +431,7 @@ void AIUsageHistoryScanner::JsonLines(const QString& path, std::span<const std::
     }
     if (!partial.empty())
         take(partial);
+    return true;
 }
 
 std::vector<UsageEvent> AIUsageHistoryScanner::ParseCodex(const std::vector<Json>& lines, Instant windowStart)

@@ -30,6 +30,13 @@ QString CodexCount(const char* at, int input, int output)
         .arg(output);
 }
 
+QByteArray ClaudeLine(int tokens)
+{
+    return QStringLiteral(R"({"timestamp":"2026-12-20T10:00:00Z","message":{"usage":{"input_tokens":%1}}})")
+        .arg(tokens)
+        .toUtf8();
+}
+
 void SetTime(const QString& path, Instant at)
 {
     QFile file(path);
@@ -122,6 +129,47 @@ TEST(AIUsageHistoryScanner, ScansTheHomesAndRereadsOnlyChangedFiles)
     snapshot = scanner.Scan(ScanTime);
     EXPECT_EQ(scanner.ParsedFiles(), 1);
     EXPECT_EQ(snapshot.TokenCosts.at(AIProvider::Codex).Last30DaysTokens, 10);
+}
+
+TEST(AIUsageHistoryScanner, ALogThatCannotBeOpenedIsTriedAgainNextScan)
+{
+    TempFolder home;
+    const QString log = home.Write(".claude/projects/p/a.jsonl", ClaudeLine(5));
+    bool denied = true;
+    auto scanner = AIUsageHistoryScanner::ForHome(
+        home.Path(), std::nullopt, std::nullopt, {.Open = [&](const QString& path) {
+            return denied && path == log ? nullptr : AIUsageLogAccess::OpenFile(path);
+        }});
+    EXPECT_FALSE(scanner.Scan(ScanTime).TokenCosts.contains(AIProvider::Claude));
+
+    denied = false;
+    const AIUsageHistorySnapshot snapshot = scanner.Scan(ScanTime);
+    EXPECT_EQ(scanner.ParsedFiles(), 1);
+    EXPECT_EQ(snapshot.TokenCosts.at(AIProvider::Claude).Last30DaysTokens, 5);
+    EXPECT_EQ(snapshot.LastUsedAt.at(AIProvider::Claude), *ParseInstant(u"2026-12-20T10:00:00Z"));
+}
+
+TEST(AIUsageHistoryScanner, AFolderThatCannotBeListedKeepsWhatTheCacheHolds)
+{
+    TempFolder home;
+    home.Write(".claude/projects/p/a.jsonl", ClaudeLine(5));
+    home.Write(".claude/projects/q/b.jsonl", ClaudeLine(7));
+    home.Write(".claude/projects/q/deeper/c.jsonl", ClaudeLine(11));
+    bool denied = false;
+    auto scanner = AIUsageHistoryScanner::ForHome(
+        home.Path(), std::nullopt, std::nullopt,
+        {.List = [&](const QString& folder) -> std::optional<std::vector<QFileInfo>> {
+            if (denied && folder.endsWith(QLatin1String("/q")))
+                return std::nullopt;
+            return AIUsageLogAccess::ListFolder(folder);
+        }});
+    EXPECT_EQ(scanner.Scan(ScanTime).TokenCosts.at(AIProvider::Claude).Last30DaysTokens, 23);
+
+    denied = true;
+    scanner.Scan(ScanTime);
+    denied = false;
+    EXPECT_EQ(scanner.Scan(ScanTime).TokenCosts.at(AIProvider::Claude).Last30DaysTokens, 23);
+    EXPECT_EQ(scanner.ParsedFiles(), 0) << "the entries of the folder that could not be listed stayed";
 }
 
 TEST(AIUsageHistoryScanner, AddsTokensInSixtyFourBitsAndSaturatesWhereItStores)

@@ -151,12 +151,39 @@ TEST(ProviderAIUsageAdapter, TurnsAnswersIntoErrorsAndRetryTimes)
 
 TEST(ProviderAIUsageAdapter, AValueThatWouldBreakAHeaderIsNoCredential)
 {
+    for (const char* auth : {
+             R"({"tokens":{"access_token":"made-up\r\nX-Injected: 1"}})",
+             R"({"tokens":{"access_token":"made-up\u0000X"}})",
+             R"({"tokens":{"access_token":"made-up","account_id":"acct\r\nX-Injected: 1"}})",
+             R"({"tokens":{"access_token":"made-up","account_id":"acct\nX"}})",
+             R"({"tokens":{"access_token":"made-up","account_id":"acct\u0000"}})",
+             R"({"personal_access_token":"pat\rX"})",
+         }) {
+        Machine codex;
+        codex.Home.Write("home/.codex/auth.json", auth);
+        EXPECT_EQ(codex.Fetch(AIProvider::Codex).Error, "Sign in with `codex login` to read Codex limits.")
+            << auth;
+        EXPECT_TRUE(codex.Server.Requests().empty()) << auth;
+    }
+
+    // Keys from the environment or the credential store, which the keyed services read alike.
+    const QString nul = QStringLiteral("made") + QChar(0) + QStringLiteral("up");
+    for (const auto& [variable, stored] : {std::pair{nul, QString()}, std::pair{QString(), nul},
+                                           std::pair{QString(), QStringLiteral("made\r\nX: 1")}}) {
+        Machine keyed;
+        if (!variable.isEmpty())
+            keyed.Variables["CLINE_API_KEY"] = variable;
+        if (!stored.isEmpty())
+            keyed.Stored["voorle:clinepass.apiKey"] = stored;
+        EXPECT_EQ(keyed.Fetch(AIProvider::ClinePass).Error,
+                  "Configure a ClinePass API key in the environment or Credential Manager.");
+        EXPECT_TRUE(keyed.Server.Requests().empty());
+    }
+
     Machine machine;
-    machine.Home.Write("home/.codex/auth.json", R"({"tokens":{"access_token":"made-up\r\nX-Injected: 1"}})");
     machine.Variables["GITHUB_TOKEN"] = QStringLiteral("made\nup");
     const QByteArray payload = QByteArray(R"({"sub":"user\r\nX: 1"})").toBase64(QByteArray::Base64UrlEncoding);
     machine.Home.Write("roaming/Cursor/User/globalStorage/state.vscdb", "");
-    EXPECT_EQ(machine.Fetch(AIProvider::Codex).Error, "Sign in with `codex login` to read Codex limits.");
     EXPECT_EQ(machine.Fetch(AIProvider::Copilot).Error, "Sign in with GitHub CLI or Copilot to read usage.");
     {
         AIUsageEnvironment environment = *machine.Environment();
@@ -223,6 +250,30 @@ TEST(ProviderAIUsageAdapter, StopsBeforeAnyRequestWhenSomethingIsMissing)
         EXPECT_EQ(status.Error, QString::fromUtf8(error)) << NameOf(provider);
         EXPECT_EQ(status.Detected, detected) << NameOf(provider);
     }
+    EXPECT_TRUE(machine.Server.Requests().empty());
+}
+
+TEST(ProviderAIUsageAdapter, AnUnexpectedFailureIsThatProvidersOwn)
+{
+    Machine machine;
+    AIUsageEnvironment environment = *machine.Environment();
+    environment.Credential = [](const QString&, const QString&) -> std::optional<QString> {
+        throw std::runtime_error("the credential store broke");
+    };
+    for (const AIProvider provider : {AIProvider::Zai, AIProvider::ClinePass}) {
+        QObject owner;
+        std::optional<AIProviderStatus> result;
+        ProviderAIUsageAdapter(std::make_shared<const AIUsageEnvironment>(environment), provider)
+            .FetchAsync(owner, {}, [&](AIProviderStatus status) { result = std::move(status); });
+        ASSERT_TRUE(WaitUntil([&] { return result.has_value(); }));
+        EXPECT_EQ(result->Provider, provider);
+        EXPECT_EQ(result->Error, "Could not reach the provider.");
+        EXPECT_FALSE(result->RetryAt);
+    }
+    ASSERT_EQ(machine.Diagnosed->size(), 2u);
+    EXPECT_TRUE(machine.Diagnosed->front().startsWith(
+        QStringLiteral("Z.ai: UnexpectedException: the credential store broke")))
+        << machine.Diagnosed->front();
     EXPECT_TRUE(machine.Server.Requests().empty());
 }
 

@@ -11,6 +11,7 @@
 #include "VorleQuib.Platform/Credentials/CredentialStore.h"
 #include "VorleQuib.Platform/ListeningPorts/ListeningPorts.h"
 #include "VorleQuib.Platform/Process/ChildProcess.h"
+#include "VorleQuib.Platform/SharedRead/SharedRead.h"
 #include "VorleQuib.Platform/SystemStats/SystemStats.h"
 
 #include <QCoreApplication>
@@ -143,7 +144,7 @@ void Create()
         state.Environment = MakeEnvironment();
     AIUsageAddresses::AddDefaults();
     state.Scanner = std::make_shared<AIUsageHistoryScanner>(AIUsageHistoryScanner::ForHome(
-        state.Environment->Home, state.Environment->CodexHome(), state.Environment->ClaudeHome()));
+        state.Environment->Home, state.Environment->CodexHome(), state.Environment->ClaudeHome(), LogAccess()));
     std::vector<std::unique_ptr<IAIUsageAdapter>> adapters;
     for (const AIProvider provider : AIProviderExtensions::All())
         adapters.push_back(std::make_unique<ProviderAIUsageAdapter>(state.Environment, provider));
@@ -190,6 +191,11 @@ std::shared_ptr<const AIUsageEnvironment> Environment()
     if (!The().Environment)
         The().Environment = MakeEnvironment();
     return The().Environment;
+}
+
+AIUsageLogAccess LogAccess()
+{
+    return {.Open = &SharedRead::Open};
 }
 
 void Reset(std::shared_ptr<const AIUsageEnvironment> environment)

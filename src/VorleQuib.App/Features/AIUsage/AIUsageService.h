@@ -2,6 +2,7 @@
 
 #include "VorleQuib.Core/AIUsage/AIActivityClassifier.h"
 #include "VorleQuib.Core/AIUsage/AIUsageEnvironment.h"
+#include "VorleQuib.Core/AIUsage/AIUsageHistoryScanner.h"
 #include "VorleQuib.Core/AIUsage/AIUsageStore.h"
 
 #include <QObject>
@@ -44,6 +45,9 @@ std::optional<QString> RunProcess(const QString& program, const QStringList& arg
 
 std::vector<AIProviderStatus> LoadCache();
 void SaveCache(const std::vector<AIProviderStatus>& statuses);
+
+/// How the history scanner reaches the agents' logs: they may go on renaming and deleting them while it reads.
+AIUsageLogAccess LogAccess();
 
 /// The environment of the fetchers; the homes honour the agents' own variables.
 std::shared_ptr<const AIUsageEnvironment> Environment();

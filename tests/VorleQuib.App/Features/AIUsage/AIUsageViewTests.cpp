@@ -104,6 +104,30 @@ TEST(AIUsageService, StartsEmptyFromAnUnreadableCacheAndCountsViewers)
     QFile::remove(cache);
 }
 
+TEST(AIUsageService, ReadsALogWhileItsAgentRenamesAndDeletesIt)
+{
+    TempFolder home;
+    const QString log = home.Write("sessions/a.jsonl", R"({"usage":1})"
+                                                       "\n"
+                                                       R"({"usage":2})");
+    // A line of the log is read while the agent rotates it, as the scan's own visitor would see it.
+    std::vector<double> seen;
+    constexpr std::string_view markers[] = {"usage"};
+    const bool opened = AIUsageHistoryScanner::JsonLines(
+        log, markers,
+        [&](const Json& line) {
+            if (seen.empty()) {
+                EXPECT_TRUE(QFile::rename(log, home.Path("sessions/a.old")));
+                EXPECT_TRUE(QFile::remove(home.Path("sessions/a.old")));
+            }
+            seen.push_back(*line["usage"].AsDouble());
+        },
+        AIUsageService::LogAccess().Open);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(seen, (std::vector<double>{1, 2}));
+    EXPECT_FALSE(QFileInfo::exists(log));
+}
+
 TEST(AIUsageService, RunsAProgramForItsOutputOnlyWhenItSucceedsInTime)
 {
     if (QDir::listSeparator() == u';') {
