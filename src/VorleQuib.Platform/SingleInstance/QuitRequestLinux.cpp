@@ -1,7 +1,7 @@
 #include "VorleQuib.Platform/SingleInstance/QuitRequest.h"
 
 #include "VorleQuib.Core/Basics/Log.h"
-#include "VorleQuib.Platform/SingleInstance/RuntimeFolder.h"
+#include "VorleQuib.Platform/SingleInstance/Linux/RuntimeFolder.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>

@@ -1,4 +1,4 @@
-#include "VorleQuib.Platform/SingleInstance/RuntimeFolder.h"
+#include "VorleQuib.Platform/SingleInstance/Linux/RuntimeFolder.h"
 
 #include "VorleQuib.Core/Basics/AppPaths.h"
 
