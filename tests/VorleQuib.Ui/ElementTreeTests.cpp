@@ -46,9 +46,7 @@ struct LiveTree {
 
     LiveTree() : Root(new StackPanel)
     {
-        Tree.SetRoot(*Root);
-        Tree.SetAvailableSize({300, 200});
-        Tree.SetLive(true);
+        Testing::MakeLive(Tree, *Root, {300, 200});
         Tree.UpdateLayout();
     }
 };

@@ -46,6 +46,14 @@ inline bool ShowsWithItsHolders(const Element& element)
     return true;
 }
 
+/// Makes `root` the root of `tree`, live without a window and laid out in a room of `size`.
+inline void MakeLive(ElementTree& tree, Element& root, QSizeF size)
+{
+    tree.SetRoot(root);
+    tree.SetAvailableSize(size);
+    tree.SetLive(true);
+}
+
 /// A live tree without a window, laid out in a room of `size`; children of its Grid root fill the room unless
 /// aligned.
 struct Room {
@@ -54,9 +62,7 @@ struct Room {
 
     explicit Room(QSizeF size = {100, 100}) : Root(new Grid)
     {
-        Tree.SetRoot(*Root);
-        Tree.SetAvailableSize(size);
-        Tree.SetLive(true);
+        MakeLive(Tree, *Root, size);
         Tree.UpdateLayout();
     }
     void Layout() { Tree.UpdateLayout(); }

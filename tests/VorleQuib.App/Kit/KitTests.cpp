@@ -67,9 +67,7 @@ TEST(Visuals, ClipContinuousFollowsTheElementsSizeAndIsEmptyBeforeIt)
 
     ElementTree tree;
     auto& root = element->Size(100, 50);
-    tree.SetRoot(root);
-    tree.SetAvailableSize({300, 200});
-    tree.SetLive(true);
+    Testing::MakeLive(tree, root, {300, 200});
     tree.UpdateLayout();
     EXPECT_EQ(element->ClipPath(), Visuals::ContinuousRoundedRect(100, 50, 12));
     element->SetWidth(60);

@@ -1,6 +1,7 @@
 #include "VorleQuib.App/Kit/ScrollFades.h"
 #include "VorleQuib.Ui/Core/ElementTree.h"
 
+#include "VorleQuib.Ui/Fixtures.h"
 #include "support/Support.h"
 
 namespace VorleQuib {
@@ -10,9 +11,7 @@ TEST(ScrollFades, EachBandShowsWhileThereIsMoreToScrollToOnItsSide)
 {
     ElementTree tree;
     auto* grid = new Grid;
-    tree.SetRoot(*grid);
-    tree.SetAvailableSize({200, 100});
-    tree.SetLive(true);
+    Testing::MakeLive(tree, *grid, {200, 100});
     auto& viewer = grid->Add<ScrollViewer>();
     auto& content = viewer.Set<Border>().Height(300);
     ScrollFades::Attach(*grid, viewer, 20);

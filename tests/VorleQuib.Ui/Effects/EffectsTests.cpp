@@ -5,6 +5,7 @@
 #include "VorleQuib.Ui/Layout/Border.h"
 #include "VorleQuib.Ui/Layout/Grid.h"
 
+#include "VorleQuib.Ui/Fixtures.h"
 #include "support/Support.h"
 
 #include <QPainter>
@@ -20,9 +21,7 @@ struct Scene {
     Scene()
     {
         Root->Background(Qt::white);
-        Tree.SetRoot(*Root);
-        Tree.SetAvailableSize({200, 200});
-        Tree.SetLive(true);
+        Testing::MakeLive(Tree, *Root, {200, 200});
     }
 
     QImage Draw()

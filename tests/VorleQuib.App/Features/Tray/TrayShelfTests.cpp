@@ -4,6 +4,7 @@
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Ui/Controls/ScrollViewer.h"
 #include "VorleQuib.Ui/Core/ElementTree.h"
+#include "VorleQuib.Ui/Fixtures.h"
 #include "VorleQuib.Ui/Layout/StackPanel.h"
 #include "support/StandInVorleHost.h"
 #include "support/Support.h"
@@ -22,12 +23,7 @@ namespace {
 
 class TrayShelfTest : public Testing::EmptyTrayTest {
 protected:
-    TrayShelfTest()
-    {
-        tree_.SetRoot(*shelf_);
-        tree_.SetAvailableSize({500, 100});
-        tree_.SetLive(true);
-    }
+    TrayShelfTest() { Testing::MakeLive(tree_, *shelf_, {500, 100}); }
 
     /// Presses the key where the shelf takes the keyboard; whether the shelf handled it.
     bool Press(int key, Qt::KeyboardModifiers modifiers = {})

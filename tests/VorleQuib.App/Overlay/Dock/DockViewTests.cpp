@@ -5,6 +5,7 @@
 #include "VorleQuib.Ui/Layout/Border.h"
 #include "VorleQuib.Ui/Text/TextBlock.h"
 
+#include "VorleQuib.Ui/Fixtures.h"
 #include "support/Support.h"
 
 namespace VorleQuib {
@@ -29,12 +30,7 @@ void Collect(const Element& element, const std::function<void(const Element&)>& 
 /// The dock in a live tree, over workspaces registered by a feature of the test.
 class DockTest : public testing::Test {
 protected:
-    DockTest()
-    {
-        tree_.SetRoot(*dock_);
-        tree_.SetAvailableSize({800, 100});
-        tree_.SetLive(true);
-    }
+    DockTest() { Testing::MakeLive(tree_, *dock_, {800, 100}); }
     ~DockTest() override { FeatureRegistry::Initialize(*store_, {}); }
 
     void Register(std::function<void(FeatureHost&)> registration)

@@ -11,6 +11,7 @@
 #include "VorleQuib.Ui/Effects/ContentBlur.h"
 #include "VorleQuib.Ui/Layout/Grid.h"
 
+#include "VorleQuib.Ui/Fixtures.h"
 #include "support/StandInVorleHost.h"
 #include "support/Support.h"
 
@@ -87,9 +88,7 @@ struct Panel {
     Panel(SettingsStore& store, std::function<WorkspaceContext()> context)
         : Host(&Root->Add<WorkspaceHost>(store, std::move(context)))
     {
-        Tree.SetRoot(*Root);
-        Tree.SetAvailableSize({800, 400});
-        Tree.SetLive(true);
+        Testing::MakeLive(Tree, *Root, {800, 400});
         Tree.UpdateLayout();
     }
 };

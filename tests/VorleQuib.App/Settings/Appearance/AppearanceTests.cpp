@@ -15,6 +15,7 @@
 
 #include "support/StageOverlays.h"
 
+#include "VorleQuib.Ui/Fixtures.h"
 #include "support/Support.h"
 
 namespace VorleQuib {
@@ -146,9 +147,7 @@ struct PaneFixture : testing::Test {
     {
         auto page = MakePinned<StackPanel>();
         Page = page.Get();
-        Tree.SetRoot(*page);
-        Tree.SetAvailableSize({700, 1200});
-        Tree.SetLive(true);
+        Testing::MakeLive(Tree, *page, {700, 1200});
         const auto cards =
             AppearancePane::Build(AppearancePane::Services{.Store = *Store,
                                                            .Preview = [this] { ++Previews; },

@@ -15,6 +15,7 @@
 
 #include "support/StageOverlays.h"
 
+#include "VorleQuib.Ui/Fixtures.h"
 #include "support/Support.h"
 
 namespace VorleQuib {
@@ -149,9 +150,7 @@ struct DisplaysFixture : testing::Test {
     void Build()
     {
         Page = new StackPanel;
-        Tree.SetRoot(*Page);
-        Tree.SetAvailableSize({700, 1200});
-        Tree.SetLive(true);
+        Testing::MakeLive(Tree, *Page, {700, 1200});
         for (const auto& card : DisplaysPane::Build(
                  DisplaysPane::Services{.Store = *Store, .Displays = [this] { return Displays(); }}))
             Page->Insert(*card());
