@@ -87,7 +87,10 @@ int main(int argc, char** argv)
         {"1 MiB of words",
          Repeated(QStringLiteral("the quick brown fox jumps over the lazy dog "), 1024 * 1024)},
         {"1 MiB without a space", Repeated(QStringLiteral("x"), 1024 * 1024)},
+        {"2 KiB of emoji", Repeated(QStringLiteral("😀"), 2 * 1024)},
         {"1 MiB of emoji", Repeated(QStringLiteral("😀"), 1024 * 1024)},
+        // Nothing visible: the longest start that the card lays out.
+        {"1 MiB of zero-width spaces", Repeated(QString(QChar(0x200B)), 1024 * 1024)},
     };
     std::int64_t id = 0;
     for (const Kind& kind : kinds) {
