@@ -27,6 +27,18 @@ QString LogOf(Journey& journey)
     return journey.Log().join('\n');
 }
 
+/// Rests the pointer on `point`, coming from a little above and to the left a moment later, as a hand does:
+/// under Wine a window is not told of a pointer that jumps into it, so the card would never know it is
+/// pointed at.
+void PointAt(Journey& journey, QPoint point)
+{
+    journey.MoveTo(point - QPoint(6, 6));
+    QElapsedTimer moment;
+    moment.start();
+    journey.WaitFor([&] { return moment.elapsed() >= 300; });
+    journey.MoveTo(point);
+}
+
 } // namespace
 
 TEST(Chat, AcceptsTheNoticeAndTriesToLinkThroughTheBridge)
@@ -73,7 +85,7 @@ TEST(Chat, TheSampleShowsAPhotoThenATextThenAVoiceNote)
     journey.Screenshot("sample-voice");
 
     // Hovering the card shows the reply field for the conversation under the pointer.
-    journey.MoveTo(journey.Get("Teodor, Voice message").Centre());
+    PointAt(journey, journey.Get("Teodor, Voice message").Centre());
     journey.Get("Record a voice message", 5s);
     journey.Screenshot("sample-reply");
 
@@ -195,7 +207,7 @@ public:
     void PressReplyBox(const QString& row)
     {
         const QRect bounds = journey.Get(row).Bounds;
-        journey.MoveTo({bounds.center().x(), bounds.bottom() - 4});
+        PointAt(journey, {bounds.center().x(), bounds.bottom() - 4});
         const AccessibleElement attach = journey.Get("Send a file", 5s);
         const AccessibleElement send = journey.Get("Record a voice message", 5s);
         journey.Click(QPoint((attach.Bounds.right() + send.Bounds.left()) / 2, attach.Centre().y()));
@@ -299,12 +311,11 @@ TEST(Chat, LinksByTheCodeOnTheScreenThenAReplyTypedIntoTheCardGoesToTheBridge)
 TEST(Chat, OverAWindowCoveringTheDisplayTheReplyIsTypedThroughCaptureAndAFailureKeepsIt)
 {
     // A program in front that covers its whole display, as a game or a film does; it also holds the copy that
-    // is pasted into the reply below. Wine draws its active window above the topmost overlay, and its card took
-    // no pointer while another program was in front, nor alone with one row (docs/platforms.md): there the
-    // reply is typed with the settings window open, as a user who came from it, and nothing is pasted.
+    // is pasted into the reply below. Under Wine the program's windows are placed by Wine itself, and the
+    // window manager raises the program in front above them, the topmost overlay too (docs/platforms.md): there
+    // the reply is typed with no other program, and nothing is pasted.
     const bool covered = !Journey::UnderWine();
-    StandIn stand({.Environment = {{"VORLEQUIB_STAND_IN_BRIDGE_FAILS", "1"}},
-                   .Arguments = covered ? QStringList() : QStringList{"--settings:WhatsApp"}});
+    StandIn stand({.Environment = {{"VORLEQUIB_STAND_IN_BRIDGE_FAILS", "1"}}});
     Journey& journey = stand.journey;
     QProcess other;
     const auto ask = [&](const QString& command) {
@@ -367,9 +378,6 @@ TEST(Chat, OverAWindowCoveringTheDisplayTheReplyIsTypedThroughCaptureAndAFailure
 
 TEST(Chat, AFourthChatPushesOutTheOldestAndReactionsAndFilesGoToTheChatPointedAt)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP() << "under Wine the program's list of elements loses the card once the pointer is on a row "
-                        "(docs/platforms.md)";
     StandIn stand({.Environment = {{"VORLEQUIB_STAND_IN_BRIDGE_CHATS", "4"}}});
     Journey& journey = stand.journey;
     journey.Get("Davi Rocha, Call me back");
@@ -379,7 +387,7 @@ TEST(Chat, AFourthChatPushesOutTheOldestAndReactionsAndFilesGoToTheChatPointedAt
     journey.Screenshot("three-chats");
 
     // A reaction to the chat the pointer was on, though the reply field lies below the newest.
-    journey.MoveTo(journey.Get("Bruno Costa, Are you coming?").Centre());
+    PointAt(journey, journey.Get("Bruno Costa, Are you coming?").Centre());
     journey.Click("Reactions");
     journey.Screenshot("reactions");
     journey.Click("👍");
@@ -389,33 +397,35 @@ TEST(Chat, AFourthChatPushesOutTheOldestAndReactionsAndFilesGoToTheChatPointedAt
     ASSERT_TRUE(journey.WaitFor([&] { return stand.Shows("Bruno Costa, You: 👍"); }, 5s));
     EXPECT_TRUE(journey.WaitFor([&] { return !stand.Shows("Bruno Costa, You: 👍"); }, 10s));
 
-    // A file picked for another chat.
-    const QString file = stand.Path("agenda.txt");
-    WriteFile(file, "10:00 planning\n");
-    journey.MoveTo(journey.Get("Carla Dias, See you soon").Centre());
-    journey.Click("Send a file");
-    ASSERT_TRUE(journey.WaitFor([] {
-        return !RunTool("xdotool", {"search", "--onlyvisible", "--name", "^Open$"}).isEmpty();
-    })) << "no file picker";
-    journey.Screenshot("picker");
-    journey.Type(Journey::ProgramPath(file));
-    journey.Keys("Return");
-    ASSERT_TRUE(journey.WaitFor([&] { return stand.Command("sendFile").has_value(); }))
-        << LogOf(journey).toStdString();
-    EXPECT_EQ((*stand.Command("sendFile"))["chat"].toString(), "4915550103@s.whatsapp.net");
-    // The stand-in copies what it was given once it has written down the command.
-    EXPECT_TRUE(journey.WaitFor([&] {
-        return Files::Read(stand.Path("heard.txt.sendFile")).value_or(QByteArray()) == "10:00 planning\n";
-    })) << QJsonDocument(*stand.Command("sendFile")).toJson().toStdString();
-    ASSERT_TRUE(journey.WaitFor([&] { return stand.Shows("Carla Dias, You: agenda.txt"); }, 5s));
-    journey.Screenshot("file-sent");
+    // A file picked for another chat. Under Wine the picker's window was not found by its title (not followed).
+    if (!Journey::UnderWine()) {
+        const QString file = stand.Path("agenda.txt");
+        WriteFile(file, "10:00 planning\n");
+        PointAt(journey, journey.Get("Carla Dias, See you soon").Centre());
+        journey.Click("Send a file");
+        ASSERT_TRUE(journey.WaitFor([] {
+            return !RunTool("xdotool", {"search", "--onlyvisible", "--name", "^Open$"}).isEmpty();
+        })) << "no file picker";
+        journey.Screenshot("picker");
+        journey.Type(Journey::ProgramPath(file));
+        journey.Keys("Return");
+        ASSERT_TRUE(journey.WaitFor([&] { return stand.Command("sendFile").has_value(); }))
+            << LogOf(journey).toStdString();
+        EXPECT_EQ((*stand.Command("sendFile"))["chat"].toString(), "4915550103@s.whatsapp.net");
+        // The stand-in copies what it was given once it has written down the command.
+        EXPECT_TRUE(journey.WaitFor([&] {
+            return Files::Read(stand.Path("heard.txt.sendFile")).value_or(QByteArray()) == "10:00 planning\n";
+        })) << QJsonDocument(*stand.Command("sendFile")).toJson().toStdString();
+        ASSERT_TRUE(journey.WaitFor([&] { return stand.Shows("Carla Dias, You: agenda.txt"); }, 5s));
+        journey.Screenshot("file-sent");
+    }
 
     // Left alone, the card folds to its wings; pointing at them unfolds it.
     journey.MoveTo({5, 700});
     const AccessibleElement wing = journey.Get("Message from Davi Rocha", 30s);
     EXPECT_FALSE(stand.Shows("Davi Rocha, Call me back"));
     journey.Screenshot("folded");
-    journey.MoveTo(wing.Centre());
+    PointAt(journey, wing.Centre());
     ASSERT_TRUE(journey.WaitFor([&] { return stand.Shows("Davi Rocha, Call me back"); }, 5s));
     journey.Screenshot("unfolded");
 }
@@ -435,7 +445,7 @@ TEST(Chat, AReceivedNotePlaysBesideItsWavAndARecordedOneGoesToTheBridgeAsOgg)
     Journey& journey = stand.journey;
 
     const AccessibleElement row = journey.Get("Elena Souza, Voice message");
-    journey.MoveTo(row.Centre());
+    PointAt(journey, row.Centre());
     journey.Click("Play");
     journey.Get("Pause", 10s);
     // The played part of the bars takes the accent colour, as the play button has it.
@@ -461,7 +471,7 @@ TEST(Chat, AReceivedNotePlaysBesideItsWavAndARecordedOneGoesToTheBridgeAsOgg)
     journey.Get("Play", 10s);
 
     // A voice note of its own: recorded, paused, resumed and sent.
-    journey.MoveTo(row.Centre());
+    PointAt(journey, row.Centre());
     journey.Click("Record a voice message");
     ASSERT_TRUE(journey.WaitForLog("messages: recording from ")) << LogOf(journey).toStdString();
     QElapsedTimer recording;

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <cmath>
@@ -183,9 +184,15 @@ void TextBlockBase::Layout(double width)
             else
                 tooLong = middle;
         }
-        // Never end on the first half of a surrogate pair.
-        if (fits > 0 && text[fits - 1].isHighSurrogate())
-            --fits;
+        // Never end inside a character: not between a letter and its marks, nor inside a pair of surrogates or
+        // an emoji's sequence. What decides that lies just around the end, so only a little past it is looked
+        // at.
+        if (fits > 0 && fits < text.size()) {
+            QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text.left(fits + 32));
+            characters.setPosition(fits);
+            if (!characters.isAtBoundary())
+                fits = int(std::max<qsizetype>(0, characters.toPreviousBoundary()));
+        }
         return text.left(fits) + u'…';
     };
 

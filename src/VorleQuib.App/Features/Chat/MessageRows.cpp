@@ -5,6 +5,8 @@
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Ui/Text/TextBlock.h"
 
+#include <QTextBoundaryFinder>
+
 #include <cmath>
 #include <map>
 #include <memory>
@@ -22,6 +24,47 @@ std::map<QString, int>& LineCounts()
 {
     static std::map<QString, int> counts;
     return counts;
+}
+
+/// Texts up to this long are laid out whole, which costs little.
+constexpr qsizetype WholeUpTo = 1024;
+/// How far past a cut the text is looked at to find where the character there ends.
+constexpr qsizetype LookPast = 64;
+
+TextBlock* Block(const QString& text, Brush brush)
+{
+    auto* block = new TextBlock;
+    block->Text(text)
+        .Family(Visuals::TextFont)
+        .Size(14)
+        .LineHeight(LineHeight)
+        .Foreground(std::move(brush))
+        .Trimmed();
+    block->SetMaxLines(1);
+    block->SetHitTestVisible(false);
+    return block;
+}
+
+/// Where the character at `at` ends: never between a letter and its marks, nor inside a pair of surrogates or
+/// an emoji's sequence. What decides that lies just around `at`, so only the text up to a little past it is
+/// looked at. A character longer than that look ends before it, or, where it is all there is, at `at` outside a
+/// pair of surrogates.
+qsizetype CharacterEnd(const QString& text, qsizetype at)
+{
+    if (at >= text.size())
+        return text.size();
+    const QString around = text.left(at + LookPast);
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, around);
+    characters.setPosition(at);
+    if (characters.isAtBoundary())
+        return at;
+    if (const qsizetype next = characters.toNextBoundary();
+        next > 0 && (next < around.size() || next == text.size()))
+        return next;
+    characters.setPosition(at);
+    if (const qsizetype previous = characters.toPreviousBoundary(); previous > 0)
+        return previous;
+    return text[at - 1].isHighSurrogate() && text[at].isLowSurrogate() ? at - 1 : at;
 }
 
 } // namespace
@@ -103,28 +146,40 @@ double ExtraHeight(const MessagesStore& store)
     return MessageActivityLayout::ExtraHeight(heights, store.ShowsReplyField());
 }
 
+QString Shown(const QString& text)
+{
+    if (text.size() <= WholeUpTo)
+        return text;
+    // Ever longer starts of the text are laid out until one runs to four lines: its first two are the whole
+    // text's, and its third is long enough that the second ends with the same ellipsis.
+    for (qsizetype length = WholeUpTo / 2;; length *= 2) {
+        const qsizetype cut = CharacterEnd(text, std::min(length, ShownLimit));
+        if (cut >= text.size())
+            return text;
+        const std::unique_ptr<TextBlock> block(Block(text.left(cut), Visuals::White(1)));
+        block->SetWrapping(TextWrapping::Wrap);
+        block->SetMaxLines(0);
+        block->Measure({TextWidth, 1e9});
+        if (block->DesiredSize().height() >= 3.5 * LineHeight || length >= ShownLimit)
+            return text.left(cut);
+    }
+}
+
 TextBlock* BodyBlock(const QString& text, Brush brush)
 {
-    auto* block = new TextBlock;
-    block->Text(text)
-        .Family(Visuals::TextFont)
-        .Size(14)
-        .LineHeight(LineHeight)
-        .Foreground(std::move(brush))
-        .Trimmed();
-    block->SetMaxLines(1);
-    block->SetHitTestVisible(false);
-    return block;
+    return Block(Shown(text), std::move(brush));
 }
 
 int MeasureLines(const QString& text)
 {
     if (text.isEmpty())
         return 0;
+    // Remembered by what is laid out, so that the cache never holds a whole long text.
+    const QString shown = Shown(text);
     auto& counts = LineCounts();
-    if (const auto found = counts.find(text); found != counts.end())
+    if (const auto found = counts.find(shown); found != counts.end())
         return found->second;
-    std::unique_ptr<TextBlock> block(BodyBlock(text, Visuals::White(1)));
+    std::unique_ptr<TextBlock> block(Block(shown, Visuals::White(1)));
     block->SetWrapping(TextWrapping::Wrap);
     block->SetTrimming(TextTrimming::None);
     block->SetMaxLines(0);
@@ -132,7 +187,7 @@ int MeasureLines(const QString& text)
     const int lines = std::max(1, int(std::nearbyint(block->DesiredSize().height() / LineHeight)));
     if (counts.size() > 200)
         counts.clear();
-    counts[text] = lines;
+    counts[shown] = lines;
     return lines;
 }
 

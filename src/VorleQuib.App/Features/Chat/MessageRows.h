@@ -41,7 +41,13 @@ double RowHeight(const MessageEntry& entry, const MessagesStore& store);
 double ExtraHeight(const MessagesStore& store);
 /// The wrapped line count of a text at the text column's width; remembered for the last 200 texts.
 int MeasureLines(const QString& text);
-/// One line of 14 px text, cut with an ellipsis, deaf to the pointer.
+/// As much of a text as a row can show. A message comes from a stranger and may be of any length, while a row
+/// shows two lines of it at most: a long text is cut between two characters where it has taken four lines (so
+/// that it still runs past the second line and ends there with the same ellipsis as the whole one), and in any
+/// case after about `ShownLimit` UTF-16 units.
+QString Shown(const QString& text);
+inline constexpr qsizetype ShownLimit = 64 * 1024;
+/// One line of 14 px text, cut with an ellipsis, deaf to the pointer; it holds what the row can show of `text`.
 TextBlock* BodyBlock(const QString& text, Brush brush);
 /// "now", "12 s", "4 min", "2 h".
 QString Age(Instant then, Instant now);

@@ -1,7 +1,14 @@
 #include "CardFixture.h"
 
 #include "VorleQuib.App/Features/Chat/MessageRows.h"
+#include "VorleQuib.App/Kit/Visuals.h"
 #include "VorleQuib.Core/Basics/Strings.h"
+#include "VorleQuib.Ui/Text/TextBlock.h"
+
+#include <QPainter>
+#include <QTextBoundaryFinder>
+
+#include <memory>
 
 namespace VorleQuib {
 
@@ -136,6 +143,69 @@ TEST_F(Rows, AFoldedOrEmptyCardTakesNoHeight)
     Elapse(10s);
     ASSERT_TRUE(store->Folded());
     EXPECT_EQ(MessageRows::ExtraHeight(*store), 0);
+}
+
+namespace {
+
+/// A row's text as the card draws it: wrapped to the two lines a long text takes.
+QImage TwoLines(TextBlock& block)
+{
+    block.SetWrapping(TextWrapping::Wrap);
+    block.SetMaxLines(2);
+    block.Measure({MessageRows::TextWidth, 2 * MessageRows::LineHeight});
+    block.Arrange({0, 0, MessageRows::TextWidth, 2 * MessageRows::LineHeight});
+    QImage canvas(int(MessageRows::TextWidth), int(2 * MessageRows::LineHeight), QImage::Format_ARGB32);
+    canvas.fill(Qt::black);
+    QPainter painter(&canvas);
+    block.paint(&painter, nullptr, nullptr);
+    return canvas;
+}
+
+} // namespace
+
+TEST(MessageRowsShown, ALongTextIsCutBetweenCharactersAndItsRowLooksTheSame)
+{
+    const auto repeated = [](const QString& piece, int times) { return piece.repeated(times); };
+    const std::vector<std::pair<const char*, QString>> cases{
+        {"words", repeated("the quick brown fox jumps over the lazy dog ", 500)},
+        {"no space", repeated("x", 20000)},
+        {"emoji", repeated("😀", 10000)},
+        {"a flag after an odd start", "🇩" + repeated("🇩🇪", 5000)},
+        {"letters with marks", repeated("e\u0301\u0323", 7000)},
+        {"a family of four", repeated("👨\u200D👩\u200D👧\u200D👦", 3000)},
+        {"line breaks", repeated("a\n", 10000)},
+        {"a line break, then no space", "hello\n" + repeated("y", 20000)},
+        {"zero-width spaces, then words", repeated("\u200B", 3000) + "two short words"},
+        {"zero-width spaces, then many words", repeated("\u200B", 3000) + repeated("word ", 2000)},
+    };
+    for (const auto& [name, text] : cases) {
+        const QString shown = MessageRows::Shown(text);
+        EXPECT_TRUE(text.startsWith(shown)) << name;
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+        characters.setPosition(shown.size());
+        EXPECT_TRUE(characters.isAtBoundary()) << name << " cut inside a character at " << shown.size();
+
+        // Drawn from what it shows, and from the whole text.
+        const std::unique_ptr<TextBlock> bounded(MessageRows::BodyBlock(text, Visuals::White(1)));
+        const std::unique_ptr<TextBlock> whole(MessageRows::BodyBlock(text, Visuals::White(1)));
+        whole->SetText(text);
+        EXPECT_TRUE(TwoLines(*bounded) == TwoLines(*whole)) << name;
+        EXPECT_EQ(bounded->IsTrimmed(), whole->IsTrimmed()) << name;
+
+        const std::unique_ptr<TextBlock> counted(MessageRows::BodyBlock(text, Visuals::White(1)));
+        counted->SetText(text);
+        counted->SetWrapping(TextWrapping::Wrap);
+        counted->SetMaxLines(0);
+        counted->Measure({MessageRows::TextWidth, 1e9});
+        const int lines = int(std::nearbyint(counted->DesiredSize().height() / MessageRows::LineHeight));
+        EXPECT_EQ(std::min(MessageRows::MeasureLines(text), 3), std::min(lines, 3)) << name;
+    }
+
+    // What fits two lines is shown whole, however long; past the limit a text of nothing visible is cut.
+    const QString invisible = QString(QChar(0x200B)).repeated(2000) + "two words";
+    EXPECT_EQ(MessageRows::Shown(invisible), invisible);
+    EXPECT_EQ(MessageRows::Shown(QString(QChar(0x200B)).repeated(100'000)).size(), MessageRows::ShownLimit);
+    EXPECT_LT(MessageRows::Shown(QString("x").repeated(1'000'000)).size(), 1000);
 }
 
 TEST(MessageRowsAge, RoundsDownToTheLargestUnit)
