@@ -168,6 +168,12 @@ void EndRestartedCopies(const QString& launcher)
     }
 }
 
+/// EndRestartedCopies however the test ends, also when a step throws.
+struct RestartedCopiesEnd {
+    QString launcher;
+    ~RestartedCopiesEnd() { EndRestartedCopies(launcher); }
+};
+
 /// Hovers the activity until its card shows the button, and returns the button.
 AccessibleElement UpdateButton(Journey& journey)
 {
@@ -195,6 +201,7 @@ TEST(Update, AnInstalledCopyUpdatesItselfFromALoopbackFeedInOnePress)
         GTEST_SKIP() << "under Wine the copy updates from a folder feed (the installer's journey)";
     QTemporaryDir home;
     const QString launcher = Install(home);
+    const RestartedCopiesEnd end{launcher};
     LoopbackServer server;
     Serve(server);
     const QString feed = server.Url("/feed").toString();
@@ -231,7 +238,6 @@ TEST(Update, AnInstalledCopyUpdatesItselfFromALoopbackFeedInOnePress)
         std::cerr << QString::fromUtf8(Files::Read(journey.DataFolder() + "/logs/updater.log").value_or(""))
                          .toStdString()
                   << journey.Log().join('\n').toStdString() << "\n";
-    EndRestartedCopies(launcher);
 }
 
 TEST(Update, ADamagedPackageEndsInFailedAndTheRunningVersionStays)
