@@ -296,8 +296,8 @@ TEST(Update, TheInstallerInstallsTheCopyUpdatesFromAFolderAndUninstalls)
         << journey.Log().join('\n').toStdString();
     ASSERT_TRUE(journey.WaitFor([&] { return !QDir(root + "/app-1.0.2").exists(); }, 60s));
     Shoot(journey, "restarted");
-    // The restarted copy's notification-area menu did not open here when asked as the area asks (twice), so its
-    // About page is checked on Linux only; it offers nothing by itself.
+    // Under Wine the notification-area menu did not open here when asked as the area asks (the settings journey
+    // met the same), so the restarted copy's About page is checked on Linux only; it offers nothing by itself.
     EXPECT_TRUE(journey.Log().filter("is available").isEmpty()) << journey.Log().join('\n').toStdString();
 
     // The restarted copy still runs: the uninstaller has it quit before removing its files.
