@@ -84,46 +84,6 @@ bool SwitchShowsOn(Journey& journey, const AccessibleElement& toggle, const QStr
     return beside.blue() > 200 && beside.red() < 80;
 }
 
-/// Clicks the first entry, "Settings…", of a menu of the system's kind opened by `open`, which names nothing to
-/// assistive technology here: the menu is found on the screen as a dark area in `column` below `from`, and its
-/// first entry lies just below its top edge.
-void ChooseFirstMenuEntry(Journey& journey, double scale, int column, int from,
-                          const std::function<void()>& open)
-{
-    std::optional<int> top;
-    const auto menuShown = [&] {
-        const QImage picture = journey.Screenshot("menu");
-        top.reset();
-        for (int y = from; y < from + int(80 * scale) && !top; ++y) {
-            if (picture.pixelColor(column, y).lightness() < 60)
-                top = y;
-        }
-        return top.has_value();
-    };
-    open();
-    if (!journey.WaitFor(menuShown, 10s))
-        throw std::runtime_error("the menu did not open");
-    journey.Click(QPoint(column, *top + int(19 * scale)));
-    if (!journey.WaitFor([&] { return !menuShown(); }, 10s))
-        throw std::runtime_error("the menu stayed open");
-}
-
-/// The notification-area icon's menu, opened with a click (under Wine, which passes no click on to the icon, as
-/// the notification area asks for it).
-void ChooseSettingsFromTrayMenu(Journey& journey, double scale)
-{
-    const std::optional<QPoint> icon = journey.TrayIcon();
-    if (!icon)
-        throw std::runtime_error("no icon in the notification area");
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    ChooseFirstMenuEntry(journey, scale, screen.right() - int(40 * scale), screen.top() + 2, [&] {
-        if (Journey::UnderWine())
-            journey.OpenTrayMenu(*icon);
-        else
-            journey.Click(*icon);
-    });
-}
-
 } // namespace
 
 TEST(Settings, OpensOneCentredWindowFromTheCommandLineAndTheMenuWithTheSearchUnfocused)
@@ -139,14 +99,14 @@ TEST(Settings, OpensOneCentredWindowFromTheCommandLineAndTheMenuWithTheSearchUnf
 
         // The notification-area menu only brings the open window to the front, on its page.
         for (int i = 0; i < 2; ++i)
-            ChooseSettingsFromTrayMenu(journey, scale);
+            journey.ChooseSettingsFromTrayMenu();
         ExpectOneCentredWindow(journey);
         EXPECT_TRUE(journey.Find("Which displays show the island, full-screen apps and the handle."));
 
         // Closed, the menu makes a new one, at General.
         journey.Click(One(journey, "Close", "push button").Centre());
         ASSERT_TRUE(journey.WaitUntilGone(WindowTitle));
-        ChooseSettingsFromTrayMenu(journey, scale);
+        journey.ChooseSettingsFromTrayMenu();
         ASSERT_TRUE(journey.Find("Start-up, media source, demo mode and resetting everything."));
         ExpectOneCentredWindow(journey);
         // Under Wine the keys typed into a window that the menu has just made were seen in its search box in

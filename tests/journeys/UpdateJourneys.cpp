@@ -1,7 +1,8 @@
 // Self-update as a user meets it, on an installed copy made by tools/package: on Linux from its archive, under
 // Wine by the silent installer. A newer release on the feed brings the balloon and the activity 8 s after the
-// start; one press on the activity's button downloads it, checks it and restarts the copy into it. A package
-// that does not match the feed ends in "Failed", and the running version stays.
+// start; one press on the activity's button downloads it, checks it and restarts the copy into it, which is
+// that version and finds nothing newer. A package that does not match the feed ends in "Failed", and the
+// running version stays.
 
 #include "support/Journey.h"
 #include "support/LoopbackServer.h"
@@ -27,11 +28,6 @@ QString BuildFolder()
     return QDir::cleanPath(QCoreApplication::applicationDirPath() + "/..");
 }
 
-QString ProjectRoot()
-{
-    return QDir::cleanPath(BuildFolder() + "/../..");
-}
-
 QString System()
 {
     return Journey::UnderWine() ? "windows" : "linux";
@@ -48,18 +44,19 @@ void Execute(const QString& program, const QStringList& arguments, Seconds patie
             (program + " " + arguments.join(' ') + " failed:\n" + process.readAll()).toStdString());
 }
 
-/// The releases 1.0.2 (to install) and 1.0.3 (on the feed), packaged once for every test of the program.
+/// The releases 1.0.2 (to install) and 1.0.3 (on the feed), whose programs carry their versions. The test step
+/// Journeys.Update.Releases (.Wine) makes them with tools/package before the journeys run.
 struct Releases {
-    QTemporaryDir folder;
-    QString Installed() const { return folder.path() + "/installed"; }
-    QString Feed() const { return folder.path() + "/feed"; }
+    QString folder = BuildFolder() + "/update-releases/" + System();
+    QString Installed() const { return folder + "/installed"; }
+    QString Feed() const { return folder + "/feed"; }
 
     Releases()
     {
-        const QString preset = Journey::UnderWine() ? "windows" : QFileInfo(BuildFolder()).fileName();
-        Execute(ProjectRoot() + "/tools/package", {preset, "--no-build", "--out", Installed()});
-        Execute(ProjectRoot() + "/tools/package",
-                {preset, "--no-build", "--out", Feed(), "--version", "1.0.3"});
+        if (!QFile::exists(Feed() + "/releases-" + System() + ".json"))
+            throw std::runtime_error(
+                ("there are no releases in " + folder + "; ctest makes them first (Journeys.Update.Releases)")
+                    .toStdString());
     }
 
     static Releases& Get()
@@ -130,6 +127,37 @@ void Shoot(Journey& journey, const QString& name)
     picture.save(path, "PNG");
 }
 
+/// The program of the copy that the updater started in the folder of `version`, once it runs: it is not the
+/// journey's child.
+std::optional<qint64> RestartedCopy(const QString& launcher, const QString& version)
+{
+    const QString program = QFileInfo(Root(launcher)).canonicalFilePath() + "/app-" + version + "/VorleQuib";
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 id = pid.toLongLong(&number);
+        if (number && QFileInfo("/proc/" + pid + "/exe").canonicalFilePath() == program)
+            return id;
+    }
+    return std::nullopt;
+}
+
+/// A check asked for on the About page of the restarted copy: the page shows its version, and the release that
+/// it was offered is not offered again.
+void ExpectTheRestartedCopyIsUpToDate(Journey& journey)
+{
+    // Its log is its own: it emptied the log when it started.
+    ASSERT_TRUE(journey.WaitForLog("island loaded ", 60s)) << journey.Log().join('\n').toStdString();
+    journey.ChooseSettingsFromTrayMenu();
+    journey.Click(journey.Get("Search settings", 30s).Centre());
+    journey.Type("About");
+    journey.Click(journey.Get("About").Centre());
+    EXPECT_TRUE(journey.Find("Version 1.0.3")) << "About shows the version that runs";
+    journey.Click(journey.Get(QString::fromUtf8("Check for Updates\u2026")).Centre());
+    EXPECT_TRUE(journey.Find("You have the latest version.", 60s)) << journey.Log().join('\n').toStdString();
+    Shoot(journey, "up-to-date");
+    EXPECT_TRUE(journey.Log().filter("is available").isEmpty()) << journey.Log().join('\n').toStdString();
+}
+
 /// Ends the copies that the updater started from the installed copy: they are not the journey's children.
 void EndRestartedCopies(const QString& launcher)
 {
@@ -141,6 +169,12 @@ void EndRestartedCopies(const QString& launcher)
             ::kill(pid_t(id), SIGKILL);
     }
 }
+
+/// EndRestartedCopies however the test ends, also when a step throws.
+struct RestartedCopiesEnd {
+    QString launcher;
+    ~RestartedCopiesEnd() { EndRestartedCopies(launcher); }
+};
 
 /// Hovers the activity until its card shows the button, and returns the button.
 AccessibleElement UpdateButton(Journey& journey)
@@ -169,6 +203,7 @@ TEST(Update, AnInstalledCopyUpdatesItselfFromALoopbackFeedInOnePress)
         GTEST_SKIP() << "under Wine the copy updates from a folder feed (the installer's journey)";
     QTemporaryDir home;
     const QString launcher = Install(home);
+    const RestartedCopiesEnd end{launcher};
     LoopbackServer server;
     Serve(server);
     const QString feed = server.Url("/feed").toString();
@@ -192,20 +227,19 @@ TEST(Update, AnInstalledCopyUpdatesItselfFromALoopbackFeedInOnePress)
     ASSERT_TRUE(journey.WaitFor([&] { return Current(launcher) == "1.0.3"; }, 60s));
     EXPECT_TRUE(journey.WaitFor([&] { return !QDir(Root(launcher) + "/app-1.0.2").exists(); }, 60s));
     EXPECT_TRUE(QFile::exists(Root(launcher) + "/app-1.0.3/VorleQuib"));
-    // The restarted copy writes its log anew, on the feed it was given.
-    EXPECT_TRUE(journey.WaitFor(
-        [&] {
-            const QStringList log = journey.Log();
-            return log.filter("updates: installing").isEmpty() &&
-                   !log.filter("updates: version 1.0.2, installed=True, feed=" + feed).isEmpty();
-        },
-        60s));
+    // The restarted copy is 1.0.3 and writes its log anew, on the feed it was given.
+    EXPECT_TRUE(journey.WaitForLog("updates: version 1.0.3, installed=True, feed=" + feed, 60s))
+        << journey.Log().join('\n').toStdString();
+    EXPECT_TRUE(journey.Log().filter("updates: installing").isEmpty());
     EXPECT_FALSE(QFile::exists(Root(launcher) + "/packages/pending.json"));
+    std::optional<qint64> restarted;
+    ASSERT_TRUE(journey.WaitFor([&] { return (restarted = RestartedCopy(launcher, "1.0.3")).has_value(); }));
+    journey.Watch(*restarted);
+    ExpectTheRestartedCopyIsUpToDate(journey);
     if (HasFailure())
         std::cerr << QString::fromUtf8(Files::Read(journey.DataFolder() + "/logs/updater.log").value_or(""))
                          .toStdString()
                   << journey.Log().join('\n').toStdString() << "\n";
-    EndRestartedCopies(launcher);
 }
 
 TEST(Update, ADamagedPackageEndsInFailedAndTheRunningVersionStays)
@@ -258,9 +292,13 @@ TEST(Update, TheInstallerInstallsTheCopyUpdatesFromAFolderAndUninstalls)
     ASSERT_TRUE(journey.WaitForLog("updates: installing 1.0.3", 120s))
         << journey.Log().join('\n').toStdString();
     ASSERT_TRUE(journey.WaitFor([&] { return Current(launcher) == "1.0.3"; }, 120s));
-    ASSERT_TRUE(journey.WaitForLog("updates: version 1.0.2, installed=True", 120s));
+    ASSERT_TRUE(journey.WaitForLog("updates: version 1.0.3, installed=True", 120s))
+        << journey.Log().join('\n').toStdString();
     ASSERT_TRUE(journey.WaitFor([&] { return !QDir(root + "/app-1.0.2").exists(); }, 60s));
     Shoot(journey, "restarted");
+    // Under Wine the notification-area menu did not open here when asked as the area asks (the settings journey
+    // met the same), so the restarted copy's About page is checked on Linux only; it offers nothing by itself.
+    EXPECT_TRUE(journey.Log().filter("is available").isEmpty()) << journey.Log().join('\n').toStdString();
 
     // The restarted copy still runs: the uninstaller has it quit before removing its files.
     const QString data = journey.DataFolder();

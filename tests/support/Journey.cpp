@@ -247,7 +247,7 @@ std::optional<QPoint> Journey::TrayIcon(Seconds patience)
         [&] {
             QProcess check;
             QStringList arguments{QDir::cleanPath(OwnBuildFolder() + "/../../tools/lib/xcheck.py"), "tray-icon",
-                                  QString::number(pid_)};
+                                  QString::number(watched_.value_or(pid_))};
             // Wine's explorer docks the icons of the programs under it.
             if (UnderWine())
                 arguments.append("explorer.exe");
@@ -279,6 +279,38 @@ bool Journey::OpenTrayMenu(QPoint icon)
         request.exitCode() != 0)
         return false;
     return WaitFor([&] { return Screenshot("tray-menu-asked").pixelColor(inside) != before; }, 5s);
+}
+
+void Journey::ChooseSettingsFromTrayMenu()
+{
+    const std::optional<QPoint> icon = TrayIcon();
+    if (!icon)
+        Fail("no icon in the notification area");
+    // The menu opens in the screen's top right corner: it is the dark area that comes in the column beside the
+    // corner, and its first entry lies just below its top edge.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const int column = screen.right() - int(40 * scale_);
+    const int from = screen.top() + 2;
+    std::optional<int> top;
+    const auto menuShown = [&] {
+        const QImage picture = Screenshot("menu");
+        top.reset();
+        for (int y = from; y < from + int(80 * scale_) && !top; ++y) {
+            if (picture.pixelColor(column, y).lightness() < 60)
+                top = y;
+        }
+        return top.has_value();
+    };
+    // Under Wine, whose notification area passes no click on to the icon, as the area asks for the menu.
+    if (UnderWine())
+        OpenTrayMenu(*icon);
+    else
+        Click(*icon);
+    if (!WaitFor(menuShown, 10s))
+        Fail("the menu did not open");
+    Click(QPoint(column, *top + int(19 * scale_)));
+    if (!WaitFor([&] { return !menuShown(); }, 10s))
+        Fail("the menu stayed open");
 }
 
 void Journey::End()
@@ -315,7 +347,7 @@ std::vector<AccessibleElement> Journey::Elements()
         if (!reader_)
             reader_ = std::make_unique<AtSpiReader>();
         // Qt 6.4 gives positions in its device-independent pixels; input goes to the X server's pixels.
-        std::vector<AccessibleElement> elements = reader_->Elements(pid_);
+        std::vector<AccessibleElement> elements = reader_->Elements(watched_.value_or(pid_));
         for (AccessibleElement& element : elements)
             element.Bounds =
                 QRectF(QPointF(element.Bounds.topLeft()) * scale_, QSizeF(element.Bounds.size()) * scale_)

@@ -79,6 +79,13 @@ public:
     /// area passes no click on, the message that the area sends for one, after which it waits for the menu.
     /// False when it could not be asked or did not open.
     bool OpenTrayMenu(QPoint icon);
+    /// Chooses "Settings…", the first entry of the notification-area icon's menu. The menu is of the system's
+    /// kind and names nothing to assistive technology here: it is found on the screen. Throws when it does not
+    /// open or close.
+    void ChooseSettingsFromTrayMenu();
+    /// From now on, looks for elements and the notification-area icon in this process instead, such as the copy
+    /// that an update started: it is no child of the journey's, and ending the journey does not end it.
+    void Watch(qint64 processId) { watched_ = processId; }
 
     // Elements.
     std::vector<AccessibleElement> Elements();
@@ -148,6 +155,7 @@ private:
     QString dataHome_;
     QProcess process_;
     qint64 pid_ = 0;
+    std::optional<qint64> watched_;
     double scale_ = 1;
     std::unique_ptr<AtSpiReader> reader_;
 };

@@ -106,14 +106,20 @@ std::optional<QString> Verify(const QString& path, const ReleasePackage& release
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return "cannot read " + path + ": " + file.errorString();
+    // A file of the wrong size is not worth reading.
     if (file.size() != release.Size)
-        return QStringLiteral("the package has %1 bytes where the feed gives %2")
-            .arg(file.size())
-            .arg(release.Size);
+        return Compare(file.size(), {}, release);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!hash.addData(&file))
         return "cannot read " + path + ": " + file.errorString();
-    if (hash.result().toHex() != release.Sha256)
+    return Compare(file.size(), hash.result().toHex(), release);
+}
+
+std::optional<QString> Compare(qint64 size, const QByteArray& sha256, const ReleasePackage& release)
+{
+    if (size != release.Size)
+        return QStringLiteral("the package has %1 bytes where the feed gives %2").arg(size).arg(release.Size);
+    if (sha256 != release.Sha256)
         return QStringLiteral("the package does not match the SHA-256 of the feed");
     return std::nullopt;
 }

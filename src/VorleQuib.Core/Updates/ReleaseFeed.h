@@ -50,5 +50,8 @@ QString Normalized(const QString& version);
 /// Nothing when the file has the size and the SHA-256 of the release, otherwise why not.
 std::optional<QString> Verify(const QString& path, const ReleasePackage& release);
 
+/// Verify for what a download received: `size` bytes whose SHA-256 is `sha256` in lower-case hexadecimal.
+std::optional<QString> Compare(qint64 size, const QByteArray& sha256, const ReleasePackage& release);
+
 } // namespace ReleaseFeed
 } // namespace VorleQuib

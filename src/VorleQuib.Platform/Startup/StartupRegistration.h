@@ -18,8 +18,15 @@ public:
     /// The full path of the program, in double quotes, without arguments.
     static QString Command(const QString& executable);
 
+    /// What the system holds, or why it could not be read.
+    struct Reading {
+        bool Enabled = false;
+        /// Empty when the setting was read; otherwise the failure, and Enabled is false.
+        QString Error;
+    };
+    virtual Reading Read() const = 0;
     /// False also when the setting cannot be read.
-    virtual bool IsEnabled() const = 0;
+    bool IsEnabled() const { return Read().Enabled; }
     /// False when the system refused; launch at login then stays as it was, and LastError says why.
     virtual bool SetEnabled(bool enabled) = 0;
     /// What the last refused SetEnabled was told by the system; empty before any refusal.

@@ -40,8 +40,8 @@ struct Entry {
     bool Hidden = false;
 };
 
-/// Nothing when there is no entry, or it cannot be read (logged).
-std::optional<Entry> ReadEntry()
+/// Nothing when there is no entry, or it cannot be read (logged, and given to `error` when there is one).
+std::optional<Entry> ReadEntry(QString* error = nullptr)
 {
     try {
         const auto bytes = Files::Read(EntryPath());
@@ -60,8 +60,10 @@ std::optional<Entry> ReadEntry()
                 entry.Hidden = line.section(u'=', 1).trimmed() == u"true";
         }
         return entry;
-    } catch (const FileError& error) {
-        Log::Info("launch at login: reading {0} failed: {1}", EntryPath(), error.what());
+    } catch (const FileError& failure) {
+        Log::Info("launch at login: reading {0} failed: {1}", EntryPath(), failure.what());
+        if (error)
+            *error = QString::fromUtf8(failure.what());
         return std::nullopt;
     }
 }
@@ -82,10 +84,12 @@ class AutostartRegistration : public StartupRegistration {
 public:
     explicit AutostartRegistration(const QString& executable) : exec_("Exec=" + ExecValue(executable)) {}
 
-    bool IsEnabled() const override
+    Reading Read() const override
     {
-        const auto entry = ReadEntry();
-        return entry && entry->Exec >= 0 && !entry->Hidden;
+        Reading reading;
+        const auto entry = ReadEntry(&reading.Error);
+        reading.Enabled = entry && entry->Exec >= 0 && !entry->Hidden;
+        return reading;
     }
 
     bool SetEnabled(bool enabled) override

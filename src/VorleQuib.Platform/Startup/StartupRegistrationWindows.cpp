@@ -42,37 +42,38 @@ QString LogFailure(const char* what, LSTATUS status)
 }
 
 /// The value's text, or nothing when the key or the value is missing or the value is no text. A failure of the
-/// registry is logged.
-std::optional<QString> ReadValue()
+/// registry is logged, and given to `error` when there is one.
+std::optional<QString> ReadValue(QString* error = nullptr)
 {
+    const auto fail = [error](const char* what, LSTATUS status) {
+        const QString text = LogFailure(what, status);
+        if (error)
+            *error = text;
+        return std::nullopt;
+    };
     Key key;
     LSTATUS status = RegOpenKeyExW(HKEY_CURRENT_USER, RunKey, 0, KEY_QUERY_VALUE, key.Out());
     if (status == ERROR_FILE_NOT_FOUND)
         return std::nullopt;
-    if (status != ERROR_SUCCESS) {
-        LogFailure("opening the Run key", status);
-        return std::nullopt;
-    }
+    if (status != ERROR_SUCCESS)
+        return fail("opening the Run key", status);
     DWORD type = 0;
     DWORD size = 0;
     status = RegQueryValueExW(key.Get(), ValueName, nullptr, &type, nullptr, &size);
     if (status == ERROR_FILE_NOT_FOUND)
         return std::nullopt;
-    if (status != ERROR_SUCCESS && status != ERROR_MORE_DATA) {
-        LogFailure("reading the Run key", status);
-        return std::nullopt;
-    }
+    if (status != ERROR_SUCCESS && status != ERROR_MORE_DATA)
+        return fail("reading the Run key", status);
     if (type != REG_SZ)
         return std::nullopt;
     std::vector<wchar_t> text(size / sizeof(wchar_t) + 1, L'\0');
     DWORD bytes = DWORD(text.size() * sizeof(wchar_t));
     status =
         RegQueryValueExW(key.Get(), ValueName, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &bytes);
-    if (status != ERROR_SUCCESS || type != REG_SZ) {
-        if (status != ERROR_SUCCESS)
-            LogFailure("reading the Run key", status);
+    if (status != ERROR_SUCCESS)
+        return fail("reading the Run key", status);
+    if (type != REG_SZ)
         return std::nullopt;
-    }
     return QString::fromWCharArray(text.data());
 }
 
@@ -110,7 +111,12 @@ class RunKeyRegistration : public StartupRegistration {
 public:
     explicit RunKeyRegistration(const QString& executable) : command_(Command(executable)) {}
 
-    bool IsEnabled() const override { return ReadValue().has_value(); }
+    Reading Read() const override
+    {
+        Reading reading;
+        reading.Enabled = ReadValue(&reading.Error).has_value();
+        return reading;
+    }
 
     bool SetEnabled(bool enabled) override
     {

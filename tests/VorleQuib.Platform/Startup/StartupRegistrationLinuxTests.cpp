@@ -1,6 +1,8 @@
 #include "VorleQuib.Platform/Startup/StartupRegistration.h"
 #include "support/Support.h"
 
+#include <QDir>
+
 #include <sys/stat.h>
 
 using namespace VorleQuib;
@@ -65,4 +67,16 @@ TEST_F(AutostartTest, AFolderThatCannotBeWrittenIsReportedAndTheRealStateShown)
     EXPECT_FALSE(registration->IsEnabled());
     registration->Refresh();
     EXPECT_TRUE(log.Contains("launch at login: writing "));
+}
+
+TEST_F(AutostartTest, AnEntryThatCannotBeReadIsOffAndSaysWhy)
+{
+    const auto registration = StartupRegistration::Create("/opt/VorleQuib");
+    EXPECT_TRUE(registration->Read().Error.isEmpty()) << "no entry is simply off";
+
+    // A folder where the entry belongs cannot be read, even by the superuser.
+    ASSERT_TRUE(QDir().mkpath(config_.Path("autostart/VorleQuib.desktop")));
+    const StartupRegistration::Reading reading = registration->Read();
+    EXPECT_FALSE(reading.Enabled);
+    EXPECT_FALSE(reading.Error.isEmpty());
 }

@@ -338,7 +338,10 @@ Element* OnboardingWindow::LaunchAtLoginRow()
         .VAlign(V::Center)
         .Trimmed()
         .Column(1);
-    auto& toggle = grid.Add<MacSwitch>(startup_->IsEnabled());
+    const StartupRegistration::Reading state = startup_->Read();
+    if (!state.Error.isEmpty())
+        Log::Info("onboarding: launch at login unreadable: " + state.Error);
+    auto& toggle = grid.Add<MacSwitch>(state.Enabled);
     toggle.AccessibleName(Strings::Get("LaunchAtLogin")).Column(2).VAlign(V::Center);
     toggle.OnToggled([this, &toggle](bool on) {
         if (startup_->SetEnabled(on))

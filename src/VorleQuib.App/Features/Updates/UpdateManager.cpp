@@ -160,7 +160,11 @@ void UpdateManager::DownloadUpdates(const ReleasePackage& release, std::function
             [from, path, size = release.Size, ui, progress] {
                 CopyWithProgress(from, path, size, ui, progress);
             },
-            [this, release, done, failed] { Downloaded(release, done, failed); },
+            [this, release, done, failed] {
+                Downloaded(
+                    release, [release](const QString& path) { return ReleaseFeed::Verify(path, release); },
+                    done, failed);
+            },
             [failed, path](const std::exception& error) {
                 QFile::remove(path);
                 failed(QString::fromUtf8(error.what()));
@@ -179,22 +183,32 @@ void UpdateManager::DownloadUpdates(const ReleasePackage& release, std::function
         },
         [this, release, done, failed](std::optional<QString> error) {
             Post(*this, [this] { download_.reset(); });
-            if (error)
+            if (error) {
                 failed(*error);
-            else
-                Downloaded(release, done, failed);
+                return;
+            }
+            // The download hashed what it wrote: the file need not be read again.
+            const qint64 received = download_->Received();
+            const QByteArray sha256 = download_->Sha256();
+            Downloaded(
+                release,
+                [received, sha256, release](const QString&) {
+                    return ReleaseFeed::Compare(received, sha256, release);
+                },
+                done, failed);
         });
     download_->Start();
 }
 
-void UpdateManager::Downloaded(const ReleasePackage& release, std::function<void()> done, Failed failed)
+void UpdateManager::Downloaded(const ReleasePackage& release, Verification verify, std::function<void()> done,
+                               Failed failed)
 {
-    // The package is unpacked only once it matches the feed; reading it whole is work for the pool.
+    // The package is unpacked only once it matches the feed; checking a copied one reads it whole, on the pool.
     RunInBackground(
         *this,
-        [copy = *copy_, release] {
+        [copy = *copy_, release, verify = std::move(verify)] {
             const QString path = copy.PackagePath(release);
-            if (const auto mismatch = ReleaseFeed::Verify(path, release)) {
+            if (const auto mismatch = verify(path)) {
                 QFile::remove(path);
                 throw UpdateError(*mismatch);
             }

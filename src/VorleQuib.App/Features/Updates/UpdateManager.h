@@ -51,7 +51,12 @@ public:
 
 private:
     QString Address(const QString& file) const;
-    void Downloaded(const ReleasePackage& release, std::function<void()> done, Failed failed);
+    /// Why the package at a path differs from its release, or nothing.
+    using Verification = std::function<std::optional<QString>(const QString& path)>;
+    /// Keeps the package as the one that waits for a restart once `verify` finds it whole; removes it
+    /// otherwise.
+    void Downloaded(const ReleasePackage& release, Verification verify, std::function<void()> done,
+                    Failed failed);
 
     UpdateFeed feed_;
     /// The feed's folder, for a folder feed.

@@ -18,13 +18,17 @@ using namespace VorleQuib;
 
 namespace {
 
-/// Launch at login as a system that refuses every change.
+/// Launch at login as a system that refuses every change, and that fails to read it when given why.
 class RefusingStartup : public StartupRegistration {
 public:
-    bool IsEnabled() const override { return false; }
+    explicit RefusingStartup(QString readError = {}) : readError_(std::move(readError)) {}
+    Reading Read() const override { return {.Enabled = false, .Error = readError_}; }
     bool SetEnabled(bool) override { return false; }
     QString LastError() const override { return "access is denied"; }
     void Refresh() override {}
+
+private:
+    QString readError_;
 };
 
 GeneralSettings General(SettingsStore& store)
@@ -122,6 +126,19 @@ TEST(OnboardingWindow, ARefusedLaunchAtLoginSetsTheSwitchBackAndSaysWhy)
     Tap(*toggle);
     EXPECT_FALSE(toggle->IsOn()) << "a switch left on would report a change that never happened";
     EXPECT_TRUE(log.Contains("onboarding: launch at login not changed: access is denied"))
+        << log.Lines().join('\n');
+}
+
+TEST(OnboardingWindow, AnUnreadableLaunchAtLoginShowsTheSwitchOffAndSaysWhy)
+{
+    TourFixture fixture;
+    OnboardingWindow window(*fixture.Store, std::make_shared<RefusingStartup>("the Run key cannot be opened"));
+    LogCapture log;
+    window.Go(9);
+    auto* toggle = dynamic_cast<MacSwitch*>(&Named(*window.Content(), Strings::Get("LaunchAtLogin")));
+    ASSERT_TRUE(toggle);
+    EXPECT_FALSE(toggle->IsOn());
+    EXPECT_TRUE(log.Contains("onboarding: launch at login unreadable: the Run key cannot be opened"))
         << log.Lines().join('\n');
 }
 

@@ -26,7 +26,7 @@ struct AnimationsOff {
 
 class NoStartup : public StartupRegistration {
 public:
-    bool IsEnabled() const override { return false; }
+    Reading Read() const override { return {}; }
     bool SetEnabled(bool) override { return true; }
     QString LastError() const override { return {}; }
     void Refresh() override {}

@@ -150,10 +150,22 @@ TEST(UpdateService, DownloadsFromAWebFeedButNeverThroughPlainHttpElsewhere)
     ASSERT_EQ(service.Phase(), UpdatePhase::Available);
     UpdateFixture::Download(service);
     EXPECT_EQ(service.Phase(), UpdatePhase::Ready) << service.Error().toStdString();
+    QFile::remove(fixture.folder.Path("copy/packages/pending.json"));
+
+    // What arrives is held against the feed as it is received: one byte changed, and it is not kept.
+    QByteArray damaged = package;
+    damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x55);
+    server.Answer("/files/1.0.3.zip", {.Body = damaged, .ContentType = "application/zip"});
+    UpdateService damagedDownload;
+    damagedDownload.Start(*fixture.settings, fixture.Environment(server.Url("/feed").toString()));
+    UpdateFixture::Check(damagedDownload, true);
+    UpdateFixture::Download(damagedDownload);
+    EXPECT_EQ(damagedDownload.Phase(), UpdatePhase::Failed);
+    EXPECT_TRUE(damagedDownload.Error().contains("SHA-256")) << damagedDownload.Error().toStdString();
+    EXPECT_FALSE(QFile::exists(fixture.folder.Path("copy/packages/VorleQuib-1.0.3.zip")));
 
     server.Answer("/feed/VorleQuib-1.0.3.zip",
                   {.Status = 302, .Headers = {{"Location", "http://updates.example/1.0.3.zip"}}});
-    QFile::remove(fixture.folder.Path("copy/packages/pending.json"));
     UpdateService refused;
     refused.Start(*fixture.settings, fixture.Environment(server.Url("/feed").toString()));
     UpdateFixture::Check(refused, true);
