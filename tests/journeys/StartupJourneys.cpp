@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 using namespace VorleQuib;
 
@@ -42,6 +43,27 @@ TEST(Startup, ProbeChecksTheElementTreeWithoutAFailure)
         EXPECT_GE(log.filter("probe: ok: ").size(), 33) << log.join('\n').toStdString();
         EXPECT_TRUE(journey.IsRunning()) << "the program runs on after the probe";
     }
+}
+
+TEST(Startup, EveryFeatureRegistersAndNothingFails)
+{
+    Journey journey;
+    ASSERT_TRUE(journey.WaitForLog("island loaded ", 60s)) << journey.Log().join('\n').toStdString();
+    const QStringList log = journey.Log();
+    const std::string shown = log.join('\n').toStdString();
+
+    // The program counts the rows of its own feature table.
+    static const QRegularExpression counted(R"(^features: (\d+) of (\d+) registered$)");
+    const QStringList counts = log.filter(counted);
+    ASSERT_EQ(counts.size(), 1) << shown;
+    const QRegularExpressionMatch match = counted.match(counts.first());
+    EXPECT_GT(match.captured(2).toInt(), 0);
+    EXPECT_EQ(match.captured(1), match.captured(2)) << shown;
+
+    // What the registry, the overlay and its workspaces log when a feature's piece throws.
+    static const QRegularExpression failure(
+        R"(^(feature |workspace |closed layer |overlay ).* failed( to register| to build)?: )");
+    EXPECT_EQ(log.filter(failure), QStringList()) << shown;
 }
 
 TEST(Startup, FirstStartRunsOnceAndQuitSavesTheSeed)

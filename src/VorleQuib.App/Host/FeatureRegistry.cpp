@@ -48,14 +48,16 @@ void FeatureRegistry::Initialize(SettingsStore& settings, std::span<const Featur
     state.ActiveRoute.reset();
     state.Host = std::make_unique<FeatureHost>(settings);
     state.Modules.clear();
+    qsizetype registered = 0;
     for (const FeatureModule& module : modules) {
-        Guarded(QString("feature ") + module.Name + " failed to register: ", [&] {
+        registered += Guarded(QString("feature ") + module.Name + " failed to register: ", [&] {
             auto& created = state.Modules.emplace_back(module.Create());
             if (!created)
                 throw std::logic_error("The module was not made.");
             created->Register(*state.Host);
         });
     }
+    Log::Info("features: {0} of {1} registered", registered, qsizetype(modules.size()));
     state.Published = true;
     RunEach(state.Host->Started, "start");
 }

@@ -79,6 +79,7 @@ TEST_F(FeatureRegistryTest, AFailingModuleKeepsWhatItStoredAndTheOthersStillRegi
     EXPECT_EQ(log.Count("failed to register"), 2);
     EXPECT_TRUE(log.Contains("feature FirstFeature failed to register: runtime_error: half-way"));
     EXPECT_TRUE(log.Contains("feature BrokenFactory failed to register: runtime_error: no"));
+    EXPECT_TRUE(log.Contains("features: 1 of 3 registered"));
     EXPECT_TRUE(log.Contains("feature start failed: runtime_error: cannot start"));
     EXPECT_EQ(ran_, (QStringList{"start 1", "start 2"}));
     EXPECT_EQ(&FeatureRegistry::Host().Settings, settings_.get());
