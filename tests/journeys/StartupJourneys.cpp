@@ -60,9 +60,9 @@ TEST(Startup, EveryFeatureRegistersAndNothingFails)
     EXPECT_GT(match.captured(2).toInt(), 0);
     EXPECT_EQ(match.captured(1), match.captured(2)) << shown;
 
-    // What the registry, the overlay and its workspaces log when a feature's piece throws.
+    // What the registry, the overlay, its workspaces and the widgets log when a feature's piece throws.
     static const QRegularExpression failure(
-        R"(^(feature |workspace |closed layer |overlay ).* failed( to register| to build)?: )");
+        R"(^(feature|workspace|widget|closed layer|vorle material|menu item|overlay)\b.* failed\b)");
     EXPECT_EQ(log.filter(failure), QStringList()) << shown;
 }
 
