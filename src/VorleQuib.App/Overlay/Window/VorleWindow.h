@@ -163,6 +163,7 @@ private:
     // Closed layer, bubble and material.
     Size2 ClosedCore() const;
     void CreateClosedLayer();
+    void ReleaseFailedClosedLayer(IClosedLayer& layer);
     void OnClosedFootprintChanged();
     void RenderClosedLayer();
     void UpdateBud();

@@ -33,6 +33,7 @@ class TestLayer final : public ElementOf<TestLayer, IClosedLayer> {
 public:
     ClosedFootprint Shown;
     bool Keyboard = false;
+    bool FailsToArrange = false;
     int Refreshes = 0;
 
     void Show(ClosedFootprint footprint)
@@ -43,7 +44,11 @@ public:
 
     ClosedFootprint Footprint() const override { return Shown; }
     void SetIsland(bool) override {}
-    void Arrange(double, double) override {}
+    void Arrange(double, double) override
+    {
+        if (FailsToArrange)
+            throw std::runtime_error("no room");
+    }
     void Refresh() override { ++Refreshes; }
     bool WantsKeyboard() const override { return Keyboard; }
     bool OwnsHover() const override { return false; }
@@ -239,12 +244,36 @@ TEST_F(VorleWindowTest, FailingClosedLayerAndMaterialAreLoggedAndLeftOut)
     EXPECT_TRUE(log.Contains("closed layer failed: no activities"));
     EXPECT_EQ(window_->ClosedLayer(), nullptr);
 
+
     // The material fails at its first frame and is never asked again.
     ASSERT_TRUE(WaitUntil([&] { return renders > 0; }));
     Controller().Open(VorleMode::Quib, false);
     ASSERT_TRUE(WaitUntil([&] { return !window_->IsRendering(); }));
     EXPECT_EQ(renders, 1);
     EXPECT_EQ(log.Count("vorle material render failed, material off: no glass here"), 1);
+}
+
+
+TEST_F(VorleWindowTest, AClosedLayerThatFailsWhileSettingUpIsHandedBackToItsFeature)
+{
+    // The feature keeps a list of its layers; a layer dropped without a word would stay on it after it is gone.
+    LogCapture log;
+    std::vector<IClosedLayer*> live;
+    Start([&](FeatureHost& host) {
+        host.ClosedLayer = [&](IVorleHost&) {
+            auto* layer = new TestLayer;
+            layer->FailsToArrange = true;
+            live.push_back(layer);
+            return layer;
+        };
+        host.ClosedLayerRemoved = [&](IClosedLayer& layer) { std::erase(live, &layer); };
+    });
+    EXPECT_TRUE(log.Contains("closed layer failed: no room"));
+    EXPECT_EQ(window_->ClosedLayer(), nullptr);
+    EXPECT_TRUE(live.empty());
+    SweepDetachedElements();
+    window_->Shutdown();
+    EXPECT_TRUE(live.empty());
 }
 
 TEST_F(VorleWindowTest, OnlyTheRegionCarriesPaintSoThatClicksBesideTheShapePassEverywhere)
