@@ -244,7 +244,6 @@ TEST_F(VorleWindowTest, FailingClosedLayerAndMaterialAreLoggedAndLeftOut)
     EXPECT_TRUE(log.Contains("closed layer failed: no activities"));
     EXPECT_EQ(window_->ClosedLayer(), nullptr);
 
-
     // The material fails at its first frame and is never asked again.
     ASSERT_TRUE(WaitUntil([&] { return renders > 0; }));
     Controller().Open(VorleMode::Quib, false);
@@ -252,7 +251,6 @@ TEST_F(VorleWindowTest, FailingClosedLayerAndMaterialAreLoggedAndLeftOut)
     EXPECT_EQ(renders, 1);
     EXPECT_EQ(log.Count("vorle material render failed, material off: no glass here"), 1);
 }
-
 
 TEST_F(VorleWindowTest, AClosedLayerThatFailsWhileSettingUpIsHandedBackToItsFeature)
 {
