@@ -242,12 +242,13 @@ void VorleWindow::ResizeIsland()
         window_->setGeometry(g.x(), g.y(), g.width(), height);
 }
 
-void VorleWindow::FitHeight(bool settled)
+void VorleWindow::FitHeight(double bottom, bool settled)
 {
     // The window is at least 496 DIP high, and grows when the shape with its dock and shadow reaches lower,
-    // so that a tall workspace's dock is never cut off. Like the region it grows at once and shrinks only
-    // once the motion has settled, so that a tall shape closing is not cut off on its way up.
-    const double height = HeightFor(Area().TargetBottom());
+    // so that a tall workspace's dock is never cut off. Like the region it grows at once, with room for the
+    // spring's overshoot, and shrinks only once the motion has settled, so that a tall shape closing is not
+    // cut off on its way up.
+    const double height = HeightFor(bottom);
     if (height == windowHeight_ || (height < windowHeight_ && !settled))
         return;
     windowHeight_ = height;
@@ -310,8 +311,10 @@ void VorleWindow::CoverDisplay()
 {
     const PixelRect whole{0, 0, display_.Bounds.Width(), display_.Bounds.Height()};
     region_.Cover(whole);
-    if (native_)
+    if (native_) {
         native_->SetRegion(whole);
+        ApplyCutOut(QRegion(0, 0, whole.Width(), whole.Height()));
+    }
     touchLayer_->SetAreas({QRectF(0, 0, whole.Width() / ScaleFactor(), whole.Height() / ScaleFactor())});
 }
 

@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QRegion>
 #include <QTimer>
 
 #include <functional>
@@ -116,6 +117,8 @@ public:
     bool IsRendering() const { return static_cast<bool>(frames_); }
     bool IsPolling() const { return pollTimer_.isActive(); }
     const RegionCache& Region() const { return region_; }
+    /// What the window is cut to where no compositor shows translucent pixels, in window pixels.
+    const QRegion& CutOut() const { return cutOut_; }
     ElementWindow& NativeHost() const { return *window_; }
 
 private:
@@ -130,8 +133,10 @@ private:
     void OnModeChanged(VorleMode mode);
     void CoverDisplay();
     void SetRegion(const PixelRect& shape, const PixelRect& dock, const PixelRect& bubble);
+    void ApplyCutOut(const QRegion& cutOut);
     bool CursorOverShape();
-    void FitHeight(bool settled);
+    /// Fits the window to a shape whose shadow or dock reaches `bottom` DIP down.
+    void FitHeight(double bottom, bool settled);
 
     // Pointer, keyboard and menu.
     void PollPointer();
@@ -206,6 +211,7 @@ private:
 
     // Regions and hit areas.
     RegionCache region_;
+    QRegion cutOut_;
     MorphArea morph_;
 
     // Pointer and keyboard.

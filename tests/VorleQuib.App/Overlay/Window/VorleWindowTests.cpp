@@ -326,6 +326,46 @@ TEST_F(VorleWindowTest, OnlyTheRegionCarriesPaintSoThatClicksBesideTheShapePassE
     paintedOnlyInTheRegion("open panel");
 }
 
+TEST_F(VorleWindowTest, WithoutACompositorTheWindowIsCutToWhatEachFrameDraws)
+{
+    // A click where the closing panel has just left reaches the program underneath before the motion has
+    // settled; and the cut-out is never the previous frame's, which would clip a growing shape.
+    Start([](FeatureHost& host) {
+        host.Workspaces[VorleMode::Quib] = {
+            .TitleKey = "Widgets",
+            .Size =
+                [](const WorkspaceContext&) {
+                    return Size2{460, 150};
+                },
+            .Create = [](const WorkspaceContext&) { return new Grid; },
+        };
+    });
+    window_->SetActivateOnOpen(false);
+    ASSERT_TRUE(WaitUntil([&] { return !window_->Region().IsUnset() && !window_->IsRendering(); }));
+    const QRect closed = window_->CutOut().boundingRect();
+    ASSERT_FALSE(closed.isEmpty());
+
+    Controller().Open(VorleMode::Quib, false);
+    ASSERT_TRUE(WaitUntil([&] { return !window_->IsRendering(); }));
+    const QRect open = window_->CutOut().boundingRect();
+    EXPECT_GT(open.width(), closed.width() + 100);
+    const PixelPoint bottomCentre{open.center().x(), open.bottom()};
+    EXPECT_TRUE(window_->Region().Shape().Contains(bottomCentre) ||
+                window_->Region().Dock().Contains(bottomCentre))
+        << "the cut-out lies within the region";
+
+    Controller().Close();
+    int narrowedWhileMoving = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        if (!window_->IsRendering())
+            return true;
+        narrowedWhileMoving += window_->CutOut().boundingRect().width() < open.width() - 40;
+        return false;
+    }));
+    EXPECT_GT(narrowedWhileMoving, 0) << "the cut-out waited for the motion to settle";
+    EXPECT_EQ(window_->CutOut().boundingRect(), closed);
+}
+
 TEST_F(VorleWindowTest, MotionRunsFramesOnlyUntilItSettlesAndLogsOneLine)
 {
     Start();
@@ -365,14 +405,26 @@ TEST_F(VorleWindowTest, TallWorkspaceGrowsTheWindowAtOnceAndItShrinksOnlyOnceThe
     const QWidget& native = window_->NativeHost();
     EXPECT_EQ(native.height(), int(VorleWindow::MinimumHeight));
 
-    // The large terminal's shape and dock reach below the minimum height.
+    // The large terminal's shape and dock reach below the minimum height, and further while the spring
+    // overshoots: the window covers all that the region takes in, from the first frame on.
     Controller().Open(VorleMode::Terminal, false);
     const int grown = native.height();
     EXPECT_GT(grown, int(VorleWindow::MinimumHeight));
-    ASSERT_TRUE(WaitUntil([&] { return log.Contains(" to Terminal: "); })) << log.Lines().join("\n");
+    int clipped = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        const RegionCache& region = window_->Region();
+        const double bottom =
+            std::max(region.Shape().Bottom, region.Dock().Bottom) / native.devicePixelRatioF();
+        if (native.height() < bottom && clipped++ == 0)
+            ADD_FAILURE() << "the window is " << native.height() << " high, the shape reaches " << bottom;
+        return log.Contains(" to Terminal: ");
+    })) << log.Lines().join("\n");
+    const int open = native.height();
+    EXPECT_LT(open, grown) << "the room for the overshoot goes once the motion has settled";
+    EXPECT_GT(open, int(VorleWindow::MinimumHeight));
 
     Controller().Close();
-    EXPECT_EQ(native.height(), grown) << "the shape still covers its old height while it closes";
+    EXPECT_EQ(native.height(), open) << "the shape still covers its old height while it closes";
     ASSERT_TRUE(WaitUntil([&] { return log.Contains(" to closed: "); })) << log.Lines().join("\n");
     EXPECT_EQ(native.height(), int(VorleWindow::MinimumHeight));
 }
