@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -152,6 +153,8 @@ private:
     void UpdateActivation();
     void BuildMenu(std::function<void()> openSettings, std::function<void()> quit);
     void AddFeatureMenuItems();
+    void ShowPopup(Event<>& closed, const std::function<bool()>& show);
+    void ForgetPopup(const void* key);
     void OnPopupClosed();
 
     // Rendering.
@@ -194,7 +197,8 @@ private:
     QPointer<Element> backdrop_;
     QPointer<Element> backdropOverlay_;
     std::vector<QPointer<Element>> escapeKeepers_;
-    EventConnection popupClosed_;
+    /// The pop-ups shown through ShowMenu and ShowFlyout that are open, by their closed event.
+    std::map<const void*, EventConnection> popups_;
     EventConnection footprintChanged_;
 
     QTimer pollTimer_;

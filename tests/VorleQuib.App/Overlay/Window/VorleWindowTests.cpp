@@ -9,6 +9,7 @@
 #include "VorleQuib.Core/Settings/GeneralSettings.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Ui/Layout/Grid.h"
+#include "VorleQuib.Ui/Popups/Flyout.h"
 #include "VorleQuib.Ui/TopLevel/ElementWindow.h"
 #include "support/Support.h"
 
@@ -364,6 +365,41 @@ TEST_F(VorleWindowTest, WithoutACompositorTheWindowIsCutToWhatEachFrameDraws)
     }));
     EXPECT_GT(narrowedWhileMoving, 0) << "the cut-out waited for the motion to settle";
     EXPECT_EQ(window_->CutOut().boundingRect(), closed);
+}
+
+TEST_F(VorleWindowTest, APopUpOverAnotherKeepsThePanelInAMenuUntilTheLastCloses)
+{
+    Grid* view = nullptr;
+    Start([&](FeatureHost& host) {
+        host.Workspaces[VorleMode::Quib] = {
+            .TitleKey = "Widgets",
+            .Size =
+                [](const WorkspaceContext&) {
+                    return Size2{460, 150};
+                },
+            .Create = [&](const WorkspaceContext&) { return view = new Grid; },
+        };
+    });
+    window_->SetActivateOnOpen(false);
+    Controller().Open(VorleMode::Quib, false);
+    ASSERT_TRUE(WaitUntil([&] { return view && view->IsLoaded() && !window_->IsRendering(); }));
+
+    Flyout first, second;
+    for (Flyout* flyout : {&first, &second}) {
+        Grid& content = flyout->SetContent<Grid>();
+        content.SetWidth(80);
+        content.SetHeight(40);
+    }
+    window_->ShowFlyout(first, *view, QPointF(10, 10));
+    window_->ShowFlyout(second, *view, QPointF(40, 40));
+    ASSERT_TRUE(first.IsOpen() && second.IsOpen());
+
+    second.Hide();
+    ASSERT_TRUE(WaitUntil([&] { return !second.IsOpen(); }));
+    SweepDetachedElements();
+    EXPECT_TRUE(window_->IsMenuOpen()) << "the first pop-up is still open";
+    first.Hide();
+    ASSERT_TRUE(WaitUntil([&] { return !window_->IsMenuOpen(); }));
 }
 
 TEST_F(VorleWindowTest, MotionRunsFramesOnlyUntilItSettlesAndLogsOneLine)
