@@ -225,8 +225,8 @@ TEST(ElementTree, KeyPreviewsRunFromTheRootDownBeforeTheFocusedElementAndAHandle
 
     send(QEvent::KeyPress);
     send(QEvent::KeyRelease);
-    EXPECT_EQ(seen, (QStringList{"outer preview down", "inner preview down", "outer preview up", "inner preview up",
-                                 "inner up", "outer up"}));
+    EXPECT_EQ(seen, (QStringList{"outer preview down", "inner preview down", "outer preview up",
+                                 "inner preview up", "inner up", "outer up"}));
     seen.clear();
     outerHandles = true;
     send(QEvent::KeyRelease);
