@@ -10,8 +10,8 @@
 extern "C" [[noreturn]] void __cxa_throw(void* object, void* type, void (*destructor)(void*))
 {
     using Throw = void (*)(void*, void*, void (*)(void*));
-    static const auto next =
-        reinterpret_cast<Throw>(GetProcAddress(GetModuleHandleW(L"libstdc++-6.dll"), "__cxa_throw"));
+    static const auto next = reinterpret_cast<Throw>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"libstdc++-6.dll"), "__cxa_throw")));
     VorleQuib::StackTrace::Detail::NoteThrow(object, __builtin_return_address(0));
     if (next)
         next(object, type, destructor);

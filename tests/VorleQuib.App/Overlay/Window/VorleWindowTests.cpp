@@ -89,6 +89,27 @@ protected:
             monitors.front(), *settings_, [] {}, [] {});
     }
 
+    /// With a widget panel of 460 x 150 whose view, once made, is left in `view`.
+    void StartWithWidgets(Grid** view = nullptr)
+    {
+        Start([view](FeatureHost& host) {
+            host.Workspaces[VorleMode::Quib] = {
+                .TitleKey = "Widgets",
+                .Size =
+                    [](const WorkspaceContext&) {
+                        return Size2{460, 150};
+                    },
+                .Create =
+                    [view](const WorkspaceContext&) {
+                        auto* made = new Grid;
+                        if (view)
+                            *view = made;
+                        return made;
+                    },
+            };
+        });
+    }
+
     void TearDown() override
     {
         if (window_)
@@ -284,16 +305,7 @@ TEST_F(VorleWindowTest, OnlyTheRegionCarriesPaintSoThatClicksBesideTheShapePassE
         settings.LayoutStyle = VorleLayoutStyle::Pill;
         return settings;
     });
-    Start([](FeatureHost& host) {
-        host.Workspaces[VorleMode::Quib] = {
-            .TitleKey = "Widgets",
-            .Size =
-                [](const WorkspaceContext&) {
-                    return Size2{460, 150};
-                },
-            .Create = [](const WorkspaceContext&) { return new Grid; },
-        };
-    });
+    StartWithWidgets();
     window_->SetActivateOnOpen(false);
     const auto paintedOnlyInTheRegion = [&](const char* state) {
         const QImage picture = window_->NativeHost().grab().toImage();
@@ -331,16 +343,7 @@ TEST_F(VorleWindowTest, WithoutACompositorTheWindowIsCutToWhatEachFrameDraws)
 {
     // A click where the closing panel has just left reaches the program underneath before the motion has
     // settled; and the cut-out is never the previous frame's, which would clip a growing shape.
-    Start([](FeatureHost& host) {
-        host.Workspaces[VorleMode::Quib] = {
-            .TitleKey = "Widgets",
-            .Size =
-                [](const WorkspaceContext&) {
-                    return Size2{460, 150};
-                },
-            .Create = [](const WorkspaceContext&) { return new Grid; },
-        };
-    });
+    StartWithWidgets();
     window_->SetActivateOnOpen(false);
     ASSERT_TRUE(WaitUntil([&] { return !window_->Region().IsUnset() && !window_->IsRendering(); }));
     const QRect closed = window_->CutOut().boundingRect();
@@ -370,16 +373,7 @@ TEST_F(VorleWindowTest, WithoutACompositorTheWindowIsCutToWhatEachFrameDraws)
 TEST_F(VorleWindowTest, APopUpOverAnotherKeepsThePanelInAMenuUntilTheLastCloses)
 {
     Grid* view = nullptr;
-    Start([&](FeatureHost& host) {
-        host.Workspaces[VorleMode::Quib] = {
-            .TitleKey = "Widgets",
-            .Size =
-                [](const WorkspaceContext&) {
-                    return Size2{460, 150};
-                },
-            .Create = [&](const WorkspaceContext&) { return view = new Grid; },
-        };
-    });
+    StartWithWidgets(&view);
     window_->SetActivateOnOpen(false);
     Controller().Open(VorleMode::Quib, false);
     ASSERT_TRUE(WaitUntil([&] { return view && view->IsLoaded() && !window_->IsRendering(); }));
