@@ -383,6 +383,7 @@ TEST_F(VorleWindowTest, APopUpOverAnotherKeepsThePanelInAMenuUntilTheLastCloses)
         Grid& content = flyout->SetContent<Grid>();
         content.SetWidth(80);
         content.SetHeight(40);
+        flyout->SetLightDismiss(false);
     }
     window_->ShowFlyout(first, *view, QPointF(10, 10));
     window_->ShowFlyout(second, *view, QPointF(40, 40));
@@ -391,6 +392,7 @@ TEST_F(VorleWindowTest, APopUpOverAnotherKeepsThePanelInAMenuUntilTheLastCloses)
     second.Hide();
     ASSERT_TRUE(WaitUntil([&] { return !second.IsOpen(); }));
     SweepDetachedElements();
+    ASSERT_TRUE(first.IsOpen());
     EXPECT_TRUE(window_->IsMenuOpen()) << "the first pop-up is still open";
     first.Hide();
     ASSERT_TRUE(WaitUntil([&] { return !window_->IsMenuOpen(); }));
