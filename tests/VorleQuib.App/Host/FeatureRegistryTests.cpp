@@ -108,6 +108,9 @@ TEST_F(FeatureRegistryTest, CommandsRunByTheirExactNameAndAFailureStillCounts)
     EXPECT_EQ(ran_, QStringList{"check"});
     EXPECT_EQ(log.Lines().filter("feature ").size(), 1);
     EXPECT_TRUE(log.Contains("feature updates.show failed: runtime_error: no window"));
+    // The line tells where the failure was thrown: this program's frames follow the message.
+    const QString line = log.Lines().filter("feature updates.show failed: ").join("\n");
+    EXPECT_TRUE(line.contains("no window\n   at App.Host.Tests")) << line;
 }
 
 TEST_F(FeatureRegistryTest, RoutesAnnounceOnlyRealChanges)

@@ -130,8 +130,8 @@ std::vector<Element*> General(const SettingsContext& context)
 {
     // Every control starts from one reading of the record.
     const GeneralSettings settings = context.Store.Get<GeneralSettings>(GeneralKey);
-    return {StartupCard(), MediaCard(context, settings), ToolsCard(context, settings),
-            ResetAndQuitCard(context)};
+    return BuildAll({[] { return StartupCard(); }, [&] { return MediaCard(context, settings); },
+                     [&] { return ToolsCard(context, settings); }, [&] { return ResetAndQuitCard(context); }});
 }
 
 } // namespace VorleQuib::SettingsPanes
