@@ -1,8 +1,9 @@
 // Self-update as a user meets it, on an installed copy made by tools/package: on Linux from its archive, under
 // Wine by the silent installer. A newer release on the feed brings the balloon and the activity 8 s after the
-// start; one press on the activity's button downloads it, checks it and restarts the copy into it, which is
-// that version and finds nothing newer. A package that does not match the feed ends in "Failed", and the
-// running version stays.
+// start; a press on the balloon opens the About section on the offer; one press on the activity's button
+// downloads it, checks it and restarts the copy into it, which is that version, finds nothing newer and keeps
+// nothing of the download. A package that does not match the feed ends in "Failed", and the running version
+// stays.
 
 #include "support/Journey.h"
 #include "support/LoopbackServer.h"
@@ -185,14 +186,28 @@ AccessibleElement UpdateButton(Journey& journey)
     // shape in one move leaves the card shut until it moves again there.
     for (int below = 40; below >= 0; below -= 5)
         journey.MoveTo(wing.Centre() + QPoint(0, below));
+    // The About section offers the same button: the card's is the one by the activity.
+    const auto nearest = [&journey, &wing] {
+        std::optional<AccessibleElement> found;
+        const auto distance = [&wing](const AccessibleElement& element) {
+            return (element.Centre() - wing.Centre()).manhattanLength();
+        };
+        for (const AccessibleElement& element : journey.Elements())
+            if (element.Name == "Update" && !element.Bounds.isEmpty() &&
+                (!found || distance(element) < distance(*found)))
+                found = element;
+        return found;
+    };
     // The shape springs open around the card: the button is where it stays once two looks agree.
-    AccessibleElement button = journey.Get("Update");
-    journey.WaitFor([&] {
-        const AccessibleElement again = journey.Get("Update");
-        return std::exchange(button, again).Bounds == again.Bounds;
+    std::optional<AccessibleElement> button;
+    const bool settled = journey.WaitFor([&] {
+        const std::optional<AccessibleElement> again = nearest();
+        return again && std::exchange(button, again) && button->Bounds == again->Bounds;
     });
+    if (!settled)
+        throw std::runtime_error("the activity's card shows no button");
     Shoot(journey, "activity-card");
-    return button;
+    return *button;
 }
 
 } // namespace
@@ -215,6 +230,7 @@ TEST(Update, AnInstalledCopyUpdatesItselfFromALoopbackFeedInOnePress)
     // The first check comes 8 s after the start.
     ASSERT_TRUE(journey.WaitForLog("updates: 1.0.3 is available", 30s))
         << journey.Log().join('\n').toStdString();
+    EXPECT_TRUE(journey.Find("A new version of VorleQuib")) << "the balloon";
     Shoot(journey, "balloon");
 
     const AccessibleElement button = UpdateButton(journey);
@@ -231,7 +247,9 @@ TEST(Update, AnInstalledCopyUpdatesItselfFromALoopbackFeedInOnePress)
     EXPECT_TRUE(journey.WaitForLog("updates: version 1.0.3, installed=True, feed=" + feed, 60s))
         << journey.Log().join('\n').toStdString();
     EXPECT_TRUE(journey.Log().filter("updates: installing").isEmpty());
-    EXPECT_FALSE(QFile::exists(Root(launcher) + "/packages/pending.json"));
+    // Nothing of the download stays once it is installed.
+    EXPECT_TRUE(journey.WaitFor([&] { return QDir(Root(launcher) + "/packages").isEmpty(); }))
+        << Listing(Root(launcher) + "/packages").toStdString();
     std::optional<qint64> restarted;
     ASSERT_TRUE(journey.WaitFor([&] { return (restarted = RestartedCopy(launcher, "1.0.3")).has_value(); }));
     journey.Watch(*restarted);
@@ -254,9 +272,19 @@ TEST(Update, ADamagedPackageEndsInFailedAndTheRunningVersionStays)
     Serve(server, damaged);
     const QString feed = server.Url("/feed").toString();
 
-    Journey journey({.Program = launcher, .Arguments = {"--update-feed=" + feed, "--settings:About"}});
+    Journey journey({.Program = launcher, .Arguments = {"--update-feed=" + feed}});
     ASSERT_TRUE(journey.WaitForLog("updates: 1.0.3 is available", 30s))
         << journey.Log().join('\n').toStdString();
+    // The balloon tells of the version; a press on it opens the About section, which offers it.
+    const AccessibleElement balloon = journey.Get("A new version of VorleQuib");
+    EXPECT_TRUE(journey.Find("Version 1.0.3 is available."));
+    Shoot(journey, "balloon");
+    journey.Click(balloon.Centre());
+    EXPECT_TRUE(journey.WaitUntilGone("A new version of VorleQuib"));
+    EXPECT_TRUE(journey.Find("Version 1.0.2", 30s)) << "the About section shows the version that runs";
+    EXPECT_TRUE(journey.Find("Version 1.0.3 is available.")) << "and offers the new one";
+    Shoot(journey, "about-from-balloon");
+
     journey.Click(UpdateButton(journey).Centre());
     ASSERT_TRUE(
         journey.WaitForLog("updates: download failed: the package does not match the SHA-256 of the feed", 60s))
