@@ -32,6 +32,8 @@ TEST(AccessibleElementList, NamesRolesAsTheAccessibilityBusDoes)
     auto& box = column.Add<TextBox>();
     box.SetAccessibleName("Note");
     box.SetText("a\tb\\c");
+    // So does a name of two lines, such as a failure and its reason.
+    column.Add<Border>().Size(20, 20).AccessibleName("Failed.\nThe reason").Role(AccessibleRole::Text);
     window.Layout();
     AccessibleElementList list(nullptr);
     qunsetenv("VORLEQUIB_ACCESSIBLE_ELEMENTS");
@@ -40,5 +42,7 @@ TEST(AccessibleElementList, NamesRolesAsTheAccessibilityBusDoes)
             return folder.Read("elements.tsv").contains(QByteArray(name) + '\t' + expected + '\t');
         })) << name;
     EXPECT_TRUE(WaitUntil([&] { return folder.Read("elements.tsv").contains("\ta\\tb\\\\c\n"); }))
+        << folder.Read("elements.tsv").toStdString();
+    EXPECT_TRUE(folder.Read("elements.tsv").contains("\nFailed.\\nThe reason\t"))
         << folder.Read("elements.tsv").toStdString();
 }

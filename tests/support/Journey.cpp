@@ -366,7 +366,7 @@ std::vector<AccessibleElement> Journey::Elements()
         const QList<QByteArray> fields = line.split('\t');
         if (fields.size() == 7)
             elements.push_back(
-                {QString::fromUtf8(fields[0]), QString::fromUtf8(fields[1]),
+                {Unescaped(fields[0]), QString::fromUtf8(fields[1]),
                  QRect(fields[2].toInt(), fields[3].toInt(), fields[4].toInt(), fields[5].toInt()),
                  Unescaped(fields[6])});
     }
