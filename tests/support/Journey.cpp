@@ -314,16 +314,17 @@ QPoint Journey::ShowTrayMenu()
 
 void Journey::ChooseSettingsFromTrayMenu()
 {
-    // Its first entry lies just below its top edge.
-    Click(ShowTrayMenu() + QPoint(0, int(19 * scale_)));
-    if (!WaitFor([&] { return !TrayMenuTop(); }, 10s))
-        Fail("the menu stayed open");
+    ChooseFromTrayMenu(1);
 }
 
 void Journey::ChooseFromTrayMenu(int entry)
 {
-    ShowTrayMenu();
-    Keys(QStringList(entry, "Down").join(' ') + " Return");
+    // How far below the menu's top edge the middle of each entry lies: entries are 28 high, separators 11.
+    static constexpr int Offsets[] = {19, 47, 86, 114, 153};
+    if (entry < 1 || entry > int(std::size(Offsets)))
+        Fail("the menu has no entry " + QString::number(entry));
+    // A click, since keys sent to a menu that has just opened were seen lost under Wine.
+    Click(ShowTrayMenu() + QPoint(0, int(Offsets[entry - 1] * scale_)));
     if (!WaitFor([&] { return !TrayMenuTop(); }, 10s))
         Fail("the menu stayed open");
 }

@@ -83,8 +83,8 @@ public:
     /// kind and names nothing to assistive technology here: it is found on the screen. Throws when it does not
     /// open or close.
     void ChooseSettingsFromTrayMenu();
-    /// Chooses an entry of that menu by the keyboard, counting entries from 1 without the separators: 3 is
-    /// Pause or Resume, 4 Launch at login. Throws when the menu does not open or close.
+    /// Chooses an entry of that menu, counting entries from 1 without the separators: 3 is Pause or Resume, 4
+    /// Launch at login. Throws when the menu does not open or close.
     void ChooseFromTrayMenu(int entry);
     /// From now on, looks for elements and the notification-area icon in this process instead, such as the copy
     /// that an update started: it is no child of the journey's, and ending the journey does not end it.
