@@ -22,17 +22,20 @@ namespace {
 const QString WindowTitle = "VorleQuib Settings";
 
 /// The program itself on a settings page, over data of its own; `cutOut` starts it in the cut-out style rather
-/// than the first start's pill. `dataHome` starts it again on the data of an earlier one.
+/// than the first start's pill. `dataHome` starts it again on the data of an earlier one, as it is.
 struct OnPage {
     explicit OnPage(const QString& section, bool cutOut = false, double scale = 1, const QString& dataHome = {})
-        : data(QString(R"("onboardingCompleted": true, "generalSettings": {"layoutStyle": "%1"})")
-                   .arg(cutOut ? "vorle" : "pill")),
+        : data(dataHome.isEmpty() ? std::make_optional<SeededData>(
+                                        QString(R"("onboardingCompleted": true, "generalSettings": )"
+                                                R"({"layoutStyle": "%1"})")
+                                            .arg(cutOut ? "vorle" : "pill"))
+                                  : std::nullopt),
           journey({.Arguments = {"--settings:" + section},
                    .Scale = scale,
-                   .DataHome = dataHome.isEmpty() ? data.Home() : dataHome})
+                   .DataHome = data ? data->Home() : dataHome})
     {
     }
-    SeededData data;
+    std::optional<SeededData> data;
     Journey journey;
 };
 
