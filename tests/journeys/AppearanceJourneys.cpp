@@ -133,7 +133,8 @@ int ShapeWidth(const QImage& screen, int y)
     return Dark(screen, {centre, y}) ? right - left + 1 : 0;
 }
 
-/// Opens the cut-out's panel with a click, waits for it to come to rest and returns its width; leaving closes it.
+/// Opens the cut-out's panel with a click, waits for it to come to rest and returns its width; leaving closes
+/// it.
 int OpenPanelWidth(Journey& journey, int centre, const QString& screenshot)
 {
     journey.MoveTo({centre - 2, 4});
@@ -226,7 +227,8 @@ TEST(Appearance, CutOutAndWidthChangeTheOverlayLiveWithoutTakingTheKeyboard)
     OnPage again("Appearance", true, 1, dataHome);
     OpenOnPage(again.journey);
     EXPECT_EQ(Stored(again.journey, "islandWidthOffset"), offset);
-    EXPECT_NEAR(OpenPanelWidth(again.journey, centre, "opened-again"), opened, 2) << "the open panel's width after the restart";
+    EXPECT_NEAR(OpenPanelWidth(again.journey, centre, "opened-again"), opened, 2)
+        << "the open panel's width after the restart";
     again.journey.Screenshot("restarted");
 }
 

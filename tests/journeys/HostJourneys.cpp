@@ -78,7 +78,8 @@ TEST(Host, TheTrayMenuPausesAndResumesTheOverlayAndSwitchesLaunchAtLogin)
     EXPECT_TRUE(journey.WaitFor([&] { return !DarkAtTop(journey, "paused"); })) << "Pause left the overlay";
     journey.ChooseFromTrayMenu(3);
     MoveAway(journey);
-    EXPECT_TRUE(journey.WaitFor([&] { return DarkAtTop(journey, "resumed"); })) << "Resume did not bring it back";
+    EXPECT_TRUE(journey.WaitFor([&] { return DarkAtTop(journey, "resumed"); }))
+        << "Resume did not bring it back";
 
     ASSERT_FALSE(LaunchesAtLogin()) << "an earlier run left the entry";
     journey.ChooseFromTrayMenu(4);

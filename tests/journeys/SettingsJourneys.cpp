@@ -184,7 +184,8 @@ TEST(Settings, SearchFiltersTheSidebarWhileThePageStaysAndBackAndForwardRetraceV
 TEST(Settings, ResetAllAsksFirstAndThenShowsTheDefaults)
 {
     // The cut-out style, whose bar shows at the top while idle; the pill shows nothing there.
-    const Testing::SeededData data(R"("onboardingCompleted": true, "generalSettings": {"layoutStyle": "vorle"})");
+    const Testing::SeededData data(
+        R"("onboardingCompleted": true, "generalSettings": {"layoutStyle": "vorle"})");
     Journey journey({.Arguments = {"--settings"}, .DataHome = data.Home()});
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const auto cutOutShown = [&](const QString& screenshot) {
