@@ -1,8 +1,10 @@
-// The program itself through its notification-area icon and left alone: Pause in the icon's menu hides the
-// overlay and Resume brings it back; Launch at login writes the system's entry and takes it away again; and an
-// idle program draws no frame, polls no pointer and logs no frame summary.
+// The program itself through its notification-area icon, its pill and left alone: Pause in the icon's menu hides
+// the overlay and Resume brings it back; Launch at login writes the system's entry and takes it away again; and an
+// idle program draws no frame, polls no pointer and logs no frame summary; the idle pill shows nothing until the
+// top-centre strip is touched, a click springs its panel open, and leaving it or Escape closes it.
 
 #include "support/Journey.h"
+#include "support/PanelJourney.h"
 #include "support/SeededData.h"
 
 #include <QDateTime>
@@ -124,4 +126,44 @@ TEST(Host, LeftIdleItDrawsNoFramePollsNoPointerAndLogsNoFrameSummary)
         << lines.join('\n').toStdString();
     EXPECT_TRUE(journey.IsRunning());
     journey.Screenshot("idle");
+}
+
+TEST(Host, ThePillHidesUntilTouchedOpensOnAClickAndClosesWhenLeftOrOnEscape)
+{
+    Journey journey;
+    ASSERT_TRUE(journey.WaitForLog("island loaded "));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QPoint pill(screen.center().x(), 32);
+    const auto pillShown = [&](const QString& screenshot) {
+        return journey.Screenshot(screenshot).pixelColor(pill).lightness() < 30;
+    };
+    // Touched anew each time, in case a touch came before the window was shown; the last step stays on the
+    // strip, since a window of Wine's is not told of a pointer that jumps into it.
+    const auto drop = [&] {
+        return journey.WaitFor([&] {
+            journey.MoveTo({screen.center().x() - 2, 0});
+            journey.MoveTo({screen.center().x(), 0});
+            return journey.WaitFor([&] { return pillShown("dropped"); }, 3s);
+        });
+    };
+    const auto open = [&](const QString& screenshot) {
+        journey.Click(pill);
+        ASSERT_TRUE(journey.Find("Add a to-do")) << LogOf(journey);
+        ASSERT_TRUE(journey.WaitFor([&] { return LastMotionEndedOpen(journey); })) << LogOf(journey);
+        journey.Screenshot(screenshot);
+    };
+
+    MoveAway(journey);
+    EXPECT_FALSE(journey.WaitFor([&] { return pillShown("idle"); }, 2s)) << "the idle pill shows";
+    ASSERT_TRUE(drop()) << "the pill did not drop";
+    open("open");
+    MoveAway(journey);
+    EXPECT_TRUE(journey.WaitFor([&] { return !LastMotionEndedOpen(journey); })) << "leaving it kept it open";
+    EXPECT_TRUE(journey.WaitFor([&] { return !pillShown("left"); })) << "the pill stayed down";
+
+    ASSERT_TRUE(drop()) << "the pill did not drop again";
+    open("open-again");
+    journey.Keys("Escape");
+    EXPECT_TRUE(journey.WaitFor([&] { return !LastMotionEndedOpen(journey); })) << "Escape kept it open";
+    journey.Screenshot("escaped");
 }
