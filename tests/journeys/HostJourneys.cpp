@@ -1,7 +1,8 @@
-// The program itself through its notification-area icon, its pill and left alone: Pause in the icon's menu hides
-// the overlay and Resume brings it back; Launch at login writes the system's entry and takes it away again; and an
-// idle program draws no frame, polls no pointer and logs no frame summary; the idle pill shows nothing until the
-// top-centre strip is touched, a click springs its panel open, and leaving it or Escape closes it.
+// The program itself through its notification-area icon, its pill and left alone: Pause in the icon's menu
+// hides the overlay and Resume brings it back; Launch at login writes the system's entry and takes it away
+// again; and an idle program draws no frame, polls no pointer and logs no frame summary; the idle pill shows
+// nothing until the top-centre strip is touched, a click springs its panel open, and leaving it or Escape
+// closes it.
 
 #include "support/Journey.h"
 #include "support/PanelJourney.h"
