@@ -12,20 +12,11 @@ using namespace VorleQuib;
 
 namespace {
 
-/// Chooses Quit, the last item of the notification-area menu, and waits for the program to end. False under
-/// Wine, whose notification area passes no click on to the icon: the menu asked for with the area's message
-/// there did not always open, nor always take the keys, so the journeys leave it out (docs/platforms.md).
-bool QuitFromTrayMenu(Journey& journey, QPoint icon)
+/// Chooses Quit, the last entry of the notification-area menu, and waits for the program to end.
+void QuitFromTrayMenu(Journey& journey)
 {
-    if (Journey::UnderWine())
-        return false;
-    EXPECT_TRUE(journey.OpenTrayMenu(icon));
-    journey.Screenshot("tray-menu");
-    // The menu is the system's kind, outside the element tree: the last item is Quit.
-    journey.Keys("Up");
-    journey.Keys("Return");
+    journey.ChooseFromTrayMenu(5);
     EXPECT_EQ(journey.WaitForExit(), 0);
-    return true;
 }
 
 } // namespace
@@ -85,8 +76,7 @@ TEST(Startup, FirstStartRunsOnceAndQuitSavesTheSeed)
     for (const char* start : {"hotkeys: started", "island loaded "})
         EXPECT_EQ(after.filter(start).size(), before.filter(start).size()) << start;
 
-    if (!QuitFromTrayMenu(journey, *icon))
-        return;
+    QuitFromTrayMenu(journey);
     QFile file(journey.DataFolder() + "/settings.json");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "quitting saved no settings";
     EXPECT_TRUE(file.readAll().contains("\"layoutStyle\": \"pill\"")) << "the new installation's seed";
@@ -104,8 +94,7 @@ TEST(Startup, ADamagedFieldDefaultsAloneAndWhatTheProgramDoesNotKnowSurvivesQuit
     // The document was read, not set aside as unreadable.
     EXPECT_FALSE(QFile::exists(journey.DataFolder() + "/settings.json.bad"));
 
-    if (!QuitFromTrayMenu(journey, *icon))
-        return;
+    QuitFromTrayMenu(journey);
     QFile file(journey.DataFolder() + "/settings.json");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QJsonObject saved = QJsonDocument::fromJson(file.readAll()).object();
