@@ -1,0 +1,170 @@
+// What a user sees of the whole program, photographed at display scales 1 and 1.5 so that a person can look over
+// every view: the closed pill, the panel with the widgets' default row, every workspace that registered a
+// shortcut, and every page of the settings window from top to bottom. The pictures land in
+// build/PRESET/screenshots/Looks*.NAME/ (tools/looks runs this on both systems and says where). While it goes,
+// no element may be named with a bare catalogue key, which is what a text missing from the catalogue shows.
+
+#include "support/Journey.h"
+#include "support/PanelJourney.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <set>
+
+using namespace VorleQuib;
+using namespace VorleQuib::Testing;
+
+namespace {
+
+const QString WindowTitle = "VorleQuib Settings";
+
+/// The settings sections as "--settings:" names them, in the sidebar's order of values.
+const QStringList Sections{"General", "Appearance", "Displays", "Behavior", "Permissions", "Quib",
+                           "Music", "Tray", "Clipboard", "Calendar", "Agents", "LiveActivities",
+                           "WhatsApp", "Downloads", "Terminal", "DropArea", "KeyboardShortcuts", "About"};
+
+/// Every English text of the catalogue that the program ships, by key; the first file that has a key wins, as
+/// in the program.
+QHash<QString, QString> Catalogue()
+{
+    const QDir folder(QFileInfo(Journey::AppProgram()).path() + "/Strings");
+    QStringList files = folder.entryList({"*.json"}, QDir::Files, QDir::Name);
+    if (files.removeOne("Localizable.json"))
+        files.prepend("Localizable.json");
+    QHash<QString, QString> texts;
+    for (const QString& name : files) {
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QJsonObject strings = QJsonDocument::fromJson(file.readAll()).object()["strings"].toObject();
+        for (auto entry = strings.begin(); entry != strings.end(); ++entry)
+            if (!texts.contains(entry.key()))
+                texts.insert(entry.key(), entry.value().toObject()["localizations"].toObject()["en"].toString());
+    }
+    return texts;
+}
+
+/// The names on the screen that are a catalogue key rather than its text: a key with no text shows itself.
+QStringList BareKeys(Journey& journey, const QHash<QString, QString>& catalogue)
+{
+    // Keys are words run together, each capitalised; a name of the program or of a brand has at most two.
+    static const QRegularExpression keyLike(QStringLiteral("^(?:[A-Z][a-z0-9]+){3,}$"));
+    QStringList bare;
+    for (const AccessibleElement& element : journey.Elements()) {
+        if (!keyLike.match(element.Name).hasMatch() || bare.contains(element.Name))
+            continue;
+        const auto text = catalogue.constFind(element.Name);
+        if (text == catalogue.constEnd() || *text != element.Name)
+            bare << element.Name;
+    }
+    return bare;
+}
+
+/// The workspaces that registered a shortcut, in the order of the log's line.
+QStringList Workspaces(const Journey& journey)
+{
+    static const QRegularExpression entry(QStringLiteral("(?:registered |, )(\\w+)="));
+    QStringList names;
+    for (const QString& line : journey.Log().filter("hotkeys: registered")) {
+        const QString registered = line.section(u';', 0, 0);
+        for (const QRegularExpressionMatch& match : entry.globalMatch(registered))
+            names << match.captured(1);
+        break;
+    }
+    return names;
+}
+
+/// A picture's name with the scale: "panel@1.5".
+QString AtScale(const QString& name, double scale)
+{
+    return name + "@" + QString::number(scale);
+}
+
+/// Lets a view settle (its opening motion and the first frames of what it loads) before its picture.
+void Settle(Journey& journey, Seconds time = 1s)
+{
+    journey.WaitFor([] { return false; }, time);
+}
+
+class Looks : public testing::TestWithParam<double> {
+protected:
+    const QHash<QString, QString> catalogue_ = Catalogue();
+
+    void ExpectNoBareKeys(Journey& journey, const QString& view)
+    {
+        const QStringList bare = BareKeys(journey, catalogue_);
+        EXPECT_TRUE(bare.isEmpty()) << view.toStdString() << " shows " << bare.join(", ").toStdString();
+    }
+};
+
+TEST_P(Looks, PillPanelAndEveryWorkspace)
+{
+    const double scale = GetParam();
+    QTemporaryDir home;
+    Journey journey({.Scale = scale, .DataHome = home.path()});
+    ASSERT_TRUE(journey.WaitForLog("island loaded ")) << LogOf(journey);
+    Settle(journey, 2s);
+    journey.Screenshot(AtScale("pill", scale));
+
+    OpenPanelUntil(journey, "Add a to-do");
+    Settle(journey);
+    journey.Screenshot(AtScale("panel", scale));
+    ExpectNoBareKeys(journey, "the panel");
+
+    const QStringList workspaces = Workspaces(journey);
+    ASSERT_FALSE(workspaces.isEmpty()) << LogOf(journey);
+    for (const QString& workspace : workspaces) {
+        journey.Keys(journey.WorkspaceChord(workspace));
+        Settle(journey, 2s);
+        journey.Screenshot(AtScale("workspace-" + workspace, scale));
+        ExpectNoBareKeys(journey, "the workspace " + workspace);
+    }
+}
+
+TEST_P(Looks, EverySettingsPageFromTopToBottom)
+{
+    const double scale = GetParam();
+    QTemporaryDir home;
+    Journey journey({.Arguments = {"--settings:General"}, .Scale = scale, .DataHome = home.path()});
+    const AccessibleElement window = journey.Get(WindowTitle);
+    for (const QString& section : Sections) {
+        const QString title = catalogue_.value("Section" + section);
+        ASSERT_FALSE(title.isEmpty()) << section.toStdString();
+        // The sidebar's entry is the leftmost element of that name; a page repeats its title in its header.
+        std::optional<AccessibleElement> entry;
+        journey.WaitFor(
+            [&] {
+                for (const AccessibleElement& element : journey.Elements())
+                    if (element.Name == title && !element.Bounds.isEmpty() &&
+                        (!entry || element.Bounds.x() < entry->Bounds.x()))
+                        entry = element;
+                return entry.has_value();
+            },
+            3s);
+        if (!entry)
+            continue; // The feature behind it is not in this build.
+        journey.Click(entry->Centre());
+        Settle(journey);
+        ExpectNoBareKeys(journey, "the settings page " + section);
+        // Down the page until the picture no longer changes.
+        QImage last;
+        for (int part = 1; part <= 8; ++part) {
+            const QImage picture = journey.Screenshot(AtScale(section + "-" + QString::number(part), scale));
+            if (picture == last)
+                break;
+            last = picture;
+            journey.Scroll(window.Bounds.center() + QPoint(window.Bounds.width() / 6, 0), 5);
+            Settle(journey, 500ms);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, Looks, testing::Values(1.0, 1.5), [](const testing::TestParamInfo<double>& info) {
+    return info.param == 1.0 ? std::string("Scale1") : std::string("Scale1_5");
+});
+
+} // namespace
