@@ -1,5 +1,5 @@
-// What a user sees of the whole program, photographed at display scales 1 and 1.5 so that a person can look over
-// every view: the closed pill, the panel with the widgets' default row, every workspace that registered a
+// What a user sees of the whole program, photographed at display scales 1 and 1.5 so that a person can look
+// over every view: the closed pill, the panel with the widgets' default row, every workspace that registered a
 // shortcut, and every page of the settings window from top to bottom. The pictures land in
 // build/PRESET/screenshots/Looks*.NAME/ (tools/looks runs this on both systems and says where). While it goes,
 // no element may be named with a bare catalogue key, which is what a text missing from the catalogue shows.
@@ -23,9 +23,10 @@ namespace {
 const QString WindowTitle = "VorleQuib Settings";
 
 /// The settings sections as "--settings:" names them, in the sidebar's order of values.
-const QStringList Sections{"General", "Appearance", "Displays", "Behavior", "Permissions", "Quib",
-                           "Music", "Tray", "Clipboard", "Calendar", "Agents", "LiveActivities",
-                           "WhatsApp", "Downloads", "Terminal", "DropArea", "KeyboardShortcuts", "About"};
+const QStringList Sections{
+    "General",  "Appearance", "Displays",          "Behavior", "Permissions",    "Quib",     "Music",
+    "Tray",     "Clipboard",  "Calendar",          "Agents",   "LiveActivities", "WhatsApp", "Downloads",
+    "Terminal", "DropArea",   "KeyboardShortcuts", "About"};
 
 /// Every English text of the catalogue that the program ships, by key; the first file that has a key wins, as
 /// in the program.
@@ -43,7 +44,8 @@ QHash<QString, QString> Catalogue()
         const QJsonObject strings = QJsonDocument::fromJson(file.readAll()).object()["strings"].toObject();
         for (auto entry = strings.begin(); entry != strings.end(); ++entry)
             if (!texts.contains(entry.key()))
-                texts.insert(entry.key(), entry.value().toObject()["localizations"].toObject()["en"].toString());
+                texts.insert(entry.key(),
+                             entry.value().toObject()["localizations"].toObject()["en"].toString());
     }
     return texts;
 }
@@ -115,8 +117,34 @@ TEST_P(Looks, PillPanelAndEveryWorkspace)
     journey.Screenshot(AtScale("panel", scale));
     ExpectNoBareKeys(journey, "the panel");
 
-    const QStringList workspaces = Workspaces(journey);
+    // A day's content: a few to-dos, one with a long title, and a focus timer running, which the closed pill
+    // then shows as its live activity.
+    journey.Click("Add a to-do");
+    ASSERT_TRUE(journey.Find("New to-do")) << LogOf(journey);
+    for (const char* title : {"Send the quarterly report to Ana", "Book the dentist",
+                              "Review the pull request about the new "
+                              "settings search before Friday's meeting"}) {
+        journey.Type(title);
+        journey.Keys("Return");
+        ASSERT_TRUE(journey.Find(title)) << title << "\n" << LogOf(journey);
+    }
+    journey.Keys("Escape");
+    journey.Click("Start");
+    ASSERT_TRUE(journey.Find("Stop")) << LogOf(journey);
+    Settle(journey);
+    journey.Screenshot(AtScale("panel-with-content", scale));
+    ExpectNoBareKeys(journey, "the panel with content");
+    journey.MoveTo({200, 700});
+    ASSERT_TRUE(journey.Find("Open the timer widget", 10s)) << LogOf(journey);
+    Settle(journey);
+    journey.Screenshot(AtScale("pill-with-timer", scale));
+    OpenPanelUntil(journey, "Stop");
+
+    QStringList workspaces = Workspaces(journey);
     ASSERT_FALSE(workspaces.isEmpty()) << LogOf(journey);
+    // The panel shows the widgets, whose shortcut would close it: they come last, after another workspace.
+    if (workspaces.removeOne("Quib"))
+        workspaces.append("Quib");
     for (const QString& workspace : workspaces) {
         journey.Keys(journey.WorkspaceChord(workspace));
         Settle(journey, 2s);
@@ -130,7 +158,10 @@ TEST_P(Looks, EverySettingsPageFromTopToBottom)
     const double scale = GetParam();
     QTemporaryDir home;
     Journey journey({.Arguments = {"--settings:General"}, .Scale = scale, .DataHome = home.path()});
-    const AccessibleElement window = journey.Get(WindowTitle);
+    journey.Get(WindowTitle);
+    // The window stands centred on the screen, its page right of the middle.
+    const QImage screen = journey.Screenshot("opened");
+    const QPoint page(screen.width() * 5 / 8, screen.height() / 2);
     for (const QString& section : Sections) {
         const QString title = catalogue_.value("Section" + section);
         ASSERT_FALSE(title.isEmpty()) << section.toStdString();
@@ -153,18 +184,23 @@ TEST_P(Looks, EverySettingsPageFromTopToBottom)
         // Down the page until the picture no longer changes.
         QImage last;
         for (int part = 1; part <= 8; ++part) {
-            const QImage picture = journey.Screenshot(AtScale(section + "-" + QString::number(part), scale));
-            if (picture == last)
+            const QString name = AtScale(section + "-" + QString::number(part), scale);
+            const QImage picture = journey.Screenshot(name);
+            if (picture == last) {
+                QFile::remove(journey.ScreenshotPath(name));
                 break;
+            }
             last = picture;
-            journey.Scroll(window.Bounds.center() + QPoint(window.Bounds.width() / 6, 0), 5);
+            // A point of its own each time: the input tool waits for a move to a point where the pointer is.
+            journey.Scroll(page + QPoint(part, 0), 5);
             Settle(journey, 500ms);
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, Looks, testing::Values(1.0, 1.5), [](const testing::TestParamInfo<double>& info) {
-    return info.param == 1.0 ? std::string("Scale1") : std::string("Scale1_5");
-});
+INSTANTIATE_TEST_SUITE_P(Scales, Looks, testing::Values(1.0, 1.5),
+                         [](const testing::TestParamInfo<double>& info) {
+                             return info.param == 1.0 ? std::string("Scale1") : std::string("Scale1_5");
+                         });
 
 } // namespace
