@@ -106,8 +106,7 @@ protected:
 TEST_P(Looks, PillPanelAndEveryWorkspace)
 {
     const double scale = GetParam();
-    QTemporaryDir home;
-    Journey journey({.Scale = scale, .DataHome = home.path()});
+    Journey journey({.Scale = scale});
     ASSERT_TRUE(journey.WaitForLog("island loaded ")) << LogOf(journey);
     Settle(journey, 2s);
     journey.Screenshot(AtScale("pill", scale));
@@ -156,8 +155,7 @@ TEST_P(Looks, PillPanelAndEveryWorkspace)
 TEST_P(Looks, EverySettingsPageFromTopToBottom)
 {
     const double scale = GetParam();
-    QTemporaryDir home;
-    Journey journey({.Arguments = {"--settings:General"}, .Scale = scale, .DataHome = home.path()});
+    Journey journey({.Arguments = {"--settings:General"}, .Scale = scale});
     journey.Get(WindowTitle);
     // The window stands centred on the screen, its page right of the middle.
     const QImage screen = journey.Screenshot("opened");
