@@ -1,11 +1,13 @@
 // What a user sees of the whole program, photographed at display scales 1 and 1.5 so that a person can look
 // over every view: the closed pill, the panel with the widgets' default row, every workspace that registered a
-// shortcut, and every page of the settings window from top to bottom. The pictures land in
-// build/PRESET/screenshots/Looks*.NAME/ (tools/looks runs this on both systems and says where). While it goes,
-// no element may be named with a bare catalogue key, which is what a text missing from the catalogue shows.
+// shortcut, every widget in each of its styles, and every page of the settings window from top to bottom. The
+// pictures land in build/PRESET/screenshots/Scales/Looks.TEST/ (tools/looks runs this on both systems and says
+// where). While it goes, no element may be named with a bare catalogue key, which is what a text missing from
+// the catalogue shows.
 
 #include "support/Journey.h"
 #include "support/PanelJourney.h"
+#include "support/SeededData.h"
 
 #include <QDir>
 #include <QFile>
@@ -193,6 +195,38 @@ TEST_P(Looks, EverySettingsPageFromTopToBottom)
             journey.Scroll(page + QPoint(part, 0), 5);
             Settle(journey, 500ms);
         }
+    }
+}
+
+TEST_P(Looks, EveryWidgetInEachStyle)
+{
+    const double scale = GetParam();
+    // Rows of four or fewer, so that each fits the panel; the system widgets once in each of their styles.
+    const std::vector<std::pair<QString, QString>> rows{
+        {"calendar-shortcuts-mirror-notes",
+         R"("enabledWidgets": ["calendar", "shortcuts", "mirror", "notes"])"},
+        {"quickapps-activity-aiusage-clipboard",
+         R"("enabledWidgets": ["quickApps", "activity", "aiUsage", "clipboard"])"},
+        {"weather-tray-volume-screenshot", R"("enabledWidgets": ["weather", "tray", "volume", "screenshot"])"},
+        {"pulse-cards-network-full-power-list", R"("enabledWidgets": ["pulse", "network", "power"]},
+            "pulseWidgetSettings": {"style": "cards"}, "networkWidgetSettings": {"style": "full"},
+            "powerWidgetSettings": {"style": "list")"},
+        {"pulse-rings-network-compact-power-rings", R"("enabledWidgets": ["pulse", "network", "power"]},
+            "pulseWidgetSettings": {"style": "rings"}, "networkWidgetSettings": {"style": "compact"},
+            "powerWidgetSettings": {"style": "rings")"},
+        {"pulse-list-screenshot-compact", R"("enabledWidgets": ["pulse", "screenshot"]},
+            "pulseWidgetSettings": {"style": "list"}, "screenshotWidgetSettings": {"style": "compact")"},
+        {"pulse-detailed", R"("enabledWidgets": ["pulse"]}, "pulseWidgetSettings": {"style": "detailed")"},
+    };
+    for (const auto& [name, settings] : rows) {
+        const SeededData data(R"("quibSettings": {)" + settings + "}");
+        Journey journey({.Scale = scale, .DataHome = data.Home()});
+        ASSERT_TRUE(journey.WaitForLog("island loaded ")) << LogOf(journey);
+        OpenPanel(journey);
+        ASSERT_TRUE(journey.WaitFor([&] { return LastMotionEndedOpen(journey); })) << name.toStdString();
+        Settle(journey, 2s);
+        journey.Screenshot(AtScale(name, scale));
+        ExpectNoBareKeys(journey, "the widgets " + name);
     }
 }
 
