@@ -345,7 +345,7 @@ TEST_F(AIUsage, TheWidgetFollowsTheLongestWindowAPinnedProviderAndItsHiding)
                 return element;
         return std::nullopt;
     };
-    journey.Click(journey.Get("QuibChipAiUsage").Centre());
+    journey.Click(journey.Get("AI Usage widget").Centre());
     ScrollAndClick(journey, "Longest");
     ASSERT_TRUE(stored([](const QJsonObject& s) { return s["limitWindow"] == "longest"; })) << LogOf(journey);
     journey.Click(named("Provider", "button")->Centre());

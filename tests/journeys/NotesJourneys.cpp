@@ -40,7 +40,7 @@ TEST(Notes, ATypedNoteOutlivesAQuitWithinTheSecond)
         << again.Get("Note").Value.toStdString();
     again.Screenshot("after-restart");
 
-    again.Click(again.Get("QuibChipNotes").Centre());
+    again.Click(again.Get("Notes widget").Centre());
     EXPECT_TRUE(again.Find("16 characters")) << Testing::LogOf(again);
     EXPECT_TRUE(again.Find("Last saved"));
     again.Screenshot("notes-options");

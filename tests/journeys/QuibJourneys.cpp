@@ -277,19 +277,19 @@ TEST(QuibJourneys, TheSettingsPageEditsTheRowThatTheOverlayShows)
 {
     Stage stage({"--settings"});
     // Media's chip dragged until its middle lies on Timer's right end goes after Timer.
-    const QRect media = stage.Settled("QuibChipMedia");
-    const QRect pulse = stage.Settled("QuibChipPulse");
-    const QRect timer = stage.Settled("QuibChipTimer");
+    const QRect media = stage.Settled("Media widget");
+    const QRect pulse = stage.Settled("Pulse widget");
+    const QRect timer = stage.Settled("Timer widget");
     stage.journey.Drag(media.center(), {media.left() + timer.right() - pulse.left() + 8, media.center().y()},
                        16);
     EXPECT_TRUE(stage.WaitForRow("pulse,timer,media,todoList")) << stage.Row().toStdString();
-    stage.ClickSettled("QuibChipPulse");
+    stage.ClickSettled("Pulse widget");
     EXPECT_TRUE(stage.journey.Find("Processor, memory and network at a glance."))
         << "the options did not follow";
     stage.journey.Screenshot("settings-reordered");
 
-    stage.ScrollTo("QuibAddWeather", pulse.center());
-    stage.ClickSettled("QuibAddWeather");
+    stage.ScrollTo("Add the Weather widget", pulse.center());
+    stage.ClickSettled("Add the Weather widget");
     EXPECT_TRUE(stage.WaitForRow("pulse,timer,media,todoList,weather")) << stage.Row().toStdString();
     stage.Open();
     const QRect weather = stage.Settled("StandInWeather");

@@ -164,7 +164,7 @@ TEST(QuickTiles, ALaunchTileAddedInTheOptionsRunsInItsOwnFolder)
                      .DataHome = Seeded(home, R"({"quibSettings": {"enabledWidgets": ["shortcuts"]},
                          "shortcutsWidgetSettings": {"size": {"width": {"value": 6}, "height": {"value": 2}},
                          "shortcutButtonWidth": {"value": 2}, "quickActions": []}})")});
-    journey.Click(journey.Get("QuibChipShortcuts").Centre());
+    journey.Click(journey.Get("Shortcuts widget").Centre());
     ScrollAndClick(journey, "Shortcut target");
     journey.Type(program);
     ScrollAndClick(journey, "Shortcut arguments");

@@ -220,7 +220,7 @@ TEST(Statistics, DetailedStyleChosenInTheSettingsIsWiderListsTheBusyProgramAndSt
     {
         // Chosen as a person does: the widget's options in the panel's settings page.
         Journey settings(PanelSettings(data.Home()));
-        ScrollAndClick(settings, "QuibChipPulse");
+        ScrollAndClick(settings, "Pulse widget");
         ScrollAndClick(settings, "Detailed");
         EXPECT_TRUE(settings.WaitFor([&] {
             return SettingsText(settings.DataFolder()).contains(QRegularExpression(R"("style":\s*"detailed")"));
@@ -345,7 +345,7 @@ TEST(Network, ShowsSpeedsPingAndAddressAndReadsOfflineInRed)
     {
         // Added as a person adds it: from the panel's settings page.
         Journey settings(PanelSettings(data.Home()));
-        ScrollAndClick(settings, "QuibAddNetwork");
+        ScrollAndClick(settings, "Add the Network widget");
         EXPECT_TRUE(settings.WaitFor([&] {
             return SettingsText(settings.DataFolder())
                 .contains(QRegularExpression(R"("enabledWidgets":\s*\[\s*"power",\s*"network")"));

@@ -96,7 +96,7 @@ TEST(Weather, APickedCityShowsItsOwnHoursAndTheCacheOutlivesTheServices)
         server.Answer("/v1/air-quality", {.Body = R"({"current":{"us_aqi":31}})"});
         dataHome = Seeded(home, SettingsFor(server, R"({"unit": "celsius"})"));
         Journey journey({.Arguments = {"--settings:Quib"}, .DataHome = dataHome});
-        journey.Click(journey.Get("QuibChipWeather").Centre());
+        journey.Click(journey.Get("Weather widget").Centre());
         ScrollAndClick(journey, "Custom");
         ScrollAndClick(journey, "Search a city");
         journey.Type("Tok");

@@ -281,7 +281,7 @@ Element& WidgetsEditor::Chip(const QuibRowIds& row, int index, const std::vector
                      .Size(width, 96)
                      .Background(SettingsTheme::White(0))
                      .Rows({72, 6, 18})
-                     .AccessibleName("QuibChip" + NameOf(id));
+                     .AccessibleName(Strings::Format("QuibChipName", QuibWidgetInfo::Name(id)));
     auto& frame = chip.Add<Border>()
                       .CornerRadius(16)
                       .Padding({3, 3, 3, 3})
@@ -301,7 +301,7 @@ Element& WidgetsEditor::Chip(const QuibRowIds& row, int index, const std::vector
                       .Align(HorizontalAlignment::Right, VerticalAlignment::Top)
                       .Margin({0, 4, 4, 0})
                       .Opacity(0)
-                      .AccessibleName("QuibChipRemove" + NameOf(id))
+                      .AccessibleName(Strings::Format("QuibChipRemoveName", QuibWidgetInfo::Name(id)))
                       .Role(AccessibleRole::Button);
     badge.Set<FontIcon>(Glyphs::Cancel, 8).Foreground(SettingsTheme::White(1)).Centered();
     badge.OnPointerPressed([](PointerArgs& args) { args.Handled = true; });
@@ -468,7 +468,7 @@ void WidgetsEditor::RenderCatalog(const QuibRowIds& row)
                              .CornerRadius(8)
                              .Background(SettingsTheme::Control)
                              .ToolTip(QuibWidgetInfo::Description(id), 260)
-                             .AccessibleName("QuibAdd" + NameOf(id))
+                             .AccessibleName(Strings::Format("QuibAddName", QuibWidgetInfo::Name(id)))
                              .Role(AccessibleRole::Button);
             auto& face =
                 tile.Set<StackPanel>(Orientation::Horizontal).Spacing(8).VAlign(VerticalAlignment::Center);
