@@ -207,5 +207,6 @@ TEST(CalvetraInstaller, SyncConnectsOnlyInstalledAgentsThatLackTheHook)
     const LogCapture log;
     SyncInstalledHooks({AgentKind::Codex}, home.Paths);
     EXPECT_EQ(home.Folder.Read(".codex/hooks.json"), "not json");
-    EXPECT_TRUE(log.Contains("agents: the hooks of Codex were not written again: ")) << log.Lines().join('\n').toStdString();
+    EXPECT_TRUE(log.Contains("agents: the hooks of Codex were not written again: "))
+        << log.Lines().join('\n').toStdString();
 }
