@@ -50,10 +50,17 @@ def data_folder():
 
 
 def agents_home():
-    """Where the program looks for the agents' folders: the Windows user's profile under Wine."""
-    if UNDER_WINE:
-        return Path(os.environ["WINEPREFIX"]) / "drive_c/users" / os.environ["USER"]
+    """The folder of the agents' folders (CLAUDE_CONFIG_DIR and CODEX_HOME, which the desktop sets)."""
     return Path(os.environ["HOME"])
+
+
+def program_environment():
+    """Under Wine the agents' folders named as the Windows program reaches them, on the drive Z:."""
+    environment = dict(os.environ)
+    if UNDER_WINE:
+        for name in ("CLAUDE_CONFIG_DIR", "CODEX_HOME"):
+            environment[name] = "Z:" + environment[name].replace("/", "\\")
+    return environment
 
 
 def program():
@@ -66,11 +73,12 @@ def stage_program():
 
 
 class Store:
-    """One store: `path` relative to the data folder (or absolute), `kind` "json" or "sqlite", `texts` the seeded
-    texts that a whole copy of it holds, `cache` when losing it costs nothing."""
+    """One store: `area` the start of its log lines, `path` relative to the data folder (or absolute), `kind`
+    "json" or "sqlite", `texts` the seeded texts that a whole copy of it holds, `cache` when losing it costs
+    nothing."""
 
-    def __init__(self, name, path, kind, texts=(), cache=False, kept=()):
-        self.name, self.path, self.kind, self.texts, self.cache, self.kept = name, path, kind, texts, cache, kept
+    def __init__(self, name, area, path, kind, texts=(), cache=False):
+        self.name, self.area, self.path, self.kind, self.texts, self.cache = name, area, path, kind, texts, cache
 
     def file(self):
         return self.path if isinstance(self.path, Path) else data_folder() / self.path
@@ -79,17 +87,16 @@ class Store:
 def stores():
     home = agents_home()
     return [
-        Store("settings", "settings.json", "json", ["pill", "Europe/Oslo"], kept=(".bad",)),
-        Store("to-dos and notes", "vorlequib.db", "sqlite", TODOS + NOTES, kept=(".damaged-",)),
-        Store("timers", "timers.json", "json", [label for label, _ in TIMERS], kept=(".damaged-",)),
-        Store("clipboard history", "Clipboard/history.json", "json", CLIPPED, kept=(".corrupt",)),
-        Store("tray", "tray_state.json", "json", ["quarterly-report.pdf"], kept=(".damaged-",)),
-        Store("downloads history", "quib_video_history.json", "json", ["Launch keynote.mp4"], kept=(".damaged-",)),
-        Store("AI usage cache", "ai-usage-cache.json", "json", cache=True),
-        Store("weather cache", "weatherCache.json", "json", cache=True),
-        Store("Claude's settings", home / ".claude/settings.json", "json", ["Bash(npm test)"],
-              kept=(".vorlequib-backup",)),
-        Store("Codex's hooks", home / ".codex/hooks.json", "json", []),
+        Store("settings", "settings:", "settings.json", "json", ["pill", "Europe/Oslo"]),
+        Store("to-dos and notes", "productivity:", "vorlequib.db", "sqlite", TODOS + NOTES),
+        Store("timers", "timers:", "timers.json", "json", [label for label, _ in TIMERS]),
+        Store("clipboard history", "clipboard:", "Clipboard/history.json", "json", CLIPPED),
+        Store("tray", "tray:", "tray_state.json", "json", ["quarterly-report.pdf"]),
+        Store("downloads history", "quib video:", "quib_video_history.json", "json", ["Launch keynote.mp4"]),
+        Store("AI usage cache", "ai usage:", "ai-usage-cache.json", "json", cache=True),
+        Store("weather cache", "weather:", "weatherCache.json", "json", cache=True),
+        Store("Claude's settings", "agents:", home / ".claude/settings.json", "json", ["Bash(npm test)"]),
+        Store("Codex's hooks", "agents:", home / ".codex/hooks.json", "json", []),
     ]
 
 
@@ -163,9 +170,11 @@ def backup_problems():
 
 
 def windows_path(path):
-    """A path of the prefix's drive C: as the Windows program names it."""
+    """A path as the Windows program names it: on the prefix's drive C:, or else on Z:, the whole tree."""
     drive = Path(os.environ["WINEPREFIX"]) / "drive_c"
-    return "C:\\" + str(path.relative_to(drive)).replace("/", "\\")
+    if path.is_relative_to(drive):
+        return "C:\\" + str(path.relative_to(drive)).replace("/", "\\")
+    return "Z:" + str(path).replace("/", "\\")
 
 
 def write_json(path, value):
@@ -310,7 +319,8 @@ class App:
     def __init__(self):
         command = ["wine", str(program())] if UNDER_WINE else [str(program())]
         self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL, start_new_session=True)
+                                        stderr=subprocess.DEVNULL, start_new_session=True,
+                                        env=program_environment())
         self.started = time.monotonic()
 
     def wait_up(self, patience=40):
@@ -374,13 +384,18 @@ class Clipboard:
                                         stderr=subprocess.DEVNULL, text=True, bufsize=1)
 
     def copy(self, text):
-        self.process.stdin.write(f"text {text}\n")
-        self.process.stdin.flush()
-        return self.process.stdout.readline().strip() == "copied"
+        """Whether the stage copied it; false once it is gone, as a kill under Wine ends it too."""
+        try:
+            self.process.stdin.write(f"text {text}\n")
+            self.process.stdin.flush()
+            return self.process.stdout.readline().strip() == "copied"
+        except OSError:
+            return False
 
     def close(self):
         try:
-            self.process.stdin.close()
+            if self.process.poll() is None:
+                self.process.stdin.close()
             self.process.wait(5)
         except (OSError, subprocess.TimeoutExpired):
             self.process.kill()
