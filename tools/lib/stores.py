@@ -43,6 +43,16 @@ TIMERS = [("Tea", 240), ("Laundry", 2700)]
 CLAUDE_OWN = {"model": "opus", "permissions": {"allow": ["Bash(npm test)"]}, "env": {"EDITOR": "vim"}}
 
 
+def on_desktop(tool, wine):
+    """Starts the tool again, with the same arguments, on a throw-away desktop of its own."""
+    import sys
+    desktop = [str(ROOT / "tools/desktop")] + (["--wine"] if wine else [])
+    environment = dict(os.environ)
+    if wine:
+        environment["VORLEQUIB_STORES_SYSTEM"] = "windows"
+    os.execvpe(desktop[0], desktop + [sys.executable, tool] + sys.argv[1:], environment)
+
+
 def data_folder():
     if UNDER_WINE:
         return Path(os.environ["WINEPREFIX"]) / "drive_c/users" / os.environ["USER"] / "AppData/Local/VorleQuib"
