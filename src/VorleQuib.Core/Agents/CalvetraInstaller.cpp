@@ -1,9 +1,11 @@
 #include "VorleQuib.Core/Agents/CalvetraInstaller.h"
 
 #include "VorleQuib.Core/Agents/AgentJson.h"
+#include "VorleQuib.Core/Agents/AgentModel.h"
 #include "VorleQuib.Core/Agents/AgentText.h"
 #include "VorleQuib.Core/Basics/AppPaths.h"
 #include "VorleQuib.Core/Basics/Files.h"
+#include "VorleQuib.Core/Basics/Log.h"
 
 #include <QDir>
 #include <QFile>
@@ -165,10 +167,13 @@ void MutateConfig(const QString& path, const std::function<Json(Json)>& change)
         config = std::move(*parsed);
         const QString backup = path + ".vorlequib-backup";
         if (!QFileInfo::exists(backup)) {
-            // The configuration may hold secrets: the backup is no more readable than the file itself.
-            QFile file(backup);
-            if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileInfo(path).permissions()))
-                file.write(*bytes);
+            // Whole or not at all, since a backup is never written again: one cut short by a crash or a full
+            // disk would stand for the user's file for good. The configuration may hold secrets, so only its
+            // owner may read the backup. A failure only costs the backup.
+            try {
+                Files::Replace(backup, *bytes, Files::Access::OwnerOnly);
+            } catch (const FileError&) {
+            }
         }
     }
     const std::string text = Serialize(change(std::move(config)));
@@ -218,8 +223,9 @@ void SyncInstalledHooks(const std::vector<AgentKind>& kinds, const CalvetraPaths
             continue;
         try {
             Connect(kind, paths);
-        } catch (const Error&) {
+        } catch (const Error& error) {
             // A file that is not JSON, or cannot be written, waits for the user.
+            Log::Info("agents: the hooks of {0} were not written again: {1}", AgentName(kind), error.what());
         }
     }
 }

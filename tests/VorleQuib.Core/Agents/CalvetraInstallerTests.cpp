@@ -1,8 +1,16 @@
 #include "VorleQuib.Core/Agents/CalvetraInstaller.h"
 
+#include "VorleQuib.Core/Basics/Files.h"
+
 #include "support/Support.h"
 
 #include <QFile>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
 
 using namespace VorleQuib;
 using namespace VorleQuib::CalvetraInstaller;
@@ -90,6 +98,26 @@ TEST(CalvetraInstaller, KeepsTheBackupAsPrivateAsTheFile)
     EXPECT_FALSE(othersMay(config + ".vorlequib-backup"));
     EXPECT_FALSE(othersMay(config));
 }
+
+// A write that stops halfway, as on a full disk or at a crash: a file size limit below the file's length.
+TEST(CalvetraInstaller, WritesTheBackupWholeOrNotAtAll)
+{
+    Home home;
+    home.Folder.Write(".claude/settings.json", Foreign);
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit small{.rlim_cur = 64, .rlim_max = limit.rlim_max};
+    const auto ignored = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    EXPECT_THROW(Connect(AgentKind::Claude, home.Paths), FileError);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, ignored);
+    EXPECT_EQ(home.Folder.Read(".claude/settings.json"), QByteArray(Foreign));
+    EXPECT_FALSE(QFile::exists(home.Paths.Config(AgentKind::Claude) + ".vorlequib-backup"));
+
+    Connect(AgentKind::Claude, home.Paths);
+    EXPECT_EQ(home.Folder.Read(".claude/settings.json.vorlequib-backup"), QByteArray(Foreign));
+}
 #endif
 
 TEST(CalvetraInstaller, CreatesAMissingFileWithoutABackupAndGivesCodexSixEntries)
@@ -176,6 +204,9 @@ TEST(CalvetraInstaller, SyncConnectsOnlyInstalledAgentsThatLackTheHook)
     EXPECT_TRUE(IsConnected(AgentKind::Claude, home.Paths));
     EXPECT_FALSE(QFile::exists(home.Paths.Config(AgentKind::Codex)));
     home.Folder.Write(".codex/hooks.json", "not json");
+    const LogCapture log;
     SyncInstalledHooks({AgentKind::Codex}, home.Paths);
     EXPECT_EQ(home.Folder.Read(".codex/hooks.json"), "not json");
+    EXPECT_TRUE(log.Contains("agents: the hooks of Codex were not written again: "))
+        << log.Lines().join('\n').toStdString();
 }
