@@ -20,6 +20,7 @@
 #include "VorleQuib.Core/Updates/InstalledCopy.h"
 #include "VorleQuib.Platform/Locale/PreferredLanguages.h"
 #include "VorleQuib.Platform/Process/Elevation.h"
+#include "VorleQuib.Platform/SessionEnd/SessionEnd.h"
 #include "VorleQuib.Platform/SingleInstance/QuitRequest.h"
 #include "VorleQuib.Platform/SingleInstance/SingleInstance.h"
 #include "VorleQuib.Platform/Startup/StartupRegistration.h"
@@ -57,10 +58,14 @@ bool App::Launch()
     Log::Open(Log::DefaultPath());
     // The uninstaller asks through this before it removes the program's files.
     if ((quitRequest_ = QuitRequest::Listen()))
-        connect(quitRequest_.get(), &QuitRequest::Requested, this, [this] {
-            Log::Info("quitting: asked by another process");
-            Quit();
-        });
+        connect(quitRequest_.get(), &QuitRequest::Requested, this,
+                [this] { QuitFor(QStringLiteral("asked by another process")); });
+    // Logging out, shutting down or a signal to end quits in order, so that nothing still unwritten is lost.
+    if ((sessionEnd_ = SessionEnd::Watch()))
+        connect(sessionEnd_.get(), &SessionEnd::Requested, this, &App::QuitFor);
+    // Qt tells its own windows of the end of the session too, and then leaves the event loop: whichever hears
+    // of it first quits, and the other finds the program quitting.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { QuitFor(QStringLiteral("the session ends")); });
     Strings::SetPreferredLanguages(Locale::PreferredLanguages());
     Fonts::LoadFolder(AppPaths::Asset("Fonts"));
     elementList_ = std::make_unique<AccessibleElementList>(this);
@@ -170,6 +175,14 @@ void App::ReopenAsAdministrator()
     }
     Log::Info("reopen as administrator: started, quitting");
     // The claim is let go when this object ends, after Quit's steps: the new copy waits for it.
+    Quit();
+}
+
+void App::QuitFor(const QString& reason)
+{
+    if (quitting_)
+        return;
+    Log::Info("quitting: {0}", reason);
     Quit();
 }
 

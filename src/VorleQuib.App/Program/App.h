@@ -14,6 +14,7 @@ namespace VorleQuib {
 class AccessibleElementList;
 class OverlayManager;
 class QuitRequest;
+class SessionEnd;
 class SettingsStore;
 class SettingsWindow;
 class SingleInstance;
@@ -47,10 +48,13 @@ private:
     /// Browsers are never followed while the user chose music applications only.
     void ApplyMediaSource();
     void RegisterCommands();
+    /// Quit for a reason that the log tells; nothing when already quitting.
+    void QuitFor(const QString& reason);
 
     CommandLine commandLine_;
     std::unique_ptr<SingleInstance> instance_;
     std::unique_ptr<QuitRequest> quitRequest_;
+    std::unique_ptr<SessionEnd> sessionEnd_;
     std::unique_ptr<SettingsStore> settingsStore_;
     Timer saveTimer_;
     std::shared_ptr<StartupRegistration> startup_;

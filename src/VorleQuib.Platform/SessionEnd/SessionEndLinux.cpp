@@ -1,0 +1,91 @@
+#include "VorleQuib.Platform/SessionEnd/SessionEnd.h"
+
+#include "VorleQuib.Core/Basics/Log.h"
+
+#include <QSocketNotifier>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+namespace VorleQuib {
+namespace {
+
+constexpr int Watched[] = {SIGTERM, SIGINT, SIGHUP};
+
+// The handler only writes the signal's number into the pipe; the UI thread reads it. The pipe is never closed:
+// a signal that comes while the program is ending, after the watcher has gone, is dropped there.
+int wakePipe[2] = {-1, -1};
+
+extern "C" void OnEndSignal(int number)
+{
+    const int saved = errno;
+    const unsigned char byte = static_cast<unsigned char>(number);
+    [[maybe_unused]] const auto written = write(wakePipe[1], &byte, 1);
+    errno = saved;
+}
+
+QString SignalName(int number)
+{
+    switch (number) {
+    case SIGTERM:
+        return QStringLiteral("SIGTERM");
+    case SIGINT:
+        return QStringLiteral("SIGINT");
+    case SIGHUP:
+        return QStringLiteral("SIGHUP");
+    default:
+        return QString::number(number);
+    }
+}
+
+class SignalWatcher final : public SessionEnd {
+public:
+    bool Watch()
+    {
+        // Non-blocking at both ends: the handler never waits on a full pipe and the reader never blocks.
+        if (wakePipe[0] < 0 && pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+            Log::Info("session end unwatched: {0}", QString::fromLocal8Bit(std::strerror(errno)));
+            return false;
+        }
+        notifier_ = std::make_unique<QSocketNotifier>(wakePipe[0], QSocketNotifier::Read);
+        connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { Drain(); });
+        struct sigaction action {};
+        action.sa_handler = OnEndSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (const int number : Watched)
+            sigaction(number, &action, nullptr);
+        return true;
+    }
+
+private:
+    void Drain()
+    {
+        int first = 0;
+        unsigned char byte = 0;
+        while (read(wakePipe[0], &byte, 1) == 1) {
+            if (first == 0)
+                first = byte;
+        }
+        if (first != 0)
+            emit Requested(SignalName(first) + QStringLiteral(" received"));
+    }
+
+    std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+} // namespace
+
+std::unique_ptr<SessionEnd> SessionEnd::Watch()
+{
+    auto watcher = std::make_unique<SignalWatcher>();
+    if (!watcher->Watch())
+        return nullptr;
+    return watcher;
+}
+
+} // namespace VorleQuib
