@@ -65,7 +65,8 @@ bool App::Launch()
         connect(sessionEnd_.get(), &SessionEnd::Requested, this, &App::QuitFor);
     // Qt tells its own windows of the end of the session too, and then leaves the event loop: whichever hears
     // of it first quits, and the other finds the program quitting.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { QuitFor(QStringLiteral("the session ends")); });
+    connect(qApp, &QCoreApplication::aboutToQuit, this,
+            [this] { QuitFor(QStringLiteral("the session ends")); });
     Strings::SetPreferredLanguages(Locale::PreferredLanguages());
     Fonts::LoadFolder(AppPaths::Asset("Fonts"));
     elementList_ = std::make_unique<AccessibleElementList>(this);

@@ -2,6 +2,7 @@
 
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Diagnostics/WorkAudit.h"
+#include "VorleQuib.Platform/Window/Windows/Win32.h"
 
 #include <windows.h>
 
@@ -16,26 +17,10 @@ class Win32DisplayWatcher final : public DisplayWatcher {
 public:
     Win32DisplayWatcher()
     {
-        const HINSTANCE instance = GetModuleHandleW(nullptr);
-        static const bool registered = [instance] {
-            WNDCLASSEXW windowClass{};
-            windowClass.cbSize = sizeof(windowClass);
-            windowClass.lpfnWndProc = &Procedure;
-            windowClass.hInstance = instance;
-            windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-            windowClass.lpszClassName = ClassName;
-            return RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-        }();
-        if (registered) {
-            window_ = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, ClassName,
-                                      L"VorleQuib", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
-        }
-        if (!window_) {
+        window_ = Win32::CreateHiddenWindow(ClassName, &Procedure, WS_EX_TOPMOST, this);
+        if (!window_)
             Log::Info("displays: cannot watch for changes: CreateWindowEx failed: {0}",
                       QString::number(GetLastError()));
-            return;
-        }
-        SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     }
 
     ~Win32DisplayWatcher() override

@@ -2,6 +2,7 @@
 
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Diagnostics/WorkAudit.h"
+#include "VorleQuib.Platform/Window/Windows/Win32.h"
 
 #include <windows.h>
 
@@ -25,25 +26,10 @@ class SessionWindow final : public SessionEnd {
 public:
     bool Watch()
     {
-        const HINSTANCE instance = GetModuleHandleW(nullptr);
-        static const bool registered = [instance] {
-            WNDCLASSEXW windowClass{};
-            windowClass.cbSize = sizeof(windowClass);
-            windowClass.lpfnWndProc = &Procedure;
-            windowClass.hInstance = instance;
-            windowClass.lpszClassName = ClassName;
-            return RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-        }();
-        if (registered) {
-            window_ = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, ClassName, L"VorleQuib", WS_POPUP, 0, 0,
-                                      0, 0, nullptr, nullptr, instance, nullptr);
-        }
-        if (!window_) {
+        window_ = Win32::CreateHiddenWindow(ClassName, &Procedure, 0, this);
+        if (!window_)
             Log::Info("session end unwatched: CreateWindowEx failed: {0}", QString::number(GetLastError()));
-            return false;
-        }
-        SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-        return true;
+        return window_ != nullptr;
     }
 
     ~SessionWindow() override
@@ -69,8 +55,7 @@ private:
             if (self && first)
                 emit self->Requested(Reason(second));
             return 0;
-        default:
-            return DefWindowProcW(window, message, first, second);
+        default: return DefWindowProcW(window, message, first, second);
         }
     }
 

@@ -34,4 +34,9 @@ HWND ForeignForeground(const HWND* own, std::size_t count);
 /// Whether `window` covers the whole of its monitor; `monitor` receives that monitor.
 bool CoversMonitor(HWND window, HMONITOR& monitor);
 
+/// A top-level window of the class `className` that is never shown, its messages going to `procedure` and its
+/// user data `owner`: the system's broadcasts (display changes, the end of the session) reach top-level windows
+/// only, not message-only ones. Null when the system refuses; GetLastError tells why.
+HWND CreateHiddenWindow(const wchar_t* className, WNDPROC procedure, DWORD extendedStyle, void* owner);
+
 } // namespace VorleQuib::Win32
