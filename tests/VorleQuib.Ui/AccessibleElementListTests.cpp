@@ -2,6 +2,7 @@
 #include "VorleQuib.Ui/Core/AccessibleElementList.h"
 #include "VorleQuib.Ui/Layout/Border.h"
 #include "VorleQuib.Ui/Layout/StackPanel.h"
+#include "VorleQuib.Ui/Text/TextBlock.h"
 
 #include "VorleQuib.Ui/Fixtures.h"
 
@@ -41,4 +42,28 @@ TEST(AccessibleElementList, NamesRolesAsTheAccessibilityBusDoes)
         })) << name;
     EXPECT_TRUE(WaitUntil([&] { return folder.Read("elements.tsv").contains("\ta\\tb\\\\c\n"); }))
         << folder.Read("elements.tsv").toStdString();
+}
+
+TEST(AccessibleElementList, ListsWhatTakesInputInsideAFadedOutCardAndNothingInsideAHiddenOne)
+{
+    TempFolder folder;
+    const QString path = folder.Path("elements.tsv");
+    qputenv("VORLEQUIB_ACCESSIBLE_ELEMENTS", path.toLocal8Bit());
+    Window window(300, 200);
+    auto& column = window.Root.Add<StackPanel>();
+    auto& faded = column.Add<StackPanel>().Opacity(0);
+    faded.Add<TextBlock>(QString("Saved")).Size(12);
+    faded.Add<Border>().Size(20, 20).Background(Qt::black).AccessibleName("Remove").OnTap([] {});
+    auto& collapsed = column.Add<StackPanel>().Collapsed(true);
+    collapsed.Add<Border>().Size(20, 20).Background(Qt::black).AccessibleName("Undo").OnTap([] {});
+    column.Add<TextBlock>(QString("Done")).Size(12);
+    window.Layout();
+    AccessibleElementList list(nullptr);
+    qunsetenv("VORLEQUIB_ACCESSIBLE_ELEMENTS");
+
+    ASSERT_TRUE(WaitUntil([&] { return folder.Read("elements.tsv").contains("Done\tlabel\t"); }));
+    const QByteArray written = folder.Read("elements.tsv");
+    EXPECT_TRUE(written.contains("Remove\trole ")) << written.toStdString();
+    EXPECT_FALSE(written.contains("Saved")) << written.toStdString();
+    EXPECT_FALSE(written.contains("Undo")) << written.toStdString();
 }
