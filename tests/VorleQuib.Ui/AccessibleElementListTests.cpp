@@ -6,14 +6,32 @@
 
 #include "VorleQuib.Ui/Fixtures.h"
 
+#include <memory>
+
 using namespace VorleQuib;
 using namespace VorleQuib::Testing;
 
+namespace {
+
+/// The list of the program's elements, kept in a file of its own.
+struct ElementListFile {
+    TempFolder Folder;
+    std::unique_ptr<AccessibleElementList> List;
+
+    ElementListFile()
+    {
+        qputenv("VORLEQUIB_ACCESSIBLE_ELEMENTS", Folder.Path("elements.tsv").toLocal8Bit());
+        List = std::make_unique<AccessibleElementList>(nullptr);
+        qunsetenv("VORLEQUIB_ACCESSIBLE_ELEMENTS");
+    }
+    QByteArray Read() { return Folder.Read("elements.tsv"); }
+};
+
+} // namespace
+
 TEST(AccessibleElementList, NamesRolesAsTheAccessibilityBusDoes)
 {
-    TempFolder folder;
-    const QString path = folder.Path("elements.tsv");
-    qputenv("VORLEQUIB_ACCESSIBLE_ELEMENTS", path.toLocal8Bit());
+    ElementListFile file;
     Window window(300, 200);
     auto& column = window.Root.Add<StackPanel>();
     const struct {
@@ -34,21 +52,15 @@ TEST(AccessibleElementList, NamesRolesAsTheAccessibilityBusDoes)
     box.SetAccessibleName("Note");
     box.SetText("a\tb\\c");
     window.Layout();
-    AccessibleElementList list(nullptr);
-    qunsetenv("VORLEQUIB_ACCESSIBLE_ELEMENTS");
     for (const auto& [name, role, expected] : cases)
-        EXPECT_TRUE(WaitUntil([&] {
-            return folder.Read("elements.tsv").contains(QByteArray(name) + '\t' + expected + '\t');
-        })) << name;
-    EXPECT_TRUE(WaitUntil([&] { return folder.Read("elements.tsv").contains("\ta\\tb\\\\c\n"); }))
-        << folder.Read("elements.tsv").toStdString();
+        EXPECT_TRUE(WaitUntil([&] { return file.Read().contains(QByteArray(name) + '\t' + expected + '\t'); }))
+            << name;
+    EXPECT_TRUE(WaitUntil([&] { return file.Read().contains("\ta\\tb\\\\c\n"); })) << file.Read().toStdString();
 }
 
 TEST(AccessibleElementList, ListsWhatTakesInputInsideAFadedOutCardAndNothingInsideAHiddenOne)
 {
-    TempFolder folder;
-    const QString path = folder.Path("elements.tsv");
-    qputenv("VORLEQUIB_ACCESSIBLE_ELEMENTS", path.toLocal8Bit());
+    ElementListFile file;
     Window window(300, 200);
     auto& column = window.Root.Add<StackPanel>();
     auto& faded = column.Add<StackPanel>().Opacity(0);
@@ -58,11 +70,9 @@ TEST(AccessibleElementList, ListsWhatTakesInputInsideAFadedOutCardAndNothingInsi
     collapsed.Add<Border>().Size(20, 20).Background(Qt::black).AccessibleName("Undo").OnTap([] {});
     column.Add<TextBlock>(QString("Done")).Size(12);
     window.Layout();
-    AccessibleElementList list(nullptr);
-    qunsetenv("VORLEQUIB_ACCESSIBLE_ELEMENTS");
 
-    ASSERT_TRUE(WaitUntil([&] { return folder.Read("elements.tsv").contains("Done\tlabel\t"); }));
-    const QByteArray written = folder.Read("elements.tsv");
+    ASSERT_TRUE(WaitUntil([&] { return file.Read().contains("Done\tlabel\t"); }));
+    const QByteArray written = file.Read();
     EXPECT_TRUE(written.contains("Remove\trole ")) << written.toStdString();
     EXPECT_FALSE(written.contains("Saved")) << written.toStdString();
     EXPECT_FALSE(written.contains("Undo")) << written.toStdString();

@@ -97,14 +97,24 @@ TEST(ScrollViewer, WheelScrollsAndPassesOnWhatItCannotUse)
     EXPECT_DOUBLE_EQ(outer.VerticalOffset(), 48);
 }
 
+/// A viewer that glides 120 a notch over content 1000 high.
+struct GlidingViewer {
+    Window window{200, 200};
+    ScrollViewer& viewer = window.Root.Add<ScrollViewer>();
+
+    GlidingViewer()
+    {
+        viewer.SetWheelStep(120);
+        viewer.SetGlidesOnWheel(true);
+        viewer.Set<Border>().Height(1000);
+        window.Layout();
+    }
+};
+
 TEST(ScrollViewer, AGlidingViewerEndsWhereItsNotchesAddUpAndStopsGlidingWhenMovedOtherwise)
 {
-    Window window(200, 200);
-    auto& viewer = window.Root.Add<ScrollViewer>();
-    viewer.SetWheelStep(120);
-    viewer.SetGlidesOnWheel(true);
-    viewer.Set<Border>().Height(1000);
-    window.Layout();
+    GlidingViewer gliding;
+    auto& [window, viewer] = gliding;
 
     window.Wheel({100, 100}, -1);
     EXPECT_LT(viewer.VerticalOffset(), 120) << "on its way, not there at once";
@@ -123,12 +133,8 @@ TEST(ScrollViewer, AGlidingViewerEndsWhereItsNotchesAddUpAndStopsGlidingWhenMove
 
 TEST(ScrollViewer, WithAnimationsOffANotchMovesTheViewAtOnce)
 {
-    Window window(200, 200);
-    auto& viewer = window.Root.Add<ScrollViewer>();
-    viewer.SetWheelStep(120);
-    viewer.SetGlidesOnWheel(true);
-    viewer.Set<Border>().Height(1000);
-    window.Layout();
+    GlidingViewer gliding;
+    auto& [window, viewer] = gliding;
     bool reduced = false;
     MotionPreference::SetReducedWhen([&] { return reduced; });
     const auto restore = qScopeGuard([] { MotionPreference::SetReducedWhen({}); });
