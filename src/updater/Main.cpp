@@ -1,11 +1,10 @@
 // VorleQuibUpdate --apply PROCESS-ID [-- ARGUMENT...]
 // Waits for the program with that identifier to end, installs the release that waits in the installed copy's
-// "packages" folder, and starts the copy again with the arguments after "--". Whatever fails, the version that
-// was current stays current and is the one started.
+// "packages" folder, and starts the copy again with the arguments after "--". Whatever fails, also a program
+// that does not end, the version that was current stays current and is the one started.
 #include "ProcessWait.h"
 
 #include "VorleQuib.Core/Basics/AppPaths.h"
-#include "VorleQuib.Core/Basics/Errors.h"
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Updates/InstalledCopy.h"
 
@@ -43,17 +42,12 @@ int main(int argc, char** argv)
         Log::Info("updater: {0} is not an installed copy", QCoreApplication::applicationDirPath());
         return 1;
     }
-    if (!WaitForProcessEnd(processId, std::chrono::minutes(2))) {
-        Log::Info("updater: process {0} did not end; nothing installed", processId);
-        return 1;
-    }
-    try {
-        const ReleasePackage release = copy->ApplyPending(QString::fromLatin1(ProgramName));
-        Log::Info("updater: installed {0}", release.Version);
-    } catch (const std::exception& error) {
-        Log::Info("updater: install failed: {0}", Describe(error));
-    }
-    const QString launcher = copy->Root() + u'/' + QString::fromLatin1(ProgramName);
+    // Given up after two minutes, the program that is there starts all the same, so the user is not left with
+    // none; the release still waits for the next restart.
+    const bool ended = WaitForProcessEnd(processId, std::chrono::minutes(2));
+    if (!ended)
+        Log::Info("updater: process {0} did not end within 2 minutes", processId);
+    const QString launcher = copy->FinishUpdate(ended, QString::fromLatin1(ProgramName));
     const qsizetype rest = arguments.indexOf(QStringLiteral("--"), apply + 2);
     const QStringList restart = rest < 0 ? QStringList() : arguments.mid(rest + 1);
     if (!QProcess::startDetached(launcher, restart, copy->Root())) {

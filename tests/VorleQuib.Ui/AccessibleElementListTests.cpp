@@ -51,11 +51,14 @@ TEST(AccessibleElementList, NamesRolesAsTheAccessibilityBusDoes)
     auto& box = column.Add<TextBox>();
     box.SetAccessibleName("Note");
     box.SetText("a\tb\\c");
+    // So does a name of two lines, such as a failure and its reason.
+    column.Add<Border>().Size(20, 20).AccessibleName("Failed.\nThe reason").Role(AccessibleRole::Text);
     window.Layout();
     for (const auto& [name, role, expected] : cases)
         EXPECT_TRUE(WaitUntil([&] { return file.Read().contains(QByteArray(name) + '\t' + expected + '\t'); }))
             << name;
     EXPECT_TRUE(WaitUntil([&] { return file.Read().contains("\ta\\tb\\\\c\n"); })) << file.Read().toStdString();
+    EXPECT_TRUE(file.Read().contains("\nFailed.\\nThe reason\t")) << file.Read().toStdString();
 }
 
 TEST(AccessibleElementList, ListsWhatTakesInputInsideAFadedOutCardAndNothingInsideAHiddenOne)

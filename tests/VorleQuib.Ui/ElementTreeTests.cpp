@@ -201,6 +201,39 @@ TEST(ElementTree, AnAncestorMayRefuseTheFocusBeforeItMoves)
     EXPECT_EQ(sources, (std::vector<Element*>{&inner, &inner}));
 }
 
+TEST(ElementTree, KeyPreviewsRunFromTheRootDownBeforeTheFocusedElementAndAHandledOneStopsThere)
+{
+    Testing::Window window(200, 100);
+    auto& outer = window.Root.Add<StackPanel>();
+    auto& inner = outer.Add<Border>();
+    inner.SetFocusable(true);
+    ASSERT_TRUE(inner.Focus());
+
+    QStringList seen;
+    bool outerHandles = false;
+    for (auto [element, name] : {std::pair<Element*, QString>{&outer, "outer"}, {&inner, "inner"}}) {
+        element->PreviewKeyDown.Add([&seen, name](KeyArgs&) { seen << name + " preview down"; });
+        element->PreviewKeyUp.Add([&, element, name](KeyArgs& args) {
+            seen << name + " preview up";
+            args.Handled = element == &outer && outerHandles;
+        });
+        element->KeyUp.Add([&seen, name](KeyArgs&) { seen << name + " up"; });
+    }
+    const auto send = [&](QEvent::Type type) {
+        QKeyEvent event(type, Qt::Key_Shift, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window.Shown.View(), &event);
+    };
+
+    send(QEvent::KeyPress);
+    send(QEvent::KeyRelease);
+    EXPECT_EQ(seen, (QStringList{"outer preview down", "inner preview down", "outer preview up",
+                                 "inner preview up", "inner up", "outer up"}));
+    seen.clear();
+    outerHandles = true;
+    send(QEvent::KeyRelease);
+    EXPECT_EQ(seen, QStringList{"outer preview up"}) << "the focused element never sees a key taken above it";
+}
+
 TEST(Layout, GridSharesRoomBetweenFixedAutoAndStarTracks)
 {
     LiveTree live;

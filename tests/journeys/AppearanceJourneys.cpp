@@ -1,11 +1,11 @@
-// The Appearance and Displays pages of the settings window as a user meets them, with the overlays running over
-// a workspace of the stage (SettingsStage):
-// choosing the cut-out style and dragging the width slider changes the overlay live and previews it without
-// taking the keyboard from the settings window; switching the overlay off for one of two displays, but never
-// for the last one; typing a handle width beyond the range commits the largest; and opening the panel on hover
-// alone.
+// The Appearance, Displays and Behavior pages of the program's settings window as a user meets them, with the
+// program's overlays running: choosing the cut-out style and dragging the width slider changes the overlay live
+// and previews it without taking the keyboard from the settings window, and the width lasts to the next start;
+// switching the overlay off for one of two displays, but never for the last one; typing a handle width beyond
+// the range commits the largest; and opening the panel on hover alone.
 
 #include "support/Journey.h"
+#include "support/SeededData.h"
 
 #include "VorleQuib.Core/Basics/Files.h"
 
@@ -15,19 +15,29 @@
 #include <QRegularExpression>
 
 using namespace VorleQuib;
+using namespace VorleQuib::Testing;
 
 namespace {
 
 const QString WindowTitle = "VorleQuib Settings";
 
-/// The stage on a settings page; `cutOut` starts it in the cut-out style rather than the first start's pill.
-JourneyOptions OnPage(const QString& section, bool cutOut = false, double scale = 1)
-{
-    QStringList arguments{"--settings:" + section};
-    if (cutOut)
-        arguments << "--cut-out";
-    return {.Program = Journey::TestProgram("SettingsStage"), .Arguments = arguments, .Scale = scale};
-}
+/// The program itself on a settings page, over data of its own; `cutOut` starts it in the cut-out style rather
+/// than the first start's pill. `dataHome` starts it again on the data of an earlier one, as it is.
+struct OnPage {
+    explicit OnPage(const QString& section, bool cutOut = false, double scale = 1, const QString& dataHome = {})
+        : data(dataHome.isEmpty() ? std::make_optional<SeededData>(
+                                        QString(R"("onboardingCompleted": true, "generalSettings": )"
+                                                R"({"layoutStyle": "%1"})")
+                                            .arg(cutOut ? "vorle" : "pill"))
+                                  : std::nullopt),
+          journey({.Arguments = {"--settings:" + section},
+                   .Scale = scale,
+                   .DataHome = data ? data->Home() : dataHome})
+    {
+    }
+    std::optional<SeededData> data;
+    Journey journey;
+};
 
 /// Waits for an element of that name and role and returns the last one listed.
 AccessibleElement Get(Journey& journey, const QString& name, const QString& role)
@@ -110,6 +120,38 @@ bool Dark(const QImage& screen, QPoint point)
     return screen.pixelColor(point).lightness() < 24;
 }
 
+/// How wide the overlay's black shape is on the screen's row `y` through its centre.
+int ShapeWidth(const QImage& screen, int y)
+{
+    const int centre = screen.width() / 2;
+    int left = centre;
+    int right = centre;
+    while (left > 0 && Dark(screen, {left - 1, y}))
+        --left;
+    while (right < screen.width() - 1 && Dark(screen, {right + 1, y}))
+        ++right;
+    return Dark(screen, {centre, y}) ? right - left + 1 : 0;
+}
+
+/// Opens the cut-out's panel with a click, waits for it to come to rest and returns its width; leaving closes
+/// it.
+int OpenPanelWidth(Journey& journey, int centre, const QString& screenshot)
+{
+    journey.MoveTo({centre - 2, 4});
+    journey.Click(QPoint(centre, 4));
+    // At rest when two looks half a second apart agree.
+    int width = 0;
+    journey.WaitFor([&] {
+        const int before = width;
+        journey.WaitFor([] { return false; }, 500ms);
+        width = ShapeWidth(journey.Screenshot(screenshot), 10);
+        return width > 300 && width == before;
+    });
+    journey.MoveTo({centre, 900});
+    journey.WaitFor([&] { return !Dark(journey.Screenshot("left"), {centre, 60}); });
+    return width;
+}
+
 /// Splits the desktop's 1920 × 1080 screen into two monitors side by side while it lives, as a second display
 /// plugged in.
 /// The whole X screen, over every monitor, also saved as the journey's screenshot of that name.
@@ -138,7 +180,8 @@ struct TwoMonitors {
 
 TEST(Appearance, CutOutAndWidthChangeTheOverlayLiveWithoutTakingTheKeyboard)
 {
-    Journey journey(OnPage("Appearance"));
+    OnPage page("Appearance");
+    Journey& journey = page.journey;
     OpenOnPage(journey);
     const int centre = journey.Screenshot("appearance").width() / 2;
     const auto open = [&](const QString& screenshot) {
@@ -175,12 +218,25 @@ TEST(Appearance, CutOutAndWidthChangeTheOverlayLiveWithoutTakingTheKeyboard)
         const double offset = Stored(journey, "islandWidthOffset").toDouble(&number);
         return number && offset > 20 && offset < 40;
     })) << Stored(journey, "islandWidthOffset").toStdString();
+    const QString offset = Stored(journey, "islandWidthOffset");
+    const int opened = OpenPanelWidth(journey, centre, "opened");
+
+    // The next start keeps the width.
+    const QString dataHome = journey.DataHome();
+    journey.End();
+    OnPage again("Appearance", true, 1, dataHome);
+    OpenOnPage(again.journey);
+    EXPECT_EQ(Stored(again.journey, "islandWidthOffset"), offset);
+    EXPECT_NEAR(OpenPanelWidth(again.journey, centre, "opened-again"), opened, 2)
+        << "the open panel's width after the restart";
+    again.journey.Screenshot("restarted");
 }
 
 TEST(Appearance, PagesLookTheSameAtOneAndAHalf)
 {
     for (const char* section : {"Appearance", "Displays"}) {
-        Journey journey(OnPage(section, false, 1.5));
+        OnPage page(section, false, 1.5);
+        Journey& journey = page.journey;
         ASSERT_TRUE(journey.WaitForLog("island loaded "));
         journey.Get(WindowTitle);
         journey.Get(section == QString("Appearance") ? "Island" : "All Displays");
@@ -194,7 +250,8 @@ TEST(Displays, OneOfTwoDisplaysSwitchesOffButNeverTheLast)
         GTEST_SKIP() << "Wine does not see monitors that the display server is told of while it runs";
     // The page lists the displays connected when it was built.
     const TwoMonitors monitors;
-    Journey journey(OnPage("Displays", true));
+    OnPage page("Displays", true);
+    Journey& journey = page.journey;
     OpenOnPage(journey);
     const QPoint left(480, 3), right(1440, 3);
     ASSERT_TRUE(journey.WaitFor([&] {
@@ -229,7 +286,8 @@ TEST(Displays, OneOfTwoDisplaysSwitchesOffButNeverTheLast)
 
 TEST(Displays, ATypedHandleWidthBeyondTheRangeCommitsTheLargest)
 {
-    Journey journey(OnPage("Displays", true));
+    OnPage page("Displays", true);
+    Journey& journey = page.journey;
     OpenOnPage(journey);
     const int centre = journey.Screenshot("start").width() / 2;
     // The standard handle is 184 wide: dark at the centre, not 110 beside it.
@@ -250,7 +308,8 @@ TEST(Displays, ATypedHandleWidthBeyondTheRangeCommitsTheLargest)
 
 TEST(Behavior, OpenOnHoverOpensThePanelWithoutAClick)
 {
-    Journey journey(OnPage("Behavior", true));
+    OnPage page("Behavior", true);
+    Journey& journey = page.journey;
     OpenOnPage(journey);
     const int centre = journey.Screenshot("start").width() / 2;
     // Without it, resting on the shape opens nothing.

@@ -1,8 +1,8 @@
 // The first-run tour and the what's-new window as a user meets them: the tour opens by itself on a first start
 // and walks its eleven pages; the skip link lands on the layout choice, whose live previews move and whose
 // cards reshape the real overlay and the way it opens; launch at login writes and removes the system's entry;
-// after an update what's new opens once and closes on Escape; the tour replayed from the settings is one window
-// and a reset of all settings does not bring it back.
+// after an update what's new opens once, shows a release's sections from the top and closes on Escape; the tour
+// replayed from the settings is one window and a reset of all settings does not bring it back.
 #include "support/Journey.h"
 #include "support/SeededData.h"
 
@@ -168,9 +168,26 @@ TEST(Onboarding, AfterAnUpdateWhatsNewOpensOnceAndEscapeClosesIt)
         One(journey, "What's New", "frame");
         journey.Screenshot("whats-new");
         journey.Click(One(journey, "Version 1.0.0", "list item").Centre());
-        for (const char* section : {"THE VORLE", "MUSIC", "WIDGETS"})
+        const AccessibleElement top = journey.Get("THE VORLE", 5s);
+        for (const char* section : {"MUSIC", "WIDGETS"})
             EXPECT_TRUE(journey.Find(section, 5s)) << section;
         journey.Screenshot("release-1.0.0");
+        // The last two of its five sections lie below: the detail scrolls down to them.
+        journey.Scroll(top.Centre(), 30);
+        for (const char* section : {"FILES AND MEDIA", "WORK"})
+            EXPECT_TRUE(journey.Find(section, 5s)) << section;
+        EXPECT_TRUE(journey.WaitFor([&] {
+            const auto moved = journey.Find("THE VORLE", 1s);
+            return !moved || moved->Bounds != top.Bounds;
+        })) << "the detail did not scroll";
+        journey.Screenshot("release-1.0.0-end");
+        // Another release and this one again: its detail starts from the top.
+        journey.Click(One(journey, "Version 1.0.1", "list item").Centre());
+        journey.Click(One(journey, "Version 1.0.0", "list item").Centre());
+        EXPECT_TRUE(journey.WaitFor([&] {
+            const auto again = journey.Find("THE VORLE", 1s);
+            return again && again->Bounds == top.Bounds;
+        })) << "the detail kept its place";
         journey.Keys("Escape");
         EXPECT_TRUE(journey.WaitUntilGone("What's New"));
         EXPECT_TRUE(Stored(journey, "lastVersionNumber", "1.0.2"));

@@ -2,9 +2,10 @@
 // its styles while the views keep their state and the tray's count follows; a full-screen program collapses the
 // overlay of its display until it ends; a second monitor gets an overlay of its own after one rebuild; Pause in
 // the notification-area menu hides the overlays and Resume brings them back. The stage program runs the manager
-// over workspaces of its own.
+// over workspaces of its own; the full-screen and second-monitor journeys run the program itself.
 
 #include "support/Journey.h"
+#include "support/SeededData.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -19,6 +20,21 @@ struct Stage {
                    .Arguments = WithSystem(std::move(arguments)),
                    .Scale = scale}),
           scale(scale)
+    {
+        Loaded();
+    }
+
+    /// The program itself in the cut-out style, in place of the stage.
+    struct Program {};
+    explicit Stage(Program)
+        : data(std::make_optional<Testing::SeededData>(
+              R"("onboardingCompleted": true, "generalSettings": {"layoutStyle": "vorle"})")),
+          journey({.DataHome = data->Home()}), scale(1)
+    {
+        Loaded();
+    }
+
+    void Loaded()
     {
         if (!journey.WaitForLog("island loaded "))
             throw std::runtime_error("the overlay's content never loaded");
@@ -104,6 +120,7 @@ struct Stage {
         ClickNamed(title);
     }
 
+    std::optional<Testing::SeededData> data;
     Journey journey;
     double scale;
     int width = 0;
@@ -209,7 +226,7 @@ TEST(OverlayManager, AFullScreenProgramCollapsesItsDisplaysOverlayUntilItEnds)
 {
     if (Journey::UnderWine())
         GTEST_SKIP() << "the full-screen program here is an xterm, which is none of Wine's windows";
-    Stage stage({});
+    Stage stage(Stage::Program{});
     stage.MoveAway();
     ASSERT_TRUE(stage.journey.WaitFor([&] { return stage.DarkAtTop(); }));
     const int motions = stage.Count("motion ");
@@ -234,7 +251,7 @@ TEST(OverlayManager, ASecondMonitorGetsAnOverlayOfItsOwnAfterOneRebuild)
 {
     if (Journey::UnderWine())
         GTEST_SKIP() << "Wine does not follow monitors that the display server is told of while it runs";
-    Stage stage({});
+    Stage stage(Stage::Program{});
     const int half = stage.width / 2;
     const QString size = QString::number(half) + "x1080";
     QProcess xrandr;
@@ -262,7 +279,7 @@ TEST(OverlayManager, ASecondMonitorGetsAnOverlayOfItsOwnAfterOneRebuild)
 
 TEST(OverlayManager, PauseHidesEveryOverlayAndResumeBringsThemBack)
 {
-    Stage stage({});
+    Stage stage(QStringList{});
     stage.MoveAway();
     ASSERT_TRUE(stage.journey.WaitFor([&] { return stage.DarkAtTop(); }));
 

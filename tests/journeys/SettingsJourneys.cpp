@@ -1,9 +1,10 @@
 // The settings window as a user meets it: opened from the notification-area menu and from the command line,
 // always one window centred on the primary display with the search box unfocused; a search that filters the
 // sidebar while the page stays; back and forward through the visits; and resetting every setting behind a
-// question.
+// question, which brings the pill back and keeps the finished tour.
 
 #include "support/Journey.h"
+#include "support/SeededData.h"
 
 #include "VorleQuib.Core/Basics/Files.h"
 
@@ -182,7 +183,19 @@ TEST(Settings, SearchFiltersTheSidebarWhileThePageStaysAndBackAndForwardRetraceV
 
 TEST(Settings, ResetAllAsksFirstAndThenShowsTheDefaults)
 {
-    Journey journey({.Arguments = {"--settings"}});
+    // The cut-out style, whose bar shows at the top while idle; the pill shows nothing there.
+    const Testing::SeededData data(
+        R"("onboardingCompleted": true, "generalSettings": {"layoutStyle": "vorle"})");
+    Journey journey({.Arguments = {"--settings"}, .DataHome = data.Home()});
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const auto cutOutShown = [&](const QString& screenshot) {
+        return journey.Screenshot(screenshot).pixelColor(screen.center().x(), 3).lightness() < 30;
+    };
+    const auto stored = [&](const char* pattern) {
+        const auto bytes = Files::Read(journey.DataFolder() + "/settings.json");
+        return bytes && QRegularExpression(pattern).match(QString::fromUtf8(*bytes)).hasMatch();
+    };
+    ASSERT_TRUE(journey.WaitFor([&] { return cutOutShown("cut-out"); }));
     const AccessibleElement demo = One(journey, "Demo mode", "check box");
     journey.Click(demo.Centre());
     ASSERT_TRUE(journey.WaitFor([&] { return DemoModeStored(journey) == true; }));
@@ -194,6 +207,8 @@ TEST(Settings, ResetAllAsksFirstAndThenShowsTheDefaults)
     journey.Screenshot("reset-cancelled");
     EXPECT_EQ(DemoModeStored(journey), true);
     EXPECT_TRUE(SwitchShowsOn(journey, demo, "demo-still-on"));
+    EXPECT_TRUE(cutOutShown("cut-out-kept"));
+    EXPECT_TRUE(stored(R"("layoutStyle"\s*:\s*"vorle")"));
 
     journey.Click(One(journey, "Reset all settings", "push button").Centre());
     ASSERT_TRUE(journey.Find("Reset all settings?"));
@@ -203,4 +218,7 @@ TEST(Settings, ResetAllAsksFirstAndThenShowsTheDefaults)
     const AccessibleElement shown = One(journey, "Demo mode", "check box");
     EXPECT_TRUE(journey.WaitFor([&] { return !SwitchShowsOn(journey, shown, "reset-done"); }))
         << "the page shows the default in force";
+    EXPECT_TRUE(journey.WaitFor([&] { return !cutOutShown("pill-again"); })) << "the cut-out stayed";
+    EXPECT_TRUE(journey.WaitFor([&] { return stored(R"("layoutStyle"\s*:\s*"pill")"); }));
+    EXPECT_TRUE(stored(R"("onboardingCompleted"\s*:\s*true)")) << "the reset brought the tour back";
 }

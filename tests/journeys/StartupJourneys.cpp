@@ -6,25 +6,17 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 using namespace VorleQuib;
 
 namespace {
 
-/// Chooses Quit, the last item of the notification-area menu, and waits for the program to end. False under
-/// Wine, whose notification area passes no click on to the icon: the menu asked for with the area's message
-/// there did not always open, nor always take the keys, so the journeys leave it out (docs/platforms.md).
-bool QuitFromTrayMenu(Journey& journey, QPoint icon)
+/// Chooses Quit, the last entry of the notification-area menu, and waits for the program to end.
+void QuitFromTrayMenu(Journey& journey)
 {
-    if (Journey::UnderWine())
-        return false;
-    EXPECT_TRUE(journey.OpenTrayMenu(icon));
-    journey.Screenshot("tray-menu");
-    // The menu is the system's kind, outside the element tree: the last item is Quit.
-    journey.Keys("Up");
-    journey.Keys("Return");
+    journey.ChooseFromTrayMenu(5);
     EXPECT_EQ(journey.WaitForExit(), 0);
-    return true;
 }
 
 } // namespace
@@ -42,6 +34,27 @@ TEST(Startup, ProbeChecksTheElementTreeWithoutAFailure)
         EXPECT_GE(log.filter("probe: ok: ").size(), 33) << log.join('\n').toStdString();
         EXPECT_TRUE(journey.IsRunning()) << "the program runs on after the probe";
     }
+}
+
+TEST(Startup, EveryFeatureRegistersAndNothingFails)
+{
+    Journey journey;
+    ASSERT_TRUE(journey.WaitForLog("island loaded ", 60s)) << journey.Log().join('\n').toStdString();
+    const QStringList log = journey.Log();
+    const std::string shown = log.join('\n').toStdString();
+
+    // The program counts the rows of its own feature table.
+    static const QRegularExpression counted(R"(^features: (\d+) of (\d+) registered$)");
+    const QStringList counts = log.filter(counted);
+    ASSERT_EQ(counts.size(), 1) << shown;
+    const QRegularExpressionMatch match = counted.match(counts.first());
+    EXPECT_GT(match.captured(2).toInt(), 0);
+    EXPECT_EQ(match.captured(1), match.captured(2)) << shown;
+
+    // What the registry, the overlay, its workspaces and the widgets log when a feature's piece throws.
+    static const QRegularExpression failure(
+        R"(^(feature|workspace|widget|closed layer|vorle material|menu item|overlay)\b.* failed\b)");
+    EXPECT_EQ(log.filter(failure), QStringList()) << shown;
 }
 
 TEST(Startup, FirstStartRunsOnceAndQuitSavesTheSeed)
@@ -63,8 +76,7 @@ TEST(Startup, FirstStartRunsOnceAndQuitSavesTheSeed)
     for (const char* start : {"hotkeys: started", "island loaded "})
         EXPECT_EQ(after.filter(start).size(), before.filter(start).size()) << start;
 
-    if (!QuitFromTrayMenu(journey, *icon))
-        return;
+    QuitFromTrayMenu(journey);
     QFile file(journey.DataFolder() + "/settings.json");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "quitting saved no settings";
     EXPECT_TRUE(file.readAll().contains("\"layoutStyle\": \"pill\"")) << "the new installation's seed";
@@ -82,8 +94,7 @@ TEST(Startup, ADamagedFieldDefaultsAloneAndWhatTheProgramDoesNotKnowSurvivesQuit
     // The document was read, not set aside as unreadable.
     EXPECT_FALSE(QFile::exists(journey.DataFolder() + "/settings.json.bad"));
 
-    if (!QuitFromTrayMenu(journey, *icon))
-        return;
+    QuitFromTrayMenu(journey);
     QFile file(journey.DataFolder() + "/settings.json");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QJsonObject saved = QJsonDocument::fromJson(file.readAll()).object();

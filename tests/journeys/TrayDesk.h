@@ -111,17 +111,27 @@ struct TrayDesk {
     void DropOnTray(const QString& screenshot) { DropOn("Drop files here", screenshot); }
 
     /// Drags the stage's files onto the pill and drops them on the drop area's tile of that name.
+    /// A busy machine can lose the X server's test input in the middle of a drag, so that the drop never
+    /// reaches the overlay (its log names no drop): the hand then drags once more, and says so.
     void DropOn(const QString& tile, const QString& screenshot)
     {
-        App->PressAndMove(Stage->Get("Stage files").Centre(), Pill(), 24);
-        const AccessibleElement tray = App->Get(tile);
-        EXPECT_TRUE(App->Find("Share")) << "files offer the share tile";
-        EXPECT_TRUE(App->Find("Convert")) << "and the convert tile";
-        App->MoveTo(tray.Centre() + QPoint(0, 10));
-        App->MoveTo(tray.Centre());
-        App->WaitFor([] { return false; }, 1s);
-        App->Screenshot(screenshot);
-        App->Release();
+        const auto drops = [&] { return App->Log().filter(QRegularExpression("drop area: \\d+ file")).size(); };
+        const qsizetype before = drops();
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            App->PressAndMove(Stage->Get("Stage files").Centre(), Pill(), 24);
+            const AccessibleElement tray = App->Get(tile);
+            EXPECT_TRUE(App->Find("Share")) << "files offer the share tile";
+            EXPECT_TRUE(App->Find("Convert")) << "and the convert tile";
+            App->MoveTo(tray.Centre() + QPoint(0, 10));
+            App->MoveTo(tray.Centre());
+            App->WaitFor([] { return false; }, 1s);
+            App->Screenshot(screenshot);
+            App->Release();
+            if (App->WaitFor([&] { return drops() > before; }, 3s) || attempt == 2)
+                break;
+            std::cout << "the drop on " << tile.toStdString() << " did not arrive; dragging again" << std::endl;
+            App->MoveTo(Stage->Get("Stage files").Centre());
+        }
         App->WaitForLog("tray: ", 3s);
         for (const QString& line : App->Log().filter(QRegularExpression("tray|drop|stage|overlay")))
             std::cout << "app: " << line.toStdString() << std::endl;

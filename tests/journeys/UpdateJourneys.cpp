@@ -1,8 +1,9 @@
 // Self-update as a user meets it, on an installed copy made by tools/package: on Linux from its archive, under
 // Wine by the silent installer. A newer release on the feed brings the balloon and the activity 8 s after the
-// start; one press on the activity's button downloads it, checks it and restarts the copy into it, which is
-// that version and finds nothing newer. A package that does not match the feed ends in "Failed", and the
-// running version stays.
+// start; a press on the balloon opens the About section on the offer; one press on the activity's button
+// downloads it, checks it and restarts the copy into it, which is that version, finds nothing newer and keeps
+// nothing of the download. A package that does not match the feed ends in "Failed", and the running version
+// stays, on both systems.
 
 #include "support/Journey.h"
 #include "support/LoopbackServer.h"
@@ -176,6 +177,17 @@ struct RestartedCopiesEnd {
     ~RestartedCopiesEnd() { EndRestartedCopies(launcher); }
 };
 
+/// Presses the new-version balloon: on Linux a click on Qt's own balloon; under Wine, whose notification area
+/// passes no click on (and whose balloon is not the program's to name), the message that the area sends for it.
+void PressBalloon(Journey& journey)
+{
+    if (!Journey::UnderWine()) {
+        journey.Click(journey.Get("A new version of VorleQuib").Centre());
+        return;
+    }
+    Execute("wine", {Journey::TestProgram("TrayMenuRequest"), "balloon"}, 60s);
+}
+
 /// Hovers the activity until its card shows the button, and returns the button.
 AccessibleElement UpdateButton(Journey& journey)
 {
@@ -185,14 +197,25 @@ AccessibleElement UpdateButton(Journey& journey)
     // shape in one move leaves the card shut until it moves again there.
     for (int below = 40; below >= 0; below -= 5)
         journey.MoveTo(wing.Centre() + QPoint(0, below));
+    // The About section offers the same button: the card's is the one in the overlay's band at the top, beside
+    // the activity.
+    const auto nearest = [&journey, &wing] {
+        for (const AccessibleElement& element : journey.Elements())
+            if (element.Name == "Update" && !element.Bounds.isEmpty() &&
+                std::abs(element.Centre().y() - wing.Centre().y()) < 4 * wing.Bounds.height())
+                return std::optional(element);
+        return std::optional<AccessibleElement>();
+    };
     // The shape springs open around the card: the button is where it stays once two looks agree.
-    AccessibleElement button = journey.Get("Update");
-    journey.WaitFor([&] {
-        const AccessibleElement again = journey.Get("Update");
-        return std::exchange(button, again).Bounds == again.Bounds;
+    std::optional<AccessibleElement> button;
+    const bool settled = journey.WaitFor([&] {
+        const std::optional<AccessibleElement> again = nearest();
+        return again && std::exchange(button, again) && button->Bounds == again->Bounds;
     });
+    if (!settled)
+        throw std::runtime_error("the activity's card shows no button");
     Shoot(journey, "activity-card");
-    return button;
+    return *button;
 }
 
 } // namespace
@@ -215,6 +238,7 @@ TEST(Update, AnInstalledCopyUpdatesItselfFromALoopbackFeedInOnePress)
     // The first check comes 8 s after the start.
     ASSERT_TRUE(journey.WaitForLog("updates: 1.0.3 is available", 30s))
         << journey.Log().join('\n').toStdString();
+    EXPECT_TRUE(journey.Find("A new version of VorleQuib")) << "the balloon";
     Shoot(journey, "balloon");
 
     const AccessibleElement button = UpdateButton(journey);
@@ -231,7 +255,9 @@ TEST(Update, AnInstalledCopyUpdatesItselfFromALoopbackFeedInOnePress)
     EXPECT_TRUE(journey.WaitForLog("updates: version 1.0.3, installed=True, feed=" + feed, 60s))
         << journey.Log().join('\n').toStdString();
     EXPECT_TRUE(journey.Log().filter("updates: installing").isEmpty());
-    EXPECT_FALSE(QFile::exists(Root(launcher) + "/packages/pending.json"));
+    // Nothing of the download stays once it is installed.
+    EXPECT_TRUE(journey.WaitFor([&] { return QDir(Root(launcher) + "/packages").isEmpty(); }))
+        << Listing(Root(launcher) + "/packages").toStdString();
     std::optional<qint64> restarted;
     ASSERT_TRUE(journey.WaitFor([&] { return (restarted = RestartedCopy(launcher, "1.0.3")).has_value(); }));
     journey.Watch(*restarted);
@@ -244,19 +270,31 @@ TEST(Update, AnInstalledCopyUpdatesItselfFromALoopbackFeedInOnePress)
 
 TEST(Update, ADamagedPackageEndsInFailedAndTheRunningVersionStays)
 {
-    if (Journey::UnderWine())
-        GTEST_SKIP() << "the web feed's checks are the same under Wine";
     QTemporaryDir home;
     const QString launcher = Install(home);
+    const QString package = "VorleQuib-1.0.3-" + System() + ".zip";
     LoopbackServer server;
-    QByteArray damaged = *Files::Read(Releases::Get().Feed() + "/VorleQuib-1.0.3-linux.zip");
+    QByteArray damaged = *Files::Read(Releases::Get().Feed() + "/" + package);
     damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x5a);
     Serve(server, damaged);
     const QString feed = server.Url("/feed").toString();
 
-    Journey journey({.Program = launcher, .Arguments = {"--update-feed=" + feed, "--settings:About"}});
+    Journey journey({.Program = launcher, .Arguments = {"--update-feed=" + feed}});
     ASSERT_TRUE(journey.WaitForLog("updates: 1.0.3 is available", 30s))
         << journey.Log().join('\n').toStdString();
+    // The balloon tells of the version; a press on it opens the About section, which offers it. Under Wine the
+    // balloon is the notification area's, which names nothing to the journey.
+    if (!Journey::UnderWine()) {
+        ASSERT_TRUE(journey.Find("A new version of VorleQuib"));
+        EXPECT_TRUE(journey.Find("Version 1.0.3 is available."));
+    }
+    Shoot(journey, "balloon");
+    PressBalloon(journey);
+    EXPECT_TRUE(journey.WaitUntilGone("A new version of VorleQuib"));
+    EXPECT_TRUE(journey.Find("Version 1.0.2", 30s)) << "the About section shows the version that runs";
+    EXPECT_TRUE(journey.Find("Version 1.0.3 is available.")) << "and offers the new one";
+    Shoot(journey, "about-from-balloon");
+
     journey.Click(UpdateButton(journey).Centre());
     ASSERT_TRUE(
         journey.WaitForLog("updates: download failed: the package does not match the SHA-256 of the feed", 60s))
@@ -266,7 +304,12 @@ TEST(Update, ADamagedPackageEndsInFailedAndTheRunningVersionStays)
     Shoot(journey, "about-failed");
     EXPECT_TRUE(journey.IsRunning());
     EXPECT_EQ(Current(launcher), "1.0.2");
-    EXPECT_FALSE(QFile::exists(Root(launcher) + "/packages/VorleQuib-1.0.3-linux.zip"));
+    EXPECT_FALSE(QFile::exists(Root(launcher) + "/packages/" + package));
+    if (Journey::UnderWine()) {
+        // The prefix outlives the test: the next one installs afresh.
+        journey.End();
+        Execute("wine", {Root(launcher) + "/Uninstall.exe", "/S"});
+    }
 }
 
 TEST(Update, TheInstallerInstallsTheCopyUpdatesFromAFolderAndUninstalls)
@@ -287,6 +330,13 @@ TEST(Update, TheInstallerInstallsTheCopyUpdatesFromAFolderAndUninstalls)
         << journey.Log().join('\n').toStdString();
     ASSERT_TRUE(journey.WaitForLog("updates: 1.0.3 is available", 60s))
         << journey.Log().join('\n').toStdString();
+    // The balloon is the notification area's own here: it is looked at, and pressed as the area tells of a
+    // press.
+    Shoot(journey, "balloon");
+    PressBalloon(journey);
+    EXPECT_TRUE(journey.Find("Version 1.0.2", 60s)) << "the About section shows the version that runs";
+    EXPECT_TRUE(journey.Find("Version 1.0.3 is available.")) << "and offers the new one";
+    Shoot(journey, "about-from-balloon");
     // One press on the activity's card: the download, then the restart.
     journey.Click(UpdateButton(journey).Centre());
     ASSERT_TRUE(journey.WaitForLog("updates: installing 1.0.3", 120s))

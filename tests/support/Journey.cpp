@@ -281,35 +281,51 @@ bool Journey::OpenTrayMenu(QPoint icon)
     return WaitFor([&] { return Screenshot("tray-menu-asked").pixelColor(inside) != before; }, 5s);
 }
 
-void Journey::ChooseSettingsFromTrayMenu()
+std::optional<int> Journey::TrayMenuTop()
+{
+    // The menu opens in the screen's top right corner: it is the dark area that comes in the column beside the
+    // corner.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const int column = screen.right() - int(40 * scale_);
+    const int from = screen.top() + 2;
+    const QImage picture = Screenshot("menu");
+    for (int y = from; y < from + int(80 * scale_); ++y) {
+        if (picture.pixelColor(column, y).lightness() < 60)
+            return y;
+    }
+    return std::nullopt;
+}
+
+QPoint Journey::ShowTrayMenu()
 {
     const std::optional<QPoint> icon = TrayIcon();
     if (!icon)
         Fail("no icon in the notification area");
-    // The menu opens in the screen's top right corner: it is the dark area that comes in the column beside the
-    // corner, and its first entry lies just below its top edge.
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const int column = screen.right() - int(40 * scale_);
-    const int from = screen.top() + 2;
-    std::optional<int> top;
-    const auto menuShown = [&] {
-        const QImage picture = Screenshot("menu");
-        top.reset();
-        for (int y = from; y < from + int(80 * scale_) && !top; ++y) {
-            if (picture.pixelColor(column, y).lightness() < 60)
-                top = y;
-        }
-        return top.has_value();
-    };
     // Under Wine, whose notification area passes no click on to the icon, as the area asks for the menu.
     if (UnderWine())
         OpenTrayMenu(*icon);
     else
         Click(*icon);
-    if (!WaitFor(menuShown, 10s))
+    std::optional<int> top;
+    if (!WaitFor([&] { return (top = TrayMenuTop()).has_value(); }, 10s))
         Fail("the menu did not open");
-    Click(QPoint(column, *top + int(19 * scale_)));
-    if (!WaitFor([&] { return !menuShown(); }, 10s))
+    return {QGuiApplication::primaryScreen()->geometry().right() - int(40 * scale_), *top};
+}
+
+void Journey::ChooseSettingsFromTrayMenu()
+{
+    ChooseFromTrayMenu(1);
+}
+
+void Journey::ChooseFromTrayMenu(int entry)
+{
+    // How far below the menu's top edge the middle of each entry lies: entries are 28 high, separators 11.
+    static constexpr int Offsets[] = {19, 47, 86, 114, 153};
+    if (entry < 1 || entry > int(std::size(Offsets)))
+        Fail("the menu has no entry " + QString::number(entry));
+    // A click, since keys sent to a menu that has just opened were seen lost under Wine.
+    Click(ShowTrayMenu() + QPoint(0, int(Offsets[entry - 1] * scale_)));
+    if (!WaitFor([&] { return !TrayMenuTop(); }, 10s))
         Fail("the menu stayed open");
 }
 
@@ -366,7 +382,7 @@ std::vector<AccessibleElement> Journey::Elements()
         const QList<QByteArray> fields = line.split('\t');
         if (fields.size() == 7)
             elements.push_back(
-                {QString::fromUtf8(fields[0]), QString::fromUtf8(fields[1]),
+                {Unescaped(fields[0]), QString::fromUtf8(fields[1]),
                  QRect(fields[2].toInt(), fields[3].toInt(), fields[4].toInt(), fields[5].toInt()),
                  Unescaped(fields[6])});
     }

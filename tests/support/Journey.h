@@ -83,6 +83,9 @@ public:
     /// kind and names nothing to assistive technology here: it is found on the screen. Throws when it does not
     /// open or close.
     void ChooseSettingsFromTrayMenu();
+    /// Chooses an entry of that menu, counting entries from 1 without the separators: 3 is Pause or Resume, 4
+    /// Launch at login. Throws when the menu does not open or close.
+    void ChooseFromTrayMenu(int entry);
     /// From now on, looks for elements and the notification-area icon in this process instead, such as the copy
     /// that an update started: it is no child of the journey's, and ending the journey does not end it.
     void Watch(qint64 processId) { watched_ = processId; }
@@ -149,6 +152,11 @@ private:
     std::pair<QString, QStringList> Command(const QStringList& arguments) const;
     void Input(const QStringList& arguments);
     bool WindowIsShown() const;
+    /// Opens the notification-area icon's menu and returns the point of its top edge in a column beside the
+    /// screen's corner; throws when it does not open.
+    QPoint ShowTrayMenu();
+    /// Whether a menu shows in that corner, and where its top edge is.
+    std::optional<int> TrayMenuTop();
 
     JourneyOptions options_;
     QTemporaryDir folder_;

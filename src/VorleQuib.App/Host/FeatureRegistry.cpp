@@ -2,6 +2,7 @@
 
 #include "VorleQuib.Core/Basics/Errors.h"
 #include "VorleQuib.Core/Basics/Log.h"
+#include "VorleQuib.Platform/StackTrace/StackTrace.h"
 
 #include <stdexcept>
 
@@ -23,10 +24,24 @@ RegistryState& State()
     return state;
 }
 
-/// Runs one action that a feature supplied; its failure is logged and goes no further.
+/// Runs what a feature supplied. Its failure is logged with where it was thrown and goes no further.
+/// Returns whether it ran without failing.
+bool Contained(const QString& prefix, const std::function<void()>& action)
+{
+    try {
+        action();
+        return true;
+    } catch (const std::exception& error) {
+        Log::Info(prefix + Describe(error) + StackTrace::Of(error));
+    } catch (...) {
+        Log::Info(prefix + "unknown failure");
+    }
+    return false;
+}
+
 void Run(const std::function<void()>& action, const QString& label)
 {
-    Guarded("feature " + label + " failed: ", action);
+    Contained("feature " + label + " failed: ", action);
 }
 
 template <class... Arguments>
@@ -48,14 +63,16 @@ void FeatureRegistry::Initialize(SettingsStore& settings, std::span<const Featur
     state.ActiveRoute.reset();
     state.Host = std::make_unique<FeatureHost>(settings);
     state.Modules.clear();
+    qsizetype registered = 0;
     for (const FeatureModule& module : modules) {
-        Guarded(QString("feature ") + module.Name + " failed to register: ", [&] {
+        registered += Contained(QString("feature ") + module.Name + " failed to register: ", [&] {
             auto& created = state.Modules.emplace_back(module.Create());
             if (!created)
                 throw std::logic_error("The module was not made.");
             created->Register(*state.Host);
         });
     }
+    Log::Info("features: {0} of {1} registered", registered, qsizetype(modules.size()));
     state.Published = true;
     RunEach(state.Host->Started, "start");
 }

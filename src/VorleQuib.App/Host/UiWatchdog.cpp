@@ -30,23 +30,6 @@ const QEvent::Type ProbeEvent = QEvent::Type(QEvent::registerEventType());
 
 } // namespace
 
-/// Shared by the timer thread and the UI thread, and changed only atomically.
-struct UiWatchdog::Probe {
-    /// When the outstanding probe was posted; 0 while none is.
-    std::atomic<std::int64_t> PostedAt = 0;
-    /// A hang has been logged and its end not yet.
-    std::atomic<int> Reported = 0;
-
-    /// UI thread.
-    void Answered()
-    {
-        const std::int64_t postedAt = PostedAt.exchange(0);
-        if (Reported.exchange(0) != 1)
-            return;
-        Log::Info("app: the main thread answers again after {0} s", Seconds(NowMilliseconds() - postedAt));
-    }
-};
-
 namespace {
 
 class ProbeReceiver : public QObject {
@@ -57,8 +40,11 @@ public:
     {
         if (event->type() != ProbeEvent)
             return QObject::event(event);
-        if (const auto probe = probe_.lock())
-            probe->Answered();
+        if (const auto probe = probe_.lock()) {
+            if (const auto postedAt = probe->Answer())
+                Log::Info("app: the main thread answers again after {0} s",
+                          Seconds(NowMilliseconds() - *postedAt));
+        }
         return true;
     }
 
@@ -90,16 +76,14 @@ void UiWatchdog::Run(std::stop_token stop)
         if (stop.stop_requested())
             return;
         const std::int64_t now = NowMilliseconds();
-        const std::int64_t postedAt = probe_->PostedAt.load();
-        if (postedAt != 0) {
-            // A hang is reported once.
-            if (probe_->Reported.exchange(1) == 1)
-                continue;
-            Log::Info("app: the main thread has not answered for {0} s (last shortcut: {1})",
-                      Seconds(now - postedAt), LastShortcut());
+        if (const std::int64_t postedAt = probe_->Outstanding()) {
+            // A hang is reported once, and not at all when the answer came just now.
+            if (probe_->ClaimHang(postedAt))
+                Log::Info("app: the main thread has not answered for {0} s (last shortcut: {1})",
+                          Seconds(now - postedAt), LastShortcut());
             continue;
         }
-        probe_->PostedAt.store(now);
+        probe_->Post(now);
         QCoreApplication::postEvent(receiver, new QEvent(ProbeEvent), Qt::HighEventPriority);
     }
 }

@@ -119,8 +119,11 @@ void App::RegisterCommands()
 void App::OpenSettings(SettingsSection section)
 {
     if (!settingsWindow_) {
-        settingsWindow_ = new SettingsWindow(
-            {.Store = *settingsStore_, .Overlays = overlays_.get(), .Quit = [this] { Quit(); }}, section);
+        settingsWindow_ = new SettingsWindow({.Store = *settingsStore_,
+                                              .Overlays = overlays_.get(),
+                                              .Quit = [this] { Quit(); },
+                                              .Startup = startup_},
+                                             section);
         settingsWindow_->show();
     }
     settingsWindow_->raise();

@@ -53,7 +53,7 @@ private:
     std::unique_ptr<QuitRequest> quitRequest_;
     std::unique_ptr<SettingsStore> settingsStore_;
     Timer saveTimer_;
-    std::unique_ptr<StartupRegistration> startup_;
+    std::shared_ptr<StartupRegistration> startup_;
     std::unique_ptr<OverlayManager> overlays_;
     std::unique_ptr<TrayIcon> trayIcon_;
     std::unique_ptr<AccessibleElementList> elementList_;

@@ -7,6 +7,7 @@
 #include "VorleQuib.Platform/ProcessStats/ProcessStats.h"
 #include "VorleQuib.Platform/SingleInstance/QuitRequest.h"
 #include "VorleQuib.Platform/SingleInstance/SingleInstance.h"
+#include "VorleQuib.Platform/StackTrace/StackTrace.h"
 #include "VorleQuib.Platform/Startup/StartupRegistration.h"
 #include "VorleQuib.Platform/Window/Desktop.h"
 #include "VorleQuib.Ui/Animation/MotionPreference.h"
@@ -34,15 +35,18 @@ constexpr VorleQuib::Seconds RunningCopyPatience = std::chrono::seconds(20);
         char* name = type ? abi::__cxa_demangle(type->name(), nullptr, nullptr, &status) : nullptr;
         const QString typeName = QString::fromUtf8(name ? name : type ? type->name() : "unknown");
         std::free(name);
+        // Where nothing caught the exception, the stack is still the thrower's.
         try {
             std::rethrow_exception(current);
         } catch (const std::exception& error) {
-            Info("unhandled: {0}: {1}", typeName, error.what());
+            QString trace = VorleQuib::StackTrace::Of(error);
+            Info("unhandled: {0}: {1}{2}", typeName, error.what(),
+                 trace.isEmpty() ? VorleQuib::StackTrace::Here() : trace);
         } catch (...) {
-            Info("unhandled: {0}", typeName);
+            Info("unhandled: {0}{1}", typeName, VorleQuib::StackTrace::Here());
         }
     } else {
-        Info("unhandled: terminate called without an exception");
+        Info("unhandled: terminate called without an exception{0}", VorleQuib::StackTrace::Here());
     }
     std::abort();
 }

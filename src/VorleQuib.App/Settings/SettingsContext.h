@@ -3,11 +3,13 @@
 #include "VorleQuib.App/Settings/SettingsSection.h"
 
 #include <functional>
+#include <memory>
 
 namespace VorleQuib {
 
 class OverlayManager;
 class SettingsStore;
+class StartupRegistration;
 
 /// What every settings pane builder is handed.
 struct SettingsContext {
@@ -19,6 +21,9 @@ struct SettingsContext {
     std::function<void()> Quit;
     /// Selects a section in the settings window that shows the pane; nothing outside that window.
     std::function<void(SettingsSection)> ShowSection;
+    /// Launch at login, the one registration that the notification-area menu switches too. Nothing makes the
+    /// General pane read the system's own.
+    std::shared_ptr<StartupRegistration> Startup;
 };
 
 } // namespace VorleQuib

@@ -1,6 +1,7 @@
 #include "VorleQuib.Core/Updates/InstalledCopy.h"
 
 #include "VorleQuib.Core/Basics/Files.h"
+#include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Json/Json.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,7 @@ namespace {
 
 constexpr QStringView VersionPrefix = u"app-";
 constexpr QStringView PartialSuffix = u".partial";
+constexpr QStringView PendingName = u"pending.json";
 
 QString Join(const QString& folder, QStringView name)
 {
@@ -137,7 +139,7 @@ std::optional<ReleasePackage> InstalledCopy::PendingRelease(const QString& runni
 {
     std::optional<QByteArray> bytes;
     try {
-        bytes = Files::Read(Join(PackagesFolder(), u"pending.json"));
+        bytes = Files::Read(Join(PackagesFolder(), PendingName));
     } catch (const FileError&) {
     }
     if (!bytes)
@@ -165,8 +167,7 @@ void InstalledCopy::SetPending(const ReleasePackage& release) const
     Json document = Json::Object{};
     document.Set("releases", std::move(list));
     const std::string text = document.Write();
-    Files::Replace(Join(PackagesFolder(), u"pending.json"),
-                   QByteArrayView(text.data(), qsizetype(text.size())));
+    Files::Replace(Join(PackagesFolder(), PendingName), QByteArrayView(text.data(), qsizetype(text.size())));
 }
 
 ReleasePackage InstalledCopy::ApplyPending(const QString& programName) const
@@ -191,9 +192,38 @@ ReleasePackage InstalledCopy::ApplyPending(const QString& programName) const
     if (!QDir().rename(staging, target))
         throw FileError("cannot move " + staging + " to " + target);
     Files::Replace(Join(root_, u"current"), (release->Version + u'\n').toUtf8());
-    QFile::remove(Join(PackagesFolder(), u"pending.json"));
+    QFile::remove(Join(PackagesFolder(), PendingName));
     QFile::remove(PackagePath(*release));
     return *release;
+}
+
+QString InstalledCopy::FinishUpdate(bool programEnded, const QString& programName) const
+{
+    const QString current = CurrentVersion().value_or(QString());
+    if (!programEnded) {
+        Log::Info("updater: nothing installed; {0} starts as it is", current);
+    } else {
+        try {
+            Log::Info("updater: installed {0}", ApplyPending(programName).Version);
+        } catch (const std::exception& error) {
+            Log::Info("updater: install failed: {0}; {1} starts as it is", Describe(error), current);
+        }
+    }
+    return Join(root_, programName);
+}
+
+void InstalledCopy::RemovePackagesExcept(const std::optional<ReleasePackage>& keep) const
+{
+    const QString folder = PackagesFolder();
+    for (const QFileInfo& entry :
+         QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (keep && (entry.fileName() == PendingName || entry.fileName() == keep->File))
+            continue;
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
 }
 
 void InstalledCopy::RemoveOldVersions(const QString& runningFolder) const

@@ -44,6 +44,16 @@ public:
     /// FileError; the current version stays as it was then.
     ReleasePackage ApplyPending(const QString& programName) const;
 
+    /// Empties the packages folder but for `keep`, the release that waits for a restart, and its
+    /// "pending.json": what a failed, damaged, superseded or already installed download left. What is still in
+    /// use stays for the next time.
+    void RemovePackagesExcept(const std::optional<ReleasePackage>& keep) const;
+
+    /// The updater's work once it has waited for the program that asked for it: installs the release that
+    /// waits when that program has ended, and leaves everything as it is when it has not (both versions cannot
+    /// be in use at once); logs which it was. Returns the launcher, which then starts the current version.
+    QString FinishUpdate(bool programEnded, const QString& programName) const;
+
     /// Removes the folders of versions other than the current one and what an interrupted install left, but
     /// never `runningFolder`, the folder of the program that asks (which may be an older version started
     /// directly). What is still in use stays for the next time.

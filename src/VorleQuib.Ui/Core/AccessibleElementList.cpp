@@ -59,7 +59,7 @@ void Collect(QAccessibleInterface* element, qreal scale, QByteArray& list, int d
         return;
     if (const QString name = element->text(QAccessible::Name); shown && !name.isEmpty()) {
         const QRect box = element->rect();
-        list += name.toUtf8() + '\t' + RoleName(element->role()) + '\t' +
+        list += Escaped(name) + '\t' + RoleName(element->role()) + '\t' +
                 QByteArray::number(qRound(box.x() * scale)) + '\t' +
                 QByteArray::number(qRound(box.y() * scale)) + '\t' +
                 QByteArray::number(qRound(box.width() * scale)) + '\t' +

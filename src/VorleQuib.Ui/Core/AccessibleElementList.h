@@ -8,9 +8,9 @@ namespace VorleQuib {
 
 /// Keeps a list of the program's named accessible elements in a file, for journeys under Wine, where no
 /// accessibility client can ask the program itself. One line per element: name, role, then left, top, width and
-/// height on the screen in device pixels, then its value (what a text box or a screen holds, with backslash,
-/// tab and line break written as \\, \t and \n), separated by tabs. The file is replaced whole whenever the
-/// list changes.
+/// height on the screen in device pixels, then its value (what a text box or a screen holds), separated by
+/// tabs; in the name and the value backslash, tab and line break are written as \\, \t and \n. The file is
+/// replaced whole whenever the list changes.
 class AccessibleElementList : public QObject {
 public:
     /// Does nothing unless VORLEQUIB_ACCESSIBLE_ELEMENTS names the file.

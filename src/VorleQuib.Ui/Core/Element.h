@@ -234,6 +234,8 @@ public:
     /// Raised from the root down to the focused element before KeyDown bubbles up from it.
     Event<KeyArgs&> PreviewKeyDown;
     Event<KeyArgs&> KeyDown;
+    /// Raised from the root down to the focused element before KeyUp bubbles up from it.
+    Event<KeyArgs&> PreviewKeyUp;
     Event<KeyArgs&> KeyUp;
     /// Before the element or one inside it takes the focus; routed up from the element that would take it.
     Event<FocusArgs&> GettingFocus;

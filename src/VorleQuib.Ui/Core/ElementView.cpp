@@ -274,23 +274,29 @@ void ElementView::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
+static bool Preview(Event<KeyArgs&> Element::*preview, Element* start, KeyArgs& args)
+{
+    // Preview runs from the root down to the focused element.
+    std::vector<QPointer<Element>> route = RouteOf(start);
+    for (auto element = route.rbegin(); element != route.rend(); ++element) {
+        if (!*element)
+            continue;
+        Guarded("ui: key handler failed: ", [&] { ((**element).*preview).Raise(args); });
+        if (args.Handled)
+            return true;
+    }
+    return false;
+}
+
 void ElementView::keyPressEvent(QKeyEvent* event)
 {
     KeyArgs args = KeyArgsOf(*event);
     Element* focused = tree_.FocusedElement();
     Element* start = focused ? focused : tree_.Root();
     args.Source = start;
-
-    // Preview runs from the root down to the focused element.
-    std::vector<QPointer<Element>> route = RouteOf(start);
-    for (auto element = route.rbegin(); element != route.rend(); ++element) {
-        if (!*element)
-            continue;
-        Guarded("ui: key handler failed: ", [&] { (*element)->PreviewKeyDown.Raise(args); });
-        if (args.Handled) {
-            event->accept();
-            return;
-        }
+    if (Preview(&Element::PreviewKeyDown, start, args)) {
+        event->accept();
+        return;
     }
     const bool widget = focused && WidgetHasFocus(*focused);
     if (widget) {
@@ -310,9 +316,15 @@ void ElementView::keyReleaseEvent(QKeyEvent* event)
 {
     KeyArgs args = KeyArgsOf(*event);
     Element* focused = tree_.FocusedElement();
+    Element* start = focused ? focused : tree_.Root();
+    args.Source = start;
+    if (Preview(&Element::PreviewKeyUp, start, args)) {
+        event->accept();
+        return;
+    }
     if (focused && WidgetHasFocus(*focused))
         QGraphicsView::keyReleaseEvent(event);
-    Bubble(focused ? focused : tree_.Root(), &Element::KeyUp, args);
+    Bubble(start, &Element::KeyUp, args);
     event->accept();
 }
 

@@ -79,6 +79,7 @@ TEST_F(FeatureRegistryTest, AFailingModuleKeepsWhatItStoredAndTheOthersStillRegi
     EXPECT_EQ(log.Count("failed to register"), 2);
     EXPECT_TRUE(log.Contains("feature FirstFeature failed to register: runtime_error: half-way"));
     EXPECT_TRUE(log.Contains("feature BrokenFactory failed to register: runtime_error: no"));
+    EXPECT_TRUE(log.Contains("features: 1 of 3 registered"));
     EXPECT_TRUE(log.Contains("feature start failed: runtime_error: cannot start"));
     EXPECT_EQ(ran_, (QStringList{"start 1", "start 2"}));
     EXPECT_EQ(&FeatureRegistry::Host().Settings, settings_.get());
@@ -107,6 +108,9 @@ TEST_F(FeatureRegistryTest, CommandsRunByTheirExactNameAndAFailureStillCounts)
     EXPECT_EQ(ran_, QStringList{"check"});
     EXPECT_EQ(log.Lines().filter("feature ").size(), 1);
     EXPECT_TRUE(log.Contains("feature updates.show failed: runtime_error: no window"));
+    // The line tells where the failure was thrown: this program's frames follow the message.
+    const QString line = log.Lines().filter("feature updates.show failed: ").join("\n");
+    EXPECT_TRUE(line.contains("no window\n   at App.Host.Tests")) << line;
 }
 
 TEST_F(FeatureRegistryTest, RoutesAnnounceOnlyRealChanges)

@@ -53,3 +53,23 @@ TEST(UiWatchdog, AHangIsReportedOnceWithTheLastShortcutAndItsEndWithTheTotal)
     }
     UiWatchdog::SetLastShortcut("");
 }
+
+TEST(UiWatchdog, AProbeAnsweredWhileTheHangIsBeingReportedIsNoHang)
+{
+    // The timer thread has seen the probe outstanding; the answer comes before it reports.
+    UiWatchdog::Probe probe;
+    probe.Post(1000);
+    const std::int64_t seen = probe.Outstanding();
+    EXPECT_EQ(probe.Answer(), std::nullopt);
+    EXPECT_FALSE(probe.ClaimHang(seen)) << "no hang line";
+    probe.Post(3000);
+    EXPECT_EQ(probe.Answer(), std::nullopt) << "and no recovery line after it";
+
+    // A real hang is claimed once and its end knows when it began.
+    probe.Post(5000);
+    EXPECT_TRUE(probe.ClaimHang(probe.Outstanding()));
+    EXPECT_EQ(probe.Outstanding(), 5000);
+    EXPECT_FALSE(probe.ClaimHang(probe.Outstanding()));
+    EXPECT_EQ(probe.Answer(), 5000);
+    EXPECT_EQ(probe.Outstanding(), 0);
+}

@@ -1,6 +1,7 @@
 #include "VorleQuib.Core/Updates/InstalledCopy.h"
 
 #include "VorleQuib.Core/Basics/Files.h"
+#include "support/Support.h"
 #include "support/ZipFixture.h"
 
 #include <QCryptographicHash>
@@ -87,6 +88,41 @@ TEST(InstalledCopy, SwitchesToAVerifiedReleaseAndRemovesTheOldOne)
     copy.copy.RemoveOldVersions(copy.folder.path() + "/app-1.0.3");
     EXPECT_FALSE(QDir(copy.folder.path() + "/app-1.0.1").exists());
     EXPECT_TRUE(QDir(copy.folder.path() + "/app-1.0.3").exists());
+}
+
+TEST(InstalledCopy, TheUpdaterStartsTheVersionThatIsThereWhenTheProgramDidNotEnd)
+{
+    Copy copy(Tests::ZipOf({{"VorleQuib", "new"}}));
+    LogCapture log;
+    EXPECT_EQ(copy.copy.FinishUpdate(false, "VorleQuib"), copy.folder.path() + "/VorleQuib");
+    EXPECT_TRUE(log.Contains("updater: nothing installed; 1.0.2 starts as it is"));
+    EXPECT_EQ(copy.copy.CurrentVersion(), "1.0.2");
+    // The release still waits for the next restart.
+    EXPECT_TRUE(copy.copy.PendingRelease("1.0.2"));
+
+    EXPECT_EQ(copy.copy.FinishUpdate(true, "VorleQuib"), copy.folder.path() + "/VorleQuib");
+    EXPECT_TRUE(log.Contains("updater: installed 1.0.3"));
+    EXPECT_EQ(copy.copy.CurrentVersion(), "1.0.3");
+}
+
+TEST(InstalledCopy, ClearsThePackagesFolderButForTheReleaseThatWaits)
+{
+    Copy copy(Tests::ZipOf({{"VorleQuib", "new"}}));
+    const QString packages = copy.copy.PackagesFolder();
+    Files::Replace(packages + "/VorleQuib-1.0.1.zip", "superseded");
+    Files::Replace(packages + "/pending.json.tmp", "interrupted");
+    Files::Replace(packages + "/unpacked/VorleQuib", "stray");
+    const auto names = [&packages] {
+        return QDir(packages).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    };
+
+    copy.copy.RemovePackagesExcept(copy.copy.PendingRelease("1.0.2"));
+    EXPECT_EQ(names(), QStringList({"pending.json", "VorleQuib-1.0.3.zip"}));
+    ASSERT_TRUE(copy.copy.PendingRelease("1.0.2"));
+
+    // Once that version runs (or a later one), nothing waits and the folder is emptied.
+    copy.copy.RemovePackagesExcept(copy.copy.PendingRelease("1.0.3"));
+    EXPECT_EQ(names(), QStringList());
 }
 
 TEST(InstalledCopy, KeepsTheRunningVersionWhenAPackageIsBad)

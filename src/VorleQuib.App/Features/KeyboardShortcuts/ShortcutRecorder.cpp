@@ -45,7 +45,7 @@ ShortcutRecorder::ShortcutRecorder(HotkeyService& service, ShortcutDestination d
     held_ = ModifiersOf(QGuiApplication::queryKeyboardModifiers());
     // Before any child sees the key.
     PreviewKeyDown.Add([this](KeyArgs& args) { OnKeyDown(args); });
-    KeyUp.Add([this](KeyArgs& args) { OnKeyUp(args); });
+    PreviewKeyUp.Add([this](KeyArgs& args) { OnKeyUp(args); });
     Render();
 }
 

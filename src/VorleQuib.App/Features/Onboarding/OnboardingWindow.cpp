@@ -35,6 +35,9 @@ using Visuals::White;
 using H = HorizontalAlignment;
 using V = VerticalAlignment;
 
+/// The wallpaper is decoded for the page at twice its width, the sharpest it is shown.
+constexpr int WallpaperPixelWidth = 1640;
+
 QColor Argb(quint32 argb)
 {
     return QColor::fromRgba(argb);
@@ -151,10 +154,8 @@ void OnboardingWindow::Build()
 {
     root_ = &SetClient<ViewBox>().Set<Grid>().Size(DesignWidth, DesignHeight).Background(Argb(0xFF0E0C14));
     Grid& root = *root_;
-    root.Add<Image>(AppPaths::Asset("wallpaper.jpg"))
-        .Stretch(Stretch::UniformToFill)
-        .Centered()
-        .HitTestVisible(false);
+    auto& wallpaper = root.Add<Image>().Stretch(Stretch::UniformToFill).Centered().HitTestVisible(false);
+    wallpaper.SetSource(AppPaths::Asset("wallpaper.jpg"), WallpaperPixelWidth);
     root.Insert(*Shade({{0.55, 0}, {0.35, 0.35}, {0.5, 0.7}, {0.7, 1}}));
     root.Insert(*Shade({{0, 0.42}, {0.72, 0.68}, {0.88, 1}}));
     stageHost_ = &root.Add<Grid>().HitTestVisible(false);

@@ -96,8 +96,15 @@ void UpdateManager::FindUpdatePendingRestart(const QString& current,
         return;
     }
     RunInBackground(
-        *this, [copy = *copy_, current] { return copy.PendingRelease(current); }, found,
-        [found](const std::exception&) { found(std::nullopt); });
+        *this,
+        [copy = *copy_, current] {
+            // Started anew, this version has no download running: what the folder holds beside the release that
+            // waits is left over.
+            auto pending = copy.PendingRelease(current);
+            copy.RemovePackagesExcept(pending);
+            return pending;
+        },
+        found, [found](const std::exception&) { found(std::nullopt); });
 }
 
 void UpdateManager::CheckForUpdates(const QString& current,
@@ -213,6 +220,8 @@ void UpdateManager::Downloaded(const ReleasePackage& release, Verification verif
                 throw UpdateError(*mismatch);
             }
             copy.SetPending(release);
+            // Nothing else that the folder holds is wanted any more.
+            copy.RemovePackagesExcept(release);
         },
         std::move(done), [failed](const std::exception& error) { failed(QString::fromUtf8(error.what())); });
 }

@@ -26,7 +26,7 @@ public:
     /// False for a copy that was not installed (run from a build folder).
     bool IsInstalled() const { return copy_.has_value(); }
     /// Hands `found` the release downloaded and checked earlier that waits for a restart, or nothing; the
-    /// package is checked again on the pool.
+    /// package is checked again on the pool, and the rest of the packages folder is removed.
     void FindUpdatePendingRestart(const QString& current,
                                   std::function<void(std::optional<ReleasePackage>)> found);
 
@@ -53,8 +53,8 @@ private:
     QString Address(const QString& file) const;
     /// Why the package at a path differs from its release, or nothing.
     using Verification = std::function<std::optional<QString>(const QString& path)>;
-    /// Keeps the package as the one that waits for a restart once `verify` finds it whole; removes it
-    /// otherwise.
+    /// Keeps the package as the one that waits for a restart once `verify` finds it whole, alone in the
+    /// packages folder; removes it otherwise.
     void Downloaded(const ReleasePackage& release, Verification verify, std::function<void()> done,
                     Failed failed);
 

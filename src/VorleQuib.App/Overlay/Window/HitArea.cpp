@@ -134,8 +134,13 @@ PixelRect HitArea::BubbleRegionFor(Size2 shape) const
 double HitArea::TargetBottom() const
 {
     const VorleTarget& target = Controller.Target();
-    double bottom = ShapeBounds(target.Shape, target.Top, true).Bottom;
-    if (const auto dock = DockBounds(target.Shape))
+    return BottomOf(target.Shape, target.Top);
+}
+
+double HitArea::BottomOf(Size2 shape, double top) const
+{
+    double bottom = ShapeBounds(shape, top, true).Bottom;
+    if (const auto dock = DockBounds(shape, top))
         bottom = std::max(bottom, dock->Bottom + 1);
     return bottom;
 }

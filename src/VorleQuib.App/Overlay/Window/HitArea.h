@@ -59,6 +59,8 @@ struct HitArea {
 
     /// How far down the target's shape with its shadow and its dock reach.
     double TargetBottom() const;
+    /// How far down a shape of that size at that top reaches with its shadow and its dock.
+    double BottomOf(Size2 shape, double top) const;
 
     /// Whether a pointer at `point` (window DIP) is over the shape, or in the zone from the shape's lower edge
     /// down to a floating dock's lower edge.

@@ -242,12 +242,13 @@ void VorleWindow::ResizeIsland()
         window_->setGeometry(g.x(), g.y(), g.width(), height);
 }
 
-void VorleWindow::FitHeight(bool settled)
+void VorleWindow::FitHeight(double bottom, bool settled)
 {
     // The window is at least 496 DIP high, and grows when the shape with its dock and shadow reaches lower,
-    // so that a tall workspace's dock is never cut off. Like the region it grows at once and shrinks only
-    // once the motion has settled, so that a tall shape closing is not cut off on its way up.
-    const double height = HeightFor(Area().TargetBottom());
+    // so that a tall workspace's dock is never cut off. Like the region it grows at once, with room for the
+    // spring's overshoot, and shrinks only once the motion has settled, so that a tall shape closing is not
+    // cut off on its way up.
+    const double height = HeightFor(bottom);
     if (height == windowHeight_ || (height < windowHeight_ && !settled))
         return;
     windowHeight_ = height;
@@ -310,8 +311,10 @@ void VorleWindow::CoverDisplay()
 {
     const PixelRect whole{0, 0, display_.Bounds.Width(), display_.Bounds.Height()};
     region_.Cover(whole);
-    if (native_)
+    if (native_) {
         native_->SetRegion(whole);
+        ApplyCutOut(QRegion(0, 0, whole.Width(), whole.Height()));
+    }
     touchLayer_->SetAreas({QRectF(0, 0, whole.Width() / ScaleFactor(), whole.Height() / ScaleFactor())});
 }
 
@@ -378,15 +381,32 @@ std::optional<QRegion> VorleWindow::InputRegion() const
 
 void VorleWindow::ShowMenu(MenuFlyout& menu, Element& target, QPointF point)
 {
+    ShowPopup(menu.Closed, [&] { return menu.ShowAt(target, point); });
+}
+
+void VorleWindow::ShowPopup(Event<>& closed, const std::function<bool()>& show)
+{
+    // Pop-ups open over one another (a menu from a flyout): the panel keeps the keyboard and stays open until
+    // the last of them has closed.
     menuOpen_ = true;
-    popupClosed_.Disconnect();
-    popupClosed_ = menu.Closed.Add(*this, [this] {
-        popupClosed_.Disconnect();
-        OnPopupClosed();
-    });
+    const void* key = &closed;
+    if (auto old = popups_.find(key); old != popups_.end())
+        old->second.Disconnect();
+    popups_[key] = closed.Add(*this, [this, key] { ForgetPopup(key); });
     native_->SetFocusable(true);
     TakeForeground();
-    if (!menu.ShowAt(target, point))
+    if (!show())
+        ForgetPopup(key);
+}
+
+void VorleWindow::ForgetPopup(const void* key)
+{
+    const auto popup = popups_.find(key);
+    if (popup == popups_.end())
+        return;
+    popup->second.Disconnect();
+    popups_.erase(popup);
+    if (popups_.empty())
         OnPopupClosed();
 }
 
@@ -397,17 +417,7 @@ QWidget* VorleWindow::Surface()
 
 void VorleWindow::ShowFlyout(Flyout& flyout, Element& target, std::optional<QPointF> point)
 {
-    menuOpen_ = true;
-    popupClosed_.Disconnect();
-    popupClosed_ = flyout.Closed.Add(*this, [this] {
-        popupClosed_.Disconnect();
-        OnPopupClosed();
-    });
-    native_->SetFocusable(true);
-    TakeForeground();
-    const bool shown = point ? flyout.ShowAt(target, *point) : flyout.ShowAt(target);
-    if (!shown)
-        OnPopupClosed();
+    ShowPopup(flyout.Closed, [&] { return point ? flyout.ShowAt(target, *point) : flyout.ShowAt(target); });
 }
 
 void VorleWindow::OnPopupClosed()

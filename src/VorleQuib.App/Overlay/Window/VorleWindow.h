@@ -18,9 +18,11 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QRegion>
 #include <QTimer>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -116,6 +118,8 @@ public:
     bool IsRendering() const { return static_cast<bool>(frames_); }
     bool IsPolling() const { return pollTimer_.isActive(); }
     const RegionCache& Region() const { return region_; }
+    /// What the window is cut to where no compositor shows translucent pixels, in window pixels.
+    const QRegion& CutOut() const { return cutOut_; }
     ElementWindow& NativeHost() const { return *window_; }
 
 private:
@@ -130,8 +134,10 @@ private:
     void OnModeChanged(VorleMode mode);
     void CoverDisplay();
     void SetRegion(const PixelRect& shape, const PixelRect& dock, const PixelRect& bubble);
+    void ApplyCutOut(const QRegion& cutOut);
     bool CursorOverShape();
-    void FitHeight(bool settled);
+    /// Fits the window to a shape whose shadow or dock reaches `bottom` DIP down.
+    void FitHeight(double bottom, bool settled);
 
     // Pointer, keyboard and menu.
     void PollPointer();
@@ -147,6 +153,8 @@ private:
     void UpdateActivation();
     void BuildMenu(std::function<void()> openSettings, std::function<void()> quit);
     void AddFeatureMenuItems();
+    void ShowPopup(Event<>& closed, const std::function<bool()>& show);
+    void ForgetPopup(const void* key);
     void OnPopupClosed();
 
     // Rendering.
@@ -163,6 +171,7 @@ private:
     // Closed layer, bubble and material.
     Size2 ClosedCore() const;
     void CreateClosedLayer();
+    void ReleaseFailedClosedLayer(IClosedLayer& layer);
     void OnClosedFootprintChanged();
     void RenderClosedLayer();
     void UpdateBud();
@@ -188,7 +197,8 @@ private:
     QPointer<Element> backdrop_;
     QPointer<Element> backdropOverlay_;
     std::vector<QPointer<Element>> escapeKeepers_;
-    EventConnection popupClosed_;
+    /// The pop-ups shown through ShowMenu and ShowFlyout that are open, by their closed event.
+    std::map<const void*, EventConnection> popups_;
     EventConnection footprintChanged_;
 
     QTimer pollTimer_;
@@ -205,6 +215,7 @@ private:
 
     // Regions and hit areas.
     RegionCache region_;
+    QRegion cutOut_;
     MorphArea morph_;
 
     // Pointer and keyboard.

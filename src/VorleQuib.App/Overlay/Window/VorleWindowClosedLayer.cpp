@@ -68,9 +68,24 @@ void VorleWindow::CreateClosedLayer()
         if (bubbleView_)
             bubbleView_->RemoveFromParent();
         bubbleView_ = nullptr;
-        if (layer && layer->Parent())
-            layer->RemoveFromParent();
+        if (layer)
+            ReleaseFailedClosedLayer(*layer);
     }
+}
+
+void VorleWindow::ReleaseFailedClosedLayer(IClosedLayer& layer)
+{
+    // The feature that made the layer still counts it among its windows until it is told otherwise.
+    try {
+        if (FeatureRegistry::Host().ClosedLayerRemoved)
+            FeatureRegistry::Host().ClosedLayerRemoved(layer);
+    } catch (const std::exception& error) {
+        Log::Info("closed layer release failed: {0}", QString::fromUtf8(error.what()));
+    }
+    if (layer.Parent())
+        layer.RemoveFromParent();
+    else
+        delete &layer;
 }
 
 void VorleWindow::ArrangeClosedLayer()

@@ -82,14 +82,14 @@ void VorleWindow::OnTargetChanged(const VorleTarget& target)
     Animator::Spring(*backLayer_, Animator::Property::Opacity, hidden ? 0 : 1, ShadowSpring);
 
     UpdateActivation();
-    FitHeight(false);
 
     // The region grows at once to take in what the coming motion may cover, with 15 % of a growth as room
-    // for the spring's overshoot; it shrinks only once the motion has settled.
+    // for the spring's overshoot; it shrinks only once the motion has settled. So does the window's height.
     const HitArea area = Area();
     const double sw = target.Shape.Width, sh = target.Shape.Height;
     const double w = widthValue_.Value(), h = heightValue_.Value();
     const Size2 grown{sw + 0.15 * std::max(sw - w, 0.0), sh + 0.15 * std::max(sh - h, 0.0)};
+    FitHeight(std::max(area.TargetBottom(), area.BottomOf(grown, target.Top)), false);
     const PixelRect shape = target.Trigger
                                 ? area.TargetRegion()
                                 : area.ToRegion(area.ShapeBounds(grown, target.Top, target.Shadowed));
@@ -217,8 +217,8 @@ void VorleWindow::OnRendering()
 
     if (!moving) {
         StopRendering();
-        FitHeight(true);
         const HitArea area = Area();
+        FitHeight(area.TargetBottom(), true);
         const Size2 shape = controller_->Target().Shape;
         SetRegion(area.TargetRegion(), area.DockRegionFor(shape), area.BubbleRegionFor(shape));
     }
@@ -239,11 +239,14 @@ void VorleWindow::SetRegion(const PixelRect& shape, const PixelRect& dock, const
     for (const QRectF& rect : touchLayer_->Areas())
         area.addRect(rect);
     backLayer_->SetPaintArea(area);
-    // Without a compositor the window is cut to the shape's outline, so that no black shows around it.
-    QPainterPath outline = backLayer_->Outline().translated(0, topValue_.Value());
-    outline.addRect(inDip(dock));
-    outline.addRect(inDip(bubble));
-    native_->SetOutline(QRegion(QTransform::fromScale(scale, scale).map(outline).toFillPolygon().toPolygon()));
+}
+
+void VorleWindow::ApplyCutOut(const QRegion& cutOut)
+{
+    if (cutOut == cutOut_)
+        return;
+    cutOut_ = cutOut;
+    native_->SetOutline(cutOut);
 }
 
 void VorleWindow::RenderFrame(bool force)
@@ -268,6 +271,8 @@ void VorleWindow::RenderFrame(bool force)
 
     if (frames_ && !region_.IsUnset()) {
         const HitArea area = Area();
+        // A spring that overshoots further than the room it was given still finds the window tall enough.
+        FitHeight(area.BottomOf({w, h}, top), false);
         const bool pad = target.Shadowed || shadowValue_.Value() > 0.01;
         SetRegion(region_.Shape().Union(area.ToRegion(area.ShapeBounds({w, h}, top, pad))),
                   region_.Dock().Union(area.DockRegionFor({w, h})),
@@ -294,6 +299,19 @@ void VorleWindow::RenderFrame(bool force)
     RenderDock(windowWidth, h, top);
     RenderClosedLayer();
     RenderMaterial(left, w, h);
+
+    // Without a compositor the window is cut to what this frame draws: no black shows around the shape, and a
+    // click where a shrinking shape has just left reaches the program underneath, whatever the region holds.
+    if (!backdrop_) {
+        const double scale = ScaleFactor();
+        const HitArea area = Area();
+        QRegion cutOut(
+            QTransform::fromScale(scale, scale).map(outline.translated(0, top)).toFillPolygon().toPolygon());
+        for (const PixelRect& rect : {dock_->IsCollapsed() ? PixelRect{} : area.DockRegionFor({w, h}, top),
+                                      area.BubbleRegionFor({w, h})})
+            cutOut += QRect(rect.Left, rect.Top, rect.Width(), rect.Height());
+        ApplyCutOut(cutOut);
+    }
 
     if (force && region_.IsUnset()) {
         const HitArea area = Area();

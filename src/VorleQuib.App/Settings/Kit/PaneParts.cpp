@@ -32,8 +32,15 @@ std::vector<Element*> BuildAll(const CardBuilders& builders)
 {
     std::vector<Element*> cards;
     cards.reserve(builders.size());
-    for (const auto& build : builders)
-        cards.push_back(build());
+    try {
+        for (const auto& build : builders)
+            cards.push_back(build());
+    } catch (...) {
+        // The caller takes over only a whole page; the cards made before the failure are no one's.
+        for (Element* card : cards)
+            delete card;
+        throw;
+    }
     return cards;
 }
 

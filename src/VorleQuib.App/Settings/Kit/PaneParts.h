@@ -27,7 +27,8 @@ TextBlock* Caption(const QString& text);
 /// A page's cards, each built when asked for; the caller takes the card over.
 using CardBuilders = std::vector<std::function<Element*()>>;
 
-/// Every card of a page, built at once and in order.
+/// Every card of a page, built at once and in order. When one fails, those already built are deleted and the
+/// failure goes on to the caller.
 std::vector<Element*> BuildAll(const CardBuilders& builders);
 
 } // namespace VorleQuib::SettingsPanes

@@ -56,10 +56,10 @@ void ConfirmReset(const Element& button, SettingsStore& store)
     });
 }
 
-Element* StartupCard()
+Element* StartupCard(const SettingsContext& context)
 {
     std::shared_ptr<StartupRegistration> startup =
-        StartupRegistration::Create(InstalledCopy::StartingProgram());
+        context.Startup ? context.Startup : StartupRegistration::Create(InstalledCopy::StartingProgram());
     auto* toggle = new MacSwitch(startup->IsEnabled());
     toggle->OnToggled([toggle, startup](bool on) {
         // A refused change leaves launch at login as it was; the switch shows what the system holds.
@@ -130,8 +130,8 @@ std::vector<Element*> General(const SettingsContext& context)
 {
     // Every control starts from one reading of the record.
     const GeneralSettings settings = context.Store.Get<GeneralSettings>(GeneralKey);
-    return {StartupCard(), MediaCard(context, settings), ToolsCard(context, settings),
-            ResetAndQuitCard(context)};
+    return BuildAll({[&] { return StartupCard(context); }, [&] { return MediaCard(context, settings); },
+                     [&] { return ToolsCard(context, settings); }, [&] { return ResetAndQuitCard(context); }});
 }
 
 } // namespace VorleQuib::SettingsPanes

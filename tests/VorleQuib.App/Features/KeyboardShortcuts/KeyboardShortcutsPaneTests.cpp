@@ -212,7 +212,7 @@ TEST_F(PaneTest, TheRecorderDrawsTheHeldKeysAndSaysWhyAChordIsRefused)
     KeyArgs shiftUp;
     shiftUp.Key = Qt::Key_Shift;
     shiftUp.Modifiers = held;
-    recorder.KeyUp.Raise(shiftUp);
+    recorder.PreviewKeyUp.Raise(shiftUp);
     EXPECT_EQ(caps(), QStringList{"Ctrl"});
     EXPECT_EQ(bars(), 0u);
 

@@ -3,6 +3,7 @@
 #include "support/LoopbackServer.h"
 #include "support/SignalCount.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -80,18 +81,26 @@ TEST(UpdateService, DownloadsByItselfWhenAllowedAndFindsTheReleaseAfterARestart)
     UpdateFixture fixture;
     fixture.Publish("1.0.3", UpdateFixture::Package());
     fixture.settings->SetValue("automaticallyDownloadsUpdates", true);
+    // An earlier download that was never installed goes once the new one waits.
+    const QString packages = fixture.folder.Path("copy/packages");
+    Files::Replace(packages + "/VorleQuib-1.0.1.zip", "superseded");
     UpdateService service;
     service.Start(*fixture.settings, fixture.Environment(fixture.folder.Path("feed")));
     UpdateFixture::Check(service, false);
     EXPECT_EQ(service.Phase(), UpdatePhase::Ready);
     EXPECT_EQ(service.Progress(), 100);
+    EXPECT_FALSE(QFile::exists(packages + "/VorleQuib-1.0.1.zip"));
 
+    // A restart keeps the release that waits and clears what else the folder holds.
+    Files::Replace(packages + "/VorleQuib-1.0.3.zip.part", "interrupted");
     UpdateService restarted;
     SignalCount changed(&restarted, &UpdateService::Changed);
     restarted.Start(*fixture.settings, fixture.Environment(fixture.folder.Path("feed")));
     ASSERT_TRUE(WaitUntil([&restarted] { return restarted.Phase() == UpdatePhase::Ready; }));
     EXPECT_EQ(restarted.AvailableVersion(), "1.0.3");
     EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(QDir(packages).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase),
+              QStringList({"pending.json", "VorleQuib-1.0.3.zip"}));
 
     // The package is checked once more before the updater gets it: damaged since, it is not installed.
     const QString package = fixture.folder.Path("copy/packages/VorleQuib-1.0.3.zip");

@@ -9,6 +9,7 @@
 #include "VorleQuib.Core/Settings/GeneralSettings.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Ui/Layout/Grid.h"
+#include "VorleQuib.Ui/Popups/Flyout.h"
 #include "VorleQuib.Ui/TopLevel/ElementWindow.h"
 #include "support/Support.h"
 
@@ -33,6 +34,7 @@ class TestLayer final : public ElementOf<TestLayer, IClosedLayer> {
 public:
     ClosedFootprint Shown;
     bool Keyboard = false;
+    bool FailsToArrange = false;
     int Refreshes = 0;
 
     void Show(ClosedFootprint footprint)
@@ -43,7 +45,11 @@ public:
 
     ClosedFootprint Footprint() const override { return Shown; }
     void SetIsland(bool) override {}
-    void Arrange(double, double) override {}
+    void Arrange(double, double) override
+    {
+        if (FailsToArrange)
+            throw std::runtime_error("no room");
+    }
     void Refresh() override { ++Refreshes; }
     bool WantsKeyboard() const override { return Keyboard; }
     bool OwnsHover() const override { return false; }
@@ -81,6 +87,27 @@ protected:
         ASSERT_FALSE(monitors.empty());
         window_ = std::make_unique<VorleWindow>(
             monitors.front(), *settings_, [] {}, [] {});
+    }
+
+    /// With a widget panel of 460 x 150 whose view, once made, is left in `view`.
+    void StartWithWidgets(Grid** view = nullptr)
+    {
+        Start([view](FeatureHost& host) {
+            host.Workspaces[VorleMode::Quib] = {
+                .TitleKey = "Widgets",
+                .Size =
+                    [](const WorkspaceContext&) {
+                        return Size2{460, 150};
+                    },
+                .Create =
+                    [view](const WorkspaceContext&) {
+                        auto* made = new Grid;
+                        if (view)
+                            *view = made;
+                        return made;
+                    },
+            };
+        });
     }
 
     void TearDown() override
@@ -247,6 +274,28 @@ TEST_F(VorleWindowTest, FailingClosedLayerAndMaterialAreLoggedAndLeftOut)
     EXPECT_EQ(log.Count("vorle material render failed, material off: no glass here"), 1);
 }
 
+TEST_F(VorleWindowTest, AClosedLayerThatFailsWhileSettingUpIsHandedBackToItsFeature)
+{
+    // The feature keeps a list of its layers; a layer dropped without a word would stay on it after it is gone.
+    LogCapture log;
+    std::vector<IClosedLayer*> live;
+    Start([&](FeatureHost& host) {
+        host.ClosedLayer = [&](IVorleHost&) {
+            auto* layer = new TestLayer;
+            layer->FailsToArrange = true;
+            live.push_back(layer);
+            return layer;
+        };
+        host.ClosedLayerRemoved = [&](IClosedLayer& layer) { std::erase(live, &layer); };
+    });
+    EXPECT_TRUE(log.Contains("closed layer failed: no room"));
+    EXPECT_EQ(window_->ClosedLayer(), nullptr);
+    EXPECT_TRUE(live.empty());
+    SweepDetachedElements();
+    window_->Shutdown();
+    EXPECT_TRUE(live.empty());
+}
+
 TEST_F(VorleWindowTest, OnlyTheRegionCarriesPaintSoThatClicksBesideTheShapePassEverywhere)
 {
     // Where the system takes the clickable area from the pixels (a layered window under Wine on X11), a trace
@@ -256,16 +305,7 @@ TEST_F(VorleWindowTest, OnlyTheRegionCarriesPaintSoThatClicksBesideTheShapePassE
         settings.LayoutStyle = VorleLayoutStyle::Pill;
         return settings;
     });
-    Start([](FeatureHost& host) {
-        host.Workspaces[VorleMode::Quib] = {
-            .TitleKey = "Widgets",
-            .Size =
-                [](const WorkspaceContext&) {
-                    return Size2{460, 150};
-                },
-            .Create = [](const WorkspaceContext&) { return new Grid; },
-        };
-    });
+    StartWithWidgets();
     window_->SetActivateOnOpen(false);
     const auto paintedOnlyInTheRegion = [&](const char* state) {
         const QImage picture = window_->NativeHost().grab().toImage();
@@ -297,6 +337,65 @@ TEST_F(VorleWindowTest, OnlyTheRegionCarriesPaintSoThatClicksBesideTheShapePassE
     ASSERT_TRUE(WaitUntil([&] { return !window_->IsRendering(); }));
     ASSERT_FALSE(window_->Region().Dock().IsEmpty()) << "the open panel has its dock below it";
     paintedOnlyInTheRegion("open panel");
+}
+
+TEST_F(VorleWindowTest, WithoutACompositorTheWindowIsCutToWhatEachFrameDraws)
+{
+    // A click where the closing panel has just left reaches the program underneath before the motion has
+    // settled; and the cut-out is never the previous frame's, which would clip a growing shape.
+    StartWithWidgets();
+    window_->SetActivateOnOpen(false);
+    ASSERT_TRUE(WaitUntil([&] { return !window_->Region().IsUnset() && !window_->IsRendering(); }));
+    const QRect closed = window_->CutOut().boundingRect();
+    ASSERT_FALSE(closed.isEmpty());
+
+    Controller().Open(VorleMode::Quib, false);
+    ASSERT_TRUE(WaitUntil([&] { return !window_->IsRendering(); }));
+    const QRect open = window_->CutOut().boundingRect();
+    EXPECT_GT(open.width(), closed.width() + 100);
+    const PixelPoint bottomCentre{open.center().x(), open.bottom()};
+    EXPECT_TRUE(window_->Region().Shape().Contains(bottomCentre) ||
+                window_->Region().Dock().Contains(bottomCentre))
+        << "the cut-out lies within the region";
+
+    Controller().Close();
+    int narrowedWhileMoving = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        if (!window_->IsRendering())
+            return true;
+        narrowedWhileMoving += window_->CutOut().boundingRect().width() < open.width() - 40;
+        return false;
+    }));
+    EXPECT_GT(narrowedWhileMoving, 0) << "the cut-out waited for the motion to settle";
+    EXPECT_EQ(window_->CutOut().boundingRect(), closed);
+}
+
+TEST_F(VorleWindowTest, APopUpOverAnotherKeepsThePanelInAMenuUntilTheLastCloses)
+{
+    Grid* view = nullptr;
+    StartWithWidgets(&view);
+    window_->SetActivateOnOpen(false);
+    Controller().Open(VorleMode::Quib, false);
+    ASSERT_TRUE(WaitUntil([&] { return view && view->IsLoaded() && !window_->IsRendering(); }));
+
+    Flyout first, second;
+    for (Flyout* flyout : {&first, &second}) {
+        Grid& content = flyout->SetContent<Grid>();
+        content.SetWidth(80);
+        content.SetHeight(40);
+        flyout->SetLightDismiss(false);
+    }
+    window_->ShowFlyout(first, *view, QPointF(10, 10));
+    window_->ShowFlyout(second, *view, QPointF(40, 40));
+    ASSERT_TRUE(first.IsOpen() && second.IsOpen());
+
+    second.Hide();
+    ASSERT_TRUE(WaitUntil([&] { return !second.IsOpen(); }));
+    SweepDetachedElements();
+    ASSERT_TRUE(first.IsOpen());
+    EXPECT_TRUE(window_->IsMenuOpen()) << "the first pop-up is still open";
+    first.Hide();
+    ASSERT_TRUE(WaitUntil([&] { return !window_->IsMenuOpen(); }));
 }
 
 TEST_F(VorleWindowTest, MotionRunsFramesOnlyUntilItSettlesAndLogsOneLine)
@@ -338,14 +437,26 @@ TEST_F(VorleWindowTest, TallWorkspaceGrowsTheWindowAtOnceAndItShrinksOnlyOnceThe
     const QWidget& native = window_->NativeHost();
     EXPECT_EQ(native.height(), int(VorleWindow::MinimumHeight));
 
-    // The large terminal's shape and dock reach below the minimum height.
+    // The large terminal's shape and dock reach below the minimum height, and further while the spring
+    // overshoots: the window covers all that the region takes in, from the first frame on.
     Controller().Open(VorleMode::Terminal, false);
     const int grown = native.height();
     EXPECT_GT(grown, int(VorleWindow::MinimumHeight));
-    ASSERT_TRUE(WaitUntil([&] { return log.Contains(" to Terminal: "); })) << log.Lines().join("\n");
+    int clipped = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        const RegionCache& region = window_->Region();
+        const double bottom =
+            std::max(region.Shape().Bottom, region.Dock().Bottom) / native.devicePixelRatioF();
+        if (native.height() < bottom && clipped++ == 0)
+            ADD_FAILURE() << "the window is " << native.height() << " high, the shape reaches " << bottom;
+        return log.Contains(" to Terminal: ");
+    })) << log.Lines().join("\n");
+    const int open = native.height();
+    EXPECT_LT(open, grown) << "the room for the overshoot goes once the motion has settled";
+    EXPECT_GT(open, int(VorleWindow::MinimumHeight));
 
     Controller().Close();
-    EXPECT_EQ(native.height(), grown) << "the shape still covers its old height while it closes";
+    EXPECT_EQ(native.height(), open) << "the shape still covers its old height while it closes";
     ASSERT_TRUE(WaitUntil([&] { return log.Contains(" to closed: "); })) << log.Lines().join("\n");
     EXPECT_EQ(native.height(), int(VorleWindow::MinimumHeight));
 }

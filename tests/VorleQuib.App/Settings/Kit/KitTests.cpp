@@ -1,5 +1,6 @@
 #include "VorleQuib.App/Settings/Kit/MacSlider.h"
 #include "VorleQuib.App/Settings/Kit/MacSwitch.h"
+#include "VorleQuib.App/Settings/Kit/PaneParts.h"
 #include "VorleQuib.App/Settings/Kit/PopupButton.h"
 #include "VorleQuib.App/Settings/Kit/Segmented.h"
 #include "VorleQuib.App/Settings/Kit/SettingsUI.h"
@@ -37,6 +38,27 @@ int Dividers(const StackPanel& card)
     for (Element* child : container->Child()->Children())
         count += child->Height() == 1 ? 1 : 0;
     return count;
+}
+
+TEST(PaneParts, APageThatFailsPartWayLeavesNoCardBehind)
+{
+    std::vector<QPointer<Element>> built;
+    const auto card = [&] {
+        auto* made = new Border;
+        built.emplace_back(made);
+        return made;
+    };
+    const SettingsPanes::CardBuilders page = {card, card,
+                                              [&]() -> Element* { throw std::runtime_error("no data"); }, card};
+    EXPECT_THROW(SettingsPanes::BuildAll(page), std::runtime_error);
+    ASSERT_EQ(built.size(), 2u);
+    for (const QPointer<Element>& made : built)
+        EXPECT_TRUE(made.isNull()) << "a card made before the failure is deleted";
+
+    const std::vector<Element*> whole = SettingsPanes::BuildAll({card, card});
+    EXPECT_EQ(whole.size(), 2u);
+    for (Element* made : whole)
+        delete made;
 }
 
 TEST(SettingsUI, CardsPutOneHairlineBetweenEachTwoRows)

@@ -7,6 +7,7 @@
 #include "VorleQuib.App/Settings/Window/SettingsWindow.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
+#include "VorleQuib.Platform/Startup/StartupRegistration.h"
 #include "VorleQuib.Ui/Popups/ContentDialog.h"
 
 #include "support/Support.h"
@@ -139,6 +140,52 @@ TEST_F(SettingsPanesTest, TheToolsCardOffersTheTourOnlyWithTheOnboardingCommand)
         auto* tools = static_cast<StackPanel*>(cards[2]);
         EXPECT_EQ(FindNamed<Element>(*tools, Strings::Get("OnboardingTourRow")) != nullptr, withTour);
         EXPECT_TRUE(FindNamed<MacSwitch>(*tools, Strings::Get("DemoMode")));
+        for (Element* card : cards)
+            delete card;
+    }
+}
+
+/// Launch at login as a system that holds `Enabled` and takes a change only while `Accepts`.
+class HeldStartup : public StartupRegistration {
+public:
+    Reading Read() const override { return {.Enabled = Enabled}; }
+    bool SetEnabled(bool enabled) override
+    {
+        ++Writes;
+        if (Accepts)
+            Enabled = enabled;
+        return Accepts;
+    }
+    QString LastError() const override { return Accepts ? QString() : QStringLiteral("access is denied"); }
+    void Refresh() override {}
+
+    bool Enabled = false;
+    bool Accepts = true;
+    int Writes = 0;
+};
+
+TEST_F(SettingsPanesTest, TheLaunchAtLoginSwitchWritesTheGivenRegistrationAndShowsWhatItHolds)
+{
+    const auto startup = std::make_shared<HeldStartup>();
+    context_.Startup = startup;
+    const struct {
+        bool Held;
+        bool Accepts;
+        bool Shown;
+    } cases[] = {{false, true, true}, {true, true, false}, {false, false, false}, {true, false, true}};
+    for (const auto& item : cases) {
+        startup->Enabled = item.Held;
+        startup->Accepts = item.Accepts;
+        startup->Writes = 0;
+        std::vector<Element*> cards = SettingsPanes::General(context_);
+        auto* toggle = FindNamed<MacSwitch>(*cards[0], Strings::Get("LaunchAtLogin"));
+        ASSERT_TRUE(toggle);
+        EXPECT_EQ(toggle->IsOn(), item.Held) << "the switch starts from what the system holds";
+        TapArgs tap;
+        toggle->Tapped.Raise(tap);
+        EXPECT_EQ(startup->Writes, 1) << "the card writes through the registration it was given";
+        EXPECT_EQ(toggle->IsOn(), item.Shown) << "held " << item.Held << ", accepted " << item.Accepts;
+        EXPECT_EQ(startup->Enabled, item.Shown);
         for (Element* card : cards)
             delete card;
     }

@@ -1,0 +1,170 @@
+// The program itself through its notification-area icon, its pill and left alone: Pause in the icon's menu
+// hides the overlay and Resume brings it back; Launch at login writes the system's entry and takes it away
+// again; and an idle program draws no frame, polls no pointer and logs no frame summary; the idle pill shows
+// nothing until the top-centre strip is touched, a click springs its panel open, and leaving it or Escape
+// closes it.
+
+#include "support/Journey.h"
+#include "support/PanelJourney.h"
+#include "support/SeededData.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+
+using namespace VorleQuib;
+using namespace VorleQuib::Testing;
+
+namespace {
+
+/// Whether the system holds the entry that starts the program at login: the Run key's value under Wine, the
+/// autostart file on Linux.
+bool LaunchesAtLogin()
+{
+    if (Journey::UnderWine()) {
+        QProcess query;
+        query.start("wine", {"reg", "query", R"(HKCU\Software\Microsoft\Windows\CurrentVersion\Run)", "/v",
+                             "VorleQuib"});
+        query.waitForFinished(30000);
+        return query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0;
+    }
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty())
+        config = qEnvironmentVariable("HOME") + "/.config";
+    return QFile::exists(config + "/autostart/VorleQuib.desktop");
+}
+
+/// The idle cut-out is a black bar at the top centre of the screen.
+bool DarkAtTop(Journey& journey, const QString& screenshot)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    return journey.Screenshot(screenshot).pixelColor(screen.center().x(), 3).lightness() < 30;
+}
+
+/// Puts the pointer where no overlay reacts to it.
+void MoveAway(Journey& journey)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    journey.MoveTo({screen.center().x(), screen.bottom() - 200});
+}
+
+/// The lines of the frame trace: a time in milliseconds, then the kind ("tick", "paint", "poll").
+std::vector<std::pair<double, QString>> TraceLines(const QString& path)
+{
+    std::vector<std::pair<double, QString>> lines;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return lines;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() >= 2)
+            lines.emplace_back(fields[0].toDouble(), QString::fromUtf8(fields[1]));
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST(Host, TheTrayMenuPausesAndResumesTheOverlayAndSwitchesLaunchAtLogin)
+{
+    // The cut-out style, which shows a bar while idle, so that a hidden overlay can be seen.
+    const SeededData data(R"("onboardingCompleted": true, "generalSettings": {"layoutStyle": "vorle"})");
+    Journey journey({.DataHome = data.Home()});
+    ASSERT_TRUE(journey.WaitForLog("island loaded "));
+    MoveAway(journey);
+    ASSERT_TRUE(journey.WaitFor([&] { return DarkAtTop(journey, "running"); }));
+
+    journey.ChooseFromTrayMenu(3);
+    MoveAway(journey);
+    EXPECT_TRUE(journey.WaitFor([&] { return !DarkAtTop(journey, "paused"); })) << "Pause left the overlay";
+    journey.ChooseFromTrayMenu(3);
+    MoveAway(journey);
+    EXPECT_TRUE(journey.WaitFor([&] { return DarkAtTop(journey, "resumed"); }))
+        << "Resume did not bring it back";
+
+    ASSERT_FALSE(LaunchesAtLogin()) << "an earlier run left the entry";
+    journey.ChooseFromTrayMenu(4);
+    EXPECT_TRUE(journey.WaitFor([] { return LaunchesAtLogin(); })) << "Launch at login wrote no entry";
+    journey.ChooseFromTrayMenu(4);
+    EXPECT_TRUE(journey.WaitFor([] { return !LaunchesAtLogin(); })) << "the entry stayed";
+    EXPECT_TRUE(journey.IsRunning());
+}
+
+TEST(Host, LeftIdleItDrawsNoFramePollsNoPointerAndLogsNoFrameSummary)
+{
+    TempFolder folder;
+    const QString trace = folder.Path("frames.trace");
+    Journey journey({.Environment = {{"VORLEQUIB_FRAME_TRACE", Journey::ProgramPath(trace)}}});
+    MoveAway(journey);
+    ASSERT_TRUE(journey.WaitForLog("island loaded "));
+    ASSERT_TRUE(journey.WaitFor([&] { return !TraceLines(trace).empty(); })) << "no frame was traced";
+
+    // The start settles (the first layout, the shape coming to rest); then a summary of the start's frames may
+    // come once, 30 s after the first frame, and none after it.
+    const auto quiet = [&] {
+        const auto lines = TraceLines(trace);
+        return !lines.empty() && QDateTime::currentMSecsSinceEpoch() - lines.back().first > 3000;
+    };
+    ASSERT_TRUE(journey.WaitFor(quiet, 20s)) << "the start never came to rest";
+    const double idleSince = QDateTime::currentMSecsSinceEpoch();
+    const qsizetype summaries = journey.Log().filter("frames in 30 s: ").size();
+    journey.WaitFor([] { return false; }, 35s);
+    int frames = 0;
+    int polls = 0;
+    for (const auto& [time, kind] : TraceLines(trace)) {
+        if (time < idleSince)
+            continue;
+        frames += kind == "tick" || kind == "paint";
+        polls += kind == "poll";
+    }
+    EXPECT_EQ(frames, 0);
+    EXPECT_EQ(polls, 0);
+    journey.WaitFor([] { return false; }, 31s);
+    const QStringList lines = journey.Log();
+    EXPECT_LE(lines.filter("frames in 30 s: ").size(), std::max<qsizetype>(summaries, 1))
+        << lines.join('\n').toStdString();
+    EXPECT_TRUE(journey.IsRunning());
+    journey.Screenshot("idle");
+}
+
+TEST(Host, ThePillHidesUntilTouchedOpensOnAClickAndClosesWhenLeftOrOnEscape)
+{
+    Journey journey;
+    ASSERT_TRUE(journey.WaitForLog("island loaded "));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QPoint pill(screen.center().x(), 32);
+    const auto pillShown = [&](const QString& screenshot) {
+        return journey.Screenshot(screenshot).pixelColor(pill).lightness() < 30;
+    };
+    // Touched anew each time, in case a touch came before the window was shown; the last step stays on the
+    // strip, since a window of Wine's is not told of a pointer that jumps into it.
+    const auto drop = [&] {
+        return journey.WaitFor([&] {
+            journey.MoveTo({screen.center().x() - 2, 0});
+            journey.MoveTo({screen.center().x(), 0});
+            return journey.WaitFor([&] { return pillShown("dropped"); }, 3s);
+        });
+    };
+    const auto open = [&](const QString& screenshot) {
+        journey.Click(pill);
+        ASSERT_TRUE(journey.Find("Add a to-do")) << LogOf(journey);
+        ASSERT_TRUE(journey.WaitFor([&] { return LastMotionEndedOpen(journey); })) << LogOf(journey);
+        journey.Screenshot(screenshot);
+    };
+
+    MoveAway(journey);
+    EXPECT_FALSE(journey.WaitFor([&] { return pillShown("idle"); }, 2s)) << "the idle pill shows";
+    ASSERT_TRUE(drop()) << "the pill did not drop";
+    open("open");
+    MoveAway(journey);
+    EXPECT_TRUE(journey.WaitFor([&] { return !LastMotionEndedOpen(journey); })) << "leaving it kept it open";
+    EXPECT_TRUE(journey.WaitFor([&] { return !pillShown("left"); })) << "the pill stayed down";
+
+    ASSERT_TRUE(drop()) << "the pill did not drop again";
+    open("open-again");
+    journey.Keys("Escape");
+    EXPECT_TRUE(journey.WaitFor([&] { return !LastMotionEndedOpen(journey); })) << "Escape kept it open";
+    journey.Screenshot("escaped");
+}
