@@ -2,17 +2,36 @@
 #include "VorleQuib.Ui/Core/AccessibleElementList.h"
 #include "VorleQuib.Ui/Layout/Border.h"
 #include "VorleQuib.Ui/Layout/StackPanel.h"
+#include "VorleQuib.Ui/Text/TextBlock.h"
 
 #include "VorleQuib.Ui/Fixtures.h"
+
+#include <memory>
 
 using namespace VorleQuib;
 using namespace VorleQuib::Testing;
 
+namespace {
+
+/// The list of the program's elements, kept in a file of its own.
+struct ElementListFile {
+    TempFolder Folder;
+    std::unique_ptr<AccessibleElementList> List;
+
+    ElementListFile()
+    {
+        qputenv("VORLEQUIB_ACCESSIBLE_ELEMENTS", Folder.Path("elements.tsv").toLocal8Bit());
+        List = std::make_unique<AccessibleElementList>(nullptr);
+        qunsetenv("VORLEQUIB_ACCESSIBLE_ELEMENTS");
+    }
+    QByteArray Read() { return Folder.Read("elements.tsv"); }
+};
+
+} // namespace
+
 TEST(AccessibleElementList, NamesRolesAsTheAccessibilityBusDoes)
 {
-    TempFolder folder;
-    const QString path = folder.Path("elements.tsv");
-    qputenv("VORLEQUIB_ACCESSIBLE_ELEMENTS", path.toLocal8Bit());
+    ElementListFile file;
     Window window(300, 200);
     auto& column = window.Root.Add<StackPanel>();
     const struct {
@@ -35,14 +54,29 @@ TEST(AccessibleElementList, NamesRolesAsTheAccessibilityBusDoes)
     // So does a name of two lines, such as a failure and its reason.
     column.Add<Border>().Size(20, 20).AccessibleName("Failed.\nThe reason").Role(AccessibleRole::Text);
     window.Layout();
-    AccessibleElementList list(nullptr);
-    qunsetenv("VORLEQUIB_ACCESSIBLE_ELEMENTS");
     for (const auto& [name, role, expected] : cases)
-        EXPECT_TRUE(WaitUntil([&] {
-            return folder.Read("elements.tsv").contains(QByteArray(name) + '\t' + expected + '\t');
-        })) << name;
-    EXPECT_TRUE(WaitUntil([&] { return folder.Read("elements.tsv").contains("\ta\\tb\\\\c\n"); }))
-        << folder.Read("elements.tsv").toStdString();
-    EXPECT_TRUE(folder.Read("elements.tsv").contains("\nFailed.\\nThe reason\t"))
-        << folder.Read("elements.tsv").toStdString();
+        EXPECT_TRUE(WaitUntil([&] { return file.Read().contains(QByteArray(name) + '\t' + expected + '\t'); }))
+            << name;
+    EXPECT_TRUE(WaitUntil([&] { return file.Read().contains("\ta\\tb\\\\c\n"); })) << file.Read().toStdString();
+    EXPECT_TRUE(file.Read().contains("\nFailed.\\nThe reason\t")) << file.Read().toStdString();
+}
+
+TEST(AccessibleElementList, ListsWhatTakesInputInsideAFadedOutCardAndNothingInsideAHiddenOne)
+{
+    ElementListFile file;
+    Window window(300, 200);
+    auto& column = window.Root.Add<StackPanel>();
+    auto& faded = column.Add<StackPanel>().Opacity(0);
+    faded.Add<TextBlock>(QString("Saved")).Size(12);
+    faded.Add<Border>().Size(20, 20).Background(Qt::black).AccessibleName("Remove").OnTap([] {});
+    auto& collapsed = column.Add<StackPanel>().Collapsed(true);
+    collapsed.Add<Border>().Size(20, 20).Background(Qt::black).AccessibleName("Undo").OnTap([] {});
+    column.Add<TextBlock>(QString("Done")).Size(12);
+    window.Layout();
+
+    ASSERT_TRUE(WaitUntil([&] { return file.Read().contains("Done\tlabel\t"); }));
+    const QByteArray written = file.Read();
+    EXPECT_TRUE(written.contains("Remove\trole ")) << written.toStdString();
+    EXPECT_FALSE(written.contains("Saved")) << written.toStdString();
+    EXPECT_FALSE(written.contains("Undo")) << written.toStdString();
 }

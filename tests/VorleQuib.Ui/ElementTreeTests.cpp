@@ -1,3 +1,4 @@
+#include "VorleQuib.Ui/Core/Accessibility.h"
 #include "VorleQuib.Ui/Core/ElementTree.h"
 #include "VorleQuib.Ui/Layout/Border.h"
 #include "VorleQuib.Ui/Layout/Grid.h"
@@ -433,6 +434,71 @@ TEST(Accessibility, ElementsReachTheSystemWithNameRoleAndScreenRectangle)
     EXPECT_EQ(play->rect(), expected);
     play->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(presses, 1);
+}
+
+TEST(Accessibility, AFadedOutElementIsOnTheScreenOnlyWhileItTakesInputThere)
+{
+    enum class Takes { Nothing, Hover, Tap, Press, Focus };
+    const struct {
+        const char* name;
+        double cardOpacity;
+        double ownOpacity;
+        Takes takes;
+        bool text;
+        bool hits;
+        bool cardHits;
+        bool shown;
+    } cases[] = {
+        {"halfway through a fade", 0.5, 1, Takes::Nothing, true, true, true, true},
+        {"faded-out text", 1, 0, Takes::Nothing, true, true, true, false},
+        {"text of a faded-out card", 0, 1, Takes::Nothing, true, true, true, false},
+        {"faded-out text that takes taps", 1, 0, Takes::Tap, true, true, true, false},
+        {"a badge shown under the pointer", 1, 0, Takes::Tap, false, true, true, true},
+        {"a drag handle shown under the pointer", 1, 0, Takes::Press, false, true, true, true},
+        {"a faded-out box that takes the focus", 1, 0, Takes::Focus, false, true, true, true},
+        {"a button of a faded-out card that takes hits", 0, 1, Takes::Tap, false, true, true, true},
+        {"a faded-out button that refuses hits", 1, 0, Takes::Tap, false, false, true, false},
+        {"a button of a parked view", 0, 1, Takes::Tap, false, true, false, false},
+        {"a faded-out badge that only lights up", 1, 0, Takes::Hover, false, true, true, false},
+        {"a faded-out badge that takes nothing", 1, 0, Takes::Nothing, false, true, true, false},
+        {"a shown button", 1, 1, Takes::Tap, false, true, true, true},
+    };
+
+    ElementWindow window;
+    auto& column = window.SetContent<StackPanel>();
+    std::vector<Element*> elements;
+    for (const auto& [name, cardOpacity, ownOpacity, takes, text, hits, cardHits, shown] : cases) {
+        auto& card = column.Add<StackPanel>().Opacity(cardOpacity).HitTestVisible(cardHits);
+        Element& element = text ? static_cast<Element&>(card.Add<TextBlock>(QString(name)).Size(12))
+                                : card.Add<Border>().Height(10).Background(Qt::black).AccessibleName(name);
+        element.SetOpacity(ownOpacity);
+        element.SetHitTestVisible(hits);
+        if (takes == Takes::Hover)
+            element.PointerEntered.Add([](PointerArgs&) {});
+        if (takes == Takes::Tap)
+            element.Tapped.Add([](TapArgs&) {});
+        if (takes == Takes::Press)
+            element.PointerPressed.Add([](PointerArgs&) {});
+        element.SetFocusable(takes == Takes::Focus);
+        elements.push_back(&element);
+    }
+    window.resize(300, 400);
+    window.show();
+    ASSERT_TRUE(WaitUntil([&] { return column.ActualHeight() > 0; }));
+
+    QAccessibleInterface* top = QAccessible::queryAccessibleInterface(&window);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& entry = cases[i];
+        EXPECT_EQ(Accessibility::IsShown(*elements[i]), entry.shown) << entry.name;
+        QAccessibleInterface* found = FindByName(top, entry.name);
+        ASSERT_NE(found, nullptr) << entry.name;
+        EXPECT_EQ(!found->state().invisible, entry.shown) << entry.name;
+        EXPECT_EQ(!found->rect().isEmpty(), entry.shown) << entry.name;
+    }
+
+    // Collapsed, even a button that takes taps is gone.
+    elements.back()->SetCollapsed(true);
+    EXPECT_FALSE(Accessibility::IsShown(*elements.back()));
 }
 
 } // namespace

@@ -1,8 +1,11 @@
+#include "VorleQuib.Ui/Animation/MotionPreference.h"
 #include "VorleQuib.Ui/Controls/ScrollViewer.h"
 #include "VorleQuib.Ui/Layout/Border.h"
 #include "VorleQuib.Ui/Layout/StackPanel.h"
 
 #include "Fixtures.h"
+
+#include <QScopeGuard>
 
 namespace VorleQuib {
 namespace {
@@ -94,14 +97,24 @@ TEST(ScrollViewer, WheelScrollsAndPassesOnWhatItCannotUse)
     EXPECT_DOUBLE_EQ(outer.VerticalOffset(), 48);
 }
 
+/// A viewer that glides 120 a notch over content 1000 high.
+struct GlidingViewer {
+    Window window{200, 200};
+    ScrollViewer& viewer = window.Root.Add<ScrollViewer>();
+
+    GlidingViewer()
+    {
+        viewer.SetWheelStep(120);
+        viewer.SetGlidesOnWheel(true);
+        viewer.Set<Border>().Height(1000);
+        window.Layout();
+    }
+};
+
 TEST(ScrollViewer, AGlidingViewerEndsWhereItsNotchesAddUpAndStopsGlidingWhenMovedOtherwise)
 {
-    Window window(200, 200);
-    auto& viewer = window.Root.Add<ScrollViewer>();
-    viewer.SetWheelStep(120);
-    viewer.SetGlidesOnWheel(true);
-    viewer.Set<Border>().Height(1000);
-    window.Layout();
+    GlidingViewer gliding;
+    auto& [window, viewer] = gliding;
 
     window.Wheel({100, 100}, -1);
     EXPECT_LT(viewer.VerticalOffset(), 120) << "on its way, not there at once";
@@ -116,6 +129,34 @@ TEST(ScrollViewer, AGlidingViewerEndsWhereItsNotchesAddUpAndStopsGlidingWhenMove
     EXPECT_DOUBLE_EQ(viewer.GlideTarget().y(), 50);
     RunPendingEvents();
     EXPECT_DOUBLE_EQ(viewer.VerticalOffset(), 50) << "the glide ended";
+}
+
+TEST(ScrollViewer, WithAnimationsOffANotchMovesTheViewAtOnce)
+{
+    GlidingViewer gliding;
+    auto& [window, viewer] = gliding;
+    bool reduced = false;
+    MotionPreference::SetReducedWhen([&] { return reduced; });
+    const auto restore = qScopeGuard([] { MotionPreference::SetReducedWhen({}); });
+
+    window.Wheel({100, 100}, -1);
+    EXPECT_LT(viewer.VerticalOffset(), 120) << "gliding while animations are on";
+
+    // Turned off during a glide, the next notch goes on from where the glide was going, at once.
+    reduced = true;
+    window.Wheel({100, 100}, -1);
+    EXPECT_DOUBLE_EQ(viewer.VerticalOffset(), 240);
+    EXPECT_DOUBLE_EQ(viewer.GlideTarget().y(), 240);
+    const struct {
+        int notches;
+        double offset;
+    } steps[] = {{-2, 480}, {-6, 800}, {3, 440}};
+    for (const auto& [notches, offset] : steps) {
+        window.Wheel({100, 100}, notches);
+        EXPECT_DOUBLE_EQ(viewer.VerticalOffset(), offset) << notches;
+    }
+    RunPendingEvents();
+    EXPECT_DOUBLE_EQ(viewer.VerticalOffset(), 440);
 }
 
 TEST(ScrollViewer, OverlayBarShowsUnderThePointerAndDragsTheView)

@@ -320,7 +320,7 @@ TEST(Behavior, OpenOnHoverOpensThePanelWithoutAClick)
     journey.Click(Get(journey, "Always open on hover", "check box").Centre());
     ASSERT_TRUE(WaitForStored(journey, "alwaysOpenVorleOnHover", "true"));
 
-    journey.MoveTo({centre, 4});
+    journey.PointAt({centre, 4});
     EXPECT_TRUE(journey.WaitFor([&] {
         return Dark(journey.Screenshot("hover-open"), {centre, 60});
     })) << "hovering did not open the panel";

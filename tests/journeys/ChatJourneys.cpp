@@ -27,18 +27,6 @@ QString LogOf(Journey& journey)
     return journey.Log().join('\n');
 }
 
-/// Rests the pointer on `point`, coming from a little above and to the left a moment later, as a hand does:
-/// under Wine a window is not told of a pointer that jumps into it, so the card would never know it is
-/// pointed at.
-void PointAt(Journey& journey, QPoint point)
-{
-    journey.MoveTo(point - QPoint(6, 6));
-    QElapsedTimer moment;
-    moment.start();
-    journey.WaitFor([&] { return moment.elapsed() >= 300; });
-    journey.MoveTo(point);
-}
-
 } // namespace
 
 TEST(Chat, AcceptsTheNoticeAndTriesToLinkThroughTheBridge)
@@ -85,7 +73,7 @@ TEST(Chat, TheSampleShowsAPhotoThenATextThenAVoiceNote)
     journey.Screenshot("sample-voice");
 
     // Hovering the card shows the reply field for the conversation under the pointer.
-    PointAt(journey, journey.Get("Teodor, Voice message").Centre());
+    journey.PointAt(journey.Get("Teodor, Voice message").Centre());
     journey.Get("Record a voice message", 5s);
     journey.Screenshot("sample-reply");
 
@@ -207,7 +195,7 @@ public:
     void PressReplyBox(const QString& row)
     {
         const QRect bounds = journey.Get(row).Bounds;
-        PointAt(journey, {bounds.center().x(), bounds.bottom() - 4});
+        journey.PointAt({bounds.center().x(), bounds.bottom() - 4});
         const AccessibleElement attach = journey.Get("Send a file", 5s);
         const AccessibleElement send = journey.Get("Record a voice message", 5s);
         journey.Click(QPoint((attach.Bounds.right() + send.Bounds.left()) / 2, attach.Centre().y()));
@@ -387,7 +375,7 @@ TEST(Chat, AFourthChatPushesOutTheOldestAndReactionsAndFilesGoToTheChatPointedAt
     journey.Screenshot("three-chats");
 
     // A reaction to the chat the pointer was on, though the reply field lies below the newest.
-    PointAt(journey, journey.Get("Bruno Costa, Are you coming?").Centre());
+    journey.PointAt(journey.Get("Bruno Costa, Are you coming?").Centre());
     journey.Click("Reactions");
     journey.Screenshot("reactions");
     journey.Click("👍");
@@ -401,7 +389,7 @@ TEST(Chat, AFourthChatPushesOutTheOldestAndReactionsAndFilesGoToTheChatPointedAt
     if (!Journey::UnderWine()) {
         const QString file = stand.Path("agenda.txt");
         WriteFile(file, "10:00 planning\n");
-        PointAt(journey, journey.Get("Carla Dias, See you soon").Centre());
+        journey.PointAt(journey.Get("Carla Dias, See you soon").Centre());
         journey.Click("Send a file");
         ASSERT_TRUE(journey.WaitFor([] {
             return !RunTool("xdotool", {"search", "--onlyvisible", "--name", "^Open$"}).isEmpty();
@@ -425,7 +413,7 @@ TEST(Chat, AFourthChatPushesOutTheOldestAndReactionsAndFilesGoToTheChatPointedAt
     const AccessibleElement wing = journey.Get("Message from Davi Rocha", 30s);
     EXPECT_FALSE(stand.Shows("Davi Rocha, Call me back"));
     journey.Screenshot("folded");
-    PointAt(journey, wing.Centre());
+    journey.PointAt(wing.Centre());
     ASSERT_TRUE(journey.WaitFor([&] { return stand.Shows("Davi Rocha, Call me back"); }, 5s));
     journey.Screenshot("unfolded");
 }
@@ -445,7 +433,7 @@ TEST(Chat, AReceivedNotePlaysBesideItsWavAndARecordedOneGoesToTheBridgeAsOgg)
     Journey& journey = stand.journey;
 
     const AccessibleElement row = journey.Get("Elena Souza, Voice message");
-    PointAt(journey, row.Centre());
+    journey.PointAt(row.Centre());
     journey.Click("Play");
     journey.Get("Pause", 10s);
     // The played part of the bars takes the accent colour, as the play button has it.
@@ -471,7 +459,7 @@ TEST(Chat, AReceivedNotePlaysBesideItsWavAndARecordedOneGoesToTheBridgeAsOgg)
     journey.Get("Play", 10s);
 
     // A voice note of its own: recorded, paused, resumed and sent.
-    PointAt(journey, row.Centre());
+    journey.PointAt(row.Centre());
     journey.Click("Record a voice message");
     ASSERT_TRUE(journey.WaitForLog("messages: recording from ")) << LogOf(journey).toStdString();
     QElapsedTimer recording;

@@ -4,6 +4,7 @@
 // pictures land in build/PRESET/screenshots/Scales/Looks.TEST/ (tools/looks runs this on both systems and says
 // where). While it goes, no element may be named with a bare catalogue key, which is what a text missing from
 // the catalogue shows.
+// By hand: tools/looks
 
 #include "support/Journey.h"
 #include "support/PanelJourney.h"

@@ -456,6 +456,15 @@ void Journey::MoveTo(QPoint point)
     Input({"mousemove", "--sync", QString::number(point.x()), QString::number(point.y())});
 }
 
+void Journey::PointAt(QPoint point)
+{
+    MoveTo(point - QPoint(6, 6));
+    QElapsedTimer moment;
+    moment.start();
+    WaitFor([&] { return moment.elapsed() >= 300; });
+    MoveTo(point);
+}
+
 void Journey::Click(QPoint point)
 {
     MoveTo(point);

@@ -101,6 +101,10 @@ public:
 
     // Real input, through the X server's test extension.
     void MoveTo(QPoint point);
+    /// Rests the pointer on `point`, coming from a little above and to the left a moment later, as a hand does:
+    /// under Wine a window is not told of a pointer that jumps into it, so it would never know it is pointed
+    /// at.
+    void PointAt(QPoint point);
     void Click(QPoint point);
     void Click(const QString& name);
     /// The chord the program registered for a workspace, as `Keys` takes it ("Ctrl + Shift + 4" becomes

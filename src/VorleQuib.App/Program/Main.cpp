@@ -9,6 +9,8 @@
 #include "VorleQuib.Platform/SingleInstance/SingleInstance.h"
 #include "VorleQuib.Platform/StackTrace/StackTrace.h"
 #include "VorleQuib.Platform/Startup/StartupRegistration.h"
+#include "VorleQuib.Platform/Window/Desktop.h"
+#include "VorleQuib.Ui/Animation/MotionPreference.h"
 
 #include <QApplication>
 #include <QImageReader>
@@ -63,6 +65,8 @@ int main(int argc, char** argv)
     // The image plug-ins load here, on the UI thread. Loaded first by a decode on the pool (cover art, a
     // clipboard image), they keep the process from ending under Wine.
     QImageReader::supportedImageFormats();
+    // The program has no animation switch of its own: the element layer follows the system's.
+    MotionPreference::SetReducedWhen([] { return !Desktop::AnimationsEnabled(); });
 
     WorkAudit::Install(ProcessStats::ForWorkAudit());
     WorkAudit::Start(&SelfAnimationProbe::Probe);

@@ -1,5 +1,6 @@
 #include "VorleQuib.Ui/Controls/ScrollViewer.h"
 
+#include "VorleQuib.Ui/Animation/MotionPreference.h"
 #include "VorleQuib.Ui/Core/ElementTree.h"
 #include "VorleQuib.Ui/Layout/Background.h"
 
@@ -208,9 +209,11 @@ void ScrollViewerBase::Wheel(WheelArgs& args)
         delta.setY(0);
     if (!horizontal_)
         delta.setX(0);
-    if (!glides_) {
+    // With animations off a notch moves the view at once, from where a glide under way was going.
+    if (!glides_ || MotionPreference::Reduced()) {
         const QPointF old = offset_;
-        ChangeView(offset_.x() - delta.x(), offset_.y() - delta.y());
+        const QPointF from = GlideTarget();
+        ChangeView(from.x() - delta.x(), from.y() - delta.y());
         if (offset_ != old)
             args.Handled = true;
         return;

@@ -35,7 +35,8 @@ public:
     /// Device-independent pixels that one notch of the wheel scrolls.
     void SetWheelStep(double step) { wheelStep_ = step; }
     /// The wheel moves the view in a short glide rather than at once; a notch during the glide adds to where
-    /// it is going. Any other change of the view ends the glide.
+    /// it is going. Any other change of the view ends the glide. With animations off (MotionPreference) a notch
+    /// moves the view at once.
     void SetGlidesOnWheel(bool glides) { glides_ = glides; }
     /// Where the view is going: the end of the glide, or the offsets themselves.
     QPointF GlideTarget() const { return glideTarget_.value_or(offset_); }

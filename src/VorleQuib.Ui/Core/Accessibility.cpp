@@ -38,6 +38,27 @@ QAccessible::Role RoleOf(AccessibleRole role)
     return QAccessible::Grouping;
 }
 
+/// Drawn at less than one step of 255, it draws nothing that can be seen.
+bool IsFadedOut(const Element& element)
+{
+    return element.effectiveOpacity() < 1.0 / 255;
+}
+
+bool ReachesPointer(const Element& element)
+{
+    for (const Element* at = &element; at; at = at->Parent())
+        if (!at->IsHitTestVisible())
+            return false;
+    return true;
+}
+
+bool HandlesInput(const Element& element)
+{
+    return element.IsFocusable() || element.PointerPressed.HasHandlers() ||
+           element.PointerReleased.HasHandlers() || element.Tapped.HasHandlers() ||
+           element.DoubleTapped.HasHandlers() || element.RightTapped.HasHandlers();
+}
+
 class ElementInterface : public QAccessibleInterface,
                          public QAccessibleActionInterface,
                          public QAccessibleTextInterface {
@@ -116,7 +137,7 @@ public:
     {
         ElementView* view = element_ ? ElementView::Of(*element_) : nullptr;
         // An element of a hidden window is not on the screen.
-        if (!view || !element_->isVisible() || !view->isVisible())
+        if (!view || !IsShown(*element_) || !view->isVisible())
             return {};
         const QRect local = view->viewportTransform().mapRect(element_->RootBounds()).toRect();
         return QRect(view->viewport()->mapToGlobal(local.topLeft()), local.size());
@@ -132,7 +153,7 @@ public:
         QAccessible::State state;
         if (!element_)
             return state;
-        state.invisible = !element_->isVisible() || element_->IsCollapsed();
+        state.invisible = !IsShown(*element_);
         state.focusable = element_->IsFocusable();
         state.focused = element_->HasKeyboardFocus();
         state.hotTracked = element_->IsPointerOver();
@@ -251,6 +272,15 @@ QAccessibleInterface* Factory(const QString&, QObject* object)
 }
 
 } // namespace
+
+bool IsShown(const Element& element)
+{
+    if (!element.isVisible() || element.IsCollapsed())
+        return false;
+    if (!IsFadedOut(element))
+        return true;
+    return element.Role() != AccessibleRole::Text && ReachesPointer(element) && HandlesInput(element);
+}
 
 void Install()
 {

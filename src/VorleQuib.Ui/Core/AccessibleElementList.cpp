@@ -1,6 +1,7 @@
 #include "VorleQuib.Ui/Core/AccessibleElementList.h"
 
 #include "VorleQuib.Core/Basics/Files.h"
+#include "VorleQuib.Ui/Core/Element.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -48,9 +49,15 @@ QByteArray Escaped(const QString& value)
 
 void Collect(QAccessibleInterface* element, qreal scale, QByteArray& list, int depth)
 {
-    if (!element || !element->isValid() || depth > 64 || element->state().invisible)
+    if (!element || !element->isValid() || depth > 64)
         return;
-    if (const QString name = element->text(QAccessible::Name); !name.isEmpty()) {
+    // Inside an element that is only faded out, one that still takes input is on the screen; inside a hidden
+    // one nothing is.
+    const bool shown = !element->state().invisible;
+    const auto* node = qobject_cast<const Element*>(element->object());
+    if (!shown && !(node && node->isVisible()))
+        return;
+    if (const QString name = element->text(QAccessible::Name); shown && !name.isEmpty()) {
         const QRect box = element->rect();
         list += Escaped(name) + '\t' + RoleName(element->role()) + '\t' +
                 QByteArray::number(qRound(box.x() * scale)) + '\t' +
