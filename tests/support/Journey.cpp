@@ -301,13 +301,17 @@ QPoint Journey::ShowTrayMenu()
     const std::optional<QPoint> icon = TrayIcon();
     if (!icon)
         Fail("no icon in the notification area");
-    // Under Wine, whose notification area passes no click on to the icon, as the area asks for the menu.
-    if (UnderWine())
-        OpenTrayMenu(*icon);
-    else
-        Click(*icon);
+    // Under Wine, whose notification area passes no click on to the icon, as the area asks for the menu. A busy
+    // machine was seen to drop that request now and then: it is made again, up to three times in all.
     std::optional<int> top;
-    if (!WaitFor([&] { return (top = TrayMenuTop()).has_value(); }, 10s))
+    for (int attempt = 1; attempt <= (UnderWine() ? 3 : 1) && !top; ++attempt) {
+        if (UnderWine())
+            OpenTrayMenu(*icon);
+        else
+            Click(*icon);
+        WaitFor([&] { return (top = TrayMenuTop()).has_value(); }, 10s);
+    }
+    if (!top)
         Fail("the menu did not open");
     return {QGuiApplication::primaryScreen()->geometry().right() - int(40 * scale_), *top};
 }
