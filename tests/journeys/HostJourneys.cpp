@@ -2,7 +2,7 @@
 // hides the overlay and Resume brings it back; Launch at login writes the system's entry and takes it away
 // again; and an idle program draws no frame, polls no pointer and logs no frame summary; the idle pill shows
 // nothing until the top-centre strip is touched, a click springs its panel open, and leaving it or Escape
-// closes it.
+// closes it; Ctrl+Shift+1 pressed in another program opens the widget panel until pressed again.
 
 #include "support/Journey.h"
 #include "support/PanelJourney.h"
@@ -167,4 +167,32 @@ TEST(Host, ThePillHidesUntilTouchedOpensOnAClickAndClosesWhenLeftOrOnEscape)
     journey.Keys("Escape");
     EXPECT_TRUE(journey.WaitFor([&] { return !LastMotionEndedOpen(journey); })) << "Escape kept it open";
     journey.Screenshot("escaped");
+}
+
+TEST(Host, CtrlShift1InAnotherProgramOpensTheWidgetPanelUntilPressedAgain)
+{
+    // Started first: under Wine both programs write the one log of the prefix, and each start empties it.
+    Journey other({.Program = Journey::TestProgram("JourneySample")});
+    other.Get("SampleText");
+    Journey journey;
+    ASSERT_TRUE(journey.WaitForLog("hotkeys: registered Quib=Ctrl + Shift + 1")) << LogOf(journey);
+
+    // The other program has the keyboard, and the pointer rests in the lower left of the display.
+    other.Click("SampleText");
+    journey.MoveTo({240, 900});
+    journey.Keys("ctrl+shift+1");
+    ASSERT_TRUE(journey.WaitForLog("hotkeys: Quib pressed, running workspace.toggle:Quib")) << LogOf(journey);
+    ASSERT_TRUE(journey.Find("Add a to-do")) << "the widget panel\n" << LogOf(journey);
+    ASSERT_TRUE(journey.WaitFor([&] { return LastMotionEndedOpen(journey); })) << LogOf(journey);
+    EXPECT_LT(journey.Get("Add a to-do").Bounds.top(), 400) << "in the overlay at the top of the display";
+    journey.Screenshot("widget-panel-open");
+
+    // It stays open, away from the pointer, until the chord comes again.
+    journey.MoveTo({260, 900});
+    EXPECT_TRUE(journey.Find("Add a to-do", 2s));
+    EXPECT_TRUE(LastMotionEndedOpen(journey)) << LogOf(journey);
+    journey.Keys("ctrl+shift+1");
+    EXPECT_TRUE(journey.WaitFor([&] { return !LastMotionEndedOpen(journey); })) << LogOf(journey);
+    EXPECT_EQ(journey.Log().filter("hotkeys: Quib pressed").size(), 2);
+    journey.Screenshot("widget-panel-closed");
 }
