@@ -1,8 +1,9 @@
 // The workspace shortcuts as a user meets them: pressed in another program, and recorded in the settings pane.
 // Workspaces of the test's own stand in for the widget panel and the file tray on the real overlay
-// (ShortcutsHost).
+// (ShortcutsHost); the program itself records a chord for the tray that lasts to the next start.
 
 #include "support/Journey.h"
+#include "support/PanelJourney.h"
 
 using namespace VorleQuib;
 
@@ -152,4 +153,51 @@ TEST(Shortcuts, RecordsAChordThatLastsRefusesAReservedOneAndShowsOneHeldByAnothe
     third.Get("Another app is using this shortcut");
     third.Get("Change the shortcut of Tray");
     third.Screenshot("held-by-another-program");
+}
+
+TEST(Shortcuts, TheProgramItselfRecordsAChordForTheTrayThatWorksAfterARestartAndRefusesCtrlC)
+{
+    Journey first({.Arguments = {"--settings:KeyboardShortcuts"}});
+    ASSERT_TRUE(first.WaitForLog("hotkeys: registered Quib=Ctrl + Shift + 1, Tray=Ctrl + Shift + 4"))
+        << LogOf(first);
+    const AccessibleElement tray = first.Get("Change the shortcut of Tray");
+    const QRect outline = tray.Bounds.adjusted(-2, -2, 2, 2);
+    first.Click(tray.Centre());
+    ASSERT_TRUE(first.WaitFor([&] { return Pixels(first.Screenshot("recording"), outline, Accent) > 40; }))
+        << "the key box is outlined in the accent colour while recording";
+    const int redBefore = Pixels(first.Screenshot("recording"), RecorderArea(tray), Red);
+    first.Keys("ctrl+alt+k");
+    EXPECT_TRUE(
+        first.WaitFor([&] { return Pixels(first.Screenshot("saved"), RecorderArea(tray), Green) > 150; }, 3s))
+        << "green caps";
+    EXPECT_TRUE(first.WaitForLog("Tray=Ctrl + Alt + K")) << LogOf(first);
+    first.Get("Ctrl + Alt + K");
+    EXPECT_TRUE(first.WaitFor([&] { return Pixels(first.Screenshot("closed"), outline, Accent) == 0; }))
+        << "the recorder closed by itself";
+
+    first.Click(tray.Centre());
+    ASSERT_TRUE(first.WaitFor([&] { return Pixels(first.Screenshot("recording"), outline, Accent) > 40; }));
+    first.HoldKeys("ctrl");
+    first.Keys("c");
+    EXPECT_TRUE(first.WaitFor([&] {
+        return Pixels(first.Screenshot("refused"), RecorderArea(tray), Red) > redBefore + 100;
+    })) << "red bars under the caps";
+    first.ReleaseKeys("ctrl");
+    first.Keys("Escape");
+    EXPECT_TRUE(first.WaitFor([&] { return Pixels(first.Screenshot("closed"), outline, Accent) == 0; }));
+    first.Get("Ctrl + Alt + K");
+    first.End();
+
+    // Started again, the program registers the recorded chord, which opens the tray and closes it.
+    Journey second({.Arguments = {"--settings:KeyboardShortcuts"}, .DataHome = first.DataHome()});
+    ASSERT_TRUE(second.WaitForLog("hotkeys: registered Quib=Ctrl + Shift + 1, Tray=Ctrl + Alt + K"))
+        << LogOf(second);
+    // Under Wine the keys reach the system only through one of its own windows.
+    second.Click(second.Get("Search settings").Centre());
+    second.Keys("ctrl+alt+k");
+    ASSERT_TRUE(second.WaitForLog("hotkeys: Tray pressed, running workspace.toggle:Tray")) << LogOf(second);
+    ASSERT_TRUE(second.WaitForLog(" to Tray: ")) << LogOf(second);
+    second.Screenshot("tray-open");
+    second.Keys("ctrl+alt+k");
+    EXPECT_TRUE(second.WaitFor([&] { return !Testing::LastMotionEndedOpen(second); })) << LogOf(second);
 }
