@@ -2,7 +2,8 @@
 // hides the overlay and Resume brings it back; Launch at login writes the system's entry and takes it away
 // again; and an idle program draws no frame, polls no pointer and logs no frame summary; the idle pill shows
 // nothing until the top-centre strip is touched, a click springs its panel open, and leaving it or Escape
-// closes it; Ctrl+Shift+1 pressed in another program opens the widget panel until pressed again.
+// closes it; Ctrl+Shift+1 pressed in another program opens the widget panel until pressed again; and the dock
+// switches workspaces, while Escape in a text box or an open menu keeps the panel open.
 
 #include "support/Journey.h"
 #include "support/PanelJourney.h"
@@ -12,7 +13,9 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QTemporaryDir>
 
 using namespace VorleQuib;
 using namespace VorleQuib::Testing;
@@ -195,4 +198,60 @@ TEST(Host, CtrlShift1InAnotherProgramOpensTheWidgetPanelUntilPressedAgain)
     EXPECT_TRUE(journey.WaitFor([&] { return !LastMotionEndedOpen(journey); })) << LogOf(journey);
     EXPECT_EQ(journey.Log().filter("hotkeys: Quib pressed").size(), 2);
     journey.Screenshot("widget-panel-closed");
+}
+
+TEST(Host, TheDockSwitchesWorkspacesAndATextBoxOrAnOpenMenuKeepsThePanelOpen)
+{
+    for (const bool pill : {true, false}) {
+        const QString style = pill ? "pill" : "cutout";
+        QTemporaryDir home;
+        Journey journey({.DataHome = pill ? home.path() : Seeded(home, R"({"onboardingCompleted": true,
+                                                             "generalSettings": {"layoutStyle": "vorle"}})")});
+        const auto closings = [&] {
+            return journey.Log().filter(QRegularExpression("^motion \\w+ to closed: ")).size();
+        };
+        const auto dock = [&](const QString& name) {
+            for (const AccessibleElement& element : journey.Elements()) {
+                if (element.Name == name && element.Role == "push button" && element.Bounds.top() < 400)
+                    return element.Centre();
+            }
+            throw std::runtime_error(("no dock button " + name).toStdString() + "\n" + LogOf(journey));
+        };
+        OpenPanelUntil(journey, "Add a to-do");
+
+        // The dock leads to each workspace and back; the shape follows each one.
+        journey.Click(dock("Tray"));
+        ASSERT_TRUE(journey.Find("Drop files here")) << style << "\n" << LogOf(journey);
+        ASSERT_TRUE(journey.WaitForLog(" to Tray: ")) << style;
+        journey.Screenshot(style + "-tray");
+        journey.Click(dock("Music"));
+        ASSERT_TRUE(journey.WaitForLog(" to Music: ")) << style << "\n" << LogOf(journey);
+        journey.Screenshot(style + "-music");
+        journey.Click(dock("Widgets"));
+        ASSERT_TRUE(journey.WaitFor([&] { return journey.Log().filter(" to Quib: ").size() >= 2; }))
+            << style << "\n"
+            << LogOf(journey);
+        ASSERT_TRUE(journey.Find("Add a to-do")) << style;
+
+        // Escape typed into a text box of the panel is the box's own.
+        const int closed = closings();
+        journey.Click("Add a to-do");
+        ASSERT_TRUE(journey.Find("New to-do")) << style << "\n" << LogOf(journey);
+        journey.Type("abc");
+        journey.Keys("Escape");
+        journey.Screenshot(style + "-escape-in-text-box");
+        EXPECT_FALSE(journey.WaitFor([&] { return closings() > closed; }, 2s))
+            << style << ": Escape in the text box closed the panel";
+
+        // The overlay's menu holds the panel open while the pointer is away; once it is gone, the panel closes.
+        const int width = journey.Screenshot("menu").width();
+        journey.RightClick(QPoint(width / 2, 20));
+        ASSERT_TRUE(journey.Find(QString::fromUtf8("Settings\u2026"))) << style << "\n" << LogOf(journey);
+        journey.Screenshot(style + "-menu-open");
+        MoveAway(journey);
+        EXPECT_FALSE(journey.WaitFor([&] { return closings() > closed; }, 2s))
+            << style << ": the panel closed under its menu";
+        journey.Keys("Escape");
+        EXPECT_TRUE(journey.WaitFor([&] { return closings() > closed; })) << style << "\n" << LogOf(journey);
+    }
 }
