@@ -3,7 +3,9 @@
 // again; and an idle program draws no frame, polls no pointer and logs no frame summary; the idle pill shows
 // nothing until the top-centre strip is touched, a click springs its panel open, and leaving it or Escape
 // closes it; Ctrl+Shift+1 pressed in another program opens the widget panel until pressed again; and the dock
-// switches workspaces, while Escape in a text box or an open menu keeps the panel open.
+// switches workspaces, while Escape in a text box or an open menu keeps the panel open; clicks beside the shape
+// reach the program underneath, which keeps the keyboard while the shape is hovered and gets it back when the
+// panel closes.
 
 #include "support/Journey.h"
 #include "support/PanelJourney.h"
@@ -253,5 +255,55 @@ TEST(Host, TheDockSwitchesWorkspacesAndATextBoxOrAnOpenMenuKeepsThePanelOpen)
             << style << ": the panel closed under its menu";
         journey.Keys("Escape");
         EXPECT_TRUE(journey.WaitFor([&] { return closings() > closed; })) << style << "\n" << LogOf(journey);
+    }
+}
+
+TEST(Host, ClicksBesideTheShapeReachTheProgramUnderneathWhichKeepsOrGetsBackTheKeyboard)
+{
+    for (const bool pill : {true, false}) {
+        const QString style = pill ? "pill" : "cutout";
+        // Started first: under Wine both programs write the one log of the prefix, and each start empties it.
+        Journey other({.Program = Journey::TestProgram("JourneySample")});
+        QTemporaryDir home;
+        Journey journey({.DataHome = pill ? home.path() : Seeded(home, R"({"onboardingCompleted": true,
+                                                             "generalSettings": {"layoutStyle": "vorle"}})")});
+        ASSERT_TRUE(journey.WaitForLog("island loaded "));
+        // The other program's text box lies in the overlay window's band, left of the open shape.
+        const AccessibleElement box = other.Get("SampleText");
+        const QPoint beside(box.Bounds.left() + 30, box.Centre().y());
+        const auto holds = [&](const QString& text) {
+            return journey.WaitFor([&] {
+                const auto shown = other.Find("SampleText", 1s);
+                return shown && shown->Value == text;
+            });
+        };
+        ASSERT_LT(beside.y(), 400);
+
+        // Beside the closed shape the click reaches the other program.
+        journey.Click(beside);
+        journey.Type("one");
+        ASSERT_TRUE(holds("one")) << style;
+
+        // Hovering the shape leaves the keyboard with it; the panel takes it, and closing hands it back.
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        journey.MoveTo({screen.center().x() - 2, 0});
+        journey.MoveTo({screen.center().x(), 0});
+        journey.Type("two");
+        EXPECT_TRUE(holds("onetwo")) << style;
+        OpenPanelUntil(journey, "Add a to-do");
+        journey.Keys("Escape");
+        EXPECT_TRUE(journey.WaitFor([&] { return !LastMotionEndedOpen(journey); })) << style;
+        journey.Type("three");
+        EXPECT_TRUE(holds("onetwothree")) << style << ": closing did not hand the keyboard back";
+
+        // A click beside the open shape closes it and reaches the other program.
+        OpenPanelUntil(journey, "Add a to-do");
+        journey.Screenshot(style + "-open-beside-other");
+        journey.Click(beside);
+        EXPECT_TRUE(journey.WaitFor([&] { return !LastMotionEndedOpen(journey); })) << style;
+        journey.Keys("ctrl+a");
+        journey.Type("four");
+        EXPECT_TRUE(holds("four")) << style;
+        journey.Screenshot(style + "-typed-beside");
     }
 }
