@@ -1,6 +1,7 @@
 // The workspace shortcuts as a user meets them: pressed in another program, and recorded in the settings pane.
 // Workspaces of the test's own stand in for the widget panel and the file tray on the real overlay
-// (ShortcutsHost); the program itself records a chord for the tray that lasts to the next start.
+// (ShortcutsHost); the program itself records a chord for the tray that lasts to the next start, and shows one
+// that another program holds.
 
 #include "support/Journey.h"
 #include "support/PanelJourney.h"
@@ -200,4 +201,15 @@ TEST(Shortcuts, TheProgramItselfRecordsAChordForTheTrayThatWorksAfterARestartAnd
     second.Screenshot("tray-open");
     second.Keys("ctrl+alt+k");
     EXPECT_TRUE(second.WaitFor([&] { return !Testing::LastMotionEndedOpen(second); })) << LogOf(second);
+}
+
+TEST(Shortcuts, TheProgramItselfShowsAChordHeldByAnotherProgramInOrange)
+{
+    Journey holder(Host({.WithOverlay = false}));
+    ASSERT_TRUE(holder.WaitForLog("hotkeys: registered Quib=Ctrl + Shift + 1")) << LogOf(holder);
+    Journey journey({.Arguments = {"--settings:KeyboardShortcuts"}});
+    EXPECT_TRUE(journey.WaitForLog("hotkeys: Quib (Ctrl + Shift + 1) was refused, error 1409"))
+        << LogOf(journey);
+    journey.Get("Another app is using this shortcut");
+    journey.Screenshot("held-by-another-program");
 }
