@@ -2,7 +2,10 @@
 // hides the overlay and Resume brings it back; Launch at login writes the system's entry and takes it away
 // again; and an idle program draws no frame, polls no pointer and logs no frame summary; the idle pill shows
 // nothing until the top-centre strip is touched, a click springs its panel open, and leaving it or Escape
-// closes it.
+// closes it; Ctrl+Shift+1 pressed in another program opens the widget panel until pressed again; and the dock
+// switches workspaces, while Escape in a text box or an open menu keeps the panel open; clicks beside the shape
+// reach the program underneath, which keeps the keyboard while the shape is hovered and gets it back when the
+// panel closes.
 
 #include "support/Journey.h"
 #include "support/PanelJourney.h"
@@ -12,7 +15,9 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QTemporaryDir>
 
 using namespace VorleQuib;
 using namespace VorleQuib::Testing;
@@ -167,4 +172,138 @@ TEST(Host, ThePillHidesUntilTouchedOpensOnAClickAndClosesWhenLeftOrOnEscape)
     journey.Keys("Escape");
     EXPECT_TRUE(journey.WaitFor([&] { return !LastMotionEndedOpen(journey); })) << "Escape kept it open";
     journey.Screenshot("escaped");
+}
+
+TEST(Host, CtrlShift1InAnotherProgramOpensTheWidgetPanelUntilPressedAgain)
+{
+    // Started first: under Wine both programs write the one log of the prefix, and each start empties it.
+    Journey other({.Program = Journey::TestProgram("JourneySample")});
+    other.Get("SampleText");
+    Journey journey;
+    ASSERT_TRUE(journey.WaitForLog("hotkeys: registered Quib=Ctrl + Shift + 1")) << LogOf(journey);
+
+    // The other program has the keyboard, and the pointer rests in the lower left of the display.
+    other.Click("SampleText");
+    journey.MoveTo({240, 900});
+    journey.Keys("ctrl+shift+1");
+    ASSERT_TRUE(journey.WaitForLog("hotkeys: Quib pressed, running workspace.toggle:Quib")) << LogOf(journey);
+    ASSERT_TRUE(journey.Find("Add a to-do")) << "the widget panel\n" << LogOf(journey);
+    ASSERT_TRUE(journey.WaitFor([&] { return LastMotionEndedOpen(journey); })) << LogOf(journey);
+    EXPECT_LT(journey.Get("Add a to-do").Bounds.top(), 400) << "in the overlay at the top of the display";
+    journey.Screenshot("widget-panel-open");
+
+    // It stays open, away from the pointer, until the chord comes again.
+    journey.MoveTo({260, 900});
+    EXPECT_TRUE(journey.Find("Add a to-do", 2s));
+    EXPECT_TRUE(LastMotionEndedOpen(journey)) << LogOf(journey);
+    journey.Keys("ctrl+shift+1");
+    EXPECT_TRUE(journey.WaitFor([&] { return !LastMotionEndedOpen(journey); })) << LogOf(journey);
+    EXPECT_EQ(journey.Log().filter("hotkeys: Quib pressed").size(), 2);
+    journey.Screenshot("widget-panel-closed");
+}
+
+TEST(Host, TheDockSwitchesWorkspacesAndATextBoxOrAnOpenMenuKeepsThePanelOpen)
+{
+    for (const bool pill : {true, false}) {
+        const QString style = pill ? "pill" : "cutout";
+        QTemporaryDir home;
+        Journey journey({.DataHome = pill ? home.path() : Seeded(home, R"({"onboardingCompleted": true,
+                                                             "generalSettings": {"layoutStyle": "vorle"}})")});
+        const auto closings = [&] {
+            return journey.Log().filter(QRegularExpression("^motion \\w+ to closed: ")).size();
+        };
+        const auto dock = [&](const QString& name) {
+            for (const AccessibleElement& element : journey.Elements()) {
+                if (element.Name == name && element.Role == "push button" && element.Bounds.top() < 400)
+                    return element.Centre();
+            }
+            throw std::runtime_error(("no dock button " + name).toStdString() + "\n" + LogOf(journey));
+        };
+        OpenPanelUntil(journey, "Add a to-do");
+
+        // The dock leads to each workspace and back; the shape follows each one.
+        journey.Click(dock("Tray"));
+        ASSERT_TRUE(journey.Find("Drop files here")) << style << "\n" << LogOf(journey);
+        ASSERT_TRUE(journey.WaitForLog(" to Tray: ")) << style;
+        journey.Screenshot(style + "-tray");
+        journey.Click(dock("Music"));
+        ASSERT_TRUE(journey.WaitForLog(" to Music: ")) << style << "\n" << LogOf(journey);
+        journey.Screenshot(style + "-music");
+        journey.Click(dock("Widgets"));
+        ASSERT_TRUE(journey.WaitFor([&] { return journey.Log().filter(" to Quib: ").size() >= 2; }))
+            << style << "\n"
+            << LogOf(journey);
+        ASSERT_TRUE(journey.Find("Add a to-do")) << style;
+
+        // Escape typed into a text box of the panel is the box's own.
+        const int closed = closings();
+        journey.Click("Add a to-do");
+        ASSERT_TRUE(journey.Find("New to-do")) << style << "\n" << LogOf(journey);
+        journey.Type("abc");
+        journey.Keys("Escape");
+        journey.Screenshot(style + "-escape-in-text-box");
+        EXPECT_FALSE(journey.WaitFor([&] { return closings() > closed; }, 2s))
+            << style << ": Escape in the text box closed the panel";
+
+        // The overlay's menu holds the panel open while the pointer is away; once it is gone, the panel closes.
+        const int width = journey.Screenshot("menu").width();
+        journey.RightClick(QPoint(width / 2, 20));
+        ASSERT_TRUE(journey.Find(QString::fromUtf8("Settings\u2026"))) << style << "\n" << LogOf(journey);
+        journey.Screenshot(style + "-menu-open");
+        MoveAway(journey);
+        EXPECT_FALSE(journey.WaitFor([&] { return closings() > closed; }, 2s))
+            << style << ": the panel closed under its menu";
+        journey.Keys("Escape");
+        EXPECT_TRUE(journey.WaitFor([&] { return closings() > closed; })) << style << "\n" << LogOf(journey);
+    }
+}
+
+TEST(Host, ClicksBesideTheShapeReachTheProgramUnderneathWhichKeepsOrGetsBackTheKeyboard)
+{
+    for (const bool pill : {true, false}) {
+        const QString style = pill ? "pill" : "cutout";
+        // Started first: under Wine both programs write the one log of the prefix, and each start empties it.
+        Journey other({.Program = Journey::TestProgram("JourneySample")});
+        QTemporaryDir home;
+        Journey journey({.DataHome = pill ? home.path() : Seeded(home, R"({"onboardingCompleted": true,
+                                                             "generalSettings": {"layoutStyle": "vorle"}})")});
+        ASSERT_TRUE(journey.WaitForLog("island loaded "));
+        // The other program's text box lies in the overlay window's band, left of the open shape.
+        const AccessibleElement box = other.Get("SampleText");
+        const QPoint beside(box.Bounds.left() + 30, box.Centre().y());
+        const auto holds = [&](const QString& text) {
+            return journey.WaitFor([&] {
+                const auto shown = other.Find("SampleText", 1s);
+                return shown && shown->Value == text;
+            });
+        };
+        ASSERT_LT(beside.y(), 400);
+
+        // Beside the closed shape the click reaches the other program.
+        journey.Click(beside);
+        journey.Type("one");
+        ASSERT_TRUE(holds("one")) << style;
+
+        // Hovering the shape leaves the keyboard with it; the panel takes it, and closing hands it back.
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        journey.MoveTo({screen.center().x() - 2, 0});
+        journey.MoveTo({screen.center().x(), 0});
+        journey.Type("two");
+        EXPECT_TRUE(holds("onetwo")) << style;
+        OpenPanelUntil(journey, "Add a to-do");
+        journey.Keys("Escape");
+        EXPECT_TRUE(journey.WaitFor([&] { return !LastMotionEndedOpen(journey); })) << style;
+        journey.Type("three");
+        EXPECT_TRUE(holds("onetwothree")) << style << ": closing did not hand the keyboard back";
+
+        // A click beside the open shape closes it and reaches the other program.
+        OpenPanelUntil(journey, "Add a to-do");
+        journey.Screenshot(style + "-open-beside-other");
+        journey.Click(beside);
+        EXPECT_TRUE(journey.WaitFor([&] { return !LastMotionEndedOpen(journey); })) << style;
+        journey.Keys("ctrl+a");
+        journey.Type("four");
+        EXPECT_TRUE(holds("four")) << style;
+        journey.Screenshot(style + "-typed-beside");
+    }
 }

@@ -85,6 +85,28 @@ bool SwitchShowsOn(Journey& journey, const AccessibleElement& toggle, const QStr
     return beside.blue() > 200 && beside.red() < 80;
 }
 
+/// Whether the back and forward buttons draw their chevrons: something clearly lighter than the capsule in the
+/// middle of each, where an unknown glyph or a lost button leaves the bare dark fill.
+bool ChevronsDrawn(Journey& journey, const QString& screenshot)
+{
+    const QImage screen = journey.Screenshot(screenshot);
+    for (const QString name : {"Back", "Forward"}) {
+        const QPoint centre = One(journey, name, "push button").Centre();
+        int darkest = 255;
+        int lightest = 0;
+        for (int y = centre.y() - 7; y <= centre.y() + 7; ++y) {
+            for (int x = centre.x() - 7; x <= centre.x() + 7; ++x) {
+                const int lightness = screen.pixelColor(x, y).lightness();
+                darkest = std::min(darkest, lightness);
+                lightest = std::max(lightest, lightness);
+            }
+        }
+        if (lightest - darkest < 15)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 TEST(Settings, OpensOneCentredWindowFromTheCommandLineAndTheMenuWithTheSearchUnfocused)
@@ -210,6 +232,11 @@ TEST(Settings, ResetAllAsksFirstAndThenShowsTheDefaults)
     EXPECT_TRUE(cutOutShown("cut-out-kept"));
     EXPECT_TRUE(stored(R"("layoutStyle"\s*:\s*"vorle")"));
 
+    // A visit to Appearance and back, so that both ways hold a step when the page is built again.
+    journey.Click(journey.Get("Appearance").Centre());
+    journey.Click(journey.Get("Back").Centre());
+    ASSERT_TRUE(journey.WaitFor([&] { return Named(journey, "Demo mode", "check box").size() == 1; }));
+    EXPECT_TRUE(ChevronsDrawn(journey, "before-reset"));
     journey.Click(One(journey, "Reset all settings", "push button").Centre());
     ASSERT_TRUE(journey.Find("Reset all settings?"));
     journey.Screenshot("reset-question");
@@ -221,4 +248,11 @@ TEST(Settings, ResetAllAsksFirstAndThenShowsTheDefaults)
     EXPECT_TRUE(journey.WaitFor([&] { return !cutOutShown("pill-again"); })) << "the cut-out stayed";
     EXPECT_TRUE(journey.WaitFor([&] { return stored(R"("layoutStyle"\s*:\s*"pill")"); }));
     EXPECT_TRUE(stored(R"("onboardingCompleted"\s*:\s*true)")) << "the reset brought the tour back";
+
+    // The page built anew keeps the title bar and the visits: forward still leads to Appearance.
+    EXPECT_TRUE(ChevronsDrawn(journey, "after-reset"));
+    journey.Click(journey.Get("Forward").Centre());
+    EXPECT_TRUE(journey.WaitUntilGone("Demo mode")) << "one step forward from General";
+    EXPECT_TRUE(journey.Find("Layout style, navigation dock, opening speed and the size of the island."));
+    EXPECT_TRUE(ChevronsDrawn(journey, "forward-after-reset"));
 }

@@ -1,8 +1,10 @@
 // The workspace shortcuts as a user meets them: pressed in another program, and recorded in the settings pane.
 // Workspaces of the test's own stand in for the widget panel and the file tray on the real overlay
-// (ShortcutsHost).
+// (ShortcutsHost); the program itself records a chord for the tray that lasts to the next start, and shows one
+// that another program holds.
 
 #include "support/Journey.h"
+#include "support/PanelJourney.h"
 
 using namespace VorleQuib;
 
@@ -58,6 +60,41 @@ const QColor Accent{16, 113, 212};
 const QColor Green{0x30, 0xD1, 0x58};
 const QColor Red{0xFF, 0x45, 0x3A};
 
+/// Records Ctrl + Alt + K for the tray in the open keyboard shortcuts pane: the caps turn green, the program
+/// registers `registered` and the recorder closes by itself; then Ctrl + C, which belongs to every program's
+/// Copy, is refused in red and changes nothing.
+void RecordCtrlAltKForTheTrayAndRefuseCtrlC(Journey& journey, const QString& registered)
+{
+    const AccessibleElement tray = journey.Get("Change the shortcut of Tray");
+    const QRect outline = tray.Bounds.adjusted(-2, -2, 2, 2);
+    journey.Click(tray.Centre());
+    ASSERT_TRUE(journey.WaitFor([&] { return Pixels(journey.Screenshot("recording"), outline, Accent) > 40; }))
+        << "the key box is outlined in the accent colour while recording";
+    const int redBefore = Pixels(journey.Screenshot("recording"), RecorderArea(tray), Red);
+    journey.Keys("ctrl+alt+k");
+    // They are green for less than half a second.
+    EXPECT_TRUE(journey.WaitFor(
+        [&] { return Pixels(journey.Screenshot("saved"), RecorderArea(tray), Green) > 150; }, 3s))
+        << "green caps";
+    EXPECT_TRUE(journey.WaitForLog(registered)) << LogOf(journey);
+    journey.Get("Ctrl + Alt + K");
+    EXPECT_TRUE(journey.WaitFor([&] { return Pixels(journey.Screenshot("closed"), outline, Accent) == 0; }))
+        << "the recorder closed by itself";
+
+    journey.Click(tray.Centre());
+    ASSERT_TRUE(journey.WaitFor([&] { return Pixels(journey.Screenshot("recording"), outline, Accent) > 40; }));
+    // The refusal stays on screen while Ctrl is held.
+    journey.HoldKeys("ctrl");
+    journey.Keys("c");
+    EXPECT_TRUE(journey.WaitFor([&] {
+        return Pixels(journey.Screenshot("refused"), RecorderArea(tray), Red) > redBefore + 100;
+    })) << "red bars under the caps";
+    journey.ReleaseKeys("ctrl");
+    journey.Keys("Escape");
+    EXPECT_TRUE(journey.WaitFor([&] { return Pixels(journey.Screenshot("closed"), outline, Accent) == 0; }));
+    journey.Get("Ctrl + Alt + K");
+}
+
 } // namespace
 
 TEST(Shortcuts, ACtrlShift1InAnotherProgramOpensTheWidgetPanelUnderThePointerUntilPressedAgain)
@@ -96,39 +133,9 @@ TEST(Shortcuts, RecordsAChordThatLastsRefusesAReservedOneAndShowsOneHeldByAnothe
     Journey first(Host({.Scale = 1.5, .WithOverlay = false}));
     ASSERT_TRUE(first.WaitForLog("hotkeys: registered Quib=Ctrl + Shift + 1, Tray=Ctrl + Shift + 2"))
         << LogOf(first);
-    const AccessibleElement tray = first.Get("Change the shortcut of Tray");
     first.Screenshot("pane");
-
-    // Ctrl + Alt + K for the tray: the caps turn green and the recorder closes by itself.
-    const QRect outline = tray.Bounds.adjusted(-2, -2, 2, 2);
-    first.Click(tray.Centre());
-    ASSERT_TRUE(first.WaitFor([&] { return Pixels(first.Screenshot("recording"), outline, Accent) > 40; }))
-        << "the key box is outlined in the accent colour while recording";
-    const int redBefore = Pixels(first.Screenshot("recording"), RecorderArea(tray), Red);
-    first.Keys("ctrl+alt+k");
-    // They are green for less than half a second.
-    EXPECT_TRUE(
-        first.WaitFor([&] { return Pixels(first.Screenshot("saved"), RecorderArea(tray), Green) > 150; }, 3s))
-        << "green caps";
-    EXPECT_TRUE(first.WaitForLog("hotkeys: registered Quib=Ctrl + Shift + 1, Tray=Ctrl + Alt + K"))
-        << LogOf(first);
-    first.Get("Ctrl + Alt + K");
-    EXPECT_TRUE(first.WaitFor([&] { return Pixels(first.Screenshot("closed"), outline, Accent) == 0; }))
-        << "the recorder closed by itself";
-
-    // Ctrl + C belongs to every program's Copy: refused in red, and nothing changes.
-    first.Click(tray.Centre());
-    ASSERT_TRUE(first.WaitFor([&] { return Pixels(first.Screenshot("recording"), outline, Accent) > 40; }));
-    // The refusal stays on screen while Ctrl is held.
-    first.HoldKeys("ctrl");
-    first.Keys("c");
-    EXPECT_TRUE(first.WaitFor([&] {
-        return Pixels(first.Screenshot("refused"), RecorderArea(tray), Red) > redBefore + 100;
-    })) << "red bars under the caps";
-    first.ReleaseKeys("ctrl");
-    first.Keys("Escape");
-    EXPECT_TRUE(first.WaitFor([&] { return Pixels(first.Screenshot("closed"), outline, Accent) == 0; }));
-    first.Get("Ctrl + Alt + K");
+    RecordCtrlAltKForTheTrayAndRefuseCtrlC(first,
+                                           "hotkeys: registered Quib=Ctrl + Shift + 1, Tray=Ctrl + Alt + K");
     first.End();
 
     // After a restart the new chord is registered again, and works.
@@ -152,4 +159,37 @@ TEST(Shortcuts, RecordsAChordThatLastsRefusesAReservedOneAndShowsOneHeldByAnothe
     third.Get("Another app is using this shortcut");
     third.Get("Change the shortcut of Tray");
     third.Screenshot("held-by-another-program");
+}
+
+TEST(Shortcuts, TheProgramItselfRecordsAChordForTheTrayThatWorksAfterARestartAndRefusesCtrlC)
+{
+    Journey first({.Arguments = {"--settings:KeyboardShortcuts"}});
+    ASSERT_TRUE(first.WaitForLog("hotkeys: registered Quib=Ctrl + Shift + 1, Tray=Ctrl + Shift + 4"))
+        << LogOf(first);
+    RecordCtrlAltKForTheTrayAndRefuseCtrlC(first, "Tray=Ctrl + Alt + K");
+    first.End();
+
+    // Started again, the program registers the recorded chord, which opens the tray and closes it.
+    Journey second({.Arguments = {"--settings:KeyboardShortcuts"}, .DataHome = first.DataHome()});
+    ASSERT_TRUE(second.WaitForLog("hotkeys: registered Quib=Ctrl + Shift + 1, Tray=Ctrl + Alt + K"))
+        << LogOf(second);
+    // Under Wine the keys reach the system only through one of its own windows.
+    second.Click(second.Get("Search settings").Centre());
+    second.Keys("ctrl+alt+k");
+    ASSERT_TRUE(second.WaitForLog("hotkeys: Tray pressed, running workspace.toggle:Tray")) << LogOf(second);
+    ASSERT_TRUE(second.WaitForLog(" to Tray: ")) << LogOf(second);
+    second.Screenshot("tray-open");
+    second.Keys("ctrl+alt+k");
+    EXPECT_TRUE(second.WaitFor([&] { return !Testing::LastMotionEndedOpen(second); })) << LogOf(second);
+}
+
+TEST(Shortcuts, TheProgramItselfShowsAChordHeldByAnotherProgramInOrange)
+{
+    Journey holder(Host({.WithOverlay = false}));
+    ASSERT_TRUE(holder.WaitForLog("hotkeys: registered Quib=Ctrl + Shift + 1")) << LogOf(holder);
+    Journey journey({.Arguments = {"--settings:KeyboardShortcuts"}});
+    EXPECT_TRUE(journey.WaitForLog("hotkeys: Quib (Ctrl + Shift + 1) was refused, error 1409"))
+        << LogOf(journey);
+    journey.Get("Another app is using this shortcut");
+    journey.Screenshot("held-by-another-program");
 }
