@@ -121,16 +121,10 @@ TEST_P(Looks, PillPanelAndEveryWorkspace)
 
     // A day's content: a few to-dos, one with a long title, and a focus timer running, which the closed pill
     // then shows as its live activity.
-    journey.Click("Add a to-do");
-    ASSERT_TRUE(journey.Find("New to-do")) << LogOf(journey);
-    for (const char* title : {"Send the quarterly report to Ana", "Book the dentist",
-                              "Review the pull request about the new "
-                              "settings search before Friday's meeting"}) {
-        journey.Type(title);
-        journey.Keys("Return");
-        ASSERT_TRUE(journey.Find(title)) << title << "\n" << LogOf(journey);
-    }
-    journey.Keys("Escape");
+    AddToDos(journey, {"Send the quarterly report to Ana", "Book the dentist",
+                       "Review the pull request about the new settings search before Friday's meeting"});
+    if (testing::Test::HasFatalFailure())
+        return;
     journey.Click("Start");
     ASSERT_TRUE(journey.Find("Stop")) << LogOf(journey);
     Settle(journey);

@@ -199,14 +199,9 @@ TEST(Todos, TwoCompletionsTintTodaysActivityCellAndOutliveClearingThem)
     Journey journey({.DataHome = data.Home()});
     OpenPanel(journey);
     EXPECT_TRUE(journey.Find("Activity")) << LogOf(journey);
-    journey.Click("Add a to-do");
-    ASSERT_TRUE(journey.Find("New to-do")) << LogOf(journey);
-    for (const char* title : {"Post the letter", "Fix the bike"}) {
-        journey.Type(title);
-        journey.Keys("Return");
-        ASSERT_TRUE(journey.Find(title)) << title << "\n" << LogOf(journey);
-    }
-    journey.Keys("Escape");
+    Testing::AddToDos(journey, {"Post the letter", "Fix the bike"});
+    if (testing::Test::HasFatalFailure())
+        return;
     journey.Click("Complete Post the letter");
     ASSERT_TRUE(journey.Find("Reopen Post the letter")) << LogOf(journey);
     journey.Click("Complete Fix the bike");

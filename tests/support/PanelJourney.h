@@ -7,8 +7,13 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
 // What the journeys of the panel's widgets share: a settings document written before the first start, the
-// panel opened by a click on the closed shape, and the settings page scrolled to what is clicked.
+// panel opened by a click on the closed shape, the settings page scrolled to what is clicked, and to-dos typed
+// in.
 namespace VorleQuib::Testing {
 
 /// The settings document (and no weather cache) in the data folder the program will use; the data home for the
@@ -90,6 +95,20 @@ inline void ScrollAndClick(Journey& journey, const QString& name)
 inline std::string LogOf(const Journey& journey)
 {
     return journey.Log().join('\n').toStdString();
+}
+
+/// Adds to-dos through the to-do widget on the open panel: "Add a to-do", each title typed and entered, and the
+/// box left with Escape. A title that does not come up fails the test.
+inline void AddToDos(Journey& journey, std::initializer_list<const char*> titles)
+{
+    journey.Click("Add a to-do");
+    ASSERT_TRUE(journey.Find("New to-do")) << LogOf(journey);
+    for (const char* title : titles) {
+        journey.Type(title);
+        journey.Keys("Return");
+        ASSERT_TRUE(journey.Find(title)) << title << "\n" << LogOf(journey);
+    }
+    journey.Keys("Escape");
 }
 
 } // namespace VorleQuib::Testing

@@ -1,6 +1,7 @@
 #include "VorleQuib.Platform/SessionEnd/SessionEnd.h"
 
 #include "VorleQuib.Core/Basics/Log.h"
+#include "VorleQuib.Core/Basics/Started.h"
 
 #include <QSocketNotifier>
 
@@ -78,10 +79,7 @@ private:
 
 std::unique_ptr<SessionEnd> SessionEnd::Watch()
 {
-    auto watcher = std::make_unique<SignalWatcher>();
-    if (!watcher->Watch())
-        return nullptr;
-    return watcher;
+    return StartedOrNull<SessionEnd>(&SignalWatcher::Watch);
 }
 
 } // namespace VorleQuib

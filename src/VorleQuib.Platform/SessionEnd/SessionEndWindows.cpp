@@ -1,6 +1,7 @@
 #include "VorleQuib.Platform/SessionEnd/SessionEnd.h"
 
 #include "VorleQuib.Core/Basics/Log.h"
+#include "VorleQuib.Core/Basics/Started.h"
 #include "VorleQuib.Core/Diagnostics/WorkAudit.h"
 #include "VorleQuib.Platform/Window/Windows/Win32.h"
 
@@ -66,10 +67,7 @@ private:
 
 std::unique_ptr<SessionEnd> SessionEnd::Watch()
 {
-    auto watcher = std::make_unique<SessionWindow>();
-    if (!watcher->Watch())
-        return nullptr;
-    return watcher;
+    return StartedOrNull<SessionEnd>(&SessionWindow::Watch);
 }
 
 } // namespace VorleQuib

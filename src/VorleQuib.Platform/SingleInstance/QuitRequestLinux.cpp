@@ -1,6 +1,7 @@
 #include "VorleQuib.Platform/SingleInstance/QuitRequest.h"
 
 #include "VorleQuib.Core/Basics/Log.h"
+#include "VorleQuib.Core/Basics/Started.h"
 #include "VorleQuib.Platform/SingleInstance/Linux/RuntimeFolder.h"
 
 #include <QLocalServer>
@@ -43,10 +44,7 @@ private:
 
 std::unique_ptr<QuitRequest> QuitRequest::Listen()
 {
-    auto request = std::make_unique<QuitSocket>();
-    if (!request->Listen())
-        return nullptr;
-    return request;
+    return StartedOrNull<QuitRequest>(&QuitSocket::Listen);
 }
 
 bool QuitRequest::Send()

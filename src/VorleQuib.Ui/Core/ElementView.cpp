@@ -12,6 +12,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <optional>
+
 namespace VorleQuib {
 namespace {
 
@@ -288,16 +290,37 @@ static bool Preview(Event<KeyArgs&> Element::*preview, Element* start, KeyArgs& 
     return false;
 }
 
+namespace {
+
+/// A key's way through the tree: it starts at the focused element, or the root when none has the focus.
+struct KeyRoute {
+    Element* Focused;
+    Element* Start;
+    KeyArgs Args;
+};
+
+/// The key's route once its preview from the root down has run; none when a preview took the key, which is then
+/// accepted.
+std::optional<KeyRoute> RouteKey(ElementTree& tree, QKeyEvent& event, Event<KeyArgs&> Element::*preview)
+{
+    KeyRoute route{tree.FocusedElement(), nullptr, KeyArgsOf(event)};
+    route.Start = route.Focused ? route.Focused : tree.Root();
+    route.Args.Source = route.Start;
+    if (Preview(preview, route.Start, route.Args)) {
+        event.accept();
+        return std::nullopt;
+    }
+    return route;
+}
+
+} // namespace
+
 void ElementView::keyPressEvent(QKeyEvent* event)
 {
-    KeyArgs args = KeyArgsOf(*event);
-    Element* focused = tree_.FocusedElement();
-    Element* start = focused ? focused : tree_.Root();
-    args.Source = start;
-    if (Preview(&Element::PreviewKeyDown, start, args)) {
-        event->accept();
+    std::optional<KeyRoute> route = RouteKey(tree_, *event, &Element::PreviewKeyDown);
+    if (!route)
         return;
-    }
+    auto& [focused, start, args] = *route;
     const bool widget = focused && WidgetHasFocus(*focused);
     if (widget) {
         event->ignore();
@@ -314,14 +337,10 @@ void ElementView::keyPressEvent(QKeyEvent* event)
 
 void ElementView::keyReleaseEvent(QKeyEvent* event)
 {
-    KeyArgs args = KeyArgsOf(*event);
-    Element* focused = tree_.FocusedElement();
-    Element* start = focused ? focused : tree_.Root();
-    args.Source = start;
-    if (Preview(&Element::PreviewKeyUp, start, args)) {
-        event->accept();
+    std::optional<KeyRoute> route = RouteKey(tree_, *event, &Element::PreviewKeyUp);
+    if (!route)
         return;
-    }
+    auto& [focused, start, args] = *route;
     if (focused && WidgetHasFocus(*focused))
         QGraphicsView::keyReleaseEvent(event);
     Bubble(start, &Element::KeyUp, args);

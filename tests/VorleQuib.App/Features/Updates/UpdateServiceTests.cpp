@@ -165,22 +165,21 @@ TEST(UpdateService, DownloadsFromAWebFeedButNeverThroughPlainHttpElsewhere)
     QByteArray damaged = package;
     damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x55);
     server.Answer("/files/1.0.3.zip", {.Body = damaged, .ContentType = "application/zip"});
-    UpdateService damagedDownload;
-    damagedDownload.Start(*fixture.settings, fixture.Environment(server.Url("/feed").toString()));
-    UpdateFixture::Check(damagedDownload, true);
-    UpdateFixture::Download(damagedDownload);
-    EXPECT_EQ(damagedDownload.Phase(), UpdatePhase::Failed);
-    EXPECT_TRUE(damagedDownload.Error().contains("SHA-256")) << damagedDownload.Error().toStdString();
+    // A fresh service finds the release and fails to download it, for the reason given.
+    const auto downloadFails = [&](const char* reason) {
+        UpdateService failing;
+        failing.Start(*fixture.settings, fixture.Environment(server.Url("/feed").toString()));
+        UpdateFixture::Check(failing, true);
+        UpdateFixture::Download(failing);
+        EXPECT_EQ(failing.Phase(), UpdatePhase::Failed);
+        EXPECT_TRUE(failing.Error().contains(reason)) << failing.Error().toStdString();
+    };
+    downloadFails("SHA-256");
     EXPECT_FALSE(QFile::exists(fixture.folder.Path("copy/packages/VorleQuib-1.0.3.zip")));
 
     server.Answer("/feed/VorleQuib-1.0.3.zip",
                   {.Status = 302, .Headers = {{"Location", "http://updates.example/1.0.3.zip"}}});
-    UpdateService refused;
-    refused.Start(*fixture.settings, fixture.Environment(server.Url("/feed").toString()));
-    UpdateFixture::Check(refused, true);
-    UpdateFixture::Download(refused);
-    EXPECT_EQ(refused.Phase(), UpdatePhase::Failed);
-    EXPECT_TRUE(refused.Error().contains("without https")) << refused.Error().toStdString();
+    downloadFails("without https");
 }
 
 TEST(UpdateService, TurningAutomaticChecksOffTurnsAutomaticDownloadsOff)
