@@ -389,7 +389,7 @@ void WhatsAppStore::HandleMessage(const WhatsAppBridgeLine& line)
     if (line.ImagePath && !line.ImagePath->isEmpty())
         imagePath = line.ImagePath;
     const Instant now = system_.Now();
-    Instant date = line.Ts ? Instant(std::chrono::duration_cast<Ticks>(std::chrono::seconds(*line.Ts))) : now;
+    Instant date = line.Ts ? Instant(ToTicks(Seconds(double(*line.Ts)))) : now;
     if (date > now)
         date = now;
 

@@ -327,6 +327,11 @@ TEST_F(ChatStore, HandsMessagesOnByTheFilters)
     settings->Edit<WhatsAppSettings>(WhatsAppSettings::Key, [](WhatsAppSettings& s) { s.ShowsGroups = false; });
     run.Say(R"({"type":"message","id":"E","chat":"g@g.us","isGroup":true,"kind":"text"})");
     EXPECT_EQ(inbox.Presented.size(), 3u);
+
+    // A time far beyond any date is taken as now, not wrapped round into the past.
+    run.Say(R"({"type":"message","id":"F","chat":"49@s","kind":"text","ts":9000000000000000000})");
+    ASSERT_EQ(inbox.Presented.size(), 4u);
+    EXPECT_EQ(inbox.Presented.back().Message.Date, Instant(std::chrono::seconds(1'800'000'000)));
 }
 
 TEST_F(ChatStore, OpensTheConversationInTheChatApplication)
