@@ -278,6 +278,11 @@ TEST(Chat, LinksByTheCodeOnTheScreenThenAReplyTypedIntoTheCardGoesToTheBridge)
     journey.Screenshot("message");
     stand.PressReplyBox("Ana Lima, Lunch at noon?");
     ASSERT_TRUE(journey.WaitForLog("whatsapp reply: ")) << LogOf(journey).toStdString();
+    // The window manager hands the card's window the keyboard a moment later, and the reply is typed into the
+    // window itself, with the desktop's input method, rather than through capture.
+    if (!Journey::UnderWine()) {
+        EXPECT_TRUE(journey.WaitForLog("whatsapp reply: window has the keyboard")) << LogOf(journey).toStdString();
+    }
     journey.Type("On my way");
     journey.Get("Send", 5s);
     journey.Screenshot("typed");
