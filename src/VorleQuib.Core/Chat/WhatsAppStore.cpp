@@ -331,7 +331,10 @@ void WhatsAppStore::Handle(const WhatsAppBridgeLine& line)
 void WhatsAppStore::HandleState(const WhatsAppBridgeLine& line)
 {
     const QString state = line.State.value_or(QString());
-    Log::Info("whatsapp: " + state);
+    if (line.Detail && !line.Detail->isEmpty())
+        Log::Info("whatsapp: {0} ({1})", state, line.Detail->left(200));
+    else
+        Log::Info("whatsapp: " + state);
     if (state == "connected") {
         restartDelay_ = FirstRestartDelay;
         if (line.Phone && !line.Phone->isEmpty()) {

@@ -145,7 +145,10 @@ TEST_F(ChatStore, StartsWhenCompleteAndRestartsWithAGrowingDelay)
 TEST_F(ChatStore, FollowsTheStatesOfARun)
 {
     FakeRun& run = Connected();
-    run.Say(R"({"type":"state","state":"disconnected","detail":"keepalive"})");
+    LogCapture log;
+    // Why the bridge went down is logged with the state, as when it was shipped without its client.
+    run.Say(R"({"type":"state","state":"disconnected","detail":"the chat service's client is not installed"})");
+    EXPECT_TRUE(log.Contains("whatsapp: disconnected (the chat service's client is not installed)"));
     EXPECT_EQ(store->State(), State::Reconnecting);
     EXPECT_FALSE(scheduler.Pending());
     run.Say(R"({"type":"state","state":"banned","detail":"code 4 until tomorrow"})");
