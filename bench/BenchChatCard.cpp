@@ -1,8 +1,8 @@
-// A message arriving on the message card, with texts from a line to what a misbehaving peer may send, all on the
-// UI thread: reading the bridge's line; the line count of its text, first and when asked again, as each layout of
-// the card does; and each arrival, from the store taking it to the end of the frame that shows its row. Each
-// round has a text of its own, so nothing comes from the line counts already made. Prints the median and the
-// slowest times of each kind of text. Usage: BenchChatCard [ROUNDS]
+// A message arriving on the message card, with texts from a line to what a misbehaving peer may send, all on
+// the UI thread: reading the bridge's line; the line count of its text, first and when asked again, as each
+// layout of the card does; and each arrival, from the store taking it to the end of the frame that shows its
+// row. Each round has a text of its own, so nothing comes from the line counts already made. Prints the median
+// and the slowest times of each kind of text. Usage: BenchChatCard [ROUNDS]
 
 #include "VorleQuib.App/Features/Chat/MessageAudioPlayer.h"
 #include "VorleQuib.App/Features/Chat/MessagePresenter.h"
@@ -100,7 +100,8 @@ int main(int argc, char** argv)
         for (int round = 0; round < rounds; ++round) {
             const QString text = QString::number(round) + kind.Text;
             // The bridge's line is read on the UI thread, where its signals arrive.
-            const QString line = R"({"type":"message","id":"m","chat":"a@s","kind":"text","text":")" + text + "\"}";
+            const QString line =
+                R"({"type":"message","id":"m","chat":"a@s","kind":"text","text":")" + text + "\"}";
             QElapsedTimer clock;
             clock.start();
             if (!WhatsAppBridgeLine::Parse(line))

@@ -281,7 +281,8 @@ TEST(Chat, LinksByTheCodeOnTheScreenThenAReplyTypedIntoTheCardGoesToTheBridge)
     // The window manager hands the card's window the keyboard a moment later, and the reply is typed into the
     // window itself, with the desktop's input method, rather than through capture.
     if (!Journey::UnderWine()) {
-        EXPECT_TRUE(journey.WaitForLog("whatsapp reply: window has the keyboard")) << LogOf(journey).toStdString();
+        EXPECT_TRUE(journey.WaitForLog("whatsapp reply: window has the keyboard"))
+            << LogOf(journey).toStdString();
     }
     journey.Type("On my way");
     journey.Get("Send", 5s);

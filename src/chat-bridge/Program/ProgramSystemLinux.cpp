@@ -30,9 +30,7 @@ extern "C" void EndOnSignal(int)
 
 } // namespace
 
-void UseLineFeeds()
-{
-}
+void UseLineFeeds() {}
 
 void WatchStopRequests(std::function<void()> stop)
 {

@@ -92,12 +92,14 @@ void PickFile(QWidget* owner, std::function<void(std::optional<QString>)> done)
         if (!std::exchange(*answered, true))
             done(std::move(path));
     };
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [answer](const QString& path) { answer(path); });
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
+                     [answer](const QString& path) { answer(path); });
     QObject::connect(dialog, &QFileDialog::rejected, dialog, [answer] { answer(std::nullopt); });
     // A dialog that goes with its owner (the overlay's window made again for another display) picked nothing;
     // the answer waits for a later turn, when the owner is gone whole.
     QObject::connect(dialog, &QObject::destroyed, qApp, [answer] {
-        QMetaObject::invokeMethod(qApp, [answer] { answer(std::nullopt); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [answer] { answer(std::nullopt); }, Qt::QueuedConnection);
     });
     dialog->open();
 }

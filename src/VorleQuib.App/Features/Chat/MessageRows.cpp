@@ -35,9 +35,9 @@ struct ShownCut {
     QString Shown;
 };
 
-/// Where the last long texts were cut. Finding a cut lays several starts of the text out, and each layout of the
-/// card asks for each row's lines again. One for each of the card's rows: the texts kept are mostly the rows'
-/// own, shared with them.
+/// Where the last long texts were cut. Finding a cut lays several starts of the text out, and each layout of
+/// the card asks for each row's lines again. One for each of the card's rows: the texts kept are mostly the
+/// rows' own, shared with them.
 std::deque<ShownCut>& ShownCuts()
 {
     static std::deque<ShownCut> cuts;

@@ -13,7 +13,8 @@ TEST(ChatServices, TheFilePickerAnswersOnceAlsoWhenItGoesWithItsOwner)
     Answers answers;
     const auto record = [&](std::optional<QString> path) { answers.push_back(std::move(path)); };
 
-    // The overlay's window is made again while the dialog shows: nothing was picked, and the card may pick again.
+    // The overlay's window is made again while the dialog shows: nothing was picked, and the card may pick
+    // again.
     auto owner = std::make_unique<QWidget>();
     ChatServices::PickFile(owner.get(), record);
     ASSERT_TRUE(owner->findChild<QFileDialog*>());

@@ -35,8 +35,8 @@ public:
 
     bool OwnsTheClipboard()
     {
-        auto* reply = xcb_get_selection_owner_reply(
-            connection_, xcb_get_selection_owner(connection_, clipboard_), nullptr);
+        auto* reply = xcb_get_selection_owner_reply(connection_,
+                                                    xcb_get_selection_owner(connection_, clipboard_), nullptr);
         const bool owns = reply && reply->owner == window_;
         std::free(reply);
         return owns;
@@ -86,8 +86,8 @@ private:
             xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, request.property,
                                 XCB_ATOM_ATOM, 32, 2, offered);
         } else if (text) {
-            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, request.property, utf8_, 8,
-                                std::uint32_t(text_.size()), text_.constData());
+            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, request.property, utf8_,
+                                8, std::uint32_t(text_.size()), text_.constData());
         } else {
             notify.property = XCB_ATOM_NONE;
         }
