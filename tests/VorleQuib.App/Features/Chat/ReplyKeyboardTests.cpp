@@ -1,17 +1,13 @@
-#include "CardFixture.h"
+#include "ReplyFixture.h"
 
 #include "VorleQuib.App/Features/Chat/ReplyKeyboard.h"
-#include "VorleQuib.Ui/Controls/TextBox.h"
-#include "VorleQuib.Ui/TopLevel/ElementWindow.h"
 #include "support/StandInVorleHost.h"
-
-#include <QGuiApplication>
 
 namespace VorleQuib {
 
 namespace {
 
-using ReplyKeyboardTest = CardTesting::Card;
+using CardTesting::ReplyField;
 
 /// A real window of its own that asks the desktop for the foreground, as the overlay does.
 struct FocusingHost : Testing::StandInVorleHost {
@@ -21,22 +17,8 @@ struct FocusingHost : Testing::StandInVorleHost {
 
 } // namespace
 
-TEST_F(ReplyKeyboardTest, AWindowThatTheDesktopActivatesLaterTakesTheKeyboardWithoutCapture)
+TEST_F(ReplyField, AWindowThatTheDesktopActivatesLaterTakesTheKeyboardWithoutCapture)
 {
-    // Another program has the keyboard when the box is pressed.
-    ElementWindow other, overlay;
-    other.setGeometry(600, 400, 300, 200);
-    overlay.setGeometry(100, 100, 300, 200);
-    overlay.show();
-    other.show();
-    other.activateWindow();
-    ASSERT_TRUE(WaitUntil([&] { return Desktop::ForegroundWindow() == other.winId(); }));
-
-    Arrive("a@s", "1");
-    store->SetHovered(true);
-    store->Notify();
-    ASSERT_TRUE(store->ShowsReplyField());
-    TextBox box;
     FocusingHost host(overlay.winId());
     ReplyKeyboard keyboard({*store, box, &host, {}, {}, {}}, nullptr);
 

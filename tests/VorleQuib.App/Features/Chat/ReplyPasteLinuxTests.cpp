@@ -1,8 +1,6 @@
-#include "CardFixture.h"
+#include "ReplyFixture.h"
 
 #include "VorleQuib.App/Features/Chat/ReplyKeyboard.h"
-#include "VorleQuib.Ui/Controls/TextBox.h"
-#include "VorleQuib.Ui/TopLevel/ElementWindow.h"
 #include "support/StandInVorleHost.h"
 
 #include <xcb/xcb.h>
@@ -103,24 +101,13 @@ private:
     xcb_atom_t clipboard_ = 0, targets_ = 0, utf8_ = 0;
 };
 
-using ReplyPaste = CardTesting::Card;
+using CardTesting::ReplyField;
 
 } // namespace
 
-TEST_F(ReplyPaste, APasteGoesOnWhileTheProgramThatOwnsTheCopyTakesItsTime)
+TEST_F(ReplyField, APasteGoesOnWhileTheProgramThatOwnsTheCopyTakesItsTime)
 {
     // The card's window is refused the foreground, so the reply goes through capture.
-    ElementWindow other, overlay;
-    other.setGeometry(600, 400, 300, 200);
-    overlay.setGeometry(100, 100, 300, 200);
-    overlay.show();
-    other.show();
-    other.activateWindow();
-    ASSERT_TRUE(WaitUntil([&] { return Desktop::ForegroundWindow() == other.winId(); }));
-    Arrive("a@s", "1");
-    store->SetHovered(true);
-    store->Notify();
-    TextBox box;
     Testing::StandInVorleHost host({}, overlay.winId());
     ReplyKeyboard keyboard({*store, box, &host, {}, {}, {}}, nullptr);
     keyboard.TakeKeyboard();
