@@ -6,7 +6,7 @@
 #include "VorleQuib.App/Features/LiveActivities/LiveActivityCenter.h"
 #include "VorleQuib.App/Features/Productivity/DispatcherScheduler.h"
 #include "VorleQuib.Core/Basics/Errors.h"
-#include "VorleQuib.Core/Chat/VoiceNoteFiles.h"
+#include "VorleQuib.Platform/VoiceNotes/VoiceNoteFiles.h"
 #include "VorleQuib.Core/Net/ServiceAddresses.h"
 #include "VorleQuib.Platform/ChatApp/ChatApp.h"
 #include "VorleQuib.Platform/Shell/ShellOpen.h"
