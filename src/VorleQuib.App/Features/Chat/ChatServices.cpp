@@ -6,10 +6,10 @@
 #include "VorleQuib.App/Features/LiveActivities/LiveActivityCenter.h"
 #include "VorleQuib.App/Features/Productivity/DispatcherScheduler.h"
 #include "VorleQuib.Core/Basics/Errors.h"
-#include "VorleQuib.Platform/VoiceNotes/VoiceNoteFiles.h"
 #include "VorleQuib.Core/Net/ServiceAddresses.h"
 #include "VorleQuib.Platform/ChatApp/ChatApp.h"
 #include "VorleQuib.Platform/Shell/ShellOpen.h"
+#include "VorleQuib.Platform/VoiceNotes/VoiceNoteFiles.h"
 
 #include <QApplication>
 #include <QFileDialog>
