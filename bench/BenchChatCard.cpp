@@ -1,7 +1,8 @@
-// A message arriving on the message card, with texts from a line to what a misbehaving peer may send: each
-// arrival, from the store taking it to the end of the frame that shows its row, on the UI thread, and the line
-// count of its text alone. Each round has a text of its own, so nothing comes from the line counts already
-// made. Prints the median and the slowest times of each kind of text. Usage: BenchChatCard [ROUNDS]
+// A message arriving on the message card, with texts from a line to what a misbehaving peer may send, all on
+// the UI thread: reading the bridge's line; the line count of its text, first and when asked again, as each
+// layout of the card does; and each arrival, from the store taking it to the end of the frame that shows its
+// row. Each round has a text of its own, so nothing comes from the line counts already made. Prints the median
+// and the slowest times of each kind of text. Usage: BenchChatCard [ROUNDS]
 
 #include "VorleQuib.App/Features/Chat/MessageAudioPlayer.h"
 #include "VorleQuib.App/Features/Chat/MessagePresenter.h"
@@ -9,6 +10,7 @@
 #include "VorleQuib.App/Features/Chat/MessageVoiceRecorder.h"
 #include "VorleQuib.App/Features/Chat/MessagesStore.h"
 #include "VorleQuib.App/Features/Productivity/DispatcherScheduler.h"
+#include "VorleQuib.Core/Chat/WhatsAppLines.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Ui/Layout/Grid.h"
 #include "VorleQuib.Ui/TopLevel/ElementWindow.h"
@@ -94,13 +96,25 @@ int main(int argc, char** argv)
     };
     std::int64_t id = 0;
     for (const Kind& kind : kinds) {
-        std::vector<double> measured, arrived;
+        std::vector<double> parsed, measured, again, arrived;
         for (int round = 0; round < rounds; ++round) {
             const QString text = QString::number(round) + kind.Text;
+            // The bridge's line is read on the UI thread, where its signals arrive.
+            const QString line =
+                R"({"type":"message","id":"m","chat":"a@s","kind":"text","text":")" + text + "\"}";
             QElapsedTimer clock;
             clock.start();
-            MessageRows::MeasureLines(text + u'.');
+            if (!WhatsAppBridgeLine::Parse(line))
+                std::printf("the bridge's line of %s did not read\n", kind.Name);
+            parsed.push_back(Elapsed(clock));
+            clock.restart();
+            const QString counted = text + u'.';
+            MessageRows::MeasureLines(counted);
             measured.push_back(Elapsed(clock));
+            // Every layout of the card asks again for each row's count.
+            clock.restart();
+            MessageRows::MeasureLines(counted);
+            again.push_back(Elapsed(clock));
 
             IncomingMessage message;
             message.Id = ++id;
@@ -119,7 +133,9 @@ int main(int argc, char** argv)
             store.Dismiss();
             QApplication::processEvents();
         }
+        Print("reading the bridge's line", kind.Name, parsed);
         Print("line count of the text", kind.Name, measured);
+        Print("line count asked again", kind.Name, again);
         Print("arrival to its frame", kind.Name, arrived);
     }
     return 0;

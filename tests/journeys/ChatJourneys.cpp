@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -278,6 +279,12 @@ TEST(Chat, LinksByTheCodeOnTheScreenThenAReplyTypedIntoTheCardGoesToTheBridge)
     journey.Screenshot("message");
     stand.PressReplyBox("Ana Lima, Lunch at noon?");
     ASSERT_TRUE(journey.WaitForLog("whatsapp reply: ")) << LogOf(journey).toStdString();
+    // The window manager hands the card's window the keyboard a moment later, and the reply is typed into the
+    // window itself, with the desktop's input method, rather than through capture.
+    if (!Journey::UnderWine()) {
+        EXPECT_TRUE(journey.WaitForLog("whatsapp reply: window has the keyboard"))
+            << LogOf(journey).toStdString();
+    }
     journey.Type("On my way");
     journey.Get("Send", 5s);
     journey.Screenshot("typed");
@@ -366,13 +373,30 @@ TEST(Chat, OverAWindowCoveringTheDisplayTheReplyIsTypedThroughCaptureAndAFailure
 
 TEST(Chat, AFourthChatPushesOutTheOldestAndReactionsAndFilesGoToTheChatPointedAt)
 {
-    StandIn stand({.Environment = {{"VORLEQUIB_STAND_IN_BRIDGE_CHATS", "4"}}});
+    // The newest sender has a profile picture, a red one.
+    QTemporaryDir pictures;
+    const QString avatar = pictures.filePath("davi.png");
+    QImage red(300, 300, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(avatar));
+    StandIn stand({.Environment = {{"VORLEQUIB_STAND_IN_BRIDGE_CHATS", "4"},
+                                   {"VORLEQUIB_STAND_IN_BRIDGE_AVATAR", Journey::ProgramPath(avatar)}}});
     Journey& journey = stand.journey;
     journey.Get("Davi Rocha, Call me back");
     EXPECT_FALSE(stand.Shows("Ana Lima, Lunch at noon?")) << "the oldest chat stayed";
     EXPECT_TRUE(stand.Shows("Bruno Costa, Are you coming?"));
     EXPECT_TRUE(stand.Shows("Carla Dias, See you soon"));
-    journey.Screenshot("three-chats");
+    // The picture, decoded off the UI thread, fills the newest row's avatar.
+    const auto redInRow = [&] {
+        const QImage row =
+            journey.Screenshot("three-chats").copy(journey.Get("Davi Rocha, Call me back").Bounds);
+        int reds = 0;
+        for (int y = 0; y < row.height(); ++y)
+            for (int x = 0; x < row.width(); ++x)
+                reds += row.pixelColor(x, y).red() > 200 && row.pixelColor(x, y).green() < 60;
+        return reds;
+    };
+    EXPECT_TRUE(journey.WaitFor([&] { return redInRow() > 200; }, 5s)) << redInRow();
 
     // A reaction to the chat the pointer was on, though the reply field lies below the newest.
     journey.PointAt(journey.Get("Bruno Costa, Are you coming?").Centre());

@@ -331,7 +331,10 @@ void WhatsAppStore::Handle(const WhatsAppBridgeLine& line)
 void WhatsAppStore::HandleState(const WhatsAppBridgeLine& line)
 {
     const QString state = line.State.value_or(QString());
-    Log::Info("whatsapp: " + state);
+    if (line.Detail && !line.Detail->isEmpty())
+        Log::Info("whatsapp: {0} ({1})", state, line.Detail->left(200));
+    else
+        Log::Info("whatsapp: " + state);
     if (state == "connected") {
         restartDelay_ = FirstRestartDelay;
         if (line.Phone && !line.Phone->isEmpty()) {
@@ -389,7 +392,7 @@ void WhatsAppStore::HandleMessage(const WhatsAppBridgeLine& line)
     if (line.ImagePath && !line.ImagePath->isEmpty())
         imagePath = line.ImagePath;
     const Instant now = system_.Now();
-    Instant date = line.Ts ? Instant(std::chrono::duration_cast<Ticks>(std::chrono::seconds(*line.Ts))) : now;
+    Instant date = line.Ts ? Instant(ToTicks(Seconds(double(*line.Ts)))) : now;
     if (date > now)
         date = now;
 

@@ -34,6 +34,8 @@ constexpr Choice PageChoices[] = {
     {u"display", SettingsProgram, u"display"},
     {u"privacy-location", SettingsProgram, u"location"},
     {u"sound", SettingsProgram, u"sound"},
+    {u"notifications", SettingsProgram, u"notifications"},
+    {u"privacy-webcam", SettingsProgram, u"camera"},
 };
 
 constexpr QStringView TaskManagers[] = {u"gnome-system-monitor", u"xfce4-taskmanager", u"plasma-systemmonitor"};

@@ -101,10 +101,9 @@ bool ChildProcess::IsRunning() const
     return process_->state() != QProcess::NotRunning;
 }
 
-void ChildProcess::Write(QByteArrayView bytes)
+bool ChildProcess::Write(QByteArrayView bytes)
 {
-    if (IsRunning())
-        process_->write(bytes.data(), bytes.size());
+    return IsRunning() && process_->write(bytes.data(), bytes.size()) == bytes.size();
 }
 
 void ChildProcess::CloseInput()
@@ -136,9 +135,12 @@ void ChildProcess::Arrived(Stream stream, const QByteArray& bytes)
         return;
     }
 
+    // What is pending holds no line break: only the new bytes are searched, so a long line arriving in many
+    // pieces is not scanned again for each.
     QByteArray& pending = pending_[int(stream)];
+    const qsizetype breakInNew = bytes.lastIndexOf('\n');
+    const qsizetype end = breakInNew < 0 ? -1 : pending.size() + breakInNew;
     pending += bytes;
-    const qsizetype end = pending.lastIndexOf('\n');
     if (end < 0)
         return;
     const QList<QByteArray> lines = pending.first(end).split('\n');

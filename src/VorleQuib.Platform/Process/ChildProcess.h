@@ -58,7 +58,8 @@ public:
     qint64 Id() const;
     bool IsRunning() const;
 
-    void Write(QByteArrayView bytes);
+    /// Queues the bytes for the child's input; false when it has ended or they could not be queued.
+    bool Write(QByteArrayView bytes);
     /// The child reads the end of its input.
     void CloseInput();
 

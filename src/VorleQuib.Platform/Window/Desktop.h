@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -52,6 +53,10 @@ bool IsWindowVisible(WindowHandle window);
 /// Restores the window when it is minimised and makes it the foreground window, with the keyboard. False when
 /// the system refused.
 bool RestoreAndFocus(WindowHandle window);
+
+/// How long after RestoreAndFocus the window may still become the foreground window: none where the system
+/// answers the request at once, the window manager's round trip where it only passes the request on.
+std::chrono::milliseconds ForegroundGrantTime();
 
 /// The window's outer rectangle; empty when it cannot be read.
 PixelRect WindowRect(WindowHandle window);

@@ -310,6 +310,13 @@ bool RestoreAndFocus(WindowHandle window)
     return !error;
 }
 
+std::chrono::milliseconds ForegroundGrantTime()
+{
+    // The window manager activates the window on a later turn of its own and only then says so on the root,
+    // within a few milliseconds on an idle desktop; a busy one can take much longer.
+    return std::chrono::milliseconds(500);
+}
+
 PixelRect WindowRect(WindowHandle window)
 {
     Connection* connection = Connection::Get();

@@ -217,6 +217,12 @@ bool RestoreAndFocus(WindowHandle window)
     return moved;
 }
 
+std::chrono::milliseconds ForegroundGrantTime()
+{
+    // SetForegroundWindow has moved the foreground, or refused, by the time it returns.
+    return std::chrono::milliseconds(0);
+}
+
 PixelRect WindowRect(WindowHandle window)
 {
     RECT rect{};

@@ -3,27 +3,17 @@
 
 #include "chat-bridge/AdapterChatClient.h"
 #include "chat-bridge/Bridge.h"
+#include "chat-bridge/Program/ProgramSystem.h"
 #include "chat-bridge/UnavailableChatClient.h"
 
 #include <QCoreApplication>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -68,59 +58,6 @@ void StopOrEnd()
     stop();
 }
 
-#ifdef _WIN32
-BOOL WINAPI OnConsoleControl(DWORD)
-{
-    StopOrEnd();
-    return TRUE;
-}
-
-void WatchSignals()
-{
-    SetConsoleCtrlHandler(OnConsoleControl, TRUE);
-}
-#else
-// The handler only wakes the watcher, which may take locks.
-int signalPipe[2] = {-1, -1};
-
-extern "C" void OnSignal(int)
-{
-    const int saved = errno;
-    const char byte = 0;
-    [[maybe_unused]] const auto written = write(signalPipe[1], &byte, 1);
-    errno = saved;
-}
-
-extern "C" void EndOnSignal(int)
-{
-    std::_Exit(0);
-}
-
-void WatchSignals()
-{
-    if (pipe2(signalPipe, O_CLOEXEC) != 0) {
-        std::signal(SIGINT, EndOnSignal);
-        std::signal(SIGTERM, EndOnSignal);
-        return;
-    }
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    std::thread([] {
-        for (;;) {
-            char byte = 0;
-            const auto got = read(signalPipe[0], &byte, 1);
-            if (got == 1)
-                StopOrEnd();
-            else if (got == 0 || errno != EINTR)
-                return;
-        }
-    }).detach();
-}
-#endif
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -128,23 +65,15 @@ int main(int argc, char** argv)
     using namespace VorleQuib::ChatBridge;
     // Downloads run an event loop of their own on the task that makes them.
     QCoreApplication application(argc, argv);
-#ifdef _WIN32
-    // Lines end in a line feed alone, as the program reads them.
-    _setmode(_fileno(stdin), _O_BINARY);
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
-    WatchSignals();
+    ProgramSystem::UseLineFeeds();
+    ProgramSystem::WatchStopRequests(StopOrEnd);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const BridgeStreams streams{
         ReadCommandLine,
         [](std::string_view text) { Write(stdout, text); },
         [](std::string_view text) { Write(stderr, text); },
     };
-#ifdef _WIN32
-    const QString runtimeName = "node.exe";
-#else
-    const QString runtimeName = "node";
-#endif
+    const QString runtimeName = ProgramSystem::RuntimeName();
     return RunBridge(
         arguments, streams,
         [&](SessionStore& store, const Options& options) -> std::unique_ptr<ChatClient> {

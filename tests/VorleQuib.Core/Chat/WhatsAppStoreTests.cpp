@@ -145,7 +145,10 @@ TEST_F(ChatStore, StartsWhenCompleteAndRestartsWithAGrowingDelay)
 TEST_F(ChatStore, FollowsTheStatesOfARun)
 {
     FakeRun& run = Connected();
-    run.Say(R"({"type":"state","state":"disconnected","detail":"keepalive"})");
+    LogCapture log;
+    // Why the bridge went down is logged with the state, as when it was shipped without its client.
+    run.Say(R"({"type":"state","state":"disconnected","detail":"the chat service's client is not installed"})");
+    EXPECT_TRUE(log.Contains("whatsapp: disconnected (the chat service's client is not installed)"));
     EXPECT_EQ(store->State(), State::Reconnecting);
     EXPECT_FALSE(scheduler.Pending());
     run.Say(R"({"type":"state","state":"banned","detail":"code 4 until tomorrow"})");
@@ -327,6 +330,11 @@ TEST_F(ChatStore, HandsMessagesOnByTheFilters)
     settings->Edit<WhatsAppSettings>(WhatsAppSettings::Key, [](WhatsAppSettings& s) { s.ShowsGroups = false; });
     run.Say(R"({"type":"message","id":"E","chat":"g@g.us","isGroup":true,"kind":"text"})");
     EXPECT_EQ(inbox.Presented.size(), 3u);
+
+    // A time far beyond any date is taken as now, not wrapped round into the past.
+    run.Say(R"({"type":"message","id":"F","chat":"49@s","kind":"text","ts":9000000000000000000})");
+    ASSERT_EQ(inbox.Presented.size(), 4u);
+    EXPECT_EQ(inbox.Presented.back().Message.Date, Instant(std::chrono::seconds(1'800'000'000)));
 }
 
 TEST_F(ChatStore, OpensTheConversationInTheChatApplication)

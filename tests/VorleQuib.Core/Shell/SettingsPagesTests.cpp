@@ -29,6 +29,8 @@ TEST(SettingsPages, FindsTheDesktopsOwnSettingsProgram)
          DesktopCommand{"/usr/bin/nm-connection-editor", {}}},
         {"MS-Settings:Network-WiFi?activationSource=widget", both,
          DesktopCommand{"/usr/bin/gnome-control-center", {"wifi"}}},
+        {"ms-settings:notifications", both, DesktopCommand{"/usr/bin/gnome-control-center", {"notifications"}}},
+        {"ms-settings:privacy-webcam", both, DesktopCommand{"/usr/bin/gnome-control-center", {"camera"}}},
         {"ms-settings:batterysaver", {}, std::nullopt},
         {"ms-settings:batterysaver",
          {"xfce4-power-manager-settings"},

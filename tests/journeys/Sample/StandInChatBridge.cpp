@@ -3,7 +3,8 @@
 // VORLEQUIB_STAND_IN_BRIDGE_LOG, and files beside that file are its other side:
 // - a linking run ("--pair") shows one code, a second once "LOG.phone" says "1", and pairs once it says "2";
 // - a normal run says it is connected and delivers VORLEQUIB_STAND_IN_BRIDGE_CHATS messages (one by default),
-//   each from a chat of its own, then the voice note VORLEQUIB_STAND_IN_BRIDGE_NOTE names (3 s), if any;
+//   each from a chat of its own, the last one's sender with the picture VORLEQUIB_STAND_IN_BRIDGE_AVATAR names,
+//   then the voice note VORLEQUIB_STAND_IN_BRIDGE_NOTE names (3 s), if any;
 // - "send", "sendFile" and "sendVoice" are answered a second later, the first "send" with a failure when
 //   VORLEQUIB_STAND_IN_BRIDGE_FAILS is set; the file of "sendFile" and "sendVoice" is copied to "LOG.COMMAND";
 // - "logout" says "loggedOut" and ends 300 ms later; a "--logout" run ends at once;
@@ -83,16 +84,21 @@ void DeliverMessages()
                           {"Carla Dias", "See you soon"},
                           {"Davi Rocha", "Call me back"}};
     const int count = std::clamp(qEnvironmentVariableIntValue("VORLEQUIB_STAND_IN_BRIDGE_CHATS"), 1, 4);
+    // The last chat's sender has a profile picture when the journey gives one.
+    const QString avatar = qEnvironmentVariable("VORLEQUIB_STAND_IN_BRIDGE_AVATAR");
     for (int i = 0; i < count; ++i) {
         if (i > 0)
             QThread::msleep(400);
-        Say({{"type", "message"},
-             {"id", QString("M%1").arg(i + 1)},
-             {"chat", QString("491555010%1@s.whatsapp.net").arg(i + 1)},
-             {"senderName", chats[i].name},
-             {"kind", "text"},
-             {"text", chats[i].text},
-             {"ts", double(QDateTime::currentSecsSinceEpoch())}});
+        QJsonObject message{{"type", "message"},
+                            {"id", QString("M%1").arg(i + 1)},
+                            {"chat", QString("491555010%1@s.whatsapp.net").arg(i + 1)},
+                            {"senderName", chats[i].name},
+                            {"kind", "text"},
+                            {"text", chats[i].text},
+                            {"ts", double(QDateTime::currentSecsSinceEpoch())}};
+        if (i + 1 == count && !avatar.isEmpty())
+            message["avatarPath"] = avatar;
+        Say(message);
     }
     const QString note = qEnvironmentVariable("VORLEQUIB_STAND_IN_BRIDGE_NOTE");
     if (note.isEmpty())

@@ -6,11 +6,12 @@
 #include "VorleQuib.App/Features/LiveActivities/LiveActivityCenter.h"
 #include "VorleQuib.App/Features/Productivity/DispatcherScheduler.h"
 #include "VorleQuib.Core/Basics/Errors.h"
-#include "VorleQuib.Core/Chat/VoiceNoteFiles.h"
 #include "VorleQuib.Core/Net/ServiceAddresses.h"
 #include "VorleQuib.Platform/ChatApp/ChatApp.h"
 #include "VorleQuib.Platform/Shell/ShellOpen.h"
+#include "VorleQuib.Platform/VoiceNotes/VoiceNoteFiles.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -80,6 +81,29 @@ MessageAudioPlayer& Player()
     return *player;
 }
 
+void PickFile(QWidget* owner, std::function<void(std::optional<QString>)> done)
+{
+    // Shown without a loop of its own: the answer comes through its signals, exactly once.
+    auto* dialog = new QFileDialog(owner, QString(), QString(), "*");
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto answered = std::make_shared<bool>(false);
+    const auto answer = [done = std::move(done), answered](std::optional<QString> path) {
+        if (!std::exchange(*answered, true))
+            done(std::move(path));
+    };
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
+                     [answer](const QString& path) { answer(path); });
+    QObject::connect(dialog, &QFileDialog::rejected, dialog, [answer] { answer(std::nullopt); });
+    // A dialog that goes with its owner (the overlay's window made again for another display) picked nothing;
+    // the answer waits for a later turn, when the owner is gone whole.
+    QObject::connect(dialog, &QObject::destroyed, qApp, [answer] {
+        QMetaObject::invokeMethod(
+            qApp, [answer] { answer(std::nullopt); }, Qt::QueuedConnection);
+    });
+    dialog->open();
+}
+
 MessagesStore& Messages()
 {
     static MessagesStore* store = [] {
@@ -97,16 +121,7 @@ MessagesStore& Messages()
                     active.Hide(LiveActivity::Message);
             },
             [] { LiveActivityCenter::Instance().Invalidate(); },
-            [](QWidget* owner, std::function<void(std::optional<QString>)> done) {
-                // Shown without a loop of its own: the answer comes through its signals.
-                auto* dialog = new QFileDialog(owner, QString(), QString(), "*");
-                dialog->setFileMode(QFileDialog::ExistingFile);
-                dialog->setAttribute(Qt::WA_DeleteOnClose);
-                QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
-                                 [done](const QString& path) { done(path); });
-                QObject::connect(dialog, &QFileDialog::rejected, dialog, [done] { done(std::nullopt); });
-                dialog->open();
-            },
+            PickFile,
         });
     }();
     return *store;

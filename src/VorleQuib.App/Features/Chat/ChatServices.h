@@ -2,6 +2,11 @@
 
 #include "VorleQuib.Core/Chat/WhatsAppStore.h"
 
+#include <functional>
+#include <optional>
+
+class QWidget;
+
 namespace VorleQuib {
 
 class MessageAudioPlayer;
@@ -21,6 +26,10 @@ WhatsAppStore& Connection();
 MessageVoiceRecorder& Recorder();
 MessageAudioPlayer& Player();
 MessagesStore& Messages();
+
+/// Asks the user for a file in a dialog over `owner`, and tells `done` once: the file, or nothing when the
+/// dialog was cancelled or went with its owner.
+void PickFile(QWidget* owner, std::function<void(std::optional<QString>)> done);
 
 } // namespace ChatServices
 

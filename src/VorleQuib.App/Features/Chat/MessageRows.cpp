@@ -8,6 +8,7 @@
 #include <QTextBoundaryFinder>
 
 #include <cmath>
+#include <deque>
 #include <map>
 #include <memory>
 
@@ -28,6 +29,21 @@ std::map<QString, int>& LineCounts()
 
 /// Texts up to this long are laid out whole, which costs little.
 constexpr qsizetype WholeUpTo = 1024;
+
+struct ShownCut {
+    QString Text;
+    QString Shown;
+};
+
+/// Where the last long texts were cut. Finding a cut lays several starts of the text out, and each layout of
+/// the card asks for each row's lines again. One for each of the card's rows: the texts kept are mostly the
+/// rows' own, shared with them.
+std::deque<ShownCut>& ShownCuts()
+{
+    static std::deque<ShownCut> cuts;
+    return cuts;
+}
+constexpr std::size_t ShownCutsKept = 4;
 /// How far past a cut the text is looked at to find where the character there ends.
 constexpr qsizetype LookPast = 64;
 
@@ -146,10 +162,10 @@ double ExtraHeight(const MessagesStore& store)
     return MessageActivityLayout::ExtraHeight(heights, store.ShowsReplyField());
 }
 
-QString Shown(const QString& text)
+namespace {
+
+QString CutLong(const QString& text)
 {
-    if (text.size() <= WholeUpTo)
-        return text;
     // Ever longer starts of the text are laid out until one runs to four lines: its first two are the whole
     // text's, and its third is long enough that the second ends with the same ellipsis.
     for (qsizetype length = WholeUpTo / 2;; length *= 2) {
@@ -163,6 +179,22 @@ QString Shown(const QString& text)
         if (block->DesiredSize().height() >= 3.5 * LineHeight || length >= ShownLimit)
             return text.left(cut);
     }
+}
+
+} // namespace
+
+QString Shown(const QString& text)
+{
+    if (text.size() <= WholeUpTo)
+        return text;
+    auto& cuts = ShownCuts();
+    for (const ShownCut& cut : cuts)
+        if (cut.Text.size() == text.size() && (cut.Text.constData() == text.constData() || cut.Text == text))
+            return cut.Shown;
+    if (cuts.size() >= ShownCutsKept)
+        cuts.pop_front();
+    cuts.push_back({text, CutLong(text)});
+    return cuts.back().Shown;
 }
 
 TextBlock* BodyBlock(const QString& text, Brush brush)

@@ -65,17 +65,12 @@ Element* Avatar(const MessageSender& sender, double size)
             *ActivityVisuals::Icon(Glyphs::Contact, 0.44 * size, ActivityVisuals::Brush(Qt::white, 1)));
     }
     if (sender.PhotoPath && QFileInfo(*sender.PhotoPath).isFile()) {
-        try {
-            const QImage photo(*sender.PhotoPath);
-            if (!photo.isNull()) {
-                auto& image = grid->Add<Image>();
-                image.SetSource(photo.scaledToWidth(std::max(1, int(2 * size)), Qt::SmoothTransformation));
-                image.SetStretch(Stretch::UniformToFill);
-                image.ClipTo(Clip::Rounded(size / 2));
-            }
-        } catch (...) {
-            // The initials or the glyph stay.
-        }
+        // A stranger's picture, decoded on the pool at the size it is shown; until then, and when it does not
+        // decode, the initials or the glyph show through the empty disc.
+        auto& image = grid->Add<Image>();
+        image.SetSource(*sender.PhotoPath, std::max(1, int(2 * size)));
+        image.SetStretch(Stretch::UniformToFill);
+        image.ClipTo(Clip::Rounded(size / 2));
     }
     const double ring = 0.4 * size + 3;
     const double overhang = -0.06 * size - 1.5;

@@ -2,7 +2,10 @@
 
 #include "VorleQuib.App/Features/Chat/MessagesStore.h"
 #include "VorleQuib.App/Overlay/IVorleHost.h"
+#include "VorleQuib.Core/Basics/Background.h"
+#include "VorleQuib.Core/Basics/Errors.h"
 #include "VorleQuib.Core/Basics/Log.h"
+#include "VorleQuib.Platform/Clipboard/SystemClipboard.h"
 #include "VorleQuib.Platform/KeyboardCapture/KeyboardCapture.h"
 #include "VorleQuib.Ui/Controls/TextBox.h"
 
@@ -21,6 +24,13 @@ ReplyKeyboard::ReplyKeyboard(Parts parts, QObject* parent) : QObject(parent), pa
     connect(&idleTimer_, &QTimer::timeout, this, [this] { OnIdleCheck(); });
     foregroundTimer_.setInterval(ForegroundCheck);
     connect(&foregroundTimer_, &QTimer::timeout, this, [this] { OnForegroundWatch(); });
+    grantTimer_.setInterval(GrantCheck);
+    grantTimer_.setSingleShot(true);
+    connect(&grantTimer_, &QTimer::timeout, this, [this] {
+        // The card went, or its reply field, while the system had not answered.
+        if (parts_.Store.ShowsReplyField() && (!parts_.CardLoaded || parts_.CardLoaded()))
+            OnGrantCheck();
+    });
 }
 
 ReplyKeyboard::~ReplyKeyboard()
@@ -46,7 +56,7 @@ void ReplyKeyboard::SetHasKeyboard(bool has)
 void ReplyKeyboard::TakeKeyboard()
 {
     IVorleHost* host = parts_.Host;
-    if (!host || (capturing_ && KeyboardCapture::IsOn()))
+    if (!host || (capturing_ && KeyboardCapture::IsOn()) || grantTimer_.isActive())
         return;
     const Desktop::WindowHandle window = host->Hwnd();
     const std::array<Desktop::WindowHandle, 1> own{window};
@@ -64,13 +74,24 @@ void ReplyKeyboard::TakeKeyboard()
     host->FocusKeyboard();
     if (parts_.TookKeyboard)
         parts_.TookKeyboard(*host);
-    if (Desktop::ForegroundWindow() == window) {
+    // Where a window manager grants the request on a turn of its own, the window becomes the foreground only
+    // later: capture would translate keys without the input method, so it waits for the answer first.
+    awaitedWindow_ = window;
+    grantDeadline_ = std::chrono::steady_clock::now() + Desktop::ForegroundGrantTime();
+    OnGrantCheck();
+}
+
+void ReplyKeyboard::OnGrantCheck()
+{
+    if (Desktop::ForegroundWindow() == awaitedWindow_) {
         SetHasKeyboard(true);
         Log::Info("whatsapp reply: window has the keyboard");
         parts_.Box.Focus();
-        WatchForeground(window);
-    } else {
+        WatchForeground(awaitedWindow_);
+    } else if (std::chrono::steady_clock::now() >= grantDeadline_) {
         StartCapture(QStringLiteral("foreground refused"));
+    } else {
+        grantTimer_.start();
     }
 }
 
@@ -160,6 +181,7 @@ void ReplyKeyboard::OnForegroundWatch()
 
 void ReplyKeyboard::Unloaded()
 {
+    grantTimer_.stop();
     foregroundTimer_.stop();
     idleTimer_.stop();
     if (capturing_)
@@ -224,18 +246,21 @@ void ReplyKeyboard::Move(int position)
 
 void ReplyKeyboard::Paste(int start, int length)
 {
-    try {
-        const QClipboard* clipboard = QGuiApplication::clipboard();
-        if (!clipboard)
-            return;
-        const QString text = clipboard->text();
-        if (text.isEmpty())
-            return;
-        if (capturing_ && parts_.Box.Text().size() >= start + length)
-            Replace(start, length, ReplyEditing::OneLine(text));
-    } catch (const std::exception& error) {
-        Log::Info("whatsapp reply: paste failed: {0}", QString::fromUtf8(typeid(error).name()));
-    }
+    // Made on the UI thread at the first paste and kept for the run: a read still going on the pool when the
+    // card goes must not be the one to end it.
+    static SystemClipboard* const clipboard = SystemClipboard::Create().release();
+    if (!clipboard)
+        return;
+    // The program that owns the copy may take its time to answer, or never answer: the card goes on meanwhile.
+    RunInBackground(
+        *this, [] { return clipboard->Read({}).Text.value_or(QString()); },
+        [this, start, length](const QString& text) {
+            if (!text.isEmpty() && capturing_ && parts_.Box.Text().size() >= start + length)
+                Replace(start, length, ReplyEditing::OneLine(text));
+        },
+        [](const std::exception& error) {
+            Log::Info("whatsapp reply: paste failed: {0}", TypeName(typeid(error)));
+        });
 }
 
 } // namespace VorleQuib

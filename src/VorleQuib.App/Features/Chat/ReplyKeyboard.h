@@ -27,6 +27,8 @@ public:
     static constexpr std::chrono::milliseconds IdleCheck{5000};
     static constexpr std::chrono::milliseconds IdleLimit{45000};
     static constexpr std::chrono::milliseconds ForegroundCheck{100};
+    /// How often a window that asked for the foreground looks whether the system has granted it.
+    static constexpr std::chrono::milliseconds GrantCheck{20};
 
     struct Parts {
         MessagesStore& Store;
@@ -54,6 +56,8 @@ public:
     bool CaptureBlocked() const { return captureBlocked_; }
     void ClearBlocked() { captureBlocked_ = false; }
     bool Watching() const { return foregroundTimer_.isActive(); }
+    /// The window asked for the foreground and the system has not answered yet.
+    bool AwaitingForeground() const { return grantTimer_.isActive(); }
 
     /// Whether the pointer rests where the window takes clicks, which is much less than its rectangle: the
     /// overlay spans the display's width, so a click near the top of the screen may well be on another program.
@@ -61,6 +65,7 @@ public:
 
 private:
     void StartCapture(const QString& reason);
+    void OnGrantCheck();
     void WatchIdle();
     void OnIdleCheck();
     void WatchForeground(Desktop::WindowHandle window);
@@ -78,6 +83,9 @@ private:
     QTimer idleTimer_;
     QTimer foregroundTimer_;
     Desktop::WindowHandle watchedWindow_ = 0;
+    QTimer grantTimer_;
+    Desktop::WindowHandle awaitedWindow_ = 0;
+    std::chrono::steady_clock::time_point grantDeadline_;
 };
 
 } // namespace VorleQuib

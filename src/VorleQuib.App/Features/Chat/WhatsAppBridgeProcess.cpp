@@ -91,7 +91,8 @@ void WhatsAppBridgeProcess::Send(const WhatsAppCommand& command)
     if (!IsRunning() || inputClosed_)
         return;
     // One write a line, so that lines never interleave.
-    process_->Write(command.ToJson().toUtf8() + '\n');
+    if (!process_->Write(command.ToJson().toUtf8() + '\n'))
+        Log::Info("whatsapp: couldn't write to the bridge");
 }
 
 void WhatsAppBridgeProcess::Stop()

@@ -28,11 +28,19 @@ TEST(MessageVisuals, TheAvatarShowsPhotoInitialsOrGlyphUnderTheBadge)
 {
     TempFolder folder;
     const QString photo = folder.Path("avatar.png");
-    QImage(8, 8, QImage::Format_RGB32).save(photo);
+    QImage(400, 300, QImage::Format_RGB32).save(photo);
 
     const std::unique_ptr<Element> named(MessageVisuals::Avatar({"ana maria", photo}, 42));
     EXPECT_EQ(Count<TextBlock>(*named), 1);
-    EXPECT_EQ(Count<Image>(*named), 1);
+    ASSERT_EQ(Count<Image>(*named), 1);
+    // A stranger's picture is decoded on the pool, at twice the avatar's size.
+    const Image* picture = nullptr;
+    for (const Element* child : named->Children())
+        if (const auto* image = dynamic_cast<const Image*>(child))
+            picture = image;
+    EXPECT_TRUE(picture->IsLoading());
+    ASSERT_TRUE(WaitUntil([&] { return picture->HasSource(); }));
+    EXPECT_EQ(picture->Source().size(), QSize(84, 63));
     const auto* badge = dynamic_cast<const Border*>(named->Children().back());
     ASSERT_TRUE(badge);
     EXPECT_NEAR(badge->Width(), 19.8, 1e-9);

@@ -1,4 +1,4 @@
-#include "VorleQuib.Core/Chat/VoiceNoteFiles.h"
+#include "VorleQuib.Platform/VoiceNotes/VoiceNoteFiles.h"
 
 #include <QDir>
 #include <QSettings>
