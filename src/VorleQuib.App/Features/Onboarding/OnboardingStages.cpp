@@ -133,7 +133,8 @@ Element* Logo(double size, double bottomMargin)
     logo->Size(size * 3.2, size * 3.2).Margin({0, 0, 0, bottomMargin});
     logo->Add<Ellipse>().Fill(
         RadialGradient{{{0, Argb(0x967C5CFF)}, {0.55, Argb(0x3C3C82FF)}, {1, Argb(0x003C82FF)}}});
-    logo->Add<Image>(AppPaths::Asset("AppIcon.png")).Size(size, size).Centered();
+    auto& icon = logo->Add<Image>().Size(size, size).Centered();
+    icon.SetSource(AppPaths::Asset("AppIcon.png"), int(size * 2));
     return Stage(logo, V::Center);
 }
 

@@ -13,8 +13,9 @@
 #include "VorleQuib.Ui/Text/TextBlock.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <QShortcut>
+
+#include <algorithm>
 
 namespace VorleQuib {
 
@@ -23,6 +24,9 @@ namespace {
 using Visuals::White;
 using H = HorizontalAlignment;
 using V = VerticalAlignment;
+
+/// The icon shows 64 wide: twice that stays sharp at a scale of 2.
+constexpr int IconPixelWidth = 128;
 
 QString VersionText(const QString& version)
 {
@@ -119,7 +123,7 @@ Element* WhatsNewWindow::Detail(const ChangelogRelease& release)
     detail->Spacing(24).Margin(Thickness(22));
 
     auto& top = detail->Add<Grid>().Columns({Auto, Star}).ColumnSpacing(16);
-    top.Add<Image>(AppPaths::Asset("AppIcon.png")).Size(64, 64);
+    top.Add<Image>().Size(64, 64).SetSource(AppPaths::Asset("AppIcon.png"), IconPixelWidth);
     auto& titles = top.Add<StackPanel>().Spacing(4).VAlign(V::Center).Column(1);
     auto& line = titles.Add<StackPanel>(Horizontal).Spacing(10);
     line.Insert(*Text("VorleQuib Pro " + release.Version, 22, QFont::Bold, 1, false))
@@ -198,13 +202,68 @@ QColor WhatsNewWindow::Tint(ChangelogTint tint)
     return {0x8E, 0x8E, 0x93};
 }
 
-QString WhatsNewWindow::AbbreviatedPattern(const QString& shortPattern)
+std::optional<QString> WhatsNewWindow::AbbreviatedPattern(const QString& longPattern)
 {
-    QString pattern = shortPattern;
-    pattern.replace(QRegularExpression("M+"), "MMM");
-    pattern.replace(QRegularExpression("y+"), "yyyy");
-    pattern.replace(QRegularExpression("d+"), "d");
-    pattern.replace(QRegularExpression("[^dMy]+"), " ");
+    // The pattern in pieces: runs of one field letter, quoted texts, and the plain texts between them.
+    struct Piece {
+        QString Text;
+        bool Field = false;
+    };
+    const auto fieldLetter = [](QChar c) { return c.unicode() < 128 && c.isLetter(); };
+    std::vector<Piece> pieces;
+    for (qsizetype at = 0; at < longPattern.size();) {
+        const QChar c = longPattern[at];
+        qsizetype end = at + 1;
+        if (c == u'\'') {
+            // Quoted text is kept as it stands; a doubled quote makes two pieces that join again.
+            while (end < longPattern.size() && longPattern[end] != u'\'')
+                ++end;
+            end = std::min(end + 1, longPattern.size());
+        } else {
+            while (end < longPattern.size() && longPattern[end] != u'\'' &&
+                   (fieldLetter(c) ? longPattern[end] == c : !fieldLetter(longPattern[end])))
+                ++end;
+        }
+        pieces.push_back({longPattern.mid(at, end - at), fieldLetter(c)});
+        at = end;
+    }
+
+    const auto isSeparator = [](const Piece& piece) {
+        return !piece.Field && std::ranges::none_of(piece.Text, [](QChar c) { return c.isLetterOrNumber(); });
+    };
+    const auto isWeekday = [](const Piece& piece) { return piece.Field && piece.Text.startsWith(u"ddd"); };
+    // The weekday goes, with the blanks and punctuation that tied it to the rest.
+    while (true) {
+        const auto weekday = std::ranges::find_if(pieces, isWeekday);
+        if (weekday == pieces.end())
+            break;
+        auto first = weekday;
+        auto last = weekday + 1;
+        if (last != pieces.end() && isSeparator(*last))
+            ++last;
+        else if (first != pieces.begin() && isSeparator(*(first - 1)))
+            --first;
+        pieces.erase(first, last);
+    }
+
+    QString pattern;
+    bool day = false, month = false, year = false;
+    for (Piece& piece : pieces) {
+        if (piece.Field && piece.Text.startsWith(u'd'))
+            day = true;
+        if (piece.Field && piece.Text.startsWith(u'M')) {
+            month = true;
+            if (piece.Text.size() >= 3)
+                piece.Text = QStringLiteral("MMM");
+        }
+        if (piece.Field && piece.Text.startsWith(u'y')) {
+            year = true;
+            piece.Text = QStringLiteral("yyyy");
+        }
+        pattern += piece.Text;
+    }
+    if (!day || !month || !year)
+        return std::nullopt;
     return pattern.trimmed();
 }
 
@@ -213,10 +272,10 @@ std::optional<QString> WhatsNewWindow::DateText(const std::optional<QDate>& date
     if (!date || !date->isValid())
         return std::nullopt;
     const QLocale locale;
-    const QString pattern = AbbreviatedPattern(locale.dateFormat(QLocale::ShortFormat));
-    if (pattern.count(u'M') != 3 || !pattern.contains(u'd') || !pattern.contains(u'y'))
-        return locale.toString(*date, QLocale::ShortFormat);
-    return locale.toString(*date, pattern);
+    // The long form without its weekday and with the month abbreviated: "Nov 17, 2026" in English.
+    if (const auto pattern = AbbreviatedPattern(locale.dateFormat(QLocale::LongFormat)))
+        return locale.toString(*date, *pattern);
+    return locale.toString(*date, QLocale::ShortFormat);
 }
 
 } // namespace VorleQuib

@@ -29,8 +29,9 @@ public:
     static QColor Tint(ChangelogTint tint);
     /// The date as day, abbreviated month and year in the order of the user's locale.
     static std::optional<QString> DateText(const std::optional<QDate>& date);
-    /// The locale's short date pattern with the month abbreviated, the year in full and spaces between.
-    static QString AbbreviatedPattern(const QString& shortPattern);
+    /// The locale's long date pattern without the weekday, with the month abbreviated and the year in full;
+    /// nothing when it lacks a day, a month or a year.
+    static std::optional<QString> AbbreviatedPattern(const QString& longPattern);
 
 private:
     void Render();

@@ -81,8 +81,9 @@ void UpdateService::Start(SettingsStore& settings, UpdateEnvironment environment
         pendingRestart_ = std::move(pending);
         availableVersion_ = pendingRestart_->Version;
         error_.clear();
+        // Told to no one: the views read it when they are built, so the activity stays hidden for a release
+        // that waited across a restart, and About offers its install.
         phase_ = UpdatePhase::Ready;
-        emit Changed();
     });
     checkTimer_ = std::make_unique<Timer>();
     checkTimer_->Start(FirstCheckDelay, [this] { OnTick(); });

@@ -6,10 +6,13 @@
 #include "VorleQuib.Core/Basics/Format.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
+#include "VorleQuib.Ui/Controls/Image.h"
 #include "VorleQuib.Ui/Controls/ScrollViewer.h"
 #include "VorleQuib.Ui/Layout/Grid.h"
 #include "VorleQuib.Ui/Layout/StackPanel.h"
 #include "support/Support.h"
+
+#include <QLocale>
 
 using namespace VorleQuib;
 
@@ -153,17 +156,35 @@ TEST(WhatsNewWindow, ListsTheReleasesUpToTheRunningOneAndShowsTheSelectedSection
     }
 }
 
-TEST(WhatsNewWindow, DatesAbbreviateTheMonthInTheLocalesOrder)
+TEST(WhatsNewWindow, DatesAreTheLongFormWithoutTheWeekdayAndWithTheMonthAbbreviated)
 {
     const struct {
-        const char* shortPattern;
-        const char* pattern;
-    } cases[] = {{"M/d/yy", "MMM d yyyy"},
-                 {"dd/MM/yyyy", "d MMM yyyy"},
-                 {"dd.MM.yy", "d MMM yyyy"},
-                 {"yyyy-MM-dd", "yyyy MMM d"}};
-    for (const auto& [shortPattern, pattern] : cases)
-        EXPECT_EQ(WhatsNewWindow::AbbreviatedPattern(shortPattern), pattern) << shortPattern;
+        const char* longPattern;
+        std::optional<QString> pattern;
+    } cases[] = {{"dddd, MMMM d, yyyy", "MMM d, yyyy"},
+                 {"dddd, d. MMMM yyyy", "d. MMM yyyy"},
+                 {"dddd d MMMM yyyy", "d MMM yyyy"},
+                 {"dddd, d 'de' MMMM 'de' yyyy", "d 'de' MMM 'de' yyyy"},
+                 {"yyyy'年'M'月'd'日'dddd", "yyyy'年'M'月'd'日'"},
+                 {"d MMMM yy, ddd", "d MMM yyyy"},
+                 {"'dddd' MMMM yyyy", std::nullopt},
+                 {"dddd", std::nullopt}};
+    for (const auto& [longPattern, pattern] : cases)
+        EXPECT_EQ(WhatsNewWindow::AbbreviatedPattern(longPattern), pattern) << longPattern;
+
     EXPECT_FALSE(WhatsNewWindow::DateText(std::nullopt));
-    EXPECT_TRUE(WhatsNewWindow::DateText(QDate(2026, 11, 17)).value_or("").contains("2026"));
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const std::optional<QString> english = WhatsNewWindow::DateText(QDate(2026, 11, 17));
+    QLocale::setDefault(before);
+    EXPECT_EQ(english, "Nov 17, 2026");
+}
+
+TEST(WhatsNewWindow, TheDetailsIconIsDecodedAtTwiceItsSize)
+{
+    WhatsNewWindow window("1.0.2");
+    auto* icon = dynamic_cast<Image*>(window.DetailViewer().Content()->Children().front()->Children().front());
+    ASSERT_TRUE(icon);
+    ASSERT_TRUE(WaitUntil([icon] { return !icon->IsLoading(); }));
+    EXPECT_EQ(icon->Source().width(), 128);
 }

@@ -57,6 +57,9 @@ TEST(OnboardingStages, LogoPagesShowTheIconAtTheirSizeAndPanelsHangFromTheTop)
         const auto* icon = dynamic_cast<Image*>(drawing->Children().back());
         ASSERT_TRUE(icon) << int(stage);
         EXPECT_EQ(icon->Width(), logo) << int(stage);
+        // Decoded at twice its size, sharp at a scale of 2 and no larger.
+        ASSERT_TRUE(WaitUntil([icon] { return !icon->IsLoading(); })) << int(stage);
+        EXPECT_EQ(icon->Source().width(), int(logo * 2)) << int(stage);
     }
 }
 

@@ -98,7 +98,7 @@ TEST(UpdateService, DownloadsByItselfWhenAllowedAndFindsTheReleaseAfterARestart)
     restarted.Start(*fixture.settings, fixture.Environment(fixture.folder.Path("feed")));
     ASSERT_TRUE(WaitUntil([&restarted] { return restarted.Phase() == UpdatePhase::Ready; }));
     EXPECT_EQ(restarted.AvailableVersion(), "1.0.3");
-    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.count(), 0) << "the activity shows no release that waited across a restart";
     EXPECT_EQ(QDir(packages).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase),
               QStringList({"pending.json", "VorleQuib-1.0.3.zip"}));
 
