@@ -47,6 +47,24 @@ public:
             ADD_FAILURE() << "AddMethod: " << reply.errorMessage().toStdString();
     }
 
+    /// Answers every later read of the service's own property only after `seconds`, as a service that hangs;
+    /// the stand-in answers nothing else meanwhile.
+    void AnswerLate(const QString& property, int seconds)
+    {
+        QDBusMessage add =
+            QDBusMessage::createMethodCall(Service, Path, "org.freedesktop.DBus.Mock", "AddMethod");
+        add << Properties << "Get"
+            << "ss"
+            << "v"
+            << QStringLiteral(
+                   "import time\nif args[1] == '%1': time.sleep(%2)\nret = self.props[args[0]][args[1]]")
+                   .arg(property)
+                   .arg(seconds);
+        const QDBusMessage reply = QDBusConnection::systemBus().call(add);
+        if (reply.type() == QDBusMessage::ErrorMessage)
+            ADD_FAILURE() << "AddMethod: " << reply.errorMessage().toStdString();
+    }
+
     bool WirelessEnabled() const
     {
         QDBusMessage get = QDBusMessage::createMethodCall(Service, Path, Properties, "Get");

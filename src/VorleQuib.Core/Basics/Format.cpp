@@ -49,8 +49,13 @@ QString FormatDecimal(double value, int decimals)
 
 QString FormatFixed(double value, int decimals)
 {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return FormatFixed(value, decimals, QLocale());
+}
+
+QString FormatFixed(double value, int decimals, const QLocale& culture)
+{
+    QLocale locale = culture;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
     // Adding zero turns a negative zero into a plain one.
     return locale.toString(RoundAway(value, decimals) + 0.0, 'f', decimals);
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+class QLocale;
+
 namespace VorleQuib {
 
 /// One argument of Format, as text. Numbers are written the same in every locale; enumerations by their names.
@@ -45,5 +47,7 @@ QString FormatDecimal(double value, int decimals);
 
 /// Exactly `decimals` digits after the point, in the user's locale.
 QString FormatFixed(double value, int decimals);
+/// The same in the given locale: its decimal point, never a group separator ("1863", not "1,863").
+QString FormatFixed(double value, int decimals, const QLocale& locale);
 
 } // namespace VorleQuib

@@ -1,6 +1,7 @@
 #include "VorleQuib.Core/Pulse/PulseSettings.h"
 
 #include "VorleQuib.Core/Basics/Enums.h"
+#include "VorleQuib.Core/Basics/Format.h"
 #include "VorleQuib.Core/Basics/Numbers.h"
 
 #include <algorithm>
@@ -15,14 +16,15 @@ bool Contains(const std::vector<PulseMetric>& list, PulseMetric metric)
     return std::find(list.begin(), list.end(), metric) != list.end();
 }
 
+// The patterns "0.0" and "0": the culture's decimal point and no group separator.
 QString Fixed(double value, const QLocale& culture)
 {
-    return culture.toString(RoundAway(value, 1), 'f', 1);
+    return FormatFixed(value, 1, culture);
 }
 
 QString Whole(double value, const QLocale& culture)
 {
-    return culture.toString(RoundAway(value), 'f', 0);
+    return FormatFixed(value, 0, culture);
 }
 
 } // namespace

@@ -283,7 +283,13 @@ QString TerminalLaunch::Title() const
 const TerminalShellEnvironment& TerminalShellEnvironment::Current()
 {
     static const TerminalShellEnvironment current{
-        .FileExists = [](const QString& path) { return QFileInfo(path).isFile(); },
+        // On POSIX systems only a file that may be run can start: another one is passed over for the next
+        // candidate.
+        .FileExists =
+            [](const QString& path) {
+                const QFileInfo file(path);
+                return file.isFile() && (ThisSystem() == ShellSystem::Windows || file.isExecutable());
+            },
         .DirectoryExists = [](const QString& path) { return QFileInfo(path).isDir(); },
         .GetEnvironmentVariable = [](const QString& name) -> std::optional<QString> {
             const QByteArray key = name.toLocal8Bit();

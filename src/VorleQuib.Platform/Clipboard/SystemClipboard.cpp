@@ -8,6 +8,12 @@
 
 namespace VorleQuib {
 
+SystemClipboard* SystemClipboard::Shared()
+{
+    static SystemClipboard* const clipboard = Create().release();
+    return clipboard;
+}
+
 ClipboardWrite ClipboardWrite::Picture(const QString& pngFile)
 {
     QFile file(pngFile);

@@ -58,6 +58,9 @@ class SystemClipboard : public QObject {
 public:
     /// Null, after a log line, when the system has no clipboard to watch.
     static std::unique_ptr<SystemClipboard> Create();
+    /// One clipboard for the views that only paste from it: made on the UI thread at its first use and kept for
+    /// the run, so that a read still going on the pool outlives the view that asked. Null as for Create.
+    static SystemClipboard* Shared();
 
     /// Changes with every new copy of any program; cheap enough to ask every few hundred milliseconds.
     virtual std::uint32_t SequenceNumber() = 0;

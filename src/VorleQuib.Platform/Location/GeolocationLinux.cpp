@@ -75,6 +75,9 @@ private:
         auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, next = std::move(next)] {
             watcher->deleteLater();
+            // An answer that came in the same turn as the time-out, after it, has nobody left to tell.
+            if (finished_)
+                return;
             const QDBusPendingReply<> reply = *watcher;
             if (reply.isError())
                 return Fail({IsRefusal(reply.error()), reply.error().message()});
@@ -106,7 +109,7 @@ private:
 
     void Read(const QString& location)
     {
-        if (location.isEmpty() || location == u"/" || reading_)
+        if (location.isEmpty() || location == u"/" || reading_ || finished_)
             return;
         reading_ = true;
         QDBusMessage get =

@@ -1,11 +1,12 @@
 // NetworkManager on the system bus tells the primary connection and whether it reaches the internet; without
-// it, the interface of the default route stands for the connection. Pings go out on an unprivileged ICMP
-// socket.
+// it, the interface of the default route stands for the connection, and nothing tells whether that reaches the
+// internet. Pings go out on an unprivileged ICMP socket.
 
 #include "VorleQuib.Platform/Network/NetworkStatus.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusInterface>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
@@ -31,28 +32,55 @@ namespace {
 const QString Service = QStringLiteral("org.freedesktop.NetworkManager");
 const QString RootPath = QStringLiteral("/org/freedesktop/NetworkManager");
 
-/// A property of an object of the service; an invalid value when it cannot be had.
-QVariant Property(QDBusConnection& bus, const QString& path, const QString& interface, const QString& name,
-                  QString* error = nullptr)
-{
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(Service, path, QStringLiteral("org.freedesktop.DBus.Properties"), "Get");
-    call << interface << name;
-    const QDBusReply<QDBusVariant> reply = bus.call(call, QDBus::Block, 3000);
-    if (!reply.isValid()) {
-        if (error)
-            *error = reply.error().message();
-        return {};
+/// The time that every call of one reading shares: a service that stops answering holds the speed ticks up no
+/// longer than this.
+constexpr auto ReadingTime = std::chrono::milliseconds(3000);
+
+/// The properties of one reading, asked one after the other before a common deadline.
+class Reading {
+public:
+    explicit Reading(QDBusConnection& bus)
+        : bus_(bus), deadline_(std::chrono::steady_clock::now() + ReadingTime)
+    {
     }
-    return reply.value().variant();
-}
+
+    /// A property of an object of the service; an invalid value when it cannot be had. Throws
+    /// ConnectionProfileError once the service has run out of time.
+    QVariant Property(const QString& path, const QString& interface, const QString& name,
+                      QString* error = nullptr)
+    {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            throw ConnectionProfileError(QStringLiteral("NetworkManager did not answer in time"));
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            Service, path, QStringLiteral("org.freedesktop.DBus.Properties"), "Get");
+        call << interface << name;
+        const QDBusReply<QDBusVariant> reply = bus_.call(call, QDBus::Block, int(left.count()));
+        if (!reply.isValid()) {
+            if (reply.error().type() == QDBusError::NoReply || reply.error().type() == QDBusError::Timeout)
+                throw ConnectionProfileError(
+                    QStringLiteral("NetworkManager did not answer in time: %1").arg(reply.error().message()));
+            if (error)
+                *error = reply.error().message();
+            return {};
+        }
+        return reply.value().variant();
+    }
+
+private:
+    QDBusConnection& bus_;
+    std::chrono::steady_clock::time_point deadline_;
+};
 
 QString PathOf(const QVariant& value)
 {
     return value.value<QDBusObjectPath>().path();
 }
 
-/// Without NetworkManager: the default route's interface, when there is one.
+/// Without NetworkManager: the default route's interface, when there is one. A route leads to a gateway, not
+/// necessarily beyond it, and no check of the system's tells more: the connection is not said to reach the
+/// internet.
 std::optional<InternetProfile> FromDefaultRoute()
 {
     QFile table("/proc/net/route");
@@ -66,7 +94,6 @@ std::optional<InternetProfile> FromDefaultRoute()
         InternetProfile profile;
         profile.ProfileName = name;
         profile.IsWifi = QFileInfo::exists("/sys/class/net/" + name + "/wireless");
-        profile.HasInternet = true;
         return profile;
     }
     return std::nullopt;
@@ -79,8 +106,9 @@ std::optional<InternetProfile> NetworkStatus::InternetConnection()
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected())
         return FromDefaultRoute();
+    Reading reading(bus);
     QString error;
-    const QVariant connections = Property(bus, RootPath, Service, "ActiveConnections", &error);
+    const QVariant connections = reading.Property(RootPath, Service, "ActiveConnections", &error);
     if (!connections.isValid()) {
         // No NetworkManager on this system.
         if (error.contains("was not provided") || error.contains("ServiceUnknown") ||
@@ -90,7 +118,7 @@ std::optional<InternetProfile> NetworkStatus::InternetConnection()
     }
     const QString active = QStringLiteral("org.freedesktop.NetworkManager.Connection.Active");
     // The primary connection, or where a version lacks it, the active one that holds the default route.
-    QString path = PathOf(Property(bus, RootPath, Service, "PrimaryConnection"));
+    QString path = PathOf(reading.Property(RootPath, Service, "PrimaryConnection"));
     if (path.isEmpty()) {
         QList<QDBusObjectPath> list;
         if (connections.canConvert<QDBusArgument>())
@@ -99,8 +127,8 @@ std::optional<InternetProfile> NetworkStatus::InternetConnection()
             list = connections.value<QList<QDBusObjectPath>>();
         // Without a default route none of them reaches the internet.
         for (const QDBusObjectPath& candidate : list) {
-            if (Property(bus, candidate.path(), active, "Default").toBool() ||
-                Property(bus, candidate.path(), active, "Default6").toBool()) {
+            if (reading.Property(candidate.path(), active, "Default").toBool() ||
+                reading.Property(candidate.path(), active, "Default6").toBool()) {
                 path = candidate.path();
                 break;
             }
@@ -111,18 +139,18 @@ std::optional<InternetProfile> NetworkStatus::InternetConnection()
 
     constexpr std::uint32_t FullConnectivity = 4;
     InternetProfile profile;
-    profile.ProfileName = Property(bus, path, active, "Id").toString();
-    const QString type = Property(bus, path, active, "Type").toString();
+    profile.ProfileName = reading.Property(path, active, "Id").toString();
+    const QString type = reading.Property(path, active, "Type").toString();
     profile.IsWifi = type == "802-11-wireless";
-    profile.HasInternet = Property(bus, RootPath, Service, "Connectivity").toUInt() == FullConnectivity;
+    profile.HasInternet = reading.Property(RootPath, Service, "Connectivity").toUInt() == FullConnectivity;
     if (profile.IsWifi) {
-        const QString point = PathOf(Property(bus, path, active, "SpecificObject"));
+        const QString point = PathOf(reading.Property(path, active, "SpecificObject"));
         if (!point.isEmpty() && point != "/") {
             const QString accessPoint = QStringLiteral("org.freedesktop.NetworkManager.AccessPoint");
-            const QByteArray ssid = Property(bus, point, accessPoint, "Ssid").toByteArray();
+            const QByteArray ssid = reading.Property(point, accessPoint, "Ssid").toByteArray();
             if (!ssid.isEmpty())
                 profile.Ssid = QString::fromUtf8(ssid);
-            const QVariant strength = Property(bus, point, accessPoint, "Strength");
+            const QVariant strength = reading.Property(point, accessPoint, "Strength");
             // The strength is a percentage; the system's bars run from 0 to 5.
             if (strength.isValid())
                 profile.SignalBars = int(std::lround(strength.toUInt() / 20.0));

@@ -9,7 +9,9 @@ namespace VorleQuib {
 namespace {
 
 using GetEffectiveFunction = DWORD(WINAPI*)(GUID*);
-using SetActiveFunction = DWORD(WINAPI*)(const GUID*);
+// The scheme goes by value: on the 64-bit calling convention a struct of 16 bytes is passed by hidden pointer,
+// so a pointer here would only happen to work there.
+using SetActiveFunction = DWORD(WINAPI*)(GUID);
 
 template <class Function>
 Function Bind(const char* name)
@@ -42,8 +44,7 @@ std::optional<Guid> PowerOverlay::Effective()
 std::uint32_t PowerOverlay::SetActive(const Guid& scheme)
 {
     static const auto function = Bind<SetActiveFunction>("PowerSetActiveOverlayScheme");
-    const GUID windows = ToWindows(scheme);
-    return function(&windows);
+    return function(ToWindows(scheme));
 }
 
 } // namespace VorleQuib

@@ -208,6 +208,7 @@ private:
     static void WriteInput(std::shared_ptr<Shared> shared)
     {
         ProcessStats::NameCurrentThread(QStringLiteral("VorleQuib terminal input"));
+        WorkAudit::NameThread();
         while (const auto chunk = shared->Queue.Pop()) {
             qsizetype done = 0;
             while (done < chunk->size()) {

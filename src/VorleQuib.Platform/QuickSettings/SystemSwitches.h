@@ -22,6 +22,9 @@ public:
 
     /// Throws SystemSwitchError.
     virtual bool IsOn() const = 0;
+    /// Why Changed will never be raised, as when the system refused the subscription: the state then changes
+    /// only when it is read again. Empty when the changes are followed.
+    virtual QString EventsFailure() const = 0;
 
 signals:
     void Changed();

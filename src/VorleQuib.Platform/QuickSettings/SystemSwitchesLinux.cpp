@@ -27,8 +27,8 @@ class PowerProfileEnergySaver final : public EnergySaverMonitor {
 public:
     PowerProfileEnergySaver() : bus_(QDBusConnection::systemBus())
     {
-        PowerProfiles::WatchProperties(bus_, this,
-                                       SLOT(OnPropertiesChanged(QString, QVariantMap, QStringList)));
+        eventsFailure_ = PowerProfiles::WatchProperties(
+            bus_, this, SLOT(OnPropertiesChanged(QString, QVariantMap, QStringList)));
         Ask();
     }
 
@@ -38,6 +38,8 @@ public:
             throw SystemSwitchError(failure_.isEmpty() ? QStringLiteral("no power profile yet") : failure_);
         return *profile_ == PowerProfiles::PowerSaver;
     }
+
+    QString EventsFailure() const override { return eventsFailure_; }
 
 private slots:
     void OnPropertiesChanged(const QString&, const QVariantMap& changed, const QStringList&)
@@ -78,7 +80,7 @@ private:
 
     QDBusConnection bus_;
     std::optional<QString> profile_;
-    QString failure_;
+    QString failure_, eventsFailure_;
 };
 
 QList<qint64> LiveCaptionsIds()

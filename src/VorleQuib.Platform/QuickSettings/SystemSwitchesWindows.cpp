@@ -30,6 +30,7 @@ public:
         statics_ = GetFactory<PowerManagerStatics>(QString::fromUtf16(PowerManagerStatics::ClassName), &error);
         if (!statics_) {
             failure_ = QStringLiteral("the power manager is unavailable: %1").arg(FormatResult(error));
+            eventsFailure_ = failure_;
             return;
         }
         PowerManagerStatics* statics = statics_.Get();
@@ -41,7 +42,7 @@ public:
             [statics = statics_](EventToken token) { return statics->remove_EnergySaverStatusChanged(token); },
             [this](const ComPtr<Unknown>&, const ComPtr<Unknown>&) { emit Changed(); });
         if (!subscription_.IsActive())
-            failure_ = QStringLiteral("the energy saver's change event was refused");
+            eventsFailure_ = QStringLiteral("the energy saver's change event was refused");
     }
 
     bool IsOn() const override
@@ -54,10 +55,12 @@ public:
         return status == EnergySaverOn;
     }
 
+    QString EventsFailure() const override { return eventsFailure_; }
+
 private:
     ComPtr<PowerManagerStatics> statics_;
     EventSubscription subscription_;
-    QString failure_;
+    QString failure_, eventsFailure_;
 };
 
 std::vector<DWORD> LiveCaptionsIds()

@@ -338,7 +338,6 @@ private:
     bool firstEngines_ = true;
 };
 
-/// The interfaces of the default routes, from the kernel's routing table.
 } // namespace
 
 std::unique_ptr<SystemCounters> SystemCounters::Create()

@@ -102,6 +102,8 @@ TEST(PulseLayout, SpreadsRingsOverOneToThreeColumns)
 TEST(PulseFormat, WritesFiguresRoundingHalvesAway)
 {
     const QLocale c = QLocale::c();
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale german(QLocale::German, QLocale::Germany);
     const struct {
         QString text, expected;
     } cases[] = {
@@ -126,6 +128,10 @@ TEST(PulseFormat, WritesFiguresRoundingHalvesAway)
         {PulseFormat::DiskRate(1048576000, c), "1.0 GB/s"},
         {PulseFormat::DiskRate(15 * 1048576.0, c), "15 MB/s"},
         {PulseFormat::DiskRate(-5, c), "0.0 MB/s"},
+        // The patterns have no group separator in any culture, only its decimal point.
+        {PulseFormat::UsedOfTotal(1234LL << 30, 1863LL << 30, english), "1234 / 1863 GB"},
+        {PulseFormat::UsedOfTotal(8375000000, 2000LL << 30, german), "7,8 / 2000 GB"},
+        {PulseFormat::DiskRate(3000 * 1048576.0, german), "2,9 GB/s"},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(text, expected);

@@ -1,6 +1,8 @@
 #include "VorleQuib.Core/Terminal/TerminalShell.h"
 #include "support/Support.h"
 
+#include <QFile>
+
 #include <set>
 
 using namespace VorleQuib;
@@ -166,4 +168,17 @@ TEST(TerminalShell, StartsThePosixShellWithTheFolderHook)
     system.Variables.erase("SHELL");
     system.Files.erase("/bin/bash");
     EXPECT_EQ(Resolve({}, system.Environment()), "/bin/sh");
+}
+
+TEST(TerminalShell, PassesOverAFileThatMayNotBeRunOnPosixSystems)
+{
+    const TerminalShellEnvironment& system = TerminalShellEnvironment::Current();
+    if (system.System == ShellSystem::Windows)
+        GTEST_SKIP() << "Windows runs a file by its name";
+    const TempFolder folder;
+    const QString text = folder.Write("notes.txt", "not a shell\n");
+    const QString shell = folder.Write("shell", "#!/bin/sh\n");
+    QFile(shell).setPermissions(QFile(shell).permissions() | QFileDevice::ExeOwner);
+    EXPECT_EQ(Resolve(Shell(shell), system), shell);
+    EXPECT_NE(Resolve(Shell(text), system), text);
 }

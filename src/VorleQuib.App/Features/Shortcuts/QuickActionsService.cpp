@@ -51,6 +51,9 @@ void QuickActionsService::Refresh()
         try {
             energySaver_ = system_.EnergySaver();
             connect(energySaver_.get(), &EnergySaverMonitor::Changed, this, [this] { ReadEvents(); });
+            // Its state is still read by each refresh.
+            if (const QString failure = energySaver_->EventsFailure(); !failure.isEmpty())
+                Log::Info("quick actions: no energy saver events: " + failure);
         } catch (const std::exception& error) {
             Log::Info("quick actions: no energy saver events: " + QString::fromUtf8(error.what()));
         }

@@ -181,6 +181,7 @@ Border* ShortcutsWidget::QuickTile(QuickAction action, double width, double heig
         .Wrap()
         .Trimmed()
         .TextAlign(TextAlignment::Center)
+        .LineHeight(11)
         .MaxLines(height >= 44 ? 2 : 1)
         .HAlign(HorizontalAlignment::Center);
     Visuals::ShrinkOnPress(*tile, QSizeF(width, height), PressedScale);

@@ -6,11 +6,13 @@
 #include "VorleQuib.App/Features/Terminal/TerminalSession.h"
 #include "VorleQuib.App/Kit/Visuals.h"
 #include "VorleQuib.App/Overlay/IVorleHost.h"
+#include "VorleQuib.Core/Basics/Background.h"
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Core/Json/Json.h"
 #include "VorleQuib.Core/Settings/GeneralSettings.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
+#include "VorleQuib.Platform/Clipboard/SystemClipboard.h"
 #include "VorleQuib.Platform/Window/Desktop.h"
 #include "VorleQuib.Ui/Text/FontIcon.h"
 #include "VorleQuib.Ui/Text/Fonts.h"
@@ -18,7 +20,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QMimeData>
 
 namespace VorleQuib {
 
@@ -297,13 +298,18 @@ void TerminalView::FocusTerminal()
 
 void TerminalView::Paste()
 {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (!data || !data->hasText())
+    SystemClipboard* clipboard = SystemClipboard::Shared();
+    if (!clipboard)
         return;
-    const QString text = data->text();
-    if (text.isEmpty() || disposed_)
-        return;
-    Post(QByteArray::fromStdString(Json(Json::Object{{"t", "paste"}, {"d", Text(text)}}).Write()));
+    // The program that owns the copy may take its time to answer, or never answer: the overlay goes on
+    // meanwhile. What went wrong with the clipboard is left unsaid, as nothing was pasted.
+    RunInBackground(
+        *this, [clipboard] { return clipboard->Read({}).Text.value_or(QString()); },
+        [this](const QString& text) {
+            if (!text.isEmpty() && !disposed_)
+                Post(QByteArray::fromStdString(Json(Json::Object{{"t", "paste"}, {"d", Text(text)}}).Write()));
+        },
+        [](const std::exception&) {});
 }
 
 void TerminalView::PostOutput(const QByteArray& chunk)

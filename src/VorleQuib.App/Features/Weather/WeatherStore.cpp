@@ -69,12 +69,16 @@ WeatherStore::WeatherStore(Options options) : options_(std::move(options))
 WeatherStore& WeatherStore::Instance()
 {
     static WeatherStore* store = [] {
-        const QString language = QLocale().name().section(u'_', 0, 0);
         return new WeatherStore({.CachePath = AppPaths::Data(QStringLiteral("weatherCache.json")),
                                  .Location = Geolocation::Create(),
-                                 .Language = language});
+                                 .Language = LanguageCode(Strings::UserLanguages())});
     }();
     return *store;
+}
+
+QString WeatherStore::LanguageCode(const QStringList& displayLanguages)
+{
+    return displayLanguages.value(0).section(u'-', 0, 0).toLower();
 }
 
 void WeatherStore::LoadCache()

@@ -33,6 +33,10 @@ public:
     explicit WeatherStore(Options options);
     static WeatherStore& Instance();
 
+    /// The two-letter code of the first of the user's display languages ("de" for "de-CH"); empty when there is
+    /// none, which the services read as English.
+    static QString LanguageCode(const QStringList& displayLanguages);
+
     void Activate(SettingsStore& settings);
     void Deactivate();
     void Prefetch(SettingsStore& settings);

@@ -1,5 +1,6 @@
 #include "VorleQuib.Platform/PowerMode/Linux/PowerProfiles.h"
 
+#include <QDBusError>
 #include <QDBusVariant>
 
 namespace VorleQuib::PowerProfiles {
@@ -57,11 +58,18 @@ QDBusMessage WriteActiveProfile(const Service& service, const QString& profile)
     return call;
 }
 
-void WatchProperties(QDBusConnection& bus, QObject* receiver, const char* slot)
+QString WatchProperties(QDBusConnection& bus, QObject* receiver, const char* slot)
 {
-    for (const Service& service : Services())
-        bus.connect(service.Name, service.Path, Properties, QStringLiteral("PropertiesChanged"), receiver,
-                    slot);
+    if (!bus.isConnected())
+        return QStringLiteral("no system bus: %1").arg(bus.lastError().message());
+    QString failure;
+    for (const Service& service : Services()) {
+        if (!bus.connect(service.Name, service.Path, Properties, QStringLiteral("PropertiesChanged"), receiver,
+                         slot))
+            failure = QStringLiteral("the bus refused to pass on %1's changes: %2")
+                          .arg(service.Name, bus.lastError().message());
+    }
+    return failure;
 }
 
 } // namespace VorleQuib::PowerProfiles

@@ -35,7 +35,7 @@ QDBusMessage ReadActiveProfile(const Service& service);
 QDBusMessage WriteActiveProfile(const Service& service, const QString& profile);
 
 /// Calls `slot(QString, QVariantMap, QStringList)` of the receiver when the daemon's properties change, under
-/// either name.
-void WatchProperties(QDBusConnection& bus, QObject* receiver, const char* slot);
+/// either name. Empty, or why the bus does not pass the changes on.
+QString WatchProperties(QDBusConnection& bus, QObject* receiver, const char* slot);
 
 } // namespace VorleQuib::PowerProfiles

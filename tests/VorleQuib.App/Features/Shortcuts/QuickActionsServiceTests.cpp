@@ -52,6 +52,15 @@ struct FakeSystem {
     QStringList Pages;
     std::atomic<int> Captions = 0;
     std::atomic<bool> CaptionsFail = false;
+    /// Without one, the energy saver cannot be watched at all.
+    bool PowerManager = false;
+};
+
+/// An energy saver that is on, whose change events the system refused.
+class UnwatchedEnergySaver final : public EnergySaverMonitor {
+public:
+    bool IsOn() const override { return true; }
+    QString EventsFailure() const override { return "the change event was refused"; }
 };
 
 class FakeRadioList final : public Radios {
@@ -81,8 +90,10 @@ struct ServiceFixture {
     {
         Service = std::make_unique<QuickActionsService>(
             QuickActionsService::System{.RadioList = std::make_unique<FakeRadioList>(System),
-                                        .EnergySaver = []() -> std::unique_ptr<EnergySaverMonitor> {
-                                            throw SystemSwitchError("no power manager");
+                                        .EnergySaver = [this]() -> std::unique_ptr<EnergySaverMonitor> {
+                                            if (!System.PowerManager)
+                                                throw SystemSwitchError("no power manager");
+                                            return std::make_unique<UnwatchedEnergySaver>();
                                         },
                                         .AirplaneModeOn = [] { return false; },
                                         .LiveCaptionsProcesses = [this] { return System.Captions.load(); },
@@ -136,6 +147,16 @@ TEST(QuickActionsService, ReadsRadiosAndRaisesChangedOnlyForAChange)
     wifi->Switch(RadioState::On);
     EXPECT_TRUE(fixture.Service->IsOn(QuickAction::Wifi));
     EXPECT_EQ(changed.count(), 1);
+}
+
+TEST(QuickActionsService, SaysWhenTheEnergySaversChangesWillNotComeAndStillReadsIt)
+{
+    ServiceFixture fixture;
+    fixture.System.PowerManager = true;
+    LogCapture log;
+    fixture.RefreshAndWait();
+    EXPECT_TRUE(log.Contains("quick actions: no energy saver events: the change event was refused"));
+    EXPECT_TRUE(fixture.Service->IsOn(QuickAction::EnergySaver));
 }
 
 TEST(QuickActionsService, IgnoresARefreshWhileOneRuns)

@@ -10,6 +10,9 @@
 #include "VorleQuib.Ui/Fixtures.h"
 #include "support/StandInVorleHost.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 using namespace VorleQuib;
 using namespace VorleQuib::Testing;
 
@@ -113,6 +116,29 @@ TEST(TerminalView, AnswersTheShellsQueriesOnceAndNotForAReplay)
     first.Dispose();
     second.Dispose();
     EXPECT_EQ(fixture.Session.VisibleViews(), 0);
+}
+
+TEST(TerminalView, PastesWhatTheClipboardHoldsWithoutWaitingForItOnTheUIThread)
+{
+    ViewFixture fixture;
+    TerminalView& view = fixture.AddView(0);
+    view.OnVisibleChanged(true);
+    ASSERT_TRUE(fixture.Session.IsRunning());
+    QGuiApplication::clipboard()->setText("echo one\necho two");
+    view.Screen().Focus();
+    fixture.Shown.Key(Qt::Key_V, "V", Qt::ControlModifier | Qt::ShiftModifier);
+    // The program that owns the copy answers in its own time: the gesture is handled before the text arrives.
+    EXPECT_EQ(fixture.Written, "");
+    ASSERT_TRUE(WaitUntil([&] { return !fixture.Written.isEmpty(); }));
+    EXPECT_EQ(fixture.Written, "echo one\recho two");
+
+    // An empty clipboard pastes nothing.
+    QGuiApplication::clipboard()->clear();
+    fixture.Written.clear();
+    fixture.Shown.Key(Qt::Key_V, "V", Qt::ControlModifier | Qt::ShiftModifier);
+    RunPendingEvents();
+    EXPECT_EQ(fixture.Written, "");
+    view.Dispose();
 }
 
 TEST(TerminalView, FitsTheFolderAndPicksThePlateColour)

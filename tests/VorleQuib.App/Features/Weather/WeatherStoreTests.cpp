@@ -299,6 +299,22 @@ TEST(WeatherStore, SearchesPlacesOnce)
     ASSERT_TRUE(WaitUntil([&] { return !failure.isEmpty(); }));
 }
 
+TEST(WeatherStore, AsksTheServicesInTheFirstDisplayLanguage)
+{
+    const struct {
+        QStringList languages;
+        QString code;
+    } cases[] = {
+        {{"de-CH", "fr"}, "de"},
+        {{"pt-BR"}, "pt"},
+        {{"zh-Hans-CN"}, "zh"},
+        // The POSIX locale names no language: the services are asked in English, never for "C".
+        {{}, ""},
+    };
+    for (const auto& [languages, code] : cases)
+        EXPECT_EQ(WeatherStore::LanguageCode(languages), code) << languages.join(',').toStdString();
+}
+
 TEST(WeatherWidget, HoldsTheStoreWhileShownInALiveTreeAcrossAMove)
 {
     // Without the user's consent the automatic place asks for nothing, so the store only runs its timer.
