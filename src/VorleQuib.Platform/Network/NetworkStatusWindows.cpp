@@ -3,9 +3,7 @@
 
 #include "VorleQuib.Platform/Network/NetworkStatus.h"
 
-#include "VorleQuib.Platform/WinRT/Collections.h"
-#include "VorleQuib.Platform/WinRT/Signature.h"
-#include "VorleQuib.Platform/WinRT/Windows/HString.h"
+#include "VorleQuib.Platform/Network/Windows/ConnectionProfiles.h"
 #include "VorleQuib.Platform/WinRT/Windows/Runtime.h"
 
 #include <winsock2.h>
@@ -24,51 +22,6 @@ namespace VorleQuib {
 namespace {
 
 using namespace WinRT;
-
-struct ConnectionProfile : Inspectable {
-    static constexpr Guid Iid = MakeGuid("71ba143c-598e-49d0-84eb-8febaedcc195");
-    virtual Hresult get_ProfileName(HStringHandle* name) = 0;
-    virtual Hresult GetNetworkConnectivityLevel(std::int32_t* level) = 0;
-
-protected:
-    ~ConnectionProfile() = default;
-};
-
-struct WlanDetails : Inspectable {
-    static constexpr Guid Iid = MakeGuid("562098cb-b35a-4bf1-a884-b7557e88ff86");
-    virtual Hresult GetConnectedSsid(HStringHandle* ssid) = 0;
-
-protected:
-    ~WlanDetails() = default;
-};
-
-struct ConnectionProfile2 : Inspectable {
-    static constexpr Guid Iid = MakeGuid("e2045145-4c9f-400c-9150-7ec7d6e2888a");
-    virtual Hresult get_IsWwanConnectionProfile(std::uint8_t* value) = 0;
-    virtual Hresult get_IsWlanConnectionProfile(std::uint8_t* value) = 0;
-    virtual Hresult get_WwanConnectionProfileDetails(Inspectable** details) = 0;
-    virtual Hresult get_WlanConnectionProfileDetails(WlanDetails** details) = 0;
-    virtual Hresult get_ServiceProviderGuid(Inspectable** guid) = 0;
-    virtual Hresult GetSignalBars(Reference<std::uint8_t>** bars) = 0;
-
-protected:
-    ~ConnectionProfile2() = default;
-};
-
-struct NetworkInformationStatics : Inspectable {
-    static constexpr Guid Iid = MakeGuid("5074f851-950d-4165-9c15-365619481eea");
-    virtual Hresult GetConnectionProfiles(Inspectable** profiles) = 0;
-    virtual Hresult GetInternetConnectionProfile(ConnectionProfile** profile) = 0;
-
-protected:
-    ~NetworkInformationStatics() = default;
-};
-
-void Check(Hresult result, const char* call)
-{
-    if (!Succeeded(result))
-        throw ConnectionProfileError(FailureText(call, result));
-}
 
 class WinsockSession {
 public:
@@ -93,42 +46,11 @@ std::optional<InternetProfile> NetworkStatus::InternetConnection()
 {
     Initialise();
     Hresult error = Results::Ok;
-    const auto statics =
-        GetFactory<NetworkInformationStatics>(u"Windows.Networking.Connectivity.NetworkInformation", &error);
+    const auto statics = GetFactory<Connectivity::NetworkInformationStatics>(
+        u"Windows.Networking.Connectivity.NetworkInformation", &error);
     if (!statics)
         throw ConnectionProfileError("the network information is unavailable: " + FormatResult(error));
-    ComPtr<ConnectionProfile> profile;
-    Check(statics->GetInternetConnectionProfile(profile.Put()), "GetInternetConnectionProfile");
-    if (!profile)
-        return std::nullopt;
-    InternetProfile result;
-    HString name;
-    Check(profile->get_ProfileName(name.Put()), "ProfileName");
-    result.ProfileName = name.ToQString();
-    std::int32_t level = 0;
-    Check(profile->GetNetworkConnectivityLevel(&level), "GetNetworkConnectivityLevel");
-    constexpr std::int32_t InternetAccess = 3;
-    result.HasInternet = level == InternetAccess;
-    if (const auto second = profile.As<ConnectionProfile2>()) {
-        std::uint8_t wlan = 0;
-        Check(second->get_IsWlanConnectionProfile(&wlan), "IsWlanConnectionProfile");
-        result.IsWifi = wlan != 0;
-        ComPtr<Reference<std::uint8_t>> bars;
-        if (Succeeded(second->GetSignalBars(bars.Put())) && bars) {
-            std::uint8_t value = 0;
-            if (Succeeded(bars->get_Value(&value)))
-                result.SignalBars = value;
-        }
-        if (result.IsWifi) {
-            ComPtr<WlanDetails> details;
-            if (Succeeded(second->get_WlanConnectionProfileDetails(details.Put())) && details) {
-                HString ssid;
-                if (Succeeded(details->GetConnectedSsid(ssid.Put())) && !ssid.View().isEmpty())
-                    result.Ssid = ssid.ToQString();
-            }
-        }
-    }
-    return result;
+    return Connectivity::ReadInternetConnection(*statics);
 }
 
 std::optional<double> NetworkStatus::Ping(const QString& host, Milliseconds timeout)

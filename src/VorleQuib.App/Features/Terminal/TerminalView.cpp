@@ -303,13 +303,33 @@ void TerminalView::Paste()
         return;
     // The program that owns the copy may take its time to answer, or never answer: the overlay goes on
     // meanwhile. What went wrong with the clipboard is left unsaid, as nothing was pasted.
+    ++pastesPending_;
     RunInBackground(
         *this, [clipboard] { return clipboard->Read({}).Text.value_or(QString()); },
-        [this](const QString& text) {
-            if (!text.isEmpty() && !disposed_)
-                Post(QByteArray::fromStdString(Json(Json::Object{{"t", "paste"}, {"d", Text(text)}}).Write()));
-        },
-        [](const std::exception&) {});
+        [this](const QString& text) { EndPaste(text); }, [this](const std::exception&) { EndPaste({}); });
+}
+
+void TerminalView::EndPaste(const QString& text)
+{
+    --pastesPending_;
+    if (!text.isEmpty() && !disposed_) {
+        pasting_ = true;
+        Post(QByteArray::fromStdString(Json(Json::Object{{"t", "paste"}, {"d", Text(text)}}).Write()));
+        pasting_ = false;
+    }
+    if (pastesPending_ == 0 && !disposed_) {
+        for (QByteArray& bytes : std::exchange(heldInput_, {}))
+            session_.Send(std::move(bytes));
+    }
+}
+
+void TerminalView::SendInput(QByteArray bytes)
+{
+    // The answers to the program's queries go at once, and so does the pasted text itself.
+    if (pastesPending_ > 0 && !pasting_ && !writing_)
+        heldInput_.push_back(std::move(bytes));
+    else
+        session_.Send(std::move(bytes));
 }
 
 void TerminalView::PostOutput(const QByteArray& chunk)
@@ -363,12 +383,13 @@ void TerminalView::OnPageMessage(const QString& text)
         // The screen's answers to what the program asked are sent once: not for a replay, and by one view.
         if (!data || (writing_ && (replaying_ || !session_.Answers(this))))
             return;
-        if (type == "data") {
-            session_.Send(*data);
-        } else if (const auto decoded =
-                       QByteArray::fromBase64Encoding(*data, QByteArray::AbortOnBase64DecodingErrors)) {
-            session_.Send(*decoded);
+        std::optional<QByteArray> bytes = *data;
+        if (type == "binary") {
+            const auto decoded = QByteArray::fromBase64Encoding(*data, QByteArray::AbortOnBase64DecodingErrors);
+            bytes = decoded ? std::optional(*decoded) : std::nullopt;
         }
+        if (bytes)
+            SendInput(std::move(*bytes));
     } else if (type == "focus") {
         FocusTerminal();
     } else if (type == "paste") {

@@ -50,6 +50,9 @@ private:
     void UpdateState();
     void FocusTerminal();
     void Paste();
+    void EndPaste(const QString& text);
+    /// Sends what the screen sends to the shell; what is typed while a paste is still being read waits.
+    void SendInput(QByteArray bytes);
 
     WorkspaceContext context_;
     TerminalSession& session_;
@@ -72,6 +75,11 @@ private:
     bool writing_ = false;
     /// The output handed over is a replay, whose queries were answered long ago.
     bool replaying_ = false;
+    /// Clipboard reads under way, and what was typed since the first began: it goes to the shell after the
+    /// pasted text, in the order it was typed.
+    int pastesPending_ = 0;
+    std::vector<QByteArray> heldInput_;
+    bool pasting_ = false;
 };
 
 } // namespace VorleQuib

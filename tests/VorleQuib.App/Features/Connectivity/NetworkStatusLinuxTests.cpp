@@ -6,11 +6,11 @@
 
 using namespace VorleQuib;
 
-TEST(NetworkStatusLinux, ReadsTheConnectionThatHoldsTheDefaultRoute)
+namespace {
+
+/// Connects the stand-in's Wi-Fi adapter to the network "Cafe" at 82 %; the active connection's path.
+QString ConnectToTheCafe(Testing::NetworkManagerStandIn& network)
 {
-    // The stand-in, like older versions of NetworkManager, has no primary connection: the active connection
-    // with the default route is the internet connection, and one without it is not.
-    Testing::NetworkManagerStandIn network;
     const QString device = "/org/freedesktop/NetworkManager/Devices/wlan0";
     const QString point = network
                               .Mock("AddAccessPoint", {device, "cafe", "Cafe", "00:11:22:33:44:55", 2u, 2437u,
@@ -18,8 +18,17 @@ TEST(NetworkStatusLinux, ReadsTheConnectionThatHoldsTheDefaultRoute)
                               .toString();
     const QString settings =
         network.Mock("AddWiFiConnection", {device, "CafeProfile", "Cafe", "wpa-psk"}).toString();
-    const QString active =
-        network.Mock("AddActiveConnection", {QStringList{device}, settings, point, "cafe", 2u}).toString();
+    return network.Mock("AddActiveConnection", {QStringList{device}, settings, point, "cafe", 2u}).toString();
+}
+
+} // namespace
+
+TEST(NetworkStatusLinux, ReadsTheConnectionThatHoldsTheDefaultRoute)
+{
+    // The stand-in, like older versions of NetworkManager, has no primary connection: the active connection
+    // with the default route is the internet connection, and one without it is not.
+    Testing::NetworkManagerStandIn network;
+    const QString active = ConnectToTheCafe(network);
     const std::optional<InternetProfile> connected = NetworkStatus::InternetConnection();
     ASSERT_TRUE(connected);
     EXPECT_TRUE(connected->IsWifi);
@@ -37,13 +46,7 @@ TEST(NetworkStatusLinux, ReadsTheConnectionThatHoldsTheDefaultRoute)
 TEST(NetworkStatusLinux, GivesUpOnANetworkManagerThatStopsAnsweringWithinOneCallsTime)
 {
     Testing::NetworkManagerStandIn network;
-    const QString device = "/org/freedesktop/NetworkManager/Devices/wlan0";
-    const QString point = network
-                              .Mock("AddAccessPoint", {device, "home", "Home", "00:11:22:33:44:66", 2u, 2437u,
-                                                       54000u, QVariant::fromValue(uchar(60)), 0u})
-                              .toString();
-    const QString settings = network.Mock("AddWiFiConnection", {device, "Home", "Home", "wpa-psk"}).toString();
-    network.Mock("AddActiveConnection", {QStringList{device}, settings, point, "home", 2u});
+    ConnectToTheCafe(network);
     ASSERT_TRUE(NetworkStatus::InternetConnection());
     // The connection is found, and then the service hangs: the reading fails as a whole, rather than each of
     // the calls still to come waiting out a time of its own and the profile coming back with holes.

@@ -127,10 +127,12 @@ TEST(TerminalView, PastesWhatTheClipboardHoldsWithoutWaitingForItOnTheUIThread)
     QGuiApplication::clipboard()->setText("echo one\necho two");
     view.Screen().Focus();
     fixture.Shown.Key(Qt::Key_V, "V", Qt::ControlModifier | Qt::ShiftModifier);
-    // The program that owns the copy answers in its own time: the gesture is handled before the text arrives.
+    // The program that owns the copy answers in its own time: the gesture is handled before the text arrives,
+    // and what is typed meanwhile follows it.
+    fixture.Shown.Key(Qt::Key_Semicolon, ";");
     EXPECT_EQ(fixture.Written, "");
     ASSERT_TRUE(WaitUntil([&] { return !fixture.Written.isEmpty(); }));
-    EXPECT_EQ(fixture.Written, "echo one\recho two");
+    EXPECT_EQ(fixture.Written, "echo one\recho two;");
 
     // An empty clipboard pastes nothing.
     QGuiApplication::clipboard()->clear();
