@@ -47,7 +47,7 @@ struct State {
     std::unique_ptr<AgentSessionStore> Store;
     std::unique_ptr<AgentBridgeServer> Server;
     std::unique_ptr<Timer> Sweep;
-    /// Shared by the UI thread and the rollout loop.
+    /// Held around the rollout loop's polls. The watcher is set on the UI thread before the loop starts.
     std::mutex Gate;
     std::unique_ptr<AgentRolloutWatcher> Watcher;
     std::shared_ptr<RolloutLoop> Rollout;
@@ -123,11 +123,11 @@ AgentSessionStoreEnvironment Environment()
             });
     };
     environment.IsAlive = &AgentHostSystem::IsAlive;
+    // Not under the gate, which a poll holds while it reads files: the watcher guards this set itself, and only
+    // the UI thread, this one, sets the watcher.
     environment.FollowRollout = [](const QString& path) {
-        State& shared = Shared();
-        std::lock_guard guard(shared.Gate);
-        if (shared.Watcher)
-            shared.Watcher->MarkHookDriven(path);
+        if (AgentRolloutWatcher* watcher = Shared().Watcher.get())
+            watcher->MarkHookDriven(path);
     };
     environment.AlertRaised = [](const AgentAlert&) {
         if (AgentsService::Settings().PlaysSound)
@@ -254,7 +254,11 @@ void AgentsService::Start(SettingsStore& settings)
         LogActivity(store);
     });
     LogState(QStringLiteral("start"));
-    std::thread(RefreshRelay, Settings(), Paths(), BundledHook()).detach();
+    // On the pool, whose threads belong to Qt and are waited for at the end: a thread of its own, left to run
+    // on, would make Qt adopt it, and could still be writing an agent's file while the program ends.
+    RunInBackground(
+        *state.Owner,
+        [settings = Settings(), bundled = BundledHook()] { RefreshRelay(settings, Paths(), bundled); }, [] {});
 
     const UiDispatcher ui(*state.Owner);
     const std::string pipe = AgentPipe::Name();
