@@ -12,7 +12,7 @@ namespace {
 class PluginCameras : public Cameras {
 public:
     std::vector<Device> Devices() override { return Loaded().Devices(); }
-    /// The desktop has no privacy switch for the camera, so the plug-in is not loaded, on the UI thread, to ask.
+    /// The desktop has no privacy switch for the camera: the plug-in is not loaded on the UI thread to ask.
     bool AccessGranted() override { return true; }
     std::unique_ptr<Capture> Open(const QString& id, Sharing sharing) override
     {

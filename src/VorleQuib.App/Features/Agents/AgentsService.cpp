@@ -21,11 +21,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <QThread>
 
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 namespace VorleQuib {
 namespace {
@@ -37,7 +37,8 @@ struct RolloutLoop {
     std::mutex Lock;
     std::condition_variable Wake;
     bool Cancelled = false;
-    std::thread Thread;
+    /// Qt's own thread, since the loop makes file objects, which would make Qt adopt a thread of ours.
+    std::unique_ptr<QThread> Thread;
 };
 
 struct State {
@@ -254,8 +255,8 @@ void AgentsService::Start(SettingsStore& settings)
         LogActivity(store);
     });
     LogState(QStringLiteral("start"));
-    // On the pool, whose threads belong to Qt and are waited for at the end: a thread of its own, left to run
-    // on, would make Qt adopt it, and could still be writing an agent's file while the program ends.
+    // On the pool, whose threads Qt made itself: Qt adopts a thread of our own once a file object is made
+    // there, and one that ended a moment after the start brought the Windows build down now and then.
     RunInBackground(
         *state.Owner,
         [settings = Settings(), bundled = BundledHook()] { RefreshRelay(settings, Paths(), bundled); }, [] {});
@@ -286,7 +287,9 @@ void AgentsService::Start(SettingsStore& settings)
         state.Watcher = std::make_unique<AgentRolloutWatcher>(SessionsFolder());
     }
     state.Rollout = std::make_shared<RolloutLoop>();
-    state.Rollout->Thread = std::thread(RunRollout, state.Rollout, ui);
+    state.Rollout->Thread.reset(QThread::create(RunRollout, state.Rollout, ui));
+    state.Rollout->Thread->setObjectName(QStringLiteral("agents rollout"));
+    state.Rollout->Thread->start();
     Log::Info("agents: listening on pipe {0}", QString::fromStdString(pipe));
 }
 
@@ -302,8 +305,8 @@ void AgentsService::Stop()
         }
         state.Rollout->Wake.notify_all();
         // A poll in progress finishes its files first, which takes a moment; what it posts is dropped.
-        if (state.Rollout->Thread.joinable())
-            state.Rollout->Thread.join();
+        if (state.Rollout->Thread)
+            state.Rollout->Thread->wait();
         state.Rollout.reset();
     }
     if (state.Store)
