@@ -107,7 +107,7 @@ function(vorlequib_program name)
     add_dependencies(${name} AppFolder)
 endfunction()
 
-set(VORLEQUIB_TESTS_WITH_SYSTEM_SOUND Platform.SoundFile.Tests App.Features.Productivity.Tests)
+set(VORLEQUIB_TESTS_WITH_SYSTEM_SOUND Platform.SoundFile.Tests Platform.AgentHost.Tests App.Features.Productivity.Tests)
 
 # vorlequib_tests(NAME FOLDER USES targets... [LEAVE_OUT subfolders...])
 # A GoogleTest program of the sources in FOLDER. CTest runs it on a throw-away desktop of its own.
@@ -126,7 +126,7 @@ function(vorlequib_tests name folder)
     add_dependencies(tests ${name})
     add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tools/desktop ${VORLEQUIB_DESKTOP_OPTIONS} $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES LABELS unit TIMEOUT 300)
-    # The two that play and decode sound through GLib, libpulse and Qt Multimedia, whose own allocations the leak
+    # Those that play and decode sound through GLib, libpulse and Qt Multimedia, whose own allocations the leak
     # checker reports at exit; the suppressions are broad, so no other test program gets them.
     if(VORLEQUIB_SANITIZE AND name IN_LIST VORLEQUIB_TESTS_WITH_SYSTEM_SOUND)
         set_tests_properties(${name} PROPERTIES

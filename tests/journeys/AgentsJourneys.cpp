@@ -4,6 +4,7 @@
 // are used.
 
 #include "support/Journey.h"
+#include "support/OpusencNote.h"
 #include "support/PanelJourney.h"
 #include "support/SeededData.h"
 
@@ -12,7 +13,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 using namespace VorleQuib;
 
@@ -118,6 +121,15 @@ void ClickOn(Journey& journey, const AccessibleElement& element)
     journey.Click(element.Centre());
 }
 
+/// Output of a command of the desktop, trimmed.
+QString Output(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
 /// Connects Claude from its row of the settings window.
 void Connect(Journey& journey)
 {
@@ -164,6 +176,23 @@ TEST(Agents, FollowsATurnFromTheRelayAndAnswersARequestAndAQuestion)
         "\n");
     Journey journey(Options({"--settings:Agents"}));
     Connect(journey);
+    // Each alert plays the desktop's notification sound, here from a sound theme of the user's own.
+    std::optional<AccessibleElement> playSound;
+    journey.WaitFor([&] {
+        for (const AccessibleElement& element : journey.Elements())
+            if (element.Name == "Play a sound" && element.Role == "check box" && !element.Bounds.isEmpty())
+                playSound = element;
+        return playSound.has_value();
+    });
+    ASSERT_TRUE(playSound) << LogOf(journey);
+    ClickOn(journey, *playSound);
+    EXPECT_TRUE(journey.WaitFor([&] {
+        static const QRegularExpression on(R"("playsSound"\s*:\s*true)");
+        return on.match(QString::fromUtf8(ReadFile(journey.DataFolder() + "/settings.json"))).hasMatch();
+    })) << LogOf(journey);
+    const QString sounds = QFileInfo(journey.DataFolder()).path() + "/sounds/freedesktop";
+    WriteFile(sounds + "/index.theme", "[Sound Theme]\nName=Default\nDirectories=stereo\n");
+    WriteFile(sounds + "/stereo/message-new-instant.oga", Testing::OpusencNote());
     const QString transcript =
         QStringLiteral(R"("transcript_path":"%1")").arg(InEvent(QDir::homePath() + "/shop/transcript.jsonl"));
 
@@ -198,6 +227,12 @@ TEST(Agents, FollowsATurnFromTheRelayAndAnswersARequestAndAQuestion)
               R"("tool_name":"Bash","tool_input":{"command":"rm -rf build","description":"Clean the build"})"));
     const AccessibleElement allow = journey.Get("Allow");
     journey.Screenshot("permission-shown");
+    // The sound server shows the sound's stream while it plays; Windows programs under Wine cannot list them.
+    if (!Journey::UnderWine()) {
+        EXPECT_TRUE(journey.WaitFor([] {
+            return !Output("pactl", {"list", "short", "sink-inputs"}).isEmpty();
+        })) << LogOf(journey);
+    }
     ClickOn(journey, allow);
     journey.Screenshot("permission");
     EXPECT_TRUE(request.Running()) << LogOf(journey);
@@ -232,19 +267,6 @@ TEST(Agents, FollowsATurnFromTheRelayAndAnswersARequestAndAQuestion)
     EXPECT_TRUE(answer.contains(R"("release")")) << answer.toStdString();
     journey.Screenshot("answered");
 }
-
-namespace {
-
-/// Output of a command of the desktop, trimmed.
-QString Output(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-} // namespace
 
 TEST(Agents, RepliesIntoTheAgentsTerminalOpensItAndForgetsTheSessionWhenTheAgentEnds)
 {

@@ -14,6 +14,9 @@ namespace VorleQuib {
 namespace {
 
 constexpr std::int64_t HeadBytes = 65'536;
+/// The longest first line read to find the session: its "session_meta" carries the session's instructions,
+/// which can outgrow the first piece.
+constexpr std::int64_t FirstLineBytes = 4 * 1024 * 1024;
 constexpr std::int64_t TailBytes = 524'288;
 
 /// Paths compare without regard to case.
@@ -182,7 +185,17 @@ void AgentRolloutWatcher::FirstSight(const QString& path, std::int64_t length, s
     const std::unique_ptr<QFile> file = AgentFiles::OpenShared(path);
     if (!file)
         return;
-    const std::string head = AgentFiles::ReadFrom(*file, 0, std::min(HeadBytes, length));
+    std::string head = AgentFiles::ReadFrom(*file, 0, std::min(HeadBytes, length));
+    // A first line longer than the first piece is read on, in pieces, up to its end.
+    while (head.find('\n') == std::string::npos &&
+           std::int64_t(head.size()) < std::min(FirstLineBytes, length) &&
+           file->error() == QFileDevice::NoError) {
+        const std::string more = AgentFiles::ReadFrom(*file, std::int64_t(head.size()),
+                                                      std::min(HeadBytes, length - std::int64_t(head.size())));
+        if (more.empty())
+            break;
+        head += more;
+    }
     if (file->error() != QFileDevice::NoError)
         return;
     if (const std::vector<std::string_view> lines = AgentJson::Lines(head); !lines.empty())

@@ -427,11 +427,12 @@ void AgentSessionStore::Acknowledge(const QString& sessionId)
 void AgentSessionStore::SetHost(const QString& sessionId, const AgentHost& host, const QString& title)
 {
     resolvingHosts_.erase(sessionId);
-    if (AgentSession* session = Find(sessionId)) {
-        session->Host = host;
-        if (!title.isEmpty())
-            session->Title = title;
-    }
+    AgentSession* session = Find(sessionId);
+    if (!session)
+        return;
+    session->Host = host;
+    if (!title.isEmpty())
+        session->Title = title;
     emit Changed();
 }
 
@@ -539,8 +540,11 @@ std::optional<QString> AgentSessionStore::ReadablePrompt(const std::optional<QSt
             QStringLiteral(
                 "<(system-reminder|system-note|local-command-caveat|local-command-stdout|session-context|"
                 "untrusted-[\\w-]*|command-[\\w-]*)\\b[^>]*>.*?</\\1\\s*>"),
-            QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-        static const QRegularExpression tags(QStringLiteral("</?[A-Za-z][\\w:.-]*(\\s[^<>]*)?/?>"));
+            QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption |
+                QRegularExpression::UseUnicodePropertiesOption);
+        // Letters of any script count in a tag's name.
+        static const QRegularExpression tags(QStringLiteral("</?[A-Za-z][\\w:.-]*(\\s[^<>]*)?/?>"),
+                                             QRegularExpression::UseUnicodePropertiesOption);
         prompt.remove(blocks);
         prompt.replace(tags, QStringLiteral("\n"));
         QStringList lines;

@@ -35,7 +35,8 @@ bool ModifierHeld();
 bool SendPaste();
 bool SendEnter();
 
-/// The system's notification sound, asynchronously and silent when it has none; false when it did not start.
+/// The system's notification sound (the desktop's sound theme on Linux), asynchronously and silent when it has
+/// none; false when it did not start. UI thread.
 bool PlayNotificationSound();
 
 /// Shows the folder in the file manager; nothing when it started, else the reason. UI thread.

@@ -1,7 +1,15 @@
 #include "VorleQuib.Platform/AgentHost/AgentHostSystem.h"
 
+#include "VorleQuib.Core/Basics/Background.h"
+#include "VorleQuib.Core/Basics/Errors.h"
+#include "VorleQuib.Core/Basics/Log.h"
+#include "VorleQuib.Core/Shell/SoundTheme.h"
 #include "VorleQuib.Platform/Shell/ShellOpen.h"
+#include "VorleQuib.Platform/SoundFile/SoundFile.h"
+#include "VorleQuib.Platform/X11/XSettings.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 #include <xcb/xcb.h>
@@ -130,6 +138,60 @@ bool Press(std::initializer_list<std::pair<std::uint32_t, bool>> keys)
     return sent;
 }
 
+/// The sound theme's notification, decoded on the pool and played on the UI thread; a new one ends the last.
+/// Lives with the application, so that the sound stops on the UI thread when the program ends.
+class NotificationSound : public QObject {
+public:
+    static void Play(SoundTheme::Search search)
+    {
+        static QPointer<NotificationSound> shared;
+        if (!shared)
+            shared = new NotificationSound(QCoreApplication::instance());
+        shared->Start(std::move(search));
+    }
+
+private:
+    using QObject::QObject;
+    std::unique_ptr<SoundFilePlayer> player_;
+
+    void Start(SoundTheme::Search search)
+    {
+        RunInBackground(
+            *this,
+            [search = std::move(search)] {
+                const std::optional<QString> file =
+                    SoundTheme::Find(search, QStringLiteral("message-new-instant"));
+                return file ? std::optional(DecodeSoundFile(*file)) : std::nullopt;
+            },
+            [this](std::optional<DecodedSound> sound) {
+                player_.reset();
+                if (!sound)
+                    return;
+                player_ = std::make_unique<SoundFilePlayer>(
+                    std::move(*sound), PlaybackCategory::Alerts, [](std::exception_ptr failure) {
+                        try {
+                            std::rethrow_exception(failure);
+                        } catch (const std::exception& error) {
+                            Log::Info("sound: the notification sound stopped: {0}", error.what());
+                        }
+                    });
+            },
+            [](const std::exception& error) {
+                Log::Info("sound: the notification sound did not play: {0}", error.what());
+            });
+    }
+};
+
+/// The data folders of the desktop's conventions, the user's first.
+QStringList DataFolders()
+{
+    const QString home = qEnvironmentVariable("XDG_DATA_HOME");
+    const QString system = qEnvironmentVariable("XDG_DATA_DIRS");
+    return QStringList{home.isEmpty() ? QDir::homePath() + "/.local/share" : home} +
+           (system.isEmpty() ? QStringLiteral("/usr/local/share:/usr/share") : system)
+               .split(u':', Qt::SkipEmptyParts);
+}
+
 } // namespace
 
 std::uintptr_t MainWindow(std::int32_t processId)
@@ -245,8 +307,17 @@ bool SendEnter()
 
 bool PlayNotificationSound()
 {
-    // X11 has no named system sounds.
-    return false;
+    X11::Connection* connection = X11::Connection::Get();
+    const X11::XSettings::Values settings =
+        connection ? X11::XSettings::Read(*connection) : X11::XSettings::Values();
+    // The desktop's switch for event sounds, when its settings daemon runs.
+    if (const auto enabled = settings.Integers.find(QStringLiteral("Net/EnableEventSounds"));
+        enabled != settings.Integers.end() && enabled->second == 0)
+        return false;
+    const auto theme = settings.Texts.find(QStringLiteral("Net/SoundThemeName"));
+    SoundTheme::Search search{theme != settings.Texts.end() ? theme->second : QString(), DataFolders()};
+    NotificationSound::Play(std::move(search));
+    return true;
 }
 
 std::optional<QString> OpenFolder(const QString& folder)

@@ -12,7 +12,8 @@ namespace {
 class PluginCameras : public Cameras {
 public:
     std::vector<Device> Devices() override { return Loaded().Devices(); }
-    bool AccessGranted() override { return Loaded().AccessGranted(); }
+    /// The desktop has no privacy switch for the camera: the plug-in is not loaded on the UI thread to ask.
+    bool AccessGranted() override { return true; }
     std::unique_ptr<Capture> Open(const QString& id, Sharing sharing) override
     {
         return Loaded().Open(id, sharing);

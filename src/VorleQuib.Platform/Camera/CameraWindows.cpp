@@ -10,6 +10,8 @@
 #include <mfreadwrite.h>
 
 #include <atomic>
+#include <cwchar>
+#include <string>
 #include <thread>
 
 namespace VorleQuib::Camera {
@@ -197,20 +199,31 @@ public:
         return devices;
     }
 
-    /// The user's privacy choice for the camera: refused when it reads "Deny".
+    /// The privacy choices for the camera: refused when the machine's, the user's or the user's choice for
+    /// desktop programs reads "Deny".
     bool AccessGranted() override
     {
-        wchar_t value[16] = {};
-        DWORD size = sizeof value;
-        const LSTATUS status = RegGetValueW(
-            HKEY_CURRENT_USER,
-            L"Software\\Microsoft\\Windows\\CurrentVersion\\CapabilityAccessManager\\ConsentStore\\webcam",
-            L"Value", RRF_RT_REG_SZ, nullptr, value, &size);
-        if (status == ERROR_FILE_NOT_FOUND)
-            return true;
-        if (status != ERROR_SUCCESS)
-            throw std::runtime_error("cannot read the camera's privacy setting");
-        return std::wstring_view(value) != L"Deny";
+        constexpr const wchar_t* Key =
+            L"Software\\Microsoft\\Windows\\CurrentVersion\\CapabilityAccessManager\\ConsentStore\\webcam";
+        const struct {
+            HKEY Root;
+            const wchar_t* SubKey;
+        } choices[] = {
+            {HKEY_LOCAL_MACHINE, nullptr}, {HKEY_CURRENT_USER, nullptr}, {HKEY_CURRENT_USER, L"NonPackaged"}};
+        for (const auto& [root, subKey] : choices) {
+            const std::wstring path = subKey ? std::wstring(Key) + L"\\" + subKey : std::wstring(Key);
+            wchar_t value[16] = {};
+            DWORD size = sizeof value;
+            const LSTATUS status =
+                RegGetValueW(root, path.c_str(), L"Value", RRF_RT_REG_SZ, nullptr, value, &size);
+            if (status == ERROR_FILE_NOT_FOUND || status == ERROR_PATH_NOT_FOUND)
+                continue;
+            if (status != ERROR_SUCCESS)
+                throw std::runtime_error("cannot read the camera's privacy setting");
+            if (_wcsicmp(value, L"Deny") == 0)
+                return false;
+        }
+        return true;
     }
 
     /// Media Foundation opens a camera beside other programs where the driver allows it; both ways of sharing

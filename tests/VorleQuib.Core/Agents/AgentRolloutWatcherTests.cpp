@@ -90,6 +90,19 @@ TEST(AgentRolloutWatcher, ReplaysOnlyATurnThatStillRunsWhenFirstSeen)
     EXPECT_TRUE(fresh.Poll(home.Time).empty());
 }
 
+// The session's first record carries its instructions, which can be longer than the first piece read.
+TEST(AgentRolloutWatcher, FindsTheSessionInAFirstLineOfAnyLength)
+{
+    CodexHome home;
+    const std::string instructions(300'000, 'x');
+    home.Append("rollout-long.jsonl", R"({"type":"session_meta","payload":{"id":"th9","instructions":")" +
+                                          instructions + R"(","cwd":"/work/app"}})" + "\n" + Started + Prompt);
+    const std::vector<Json> events = home.Watcher.Poll(home.Time);
+    ASSERT_EQ(home.Names(events), std::vector<std::string>{"UserPromptSubmit"});
+    EXPECT_EQ(events[0]["session_id"].AsString(), "th9");
+    EXPECT_EQ(events[0]["prompt"].AsString(), "Fix it");
+}
+
 TEST(AgentRolloutWatcher, SplitsFileChangesAndStopsAtHookDrivenAndSubAgentFiles)
 {
     CodexHome home;

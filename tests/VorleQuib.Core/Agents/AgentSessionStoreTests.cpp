@@ -318,6 +318,7 @@ TEST(AgentSessionStore, AcknowledgingAndReplyingMoveTheSessionOn)
     const int before = f.Changes;
     f.Store.NoteReplySent("   ", "s1");
     f.Store.NoteReplySent("go on", "missing");
+    f.Store.SetHost("missing", {.AgentPid = 7}, "gone");
     EXPECT_EQ(f.Changes, before);
     f.Store.NoteReplySent("  go on ", "s1");
     EXPECT_EQ(f.Session().Prompt, "go on");
@@ -334,6 +335,7 @@ TEST(AgentSessionStore, MakesPromptsAndMessagesReadable)
         AgentSessionStore::ReadablePrompt(
             "<system-reminder>\nignore\n</system-reminder>\n<command-name>x</command-name>  Fix <b>it</b>\n"),
         "Fix\nit");
+    EXPECT_EQ(AgentSessionStore::ReadablePrompt("<command-née>x</command-née><tag-été>Fix</tag-été>"), "Fix");
     EXPECT_EQ(AgentSessionStore::ReadablePrompt("Keep <b>markup</b>"), "Keep <b>markup</b>");
     EXPECT_EQ(AgentSessionStore::ReadablePrompt("  "), std::nullopt);
     EXPECT_EQ(AgentSessionStore::FirstLine("\r\n\nfirst\nsecond"), "first");

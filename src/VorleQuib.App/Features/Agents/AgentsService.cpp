@@ -21,11 +21,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <QThread>
 
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 namespace VorleQuib {
 namespace {
@@ -37,7 +37,8 @@ struct RolloutLoop {
     std::mutex Lock;
     std::condition_variable Wake;
     bool Cancelled = false;
-    std::thread Thread;
+    /// Qt's own thread, since the loop makes file objects, which would make Qt adopt a thread of ours.
+    std::unique_ptr<QThread> Thread;
 };
 
 struct State {
@@ -47,7 +48,7 @@ struct State {
     std::unique_ptr<AgentSessionStore> Store;
     std::unique_ptr<AgentBridgeServer> Server;
     std::unique_ptr<Timer> Sweep;
-    /// Shared by the UI thread and the rollout loop.
+    /// Held around the rollout loop's polls. The watcher is set on the UI thread before the loop starts.
     std::mutex Gate;
     std::unique_ptr<AgentRolloutWatcher> Watcher;
     std::shared_ptr<RolloutLoop> Rollout;
@@ -123,11 +124,11 @@ AgentSessionStoreEnvironment Environment()
             });
     };
     environment.IsAlive = &AgentHostSystem::IsAlive;
+    // Not under the gate, which a poll holds while it reads files: the watcher guards this set itself, and only
+    // the UI thread, this one, sets the watcher.
     environment.FollowRollout = [](const QString& path) {
-        State& shared = Shared();
-        std::lock_guard guard(shared.Gate);
-        if (shared.Watcher)
-            shared.Watcher->MarkHookDriven(path);
+        if (AgentRolloutWatcher* watcher = Shared().Watcher.get())
+            watcher->MarkHookDriven(path);
     };
     environment.AlertRaised = [](const AgentAlert&) {
         if (AgentsService::Settings().PlaysSound)
@@ -254,7 +255,11 @@ void AgentsService::Start(SettingsStore& settings)
         LogActivity(store);
     });
     LogState(QStringLiteral("start"));
-    std::thread(RefreshRelay, Settings(), Paths(), BundledHook()).detach();
+    // On the pool, whose threads Qt made itself: Qt adopts a thread of our own once a file object is made
+    // there, and one that ended a moment after the start brought the Windows build down now and then.
+    RunInBackground(
+        *state.Owner,
+        [settings = Settings(), bundled = BundledHook()] { RefreshRelay(settings, Paths(), bundled); }, [] {});
 
     const UiDispatcher ui(*state.Owner);
     const std::string pipe = AgentPipe::Name();
@@ -282,7 +287,9 @@ void AgentsService::Start(SettingsStore& settings)
         state.Watcher = std::make_unique<AgentRolloutWatcher>(SessionsFolder());
     }
     state.Rollout = std::make_shared<RolloutLoop>();
-    state.Rollout->Thread = std::thread(RunRollout, state.Rollout, ui);
+    state.Rollout->Thread.reset(QThread::create(RunRollout, state.Rollout, ui));
+    state.Rollout->Thread->setObjectName(QStringLiteral("agents rollout"));
+    state.Rollout->Thread->start();
     Log::Info("agents: listening on pipe {0}", QString::fromStdString(pipe));
 }
 
@@ -298,8 +305,8 @@ void AgentsService::Stop()
         }
         state.Rollout->Wake.notify_all();
         // A poll in progress finishes its files first, which takes a moment; what it posts is dropped.
-        if (state.Rollout->Thread.joinable())
-            state.Rollout->Thread.join();
+        if (state.Rollout->Thread)
+            state.Rollout->Thread->wait();
         state.Rollout.reset();
     }
     if (state.Store)

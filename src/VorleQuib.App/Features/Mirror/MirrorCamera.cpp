@@ -3,6 +3,8 @@
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Ui/Controls/Image.h"
 
+#include <mutex>
+
 namespace VorleQuib {
 
 namespace {
@@ -31,6 +33,30 @@ void CloseQuietly(std::unique_ptr<Camera::Capture> capture, bool previewing)
         Log::Info("mirror: stop failed: {0}", error.what());
     }
 }
+
+/// The camera's latest frame that the UI thread has not shown yet, handed over from the camera's thread.
+class NewestFrame {
+public:
+    /// Keeps `frame` in place of any frame still waiting; true when nothing was waiting, so that one post to
+    /// the UI thread is due.
+    bool Put(const QImage& frame)
+    {
+        const std::scoped_lock guard(lock_);
+        const bool wasEmpty = frame_.isNull();
+        frame_ = frame;
+        return wasEmpty;
+    }
+
+    QImage Take()
+    {
+        const std::scoped_lock guard(lock_);
+        return std::exchange(frame_, QImage());
+    }
+
+private:
+    std::mutex lock_;
+    QImage frame_;
+};
 
 } // namespace
 
@@ -152,14 +178,20 @@ void MirrorCamera::Opened(std::uint32_t generation, std::unique_ptr<Camera::Capt
         }
         const UiDispatcher ui(*this);
         auto notified = std::make_shared<bool>(false);
+        auto newest = std::make_shared<NewestFrame>();
         QPointer<MirrorCamera> self(this);
         capture->StartPreview(
             source,
-            [ui, self, generation, element, notified, notify](const QImage& frame) {
-                ui.Post([self, generation, element, notified, notify, frame] {
+            [ui, self, generation, element, notified, notify, newest](const QImage& frame) {
+                // A UI thread slower than the camera shows the newest frame; the others are dropped here
+                // rather than queued.
+                if (!newest->Put(frame))
+                    return;
+                ui.Post([self, generation, element, notified, notify, newest] {
+                    const QImage shown = newest->Take();
                     if (!self || self->generation_ != generation || !element)
                         return;
-                    element->SetSource(frame);
+                    element->SetSource(shown);
                     if (!*notified) {
                         *notified = true;
                         if (notify)

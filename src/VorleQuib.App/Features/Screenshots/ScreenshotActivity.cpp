@@ -190,11 +190,13 @@ std::unique_ptr<LiveActivityViews> ScreenshotResultPresenter::CreateViews(const 
     });
 
     auto loaded = std::make_shared<QString>();
+    // The decoding of the picture shown last: a slow one of an earlier capture must not land on a later card.
+    auto loading = std::make_shared<std::stop_source>();
     views->Card = padded;
     views->Controls = {&open, &reveal};
     views->Click = [] { ScreenshotActivity::Open(); };
-    views->Update = [padded, &image, &failure, &badge, &actions, &title, &subtitle, &detail,
-                     loaded](const ClosedPill& pill) {
+    views->Update = [padded, &image, &failure, &badge, &actions, &title, &subtitle, &detail, loaded,
+                     loading](const ClosedPill& pill) {
         const auto& current = Shared().Current;
         if (!current)
             return;
@@ -224,8 +226,9 @@ std::unique_ptr<LiveActivityViews> ScreenshotResultPresenter::CreateViews(const 
             if (*loaded != *current->Path) {
                 *loaded = *current->Path;
                 image.ClearSource();
-                ScreenshotParts::LoadAsync(*current->Path, image, 272,
-                                           QStringLiteral("screenshots: no card preview for "));
+                loading->request_stop();
+                *loading = ScreenshotParts::LoadAsync(*current->Path, image, 272,
+                                                      QStringLiteral("screenshots: no card preview for "));
             }
             padded->SetToolTip(QDir::toNativeSeparators(*current->Path) + u'\n' +
                                Strings::Get("ScreenshotDoneClick"));
@@ -234,6 +237,7 @@ std::unique_ptr<LiveActivityViews> ScreenshotResultPresenter::CreateViews(const 
             title.SetForeground(ActivityVisuals::Brush(ActivityVisuals::Red, 1));
             subtitle.SetText(Strings::Get("ScreenshotDoneFailedInfo"));
             detail.SetText({});
+            loading->request_stop();
             image.ClearSource();
             loaded->clear();
             padded->SetToolTip({});

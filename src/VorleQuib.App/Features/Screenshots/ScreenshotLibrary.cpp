@@ -60,7 +60,7 @@ void ScreenshotLibrary::Rearm()
         return;
     // The folder may be gone with the watcher: both are made again, and what went unreported is found by
     // listing.
-    Watch("screenshots: cannot re-arm the watcher of {0}: {1}");
+    Watch("screenshots: cannot re-arm the watcher: {1}");
     QueueReload();
 }
 

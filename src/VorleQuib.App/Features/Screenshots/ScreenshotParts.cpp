@@ -39,8 +39,8 @@ QString ScreenshotParts::Age(const Screenshot& screenshot)
     return Strings::Format(key != Keys.end() ? key->second : QStringLiteral("ScreenshotAgeNow"), age.Count);
 }
 
-void ScreenshotParts::LoadAsync(const QString& path, Image& image, std::uint32_t decodeWidth,
-                                const QString& logPrefix)
+std::stop_source ScreenshotParts::LoadAsync(const QString& path, Image& image, std::uint32_t decodeWidth,
+                                            const QString& logPrefix)
 {
     QPointer<Image> target(&image);
     // Decoded to the width asked for, in physical pixels, so that a large screenshot costs little memory.
@@ -49,7 +49,7 @@ void ScreenshotParts::LoadAsync(const QString& path, Image& image, std::uint32_t
         return view ? view->devicePixelRatioF() : 1.0;
     }();
     const int pixels = int(decodeWidth * ratio);
-    RunInBackground(
+    return RunInBackground(
         image,
         [path, pixels] {
             QImageReader reader(path);

@@ -3,6 +3,7 @@
 #include "VorleQuib.Core/Screenshots/Screenshot.h"
 
 #include <cstdint>
+#include <stop_token>
 
 namespace VorleQuib {
 
@@ -22,10 +23,10 @@ QString Age(const Screenshot& screenshot);
 Element* Tile(const Screenshot& screenshot, double width, double height, double cornerRadius, IVorleHost& host,
               std::uint32_t decodeWidth);
 
-/// Decodes the file on the pool and shows it in `image`, which may go meanwhile. `logPrefix` starts the
-/// failure's log line.
-void LoadAsync(const QString& path, Image& image, std::uint32_t decodeWidth,
-               const QString& logPrefix = QStringLiteral("screenshots: no preview for "));
+/// Decodes the file on the pool and shows it in `image`, which may go meanwhile, unless a stop is requested
+/// through the result first. `logPrefix` starts the failure's log line.
+std::stop_source LoadAsync(const QString& path, Image& image, std::uint32_t decodeWidth,
+                           const QString& logPrefix = QStringLiteral("screenshots: no preview for "));
 
 void Open(const Screenshot& screenshot);
 /// The image and the file, on the clipboard.

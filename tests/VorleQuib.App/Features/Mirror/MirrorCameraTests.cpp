@@ -48,6 +48,30 @@ TEST(MirrorCamera, ShowsFramesAndReleasesTheCameraOnStop)
     EXPECT_EQ(run.Notified, 1);
 }
 
+TEST(MirrorCamera, AUiThreadBehindTheCameraShowsOnlyTheNewestFrame)
+{
+    auto cameras = std::make_shared<FedCameras>();
+    Image element;
+    int shown = 0;
+    element.SourceChanged.Add([&shown] { ++shown; });
+    MirrorCamera camera(cameras);
+    StartRun run;
+    Start(camera, "cam-a", element, run);
+    ASSERT_TRUE(WaitUntil([&] { return run.Result.has_value(); }));
+    ASSERT_EQ(*run.Result, MirrorCameraResult::Started);
+
+    // The frames arrive while the UI thread is busy; only the last of them is worth drawing.
+    for (int width = 1; width <= 30; ++width) {
+        QImage frame(width, 4, QImage::Format_RGB32);
+        frame.fill(Qt::blue);
+        cameras->Last.load()->Frame(frame);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return element.Source().width() == 30; }));
+    RunPendingEvents();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(run.Notified, 1);
+}
+
 TEST(MirrorCamera, AFailedPreviewStopStillReleasesTheCamera)
 {
     auto cameras = std::make_shared<FedCameras>();

@@ -2,6 +2,7 @@
 #include "VorleQuib.App/Features/LiveActivities/Visuals/ActivityVisuals.h"
 #include "VorleQuib.App/Features/Screenshots/ScreenshotActivity.h"
 #include "VorleQuib.App/Kit/Visuals.h"
+#include "VorleQuib.Core/Basics/Background.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Ui/Controls/Image.h"
 #include "VorleQuib.Ui/Shapes/Shape.h"
@@ -177,6 +178,22 @@ TEST_F(ScreenshotCardTest, ASecondCaptureReplacesTheFirstAndStartsItsTimeAgain)
     EXPECT_FALSE(Active());
     EXPECT_FALSE(ScreenshotActivity::Current());
     EXPECT_EQ(ScreenshotActivity::ShownFor(), Seconds{});
+}
+
+// The first capture's picture is large and still decoding when the second one, small, is shown.
+TEST_F(ScreenshotCardTest, ASlowPictureOfAnEarlierCaptureNeverLandsOnALaterCard)
+{
+    QImage large(5000, 3000, QImage::Format_RGB32);
+    large.fill(Qt::red);
+    const QString first = folder_.Path("Screenshots/large.png");
+    QDir().mkpath(QFileInfo(first).path());
+    ASSERT_TRUE(large.save(first, "PNG"));
+    Show({first, CaptureKind::Screen, std::nullopt, false});
+    Show({Picture("small.png", Qt::blue), CaptureKind::Screen, std::nullopt, false});
+    ASSERT_TRUE(WaitUntil([&] { return Thumbnail().HasSource(); }));
+    ASSERT_TRUE(Background::Drain(Seconds(20)));
+    RunPendingEvents();
+    EXPECT_EQ(Thumbnail().Source().pixelColor(0, 0), QColor(Qt::blue));
 }
 
 // A file that went while its card showed is neither opened nor revealed: the card only goes.
