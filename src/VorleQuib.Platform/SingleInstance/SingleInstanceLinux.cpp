@@ -27,8 +27,8 @@ public:
         const QByteArray path = QFile::encodeName(LockPath());
         descriptor_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (descriptor_ < 0) {
-            // No other copy holds what cannot even be made: this one runs, unguarded, rather than leave silently
-            // as though another ran.
+            // No other copy holds what cannot even be made: this one runs, unguarded, rather than leave
+            // silently as though another ran.
             Log::Info("single instance: the lock {0} cannot be made ({1}); running without it",
                       QFile::decodeName(path), QString::fromLocal8Bit(::strerror(errno)));
             first_ = true;

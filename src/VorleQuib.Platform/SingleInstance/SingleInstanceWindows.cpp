@@ -13,8 +13,9 @@ public:
     {
         handle_ = ::CreateMutexW(nullptr, TRUE, L"Local\\VorleQuib.SingleInstance");
         const DWORD error = ::GetLastError();
-        // Access is denied to a mutex that a copy with other rights made: that copy runs. Any other failure means
-        // the claim cannot be made at all, and this copy runs unguarded rather than leave as though another ran.
+        // Access is denied to a mutex that a copy with other rights made: that copy runs. Any other failure
+        // means the claim cannot be made at all, and this copy runs unguarded rather than leave as though
+        // another ran.
         if (!handle_ && error != ERROR_ACCESS_DENIED) {
             Log::Info("single instance: the mutex cannot be made (error {0}); running without it",
                       QString::number(error));

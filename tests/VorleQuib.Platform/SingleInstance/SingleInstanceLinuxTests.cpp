@@ -8,8 +8,8 @@
 namespace VorleQuib {
 namespace {
 
-// A lock that cannot be made (its folder cannot exist: a file stands where it would be) must not read as another
-// copy that runs: the program would leave at once, silently, with no copy running at all.
+// A lock that cannot be made (its folder cannot exist: a file stands where it would be) must not read as
+// another copy that runs: the program would leave at once, silently, with no copy running at all.
 TEST(SingleInstanceOnLinux, ALockThatCannotBeMadeLetsThisCopyRun)
 {
     QTemporaryDir folder;
