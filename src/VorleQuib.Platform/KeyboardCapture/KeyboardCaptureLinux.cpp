@@ -230,6 +230,9 @@ void Grab::Key(const xcb_key_press_event_t& event, bool released)
         CaptureEvents::Deliver(key);
     } catch (const std::exception& error) {
         Log::Info("keyboard capture: key failed: {0}", TypeName(typeid(error)));
+    } catch (...) {
+        // Nothing may leave into the system's hook chain or the event loop.
+        Log::Info("keyboard capture: key failed: unknown error");
     }
 }
 

@@ -82,15 +82,8 @@ private:
 /// The scale that Qt draws a monitor at: the device pixel ratio of the screen in the same place.
 double ScaleAt(const PixelRect& bounds, const QString& name)
 {
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        const double ratio = screen->devicePixelRatio();
-        const QRect logical = screen->geometry();
-        const bool samePlace =
-            std::lround(logical.x() * ratio) == bounds.Left && std::lround(logical.y() * ratio) == bounds.Top;
-        if (screen->name() == name || samePlace)
-            return ratio;
-    }
-    return 1.0;
+    const QScreen* screen = ScreenOf(name, bounds);
+    return screen ? screen->devicePixelRatio() : 1.0;
 }
 
 QString DisplayNameOf(const QString& deviceName)

@@ -36,17 +36,11 @@ QString Hex(std::uintptr_t handle)
     return QString::number(quint64(handle), 16).toUpper();
 }
 
-/// The screen of the framework that shows the display, found by its origin in pixels.
+/// The screen of the framework that shows the display, the primary one when none is found.
 QScreen* ScreenOf(const Desktop::Monitor& display)
 {
-    for (QScreen* screen : QGuiApplication::screens()) {
-        const QRect g = screen->geometry();
-        const double ratio = screen->devicePixelRatio();
-        if (std::lround(g.x() * ratio) == display.Bounds.Left &&
-            std::lround(g.y() * ratio) == display.Bounds.Top)
-            return screen;
-    }
-    return QGuiApplication::primaryScreen();
+    QScreen* screen = Desktop::ScreenOf(display.DeviceName, display.Bounds);
+    return screen ? screen : QGuiApplication::primaryScreen();
 }
 
 /// Tells the window when the system activates or deactivates it.
