@@ -27,6 +27,7 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include <cstring>
+#include <utility>
 
 #include <unistd.h>
 
@@ -129,7 +130,7 @@ std::optional<QString> Grab::Open()
     if (xinput && xinput->present) {
         const auto version = TakeReplyOf(xcb_input_xi_query_version_reply(
             connection_, xcb_input_xi_query_version(connection_, 2, 2), nullptr));
-        if (version && (version->major_version > 2 || version->minor_version >= 2)) {
+        if (version && std::pair<int, int>(version->major_version, version->minor_version) >= std::pair(2, 2)) {
             xinput_ = xinput->major_opcode;
             struct {
                 xcb_input_event_mask_t Head;

@@ -8,6 +8,8 @@
 #include <xcb/randr.h>
 #include <xcb/xinput.h>
 
+#include <utility>
+
 namespace VorleQuib::Desktop {
 namespace {
 
@@ -176,7 +178,8 @@ public:
     explicit RawPresses(Connection& connection)
     {
         const X11::ExtensionInfo* xinput = connection.Query(X11::Extension::XInput);
-        if (!xinput || (xinput->MajorVersion < 3 && xinput->MinorVersion < 2))
+        // Raw presses on the root window whatever holds the pointer need version 2.2.
+        if (!xinput || std::pair(xinput->MajorVersion, xinput->MinorVersion) < std::pair(2u, 2u))
             return;
         const std::uint8_t opcode = xinput->MajorOpcode;
         struct {
