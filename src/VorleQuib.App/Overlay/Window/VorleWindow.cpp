@@ -10,6 +10,7 @@
 #include "VorleQuib.App/Overlay/Workspaces/QuibRevealPresenter.h"
 #include "VorleQuib.App/Overlay/Workspaces/WorkspaceHost.h"
 #include "VorleQuib.App/Overlay/Workspaces/WorkspaceSource.h"
+#include "VorleQuib.Core/Basics/Errors.h"
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Basics/Numbers.h"
 #include "VorleQuib.Core/Diagnostics/WorkAudit.h"
@@ -293,9 +294,8 @@ void VorleWindow::SetBackdrop(Element* backdrop, Element* overlay)
     try {
         if (composed_)
             RenderFrame(true);
-    } catch (const std::exception& error) {
-        Log::Info("overlay {0}: frame after the backdrop failed: {1}", Hex(Hwnd()),
-                  QString::fromUtf8(error.what()));
+    } catch (...) {
+        Log::Info("overlay {0}: frame after the backdrop failed: {1}", Hex(Hwnd()), CurrentMessage());
     }
     removeOld();
     Log::Info("overlay {0}: backdrop removed", Hex(Hwnd()));
@@ -487,16 +487,16 @@ void VorleWindow::Shutdown()
             footprintChanged_.Disconnect();
             if (FeatureRegistry::IsInitialized() && FeatureRegistry::Host().ClosedLayerRemoved)
                 FeatureRegistry::Host().ClosedLayerRemoved(*closedLayer_);
-        } catch (const std::exception& error) {
-            Log::Info("closed layer release failed: {0}", QString::fromUtf8(error.what()));
+        } catch (...) {
+            Log::Info("closed layer release failed: {0}", CurrentMessage());
         }
     }
     pollTimer_.stop();
     StopRendering();
     try {
         material_.reset();
-    } catch (const std::exception& error) {
-        Log::Info("vorle material dispose failed: {0}", QString::fromUtf8(error.what()));
+    } catch (...) {
+        Log::Info("vorle material dispose failed: {0}", CurrentMessage());
     }
     controller_->disconnect(this);
     native_.reset();
