@@ -1,6 +1,7 @@
 #include "VorleQuib.Ui/Controls/TextBox.h"
 #include "VorleQuib.Ui/Layout/Border.h"
 #include "VorleQuib.Ui/Layout/StackPanel.h"
+#include "VorleQuib.Ui/Popups/PopupAnchor.h"
 
 #include "Fixtures.h"
 
@@ -146,6 +147,8 @@ TEST(TextBox, MenuIsAPopUpOfTheWindowWhoseActionsEditTheBox)
     // Not drawn into the scene, where the view's edges would cut it off.
     EXPECT_EQ(menu->graphicsProxyWidget(), nullptr);
     EXPECT_EQ(menu->parentWidget(), &form.Shown);
+    // The window counts it open, as it does its other pop-ups, so that it is not closed under it.
+    EXPECT_TRUE(OpenPopups::AnyOver(&form.Shown));
     QAction* selectAll = nullptr;
     for (QAction* action : menu->actions()) {
         if (action->text().remove('&').startsWith("Select All"))
@@ -154,6 +157,21 @@ TEST(TextBox, MenuIsAPopUpOfTheWindowWhoseActionsEditTheBox)
     ASSERT_NE(selectAll, nullptr);
     selectAll->trigger();
     EXPECT_EQ(box.SelectedText(), "copy me");
+    menu->hide();
+    EXPECT_FALSE(OpenPopups::AnyOver(&form.Shown));
+
+    // A right click into the box is its own: what holds the box opens no menu of its own as well.
+    int rightTaps = 0;
+    form.Column.RightTapped.Add([&](TapArgs&) { ++rightTaps; });
+    form.Mouse(QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    form.Mouse(QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+    QCoreApplication::sendEvent(&form.Viewport(), &event);
+    RunPendingEvents();
+    EXPECT_EQ(rightTaps, 0);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<QMenu*>(widget); found && found->isVisible())
+            menu = found;
+    }
 
     // The menu dies with its box.
     QPointer<QMenu> open = menu;

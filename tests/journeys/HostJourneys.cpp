@@ -240,6 +240,23 @@ TEST(Host, TheDockSwitchesWorkspacesAndATextBoxOrAnOpenMenuKeepsThePanelOpen)
         journey.Click("Add a to-do");
         ASSERT_TRUE(journey.Find("New to-do")) << style << "\n" << LogOf(journey);
         journey.Type("abc");
+
+        // A right click into the box opens its own menu, and only that one.
+        // Its entries are named with their shortcuts: "Select All", a tab, "Ctrl+A".
+        const auto boxMenu = [&] {
+            return std::ranges::any_of(journey.Elements(), [](const AccessibleElement& element) {
+                return element.Name.startsWith("Select All");
+            });
+        };
+        journey.RightClick("New to-do");
+        ASSERT_TRUE(journey.WaitFor(boxMenu)) << style << "\n" << LogOf(journey);
+        EXPECT_FALSE(journey.Find(QString::fromUtf8("Settings\u2026"), 1s))
+            << style << ": the overlay's menu too";
+        journey.Screenshot(style + "-text-box-menu");
+        journey.Keys("Escape");
+        EXPECT_TRUE(journey.WaitFor([&] { return !boxMenu(); })) << style;
+        EXPECT_EQ(closings(), closed) << style << ": the panel closed under the box's menu";
+
         journey.Keys("Escape");
         journey.Screenshot(style + "-escape-in-text-box");
         EXPECT_FALSE(journey.WaitFor([&] { return closings() > closed; }, 2s))

@@ -83,8 +83,16 @@ void RecordCtrlAltKForTheTrayAndRefuseCtrlC(Journey& journey, const QString& reg
 
     journey.Click(tray.Centre());
     ASSERT_TRUE(journey.WaitFor([&] { return Pixels(journey.Screenshot("recording"), outline, Accent) > 40; }));
-    // The refusal stays on screen while Ctrl is held.
+    // Modifiers held alone show as caps, as they are held: Ctrl + Shift in place of Ctrl + Alt + K.
     journey.HoldKeys("ctrl");
+    journey.HoldKeys("shift");
+    EXPECT_TRUE(journey.Find("KeyCap Shift")) << "Ctrl + Shift held";
+    EXPECT_TRUE(journey.WaitUntilGone("KeyCap K")) << "Ctrl + Shift held";
+    journey.Screenshot("modifiers-held");
+    journey.ReleaseKeys("shift");
+    EXPECT_TRUE(journey.WaitUntilGone("KeyCap Shift")) << "Shift let go";
+    EXPECT_TRUE(journey.Find("KeyCap Ctrl"));
+    // The refusal stays on screen while Ctrl is held.
     journey.Keys("c");
     EXPECT_TRUE(journey.WaitFor([&] {
         return Pixels(journey.Screenshot("refused"), RecorderArea(tray), Red) > redBefore + 100;

@@ -20,6 +20,17 @@ QString Describe(const std::exception& error)
     return TypeName(typeid(error)) + ": " + QString::fromUtf8(error.what());
 }
 
+QString CurrentMessage()
+{
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return QStringLiteral("unknown failure");
+    }
+}
+
 bool Guarded(const QString& prefix, const std::function<void()>& action) noexcept
 {
     try {

@@ -87,9 +87,12 @@ bool DbCommand::Next()
 
 int DbCommand::Execute()
 {
+    // The connection's count of changed rows stays as the last change left it: a statement that changes no row
+    // (a query, a table made, a change that matched nothing) would report that one's.
+    const sqlite3_int64 before = sqlite3_total_changes64(connection_);
     while (Next()) {
     }
-    return sqlite3_changes(connection_);
+    return sqlite3_total_changes64(connection_) == before ? 0 : sqlite3_changes(connection_);
 }
 
 bool DbCommand::IsNull(int column) const

@@ -1,6 +1,7 @@
 #include "VorleQuib.Core/Settings/GeneralSettings.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace VorleQuib {
 
@@ -20,12 +21,19 @@ bool GeneralSettings::CollapsesInFullscreen() const
 
 GeneralSettings GeneralSettings::Clamped() const
 {
+    // A value that is no number at all takes its default, as one that cannot be read does: the store could not
+    // write it.
+    const GeneralSettings defaults;
+    const auto clamp = [](double value, double low, double high, double fallback) {
+        return std::isfinite(value) ? std::clamp(value, low, high) : fallback;
+    };
     GeneralSettings clamped = *this;
-    clamped.HandleSize = {std::clamp(HandleSize.Width, 30.0, 250.0), std::clamp(HandleSize.Height, 1.0, 32.0)};
-    clamped.ContentPadding = std::clamp(ContentPadding, 0.0, 32.0);
-    clamped.GlassLevel = std::clamp(GlassLevel, 0.0, 1.0);
-    clamped.IslandWidthOffset = std::clamp(IslandWidthOffset, -24.0, 80.0);
-    clamped.IslandHeightOffset = std::clamp(IslandHeightOffset, -12.0, 24.0);
+    clamped.HandleSize = {clamp(HandleSize.Width, 30.0, 250.0, defaults.HandleSize.Width),
+                          clamp(HandleSize.Height, 1.0, 32.0, defaults.HandleSize.Height)};
+    clamped.ContentPadding = clamp(ContentPadding, 0.0, 32.0, defaults.ContentPadding);
+    clamped.GlassLevel = clamp(GlassLevel, 0.0, 1.0, defaults.GlassLevel);
+    clamped.IslandWidthOffset = clamp(IslandWidthOffset, -24.0, 80.0, defaults.IslandWidthOffset);
+    clamped.IslandHeightOffset = clamp(IslandHeightOffset, -12.0, 24.0, defaults.IslandHeightOffset);
     return clamped;
 }
 

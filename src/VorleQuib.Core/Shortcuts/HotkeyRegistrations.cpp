@@ -78,6 +78,23 @@ bool HotkeyRegistrations::Register(ShortcutDestination destination, const Shortc
     return false;
 }
 
+bool HotkeyRegistrations::Lost(int id)
+{
+    const auto registered =
+        std::ranges::find_if(registered_, [id](const auto& item) { return IdOf(item.first) == id; });
+    if (registered == registered_.end())
+        return false;
+    const ShortcutDestination destination = registered->first;
+    refused_[destination] = registered->second;
+    registered_.erase(registered);
+    statuses_[destination] = {.Destination = destination, .Issue = ShortcutIssue::InUse};
+    std::vector<ShortcutPlanEntry> plan;
+    for (const auto& [each, status] : statuses_)
+        plan.push_back(status);
+    Log::Info(Summary(plan));
+    return true;
+}
+
 void HotkeyRegistrations::UnregisterAll(const HotkeySystem& system)
 {
     const auto registered = std::exchange(registered_, {});

@@ -28,6 +28,11 @@ public:
     /// line tells what is registered.
     bool Apply(std::vector<ShortcutPlanEntry> plan, const HotkeySystem& system);
 
+    /// The system let go of the chord registered under `id` on its own (Linux, when a new keyboard layout has
+    /// no key for it): it counts as refused, so that it shows as in use and is tried again only when told.
+    /// Whether anything changed; then one line tells what is registered.
+    bool Lost(int id);
+
     /// Registers nothing until the next Apply; statuses stay.
     void UnregisterAll(const HotkeySystem& system);
     /// Every chord is tried again.

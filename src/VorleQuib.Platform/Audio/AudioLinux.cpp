@@ -173,8 +173,13 @@ Opened OpenMicrophone(std::int32_t sampleRate, const std::optional<QString>& dev
     CheckRate(sampleRate);
     auto session = std::make_unique<PulseSession>();
     auto device = session->Source(deviceId.value_or(QString()).toStdString());
-    if (!device)
+    // Without a microphone the server's default source is an output's monitor: recording it would capture what
+    // the speakers play. A monitor named on purpose is still opened.
+    if (!device) {
         device = session->Source(session->ServerDefaults().Source);
+        if (device && device->IsMonitor)
+            device.reset();
+    }
     if (!device)
         throw AudioError("no microphone");
     auto engine = std::make_shared<CaptureEngine>(std::move(session), "VorleQuib microphone",

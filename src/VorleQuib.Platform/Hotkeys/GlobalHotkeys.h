@@ -28,6 +28,10 @@ public:
     virtual int Register(int id, std::uint32_t modifiers, std::uint32_t virtualKey) = 0;
     /// 0, 1 when the id was not registered, or NotServed.
     virtual int Unregister(int id) = 0;
+
+    /// Called, on the UI thread, with the id of a chord that the system let go of by itself; it is no longer
+    /// registered. Only Linux does, when a new keyboard layout leaves a chord's key nowhere to be grabbed.
+    virtual void OnLost(std::function<void(int id)> lost) { (void)lost; }
 };
 
 } // namespace VorleQuib

@@ -73,6 +73,8 @@ public:
         return 0;
     }
 
+    void OnLost(std::function<void(int id)> lost) override { lost_ = std::move(lost); }
+
 private:
     struct Grab {
         xcb_keycode_t Code = 0;
@@ -127,6 +129,7 @@ private:
         const std::optional<X11::KeyboardMap> keyboard = X11::KeyboardMap::Read(connection_->Native());
         if (!keyboard)
             return;
+        std::vector<int> lost;
         for (auto grab = grabs_.begin(); grab != grabs_.end();) {
             const std::optional<Grab> moved = GrabOf(*keyboard, grab->second.Flags, grab->second.VirtualKey);
             if (moved && moved->Code == grab->second.Code && moved->Modifiers == grab->second.Modifiers) {
@@ -141,9 +144,14 @@ private:
                 continue;
             }
             Log::Info("hotkeys: {0} lost its key when the keyboard changed, error {1}", grab->first, result);
+            lost.push_back(grab->first);
             grab = grabs_.erase(grab);
         }
         connection_->Flush();
+        for (const int id : lost) {
+            if (lost_)
+                lost_(id);
+        }
     }
 
     bool Usable() const { return connection_ && !connection_->IsBroken(); }
@@ -205,6 +213,7 @@ private:
     };
 
     PressHandler pressed_;
+    std::function<void(int id)> lost_;
     X11::Connection* connection_;
     std::map<int, Grab> grabs_;
     std::set<xcb_keycode_t> held_;

@@ -27,6 +27,7 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include <cstring>
+#include <utility>
 
 #include <unistd.h>
 
@@ -129,7 +130,7 @@ std::optional<QString> Grab::Open()
     if (xinput && xinput->present) {
         const auto version = TakeReplyOf(xcb_input_xi_query_version_reply(
             connection_, xcb_input_xi_query_version(connection_, 2, 2), nullptr));
-        if (version && (version->major_version > 2 || version->minor_version >= 2)) {
+        if (version && std::pair<int, int>(version->major_version, version->minor_version) >= std::pair(2, 2)) {
             xinput_ = xinput->major_opcode;
             struct {
                 xcb_input_event_mask_t Head;
@@ -230,6 +231,9 @@ void Grab::Key(const xcb_key_press_event_t& event, bool released)
         CaptureEvents::Deliver(key);
     } catch (const std::exception& error) {
         Log::Info("keyboard capture: key failed: {0}", TypeName(typeid(error)));
+    } catch (...) {
+        // Nothing may leave into the system's hook chain or the event loop.
+        Log::Info("keyboard capture: key failed: unknown error");
     }
 }
 

@@ -79,6 +79,9 @@ LRESULT CALLBACK KeyboardProcedure(int code, WPARAM message, LPARAM data)
                                 .Shift = IsDown(VK_SHIFT)});
     } catch (const std::exception& error) {
         Log::Info("keyboard capture: key failed: {0}", TypeName(typeid(error)));
+    } catch (...) {
+        // Nothing may leave into the system's hook chain or the event loop.
+        Log::Info("keyboard capture: key failed: unknown error");
     }
     return 1;
 }

@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -25,7 +26,15 @@ public:
     {
         const QByteArray path = QFile::encodeName(LockPath());
         descriptor_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        first_ = descriptor_ >= 0 && ::flock(descriptor_, LOCK_EX | LOCK_NB) == 0;
+        if (descriptor_ < 0) {
+            // No other copy holds what cannot even be made: this one runs, unguarded, rather than leave
+            // silently as though another ran.
+            Log::Info("single instance: the lock {0} cannot be made ({1}); running without it",
+                      QFile::decodeName(path), QString::fromLocal8Bit(::strerror(errno)));
+            first_ = true;
+            return;
+        }
+        first_ = ::flock(descriptor_, LOCK_EX | LOCK_NB) == 0;
     }
 
     ~FileLock() override

@@ -1,5 +1,7 @@
 #include "VorleQuib.Platform/SingleInstance/SingleInstance.h"
 
+#include "VorleQuib.Core/Basics/Log.h"
+
 #include <windows.h>
 
 namespace VorleQuib {
@@ -10,8 +12,18 @@ public:
     NamedMutex()
     {
         handle_ = ::CreateMutexW(nullptr, TRUE, L"Local\\VorleQuib.SingleInstance");
+        const DWORD error = ::GetLastError();
+        // Access is denied to a mutex that a copy with other rights made: that copy runs. Any other failure
+        // means the claim cannot be made at all, and this copy runs unguarded rather than leave as though
+        // another ran.
+        if (!handle_ && error != ERROR_ACCESS_DENIED) {
+            Log::Info("single instance: the mutex cannot be made (error {0}); running without it",
+                      QString::number(error));
+            first_ = true;
+            return;
+        }
         // The creator asked for ownership; an existing mutex was opened without it.
-        first_ = handle_ && ::GetLastError() != ERROR_ALREADY_EXISTS;
+        first_ = handle_ && error != ERROR_ALREADY_EXISTS;
     }
 
     ~NamedMutex() override

@@ -2,6 +2,7 @@
 
 #include "VorleQuib.Platform/Window/PixelRect.h"
 
+#include <QRect>
 #include <QString>
 
 #include <chrono>
@@ -9,6 +10,8 @@
 #include <optional>
 #include <span>
 #include <vector>
+
+class QScreen;
 
 /// The desktop as the overlay sees it: the pointer, the keyboard's state, the foreground window and the
 /// monitors. Everything is in physical pixels; queries that fail give the empty or default values said below.
@@ -86,6 +89,24 @@ bool AdvancedEffectsEnabled();
 
 /// The connected monitors in the order in which the system lists them; `IsPrimary` marks the primary one.
 std::vector<Monitor> Monitors();
+
+/// A screen of the framework, as far as matching it with a monitor needs.
+struct ScreenPlace {
+    QString Name;
+    /// In the framework's units.
+    QRect Geometry;
+    double Ratio = 1.0;
+};
+
+/// Which of `screens` shows the monitor with the device name `name` at `bounds`: the one of that name (the
+/// device name on Windows, the output's on Linux, in any case), else the one whose top-left is the monitor's.
+/// The framework keeps a scaled screen's top-left in pixels and scales only its size, so the top-left is
+/// compared both as it stands and scaled. None when no screen fits.
+std::optional<std::size_t> ScreenIndexOf(std::span<const ScreenPlace> screens, const QString& name,
+                                         const PixelRect& bounds);
+
+/// The framework's screen that shows the monitor, as ScreenIndexOf finds it; null when none does.
+QScreen* ScreenOf(const QString& name, const PixelRect& bounds);
 
 /// The monitor that holds most of the window, or the nearest one; none when there are no monitors.
 std::optional<Monitor> MonitorOf(WindowHandle window);

@@ -8,6 +8,8 @@
 #include <xcb/randr.h>
 #include <xcb/xinput.h>
 
+#include <utility>
+
 namespace VorleQuib::Desktop {
 namespace {
 
@@ -82,15 +84,8 @@ private:
 /// The scale that Qt draws a monitor at: the device pixel ratio of the screen in the same place.
 double ScaleAt(const PixelRect& bounds, const QString& name)
 {
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        const double ratio = screen->devicePixelRatio();
-        const QRect logical = screen->geometry();
-        const bool samePlace =
-            std::lround(logical.x() * ratio) == bounds.Left && std::lround(logical.y() * ratio) == bounds.Top;
-        if (screen->name() == name || samePlace)
-            return ratio;
-    }
-    return 1.0;
+    const QScreen* screen = ScreenOf(name, bounds);
+    return screen ? screen->devicePixelRatio() : 1.0;
 }
 
 QString DisplayNameOf(const QString& deviceName)
@@ -183,7 +178,8 @@ public:
     explicit RawPresses(Connection& connection)
     {
         const X11::ExtensionInfo* xinput = connection.Query(X11::Extension::XInput);
-        if (!xinput || (xinput->MajorVersion < 3 && xinput->MinorVersion < 2))
+        // Raw presses on the root window whatever holds the pointer need version 2.2.
+        if (!xinput || std::pair(xinput->MajorVersion, xinput->MinorVersion) < std::pair(2u, 2u))
             return;
         const std::uint8_t opcode = xinput->MajorOpcode;
         struct {

@@ -8,6 +8,8 @@
 #include <xcb/shape.h>
 #include <xcb/xfixes.h>
 
+#include <utility>
+
 namespace VorleQuib {
 namespace {
 
@@ -219,8 +221,13 @@ private:
         if (!x_.Query(X11::Extension::Shape))
             return;
         if (composited_ || outline_.isEmpty()) {
+            // The outline changes with every frame of a motion; under a compositor the window stays uncut, and
+            // is told so once.
+            if (std::exchange(uncut_, true))
+                return;
             xcb_shape_mask(x_.Native(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, id_, 0, 0, XCB_PIXMAP_NONE);
         } else {
+            uncut_ = false;
             std::vector<xcb_rectangle_t> rectangles;
             for (const QRect& r : outline_)
                 rectangles.push_back({std::int16_t(r.x()), std::int16_t(r.y()), std::uint16_t(r.width()),
@@ -238,6 +245,8 @@ private:
     /// The input region last asked for; nothing: the whole window.
     std::optional<std::vector<xcb_rectangle_t>> region_;
     bool composited_ = false;
+    /// Whether the window was last left uncut to an outline; not known at first.
+    bool uncut_ = false;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "VorleQuib.Ui/Controls/ScrollViewer.h"
 
 #include "VorleQuib.Ui/Layout/Background.h"
+#include "VorleQuib.Ui/Popups/PopupAnchor.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QStyleFactory>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -276,6 +278,8 @@ TextBoxBase::TextBoxBase(TextBoxLines lines)
     PointerReleased.Add(handled);
     Tapped.Add(handled);
     DoubleTapped.Add(handled);
+    // A right tap opens the box's own menu; the window's menu must not open as well.
+    RightTapped.Add([](TapArgs& args) { args.Handled = true; });
 
     QWidget* widget = nullptr;
     if (lines == TextBoxLines::Single) {
@@ -405,6 +409,15 @@ void TextBoxBase::OpenMenu(QPoint at)
     menu->setPalette(MenuPalette());
     menu->setFont(Fonts::Make(Fonts::TextFamily, 13));
     menu_ = menu;
+    // The window counts it among its open pop-ups, so that it stays open while the pointer is on the menu.
+    QWidget* window = view->window();
+    const auto closed = [window = QPointer<QWidget>(window), menu] {
+        if (window)
+            OpenPopups::Note(window, menu, false);
+    };
+    QObject::connect(menu, &QMenu::aboutToHide, window, closed);
+    QObject::connect(menu, &QObject::destroyed, window, closed);
+    OpenPopups::Note(window, menu, true);
     menu->popup(global);
 }
 

@@ -73,8 +73,13 @@ TEST(AppDatabase, InMemoryKeepsTheDefaultJournalAndBindsValuesAsGiven)
     EXPECT_EQ(Versions(*database)["notes"], 2);
 
     const QString hostile = "x'); DROP TABLE notes; --";
-    database->Execute("INSERT INTO notes (id, body, day) VALUES ($id, $body, $day);",
-                      {{"id", 1}, {"body", hostile}, {"day", std::optional<QString>()}});
+    EXPECT_EQ(database->Execute("INSERT INTO notes (id, body, day) VALUES ($id, $body, $day);",
+                                {{"id", 1}, {"body", hostile}, {"day", std::optional<QString>()}}),
+              1);
+    // What changes no row says so, whatever changed rows before it.
+    EXPECT_EQ(database->Execute("SELECT body FROM notes;"), 0);
+    EXPECT_EQ(database->Execute("CREATE TABLE scratch (x);"), 0);
+    EXPECT_EQ(database->Execute("DELETE FROM notes WHERE id = 99;"), 0);
     DbCommand row = database->Command("SELECT body, day, typeof(day) FROM notes WHERE id = @id;", {{"@id", 1}});
     ASSERT_TRUE(row.Next());
     EXPECT_EQ(row.Text(0), hostile);

@@ -54,6 +54,15 @@ TEST(GeneralSettings, ReadsStoredValuesNormalized)
     for (const auto& [stored, expected] : cases)
         EXPECT_EQ(ToJson(ReadStored(stored)), ToJson(expected)) << stored;
 
+    // Handed in by code, a value that is no number takes its default: the store could not write it.
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const GeneralSettings odd{.GlassLevel = nan,
+                              .HandleSize = {nan, std::numeric_limits<double>::infinity()},
+                              .ContentPadding = nan,
+                              .IslandWidthOffset = nan,
+                              .IslandHeightOffset = -std::numeric_limits<double>::infinity()};
+    EXPECT_EQ(ToJson(odd.Normalized()), ToJson(GeneralSettings{}));
+
     // Null where a list or a record belongs is no damage; a number beyond a double is.
     EXPECT_EQ(FromJson<GeneralSettings>(Json::Parse(R"({"handleSize":null,"selectedDisplays":null})")),
               GeneralSettings{});

@@ -110,6 +110,30 @@ TEST(HotkeyRegistrations, MarksARefusedChordInUseAndAsksAgainOnlyWhenTold)
     EXPECT_EQ(registrations.Status(Music).Chord, ShortcutChord::Standard(Music, Ctrl | Shift));
 }
 
+TEST(HotkeyRegistrations, AChordThatTheSystemLetGoOfShowsInUseUntilToldToTryAgain)
+{
+    const LogCapture log;
+    FakeSystem system;
+    HotkeyRegistrations registrations;
+    const auto plan = PlanOf({});
+    registrations.Apply(plan, system.Api());
+
+    EXPECT_TRUE(registrations.Lost(HotkeyRegistrations::IdOf(Music)));
+    EXPECT_FALSE(registrations.Lost(HotkeyRegistrations::IdOf(Music))) << "lost once";
+    EXPECT_EQ(registrations.Status(Music),
+              (ShortcutPlanEntry{.Destination = Music, .Issue = ShortcutIssue::InUse}));
+    EXPECT_TRUE(log.Lines().back().endsWith("refused by Windows: Music=Ctrl + Shift + 2"))
+        << log.Lines().back();
+    system.Calls.clear();
+    EXPECT_FALSE(registrations.Apply(plan, system.Api())) << "still counts as in use";
+    EXPECT_TRUE(system.Calls.isEmpty());
+
+    registrations.ClearRefused();
+    EXPECT_TRUE(registrations.Apply(plan, system.Api()));
+    EXPECT_EQ(system.Calls, QStringList{"+4"});
+    EXPECT_EQ(registrations.Status(Music).Chord, ShortcutChord::Standard(Music, Ctrl | Shift));
+}
+
 TEST(HotkeyRegistrations, ReleasesEverythingForRecordingAndRegistersAgainAfter)
 {
     FakeSystem system;

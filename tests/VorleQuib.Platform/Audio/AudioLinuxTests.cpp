@@ -59,6 +59,21 @@ TEST(SoundStreamsOnLinux, MicrophonesAreTheSourcesThatAreNotMonitors)
         EXPECT_FALSE(input.Id.endsWith(".monitor")) << input.Id;
 }
 
+TEST(SoundStreamsOnLinux, AMonitorAsTheDefaultSourceIsNoMicrophone)
+{
+    // What the server does when no microphone is plugged in: its default source becomes a sink's monitor.
+    Pactl({"set-default-source", "null.monitor"});
+    try {
+        MicrophoneCapture microphone(16000, std::nullopt);
+        ADD_FAILURE() << "opened " << microphone.DeviceName().toStdString();
+    } catch (const AudioError& error) {
+        EXPECT_STREQ(error.what(), "no microphone");
+    }
+    EXPECT_THROW(MicrophoneCapture(16000, QString("nothing")), AudioError);
+    Pactl({"set-default-source", "silence"});
+    EXPECT_NO_THROW(MicrophoneCapture(16000, QString("nothing")));
+}
+
 TEST(SoundStreamsOnLinux, ToneFromAnotherProgramReachesMicrophoneAndLoopback)
 {
     QTemporaryDir folder;

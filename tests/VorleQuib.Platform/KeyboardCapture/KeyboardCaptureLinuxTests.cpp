@@ -200,6 +200,25 @@ TEST_F(KeyboardCaptureOnX11, KeysGoToTheOwnerWhileTheOtherProgramKeepsTheFocus)
     EXPECT_EQ(owner.Ends, 0);
 }
 
+TEST_F(KeyboardCaptureOnX11, AnOwnerThatThrowsAnythingLosesOnlyThatKey)
+{
+    const LogCapture log;
+    OtherProgram other;
+    std::vector<CapturedKey> keys;
+    ASSERT_TRUE(KeyboardCapture::Start([] { return std::optional(QRegion(800, 0, 320, 60)); },
+                                       [&](const CapturedKey& key) {
+                                           keys.push_back(key);
+                                           if (keys.size() == 1)
+                                               throw 1;
+                                       },
+                                       [] {}));
+    other.Tap(A);
+    other.Tap(Return);
+    ASSERT_TRUE(WaitUntil([&] { return keys.size() == 2; }, Seconds(10)));
+    EXPECT_TRUE(KeyboardCapture::IsOn());
+    EXPECT_TRUE(log.Contains("keyboard capture: key failed: unknown error"));
+}
+
 TEST_F(KeyboardCaptureOnX11, AGermanLayoutTypesGermanLetters)
 {
     OtherProgram other;

@@ -75,6 +75,12 @@ void HotkeyService::Start(SettingsStore& settings)
     settings_ = &settings;
     dispatcher_ = std::make_unique<QObject>();
     hotkeys_ = system_.CreateHotkeys([this](int id) { OnHotkey(id); });
+    // A chord that the system dropped by itself shows as in use, not as working.
+    if (hotkeys_)
+        hotkeys_->OnLost([this](int id) {
+            if (registrations_.Lost(id))
+                emit Changed();
+        });
     if (system_.Watchdog)
         watchdog_ = std::make_unique<UiWatchdog>();
     ReadKeyboardLayout();

@@ -10,6 +10,7 @@
 #include "VorleQuib.App/Overlay/Workspaces/QuibRevealPresenter.h"
 #include "VorleQuib.App/Overlay/Workspaces/WorkspaceHost.h"
 #include "VorleQuib.App/Overlay/Workspaces/WorkspaceSource.h"
+#include "VorleQuib.Core/Basics/Errors.h"
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Basics/Numbers.h"
 #include "VorleQuib.Core/Diagnostics/WorkAudit.h"
@@ -36,17 +37,11 @@ QString Hex(std::uintptr_t handle)
     return QString::number(quint64(handle), 16).toUpper();
 }
 
-/// The screen of the framework that shows the display, found by its origin in pixels.
+/// The screen of the framework that shows the display, the primary one when none is found.
 QScreen* ScreenOf(const Desktop::Monitor& display)
 {
-    for (QScreen* screen : QGuiApplication::screens()) {
-        const QRect g = screen->geometry();
-        const double ratio = screen->devicePixelRatio();
-        if (std::lround(g.x() * ratio) == display.Bounds.Left &&
-            std::lround(g.y() * ratio) == display.Bounds.Top)
-            return screen;
-    }
-    return QGuiApplication::primaryScreen();
+    QScreen* screen = Desktop::ScreenOf(display.DeviceName, display.Bounds);
+    return screen ? screen : QGuiApplication::primaryScreen();
 }
 
 /// Tells the window when the system activates or deactivates it.
@@ -299,9 +294,8 @@ void VorleWindow::SetBackdrop(Element* backdrop, Element* overlay)
     try {
         if (composed_)
             RenderFrame(true);
-    } catch (const std::exception& error) {
-        Log::Info("overlay {0}: frame after the backdrop failed: {1}", Hex(Hwnd()),
-                  QString::fromUtf8(error.what()));
+    } catch (...) {
+        Log::Info("overlay {0}: frame after the backdrop failed: {1}", Hex(Hwnd()), CurrentMessage());
     }
     removeOld();
     Log::Info("overlay {0}: backdrop removed", Hex(Hwnd()));
@@ -493,16 +487,16 @@ void VorleWindow::Shutdown()
             footprintChanged_.Disconnect();
             if (FeatureRegistry::IsInitialized() && FeatureRegistry::Host().ClosedLayerRemoved)
                 FeatureRegistry::Host().ClosedLayerRemoved(*closedLayer_);
-        } catch (const std::exception& error) {
-            Log::Info("closed layer release failed: {0}", QString::fromUtf8(error.what()));
+        } catch (...) {
+            Log::Info("closed layer release failed: {0}", CurrentMessage());
         }
     }
     pollTimer_.stop();
     StopRendering();
     try {
         material_.reset();
-    } catch (const std::exception& error) {
-        Log::Info("vorle material dispose failed: {0}", QString::fromUtf8(error.what()));
+    } catch (...) {
+        Log::Info("vorle material dispose failed: {0}", CurrentMessage());
     }
     controller_->disconnect(this);
     native_.reset();

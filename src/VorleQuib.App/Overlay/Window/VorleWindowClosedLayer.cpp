@@ -6,6 +6,7 @@
 #include "VorleQuib.App/Overlay/IVorleMaterial.h"
 #include "VorleQuib.App/Overlay/Window/ShapeLayer.h"
 #include "VorleQuib.App/Overlay/Window/VorleWindow.h"
+#include "VorleQuib.Core/Basics/Errors.h"
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Overlay/VorleController.h"
 #include "VorleQuib.Core/Overlay/VorleLayout.h"
@@ -59,8 +60,8 @@ void VorleWindow::CreateClosedLayer()
         controller_->ClaimHover = [layer] { return layer->ClaimHover(); };
         closedLayer_ = layer;
         ApplyClosedFootprint(*layer);
-    } catch (const std::exception& error) {
-        Log::Info("closed layer failed: {0}", QString::fromUtf8(error.what()));
+    } catch (...) {
+        Log::Info("closed layer failed: {0}", CurrentMessage());
         footprintChanged_.Disconnect();
         controller_->HoverOpenBlocked = {};
         controller_->ClaimHover = {};
@@ -79,8 +80,8 @@ void VorleWindow::ReleaseFailedClosedLayer(IClosedLayer& layer)
     try {
         if (FeatureRegistry::Host().ClosedLayerRemoved)
             FeatureRegistry::Host().ClosedLayerRemoved(layer);
-    } catch (const std::exception& error) {
-        Log::Info("closed layer release failed: {0}", QString::fromUtf8(error.what()));
+    } catch (...) {
+        Log::Info("closed layer release failed: {0}", CurrentMessage());
     }
     if (layer.Parent())
         layer.RemoveFromParent();
@@ -188,8 +189,8 @@ void VorleWindow::CreateMaterial()
                 root_->Insert(*element, 0);
             }
         }
-    } catch (const std::exception& error) {
-        Log::Info("vorle material failed: {0}", QString::fromUtf8(error.what()));
+    } catch (...) {
+        Log::Info("vorle material failed: {0}", CurrentMessage());
         material_.reset();
     }
 }
@@ -206,9 +207,9 @@ void VorleWindow::RenderMaterial(double left, double width, double height)
                            .Height = height,
                            .Pose = poseValue_.Value(),
                            .ReducedEffects = !Desktop::AdvancedEffectsEnabled()});
-    } catch (const std::exception& error) {
+    } catch (...) {
         materialFailed_ = true;
-        Log::Info("vorle material render failed, material off: {0}", QString::fromUtf8(error.what()));
+        Log::Info("vorle material render failed, material off: {0}", CurrentMessage());
     }
 }
 

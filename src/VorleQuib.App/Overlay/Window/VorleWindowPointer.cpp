@@ -3,6 +3,7 @@
 #include "VorleQuib.App/Host/FeatureRegistry.h"
 #include "VorleQuib.App/Overlay/IClosedLayer.h"
 #include "VorleQuib.App/Overlay/Window/VorleWindow.h"
+#include "VorleQuib.Core/Basics/Errors.h"
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Core/Diagnostics/FrameTrace.h"
@@ -213,8 +214,8 @@ void VorleWindow::AddFeatureMenuItems()
                 menu_->Insert(index, item->Text) = std::move(*item);
                 ++index;
             }
-        } catch (const std::exception& error) {
-            Log::Info("menu item failed: {0}", QString::fromUtf8(error.what()));
+        } catch (...) {
+            Log::Info("menu item failed: {0}", CurrentMessage());
         }
     }
     if (index > 0)

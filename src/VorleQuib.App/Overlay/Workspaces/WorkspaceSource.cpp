@@ -7,6 +7,7 @@
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace VorleQuib {
 
@@ -87,7 +88,11 @@ Size2 WorkspaceSource::ContentSize(VorleMode mode) const
         Guarded("workspace " + NameOf(mode) + " size failed: ", [&] { size = definition->Size(context_()); });
     if (!sized)
         return FallbackSize;
-    return {std::max(size.Width, MinimumSize.Width), std::max(size.Height, MinimumSize.Height)};
+    // A side that is no number is as small as a side may be; the shape cannot be built from it.
+    const auto atLeast = [](double side, double minimum) {
+        return std::isfinite(side) ? std::max(side, minimum) : minimum;
+    };
+    return {atLeast(size.Width, MinimumSize.Width), atLeast(size.Height, MinimumSize.Height)};
 }
 
 bool WorkspaceSource::UsesTopBar(VorleMode mode) const

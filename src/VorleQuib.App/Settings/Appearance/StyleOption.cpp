@@ -8,17 +8,8 @@
 #include "VorleQuib.Ui/Text/FontIcon.h"
 #include "VorleQuib.Ui/Text/Glyphs.h"
 
-#include "VorleQuib.Core/Basics/AppPaths.h"
-
 namespace VorleQuib {
 namespace {
-
-/// The picture behind the miniatures, read once: every tile and card shows the same small file.
-const QImage& Wallpaper()
-{
-    static const QImage picture(AppPaths::Asset("wallpaper.jpg"));
-    return picture;
-}
 
 /// A flat bar of the miniature: artwork, a line of text, a button.
 void AddBar(Panel& parent, double width, double height, double radius, double opacity, Thickness margin = {})
@@ -43,7 +34,7 @@ StyleOption::StyleOption(const QString& title, Element* preview, bool selected, 
 
     frame_ = &Add<Border>().CornerRadius(10).BorderThickness(2);
     auto& screen = frame_->Set<Grid>().Height(118);
-    screen.Add<Image>(Wallpaper()).Stretch(Stretch::UniformToFill);
+    screen.Add<Image>(SettingsUI::MiniatureWallpaper()).Stretch(Stretch::UniformToFill);
     screen.Insert(*preview);
     Visuals::ClipContinuous(screen, 8);
 

@@ -10,18 +10,10 @@
 #include "VorleQuib.Ui/Text/FontIcon.h"
 #include "VorleQuib.Ui/Text/Glyphs.h"
 
-#include "VorleQuib.Core/Basics/AppPaths.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 
 namespace VorleQuib {
 namespace {
-
-/// The picture behind the miniatures, read once: every tile and card shows the same small file.
-const QImage& Wallpaper()
-{
-    static const QImage picture(AppPaths::Asset("wallpaper.jpg"));
-    return picture;
-}
 
 void BuildMonitor(StackPanel& column)
 {
@@ -29,7 +21,7 @@ void BuildMonitor(StackPanel& column)
     auto& bezel =
         monitor.Add<Border>().Background(QColor(18, 18, 20)).CornerRadius(6).Padding(4).Margin({18, 0, 18, 6});
     auto& screen = bezel.Set<Grid>();
-    screen.Add<Image>(Wallpaper()).Stretch(Stretch::UniformToFill);
+    screen.Add<Image>(SettingsUI::MiniatureWallpaper()).Stretch(Stretch::UniformToFill);
     screen.Add<Border>()
         .Size(34, 4)
         .Background(Qt::black)

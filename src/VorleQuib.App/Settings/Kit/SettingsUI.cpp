@@ -5,6 +5,8 @@
 #include "VorleQuib.App/Settings/SettingsTheme.h"
 #include "VorleQuib.Ui/Text/Glyphs.h"
 
+#include "VorleQuib.Core/Basics/AppPaths.h"
+
 namespace VorleQuib::SettingsUI {
 namespace {
 
@@ -143,6 +145,12 @@ TextBlock* Link(const QString& text, std::function<void()> action)
     link->Cursor(Qt::PointingHandCursor).Role(AccessibleRole::Link).AccessibleName(text);
     link->OnTap([action = std::move(action)](TapArgs&) { action(); });
     return link;
+}
+
+const QImage& MiniatureWallpaper()
+{
+    static const QImage picture(AppPaths::Asset("wallpaper.jpg"));
+    return picture;
 }
 
 } // namespace VorleQuib::SettingsUI

@@ -6,6 +6,8 @@
 #include "VorleQuib.Ui/Text/FontIcon.h"
 #include "VorleQuib.Ui/Text/TextBlock.h"
 
+#include <QImage>
+
 #include <functional>
 #include <optional>
 #include <vector>
@@ -48,5 +50,9 @@ Border* Button(const QString& text, ButtonKind kind, std::function<void()> actio
 
 /// A text link in the accent colour. The tap runs the action and goes on to the elements below.
 TextBlock* Link(const QString& text, std::function<void()> action);
+
+/// The picture behind the panes' miniatures of a screen, read once: every tile and card shows the same small
+/// file.
+const QImage& MiniatureWallpaper();
 
 } // namespace VorleQuib::SettingsUI

@@ -274,6 +274,18 @@ TEST_F(VorleWindowTest, FailingClosedLayerAndMaterialAreLoggedAndLeftOut)
     EXPECT_EQ(log.Count("vorle material render failed, material off: no glass here"), 1);
 }
 
+TEST_F(VorleWindowTest, AFeatureThatThrowsWhatIsNoExceptionClassIsLoggedNotThrownOn)
+{
+    LogCapture log;
+    Start([&](FeatureHost& host) {
+        host.ClosedLayer = [&](IVorleHost&) { return new TestLayer; };
+        host.ClosedLayerRemoved = [](IClosedLayer&) { throw 42; };
+    });
+    ASSERT_NE(window_->ClosedLayer(), nullptr);
+    EXPECT_NO_THROW(window_->Shutdown());
+    EXPECT_TRUE(log.Contains("closed layer release failed: unknown failure"));
+}
+
 TEST_F(VorleWindowTest, AClosedLayerThatFailsWhileSettingUpIsHandedBackToItsFeature)
 {
     // The feature keeps a list of its layers; a layer dropped without a word would stay on it after it is gone.

@@ -166,11 +166,17 @@ TEST_F(WorkspacesTest, ContentSizeHasAFloorAndAFailingSizeFallsBack)
         auto broken = Counted();
         broken.Size = [](const WorkspaceContext&) -> Size2 { throw std::runtime_error("no room"); };
         host.Workspaces[VorleMode::Tray] = broken;
+        auto noNumber = Counted();
+        noNumber.Size = [](const WorkspaceContext&) {
+            return Size2{std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()};
+        };
+        host.Workspaces[VorleMode::Calendar] = noNumber;
     });
     const WorkspaceSource source(*store_, [this] { return Context(); });
     const LogCapture log;
     EXPECT_EQ(source.ContentSize(VorleMode::Music), (Size2{176, 32}));
     EXPECT_EQ(source.ContentSize(VorleMode::Terminal), (Size2{820, 452}));
+    EXPECT_EQ(source.ContentSize(VorleMode::Calendar), (Size2{176, 32})) << "no number is the least size";
     EXPECT_EQ(source.ContentSize(VorleMode::Tray), (Size2{260, 157}));
     EXPECT_EQ(source.ContentSize(VorleMode::Agents), (Size2{260, 157}));
     EXPECT_TRUE(log.Contains("workspace Tray size failed: runtime_error: no room"));
