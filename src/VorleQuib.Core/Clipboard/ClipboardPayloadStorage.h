@@ -78,8 +78,13 @@ public:
     static void TryDelete(const QString& folder);
 
 private:
-    QString FolderOf(const ClipboardItem& item) const;
-    QString Join(const QString& relative) const;
+    /// The entry's folder, or none where its stored path names no folder inside the payload folder.
+    std::optional<QString> FolderOf(const ClipboardItem& item) const;
+    /// A stored relative path below the payload folder; none where a damaged file names the folder itself or a
+    /// place outside it.
+    std::optional<QString> Join(const QString& relative) const;
+    /// The files of the entry's folder that its stored names give, where every name is a plain one.
+    QStringList StoredFiles(const ClipboardItem& item) const;
     void Remove(const QString& folder) const;
 
     QString root_;

@@ -83,6 +83,43 @@ TEST(ClipboardPayloadStorage, RemovesAFolderOnlyOnceWhatReadsOrWritesItIsDone)
     EXPECT_FALSE(storage.CheckAvailable(second));
 }
 
+TEST(ClipboardPayloadStorage, AStoredPathThatLeavesItsFolderNamesNothing)
+{
+    TempFolder folder;
+    const ClipboardPayloadStorage storage(folder.Path("Clipboard/Payloads"));
+    folder.Write("Clipboard/history.json", "kept");
+    folder.Write("Clipboard/Payloads/OTHER/image.png", "kept");
+    folder.Write("secret.txt", "kept");
+    // What a damaged history.json may hold.
+    const struct {
+        ClipboardContentType type;
+        const char* assetPath;
+        QStringList storedNames;
+    } cases[] = {
+        {ClipboardContentType::Image, "..\\image.png", {}},
+        {ClipboardContentType::Image, "\\image.png", {}},
+        {ClipboardContentType::Image, ".\\image.png", {}},
+        {ClipboardContentType::Image, "OTHER\\..\\..\\history.json", {}},
+        {ClipboardContentType::File, "..", {"history.json"}},
+        {ClipboardContentType::File, "OTHER/../..", {"history.json"}},
+        {ClipboardContentType::File, "C:", {"secret.txt"}},
+        {ClipboardContentType::File, "MINE", {"../../../secret.txt"}},
+    };
+    for (const auto& [type, assetPath, storedNames] : cases) {
+        ClipboardItem item;
+        item.ContentType = type;
+        item.AssetPath = assetPath;
+        item.StoredFileNames = storedNames;
+        EXPECT_FALSE(storage.AssetFile(item)) << assetPath;
+        EXPECT_TRUE(storage.FilePaths(item).isEmpty()) << assetPath;
+        EXPECT_FALSE(storage.CheckAvailable(item)) << assetPath;
+        storage.Delete(item);
+    }
+    ASSERT_TRUE(Removed(storage));
+    for (const char* kept : {"Clipboard/history.json", "Clipboard/Payloads/OTHER/image.png", "secret.txt"})
+        EXPECT_EQ(folder.Read(kept), "kept") << kept;
+}
+
 TEST(ClipboardPayloadStorage, ASaveCutOffLeavesNothingHalfWrittenAndNeverWritesOverAFile)
 {
     if (RunsUnderWine() || !QFile::exists("/proc/self/mem"))
@@ -96,7 +133,14 @@ TEST(ClipboardPayloadStorage, ASaveCutOffLeavesNothingHalfWrittenAndNeverWritesO
     ClipboardItem item =
         ItemOf(draft, {.OriginalPaths = {folder.Path("in/tree")}, .IsExternalReference = true});
     const QString downloads = folder.Path("Downloads");
-    EXPECT_THROW(storage.SaveTo(item, downloads, "Item"), FileError);
+    try {
+        storage.SaveTo(item, downloads, "Item");
+        ADD_FAILURE() << "a failing read was taken for a copy";
+    } catch (const FileError& error) {
+        // The message reaches the log, which never names what was copied.
+        const QString message = QString::fromUtf8(error.what());
+        EXPECT_FALSE(message.contains("tree") || message.contains("z-failing")) << error.what();
+    }
     EXPECT_TRUE(QDir(downloads).isEmpty()) << QDir(downloads).entryList().join(", ").toStdString();
 
     // What is there already stays as it was: the copy takes the next free name.

@@ -1,6 +1,7 @@
 #include "VorleQuib.App/Features/Pasteboard/ClipboardService.h"
 
 #include "VorleQuib.Core/Basics/Background.h"
+#include "VorleQuib.Core/Basics/Enums.h"
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Core/Clipboard/QueuedClipboardPersistence.h"
@@ -41,6 +42,12 @@ std::optional<ClipboardDraft> DraftOf(const ClipboardReading& reading, Instant c
     if (reading.Text)
         return ClipboardText::MakeTextDraft(*reading.Text, source);
     return std::nullopt;
+}
+
+/// How the log names an entry: by its kind and id, never by what was copied.
+QString LogName(const ClipboardItem& item)
+{
+    return QStringLiteral("the %1 entry %2").arg(CamelCase(NameOf(item.ContentType)), FormatGuid(item.Id));
 }
 
 } // namespace
@@ -356,14 +363,14 @@ void ClipboardService::Open(const ClipboardItem& item)
     const QUrl url = item.ContentType == ClipboardContentType::Link ? QUrl(target, QUrl::StrictMode)
                                                                     : QUrl::fromLocalFile(target);
     if (!url.isValid() || !QDesktopServices::openUrl(url))
-        Log::Info("clipboard: could not open {0}: the system refused", target);
+        Log::Info("clipboard: could not open {0}: the system refused", LogName(item));
 }
 
 void ClipboardService::Reveal(const ClipboardItem& item)
 {
     if (const auto path = History().Storage().RevealPath(item)) {
-        DownloadsFolder::Reveal(*path, [path = *path](const QString& message) {
-            Log::Info("clipboard: could not open {0}: {1}", path, message);
+        DownloadsFolder::Reveal(*path, [name = LogName(item)](const QString& message) {
+            Log::Info("clipboard: could not open {0}: {1}", name, message);
         });
     }
 }
@@ -378,15 +385,15 @@ void ClipboardService::SaveToDownloads(const ClipboardItem& item)
         *this,
         [storage, entry = item, folder, fallback = Strings::Get("ClipboardItemName"),
          reading = storage.Using(item)] { return storage.SaveTo(entry, folder, fallback); },
-        [](const QStringList& written) {
+        [name = LogName(item)](const QStringList& written) {
             if (written.isEmpty())
                 return;
-            DownloadsFolder::Reveal(written.front(), [file = written.front()](const QString& message) {
-                Log::Info("clipboard: could not open {0}: {1}", file, message);
+            DownloadsFolder::Reveal(written.front(), [name](const QString& message) {
+                Log::Info("clipboard: could not open the saved copy of {0}: {1}", name, message);
             });
         },
-        [](const std::exception& error) {
-            Log::Info("clipboard: save failed: {0}", QString::fromUtf8(error.what()));
+        [name = LogName(item)](const std::exception& error) {
+            Log::Info("clipboard: save failed for {0}: {1}", name, QString::fromUtf8(error.what()));
         });
 }
 
