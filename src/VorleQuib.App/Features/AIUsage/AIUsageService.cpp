@@ -355,13 +355,16 @@ void Diagnose(const QString& text)
     Log::Info(QStringLiteral("ai usage: ") + text);
 }
 
+QStringList CredentialTargets(const QString& service, const QString& key)
+{
+    if (key.isEmpty())
+        return {service};
+    return {service + u':' + key, service + u'/' + key};
+}
+
 std::optional<QString> ReadCredential(const QString& service, const QString& key)
 {
-    QStringList targets;
-    if (!key.isEmpty())
-        targets << service + u':' + key << service + u'/' + key;
-    targets << service;
-    for (const QString& target : targets) {
+    for (const QString& target : CredentialTargets(service, key)) {
         const auto blob = CredentialStore::ReadGeneric(target);
         if (!blob || blob->isEmpty())
             continue;

@@ -155,3 +155,19 @@ TEST(AIUsageService, RunsAProgramForItsOutputOnlyWhenItSucceedsInTime)
     EXPECT_TRUE(WaitUntil(ended));
     EXPECT_FALSE(AIUsageService::RunProcess("no-such-program-here", {}, {}));
 }
+
+TEST(AIUsageService, SendsAProvidersKeyOnlyWhenItIsStoredUnderThatKey)
+{
+    // A secret under the bare service name would otherwise go to the host of every provider that has a key.
+    const struct {
+        const char* service;
+        const char* key;
+        QStringList targets;
+    } cases[] = {
+        {"voorle", "zai.apiKey", {"voorle:zai.apiKey", "voorle/zai.apiKey"}},
+        {"AgentVorle", "grok.apiKey", {"AgentVorle:grok.apiKey", "AgentVorle/grok.apiKey"}},
+        {"Claude Code-credentials", "", {"Claude Code-credentials"}},
+    };
+    for (const auto& [service, key, targets] : cases)
+        EXPECT_EQ(AIUsageService::CredentialTargets(service, key), targets) << service << " " << key;
+}
