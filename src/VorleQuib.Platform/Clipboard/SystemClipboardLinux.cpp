@@ -332,13 +332,23 @@ public:
             mime->setData(QStringLiteral("x-special/gnome-copied-files"), copied);
         }
         QGuiApplication::clipboard()->setMimeData(mime.release(), QClipboard::Clipboard);
+        written_ = content.Text;
         // The server tells of the new owner on a later turn; the marker keeps the copy out of the history.
         return std::nullopt;
+    }
+
+    std::optional<QString> OwnText() override
+    {
+        // Qt learns of a new owner from the server without asking it, and drops its own copy then.
+        if (!QGuiApplication::clipboard()->ownsClipboard())
+            return std::nullopt;
+        return written_;
     }
 
 private:
     X11::Connection& connection_;
     std::uint32_t sequence_ = 0;
+    std::optional<QString> written_;
 };
 
 } // namespace

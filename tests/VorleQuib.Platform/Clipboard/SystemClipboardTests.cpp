@@ -15,6 +15,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <xcb/xcb.h>
 #endif
 
 using namespace VorleQuib;
@@ -38,6 +40,33 @@ void Put(QMimeData* data)
 {
     QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
     RunPendingEvents();
+}
+
+/// Another program takes the clipboard, as a copy there does.
+void TakeFromElsewhere()
+{
+#ifdef _WIN32
+    std::thread([] {
+        if (OpenClipboard(nullptr)) {
+            EmptyClipboard();
+            CloseClipboard();
+        }
+    }).join();
+#else
+    // The owner stays while its connection lives, to the end of the test program.
+    static xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(other));
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
+    const xcb_window_t window = xcb_generate_id(other);
+    xcb_create_window(other, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(other, xcb_intern_atom(other, 0, 9, "CLIPBOARD"), nullptr);
+    ASSERT_TRUE(atom);
+    xcb_set_selection_owner(other, window, atom->atom, XCB_CURRENT_TIME);
+    free(atom);
+    xcb_flush(other);
+#endif
 }
 
 } // namespace
@@ -139,4 +168,23 @@ TEST(SystemClipboard, AStoredPictureOfAnyKindIsOfferedAsPng)
         EXPECT_EQ(write.Image.size(), QSize(40, 30)) << format;
     }
     EXPECT_THROW(ClipboardWrite::Picture(folder.Write("note.png", "not a picture")), ClipboardReadError);
+}
+
+TEST(SystemClipboard, KnowsItsOwnTextUntilAnotherProgramCopiesWithoutAskingIt)
+{
+    const auto clipboard = SystemClipboard::Create();
+    ASSERT_TRUE(clipboard);
+    ClipboardWrite write;
+    write.Text = "make it so";
+    clipboard->Write(write);
+    RunPendingEvents();
+    EXPECT_EQ(clipboard->OwnText(), "make it so");
+    TakeFromElsewhere();
+    EXPECT_TRUE(WaitUntil([&] { return !clipboard->OwnText(); }));
+
+    ClipboardWrite files;
+    files.Paths = {QDir::tempPath()};
+    clipboard->Write(files);
+    RunPendingEvents();
+    EXPECT_FALSE(clipboard->OwnText()) << "that write held no text";
 }
