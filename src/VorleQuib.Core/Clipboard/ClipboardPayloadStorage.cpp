@@ -178,6 +178,33 @@ void ClipboardPayloadStorage::Remove(const QString& path) const
         folders_->StartRemoval(folder);
 }
 
+void ClipboardPayloadStorage::SweepStrays(const std::vector<ClipboardItemPtr>& kept, const QDateTime& before) const
+{
+    // By name without regard to case, as the folders of Windows are.
+    std::set<QString> named;
+    for (const ClipboardItemPtr& item : kept) {
+        if (item->AssetPath && FolderOf(*item))
+            named.insert(item->AssetPath->section(u'\\', 0, 0).toUpper());
+    }
+    const std::lock_guard lock(folders_->Mutex);
+    ++folders_->Removing;
+    QThreadPool::globalInstance()->start([self = folders_, root = root_, named = std::move(named), before] {
+        const QFileInfoList folders =
+            QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        for (const QFileInfo& folder : folders) {
+            if (named.contains(folder.fileName().toUpper()) || folder.isSymLink() || folder.lastModified() >= before)
+                continue;
+            const QString path = QDir::cleanPath(QDir(root).filePath(folder.fileName()));
+            const std::lock_guard held(self->Mutex);
+            if (!self->InUse.contains(path))
+                self->StartRemoval(path);
+        }
+        const std::lock_guard done(self->Mutex);
+        --self->Removing;
+        self->Settled.notify_all();
+    });
+}
+
 bool ClipboardPayloadStorage::WaitForRemovals(std::chrono::steady_clock::time_point deadline) const
 {
     std::unique_lock lock(folders_->Mutex);
@@ -254,7 +281,7 @@ ClipboardStoredPayload ClipboardPayloadStorage::Store(const ClipboardDraft& draf
         for (int i = 0; i < draft.SourcePaths.size(); ++i) {
             const QString name =
                 QStringLiteral("%1-").arg(i + 1, 2, 10, QChar(u'0')) +
-                ClipboardText::SafeFileName(ClipboardText::FileNameOf(draft.SourcePaths[i]), "Clipboard Item");
+                ClipboardText::CleanFileName(ClipboardText::FileNameOf(draft.SourcePaths[i]), "Clipboard Item");
             try {
                 Copy(draft.SourcePaths[i], QDir(folder).filePath(name), &budget);
             } catch (const PayloadTooLarge&) {
@@ -378,7 +405,8 @@ QStringList ClipboardPayloadStorage::SaveTo(const ClipboardItem& item, const QSt
             QString name = ClipboardText::FileNameOf(source);
             if (!item.IsExternalReference)
                 name = StripIndexPrefix(name);
-            copy(source, UniquePath(target.filePath(name)));
+            // Without its position a stored "01-con.txt" would name a device.
+            copy(source, UniquePath(target.filePath(ClipboardText::SafeFileName(name, fallbackName))));
         }
         break;
     }

@@ -3,6 +3,8 @@
 #include "VorleQuib.Core/Clipboard/ClipboardContent.h"
 #include "VorleQuib.Core/Clipboard/ClipboardItem.h"
 
+#include <QDateTime>
+
 #include <chrono>
 #include <memory>
 
@@ -52,6 +54,10 @@ public:
     /// Removes the entry's folder on the pool, once nothing uses it.
     void Delete(const ClipboardItem& item) const;
     void Delete(const Guid& id) const;
+    /// Removes, on the pool, the folders that no entry names (`kept` holds every entry's), left by a program
+    /// that ended between storing a copy and recording its entry. Only folders last changed before `before` go,
+    /// so that what this run is storing, or has just stored, stays.
+    void SweepStrays(const std::vector<ClipboardItemPtr>& kept, const QDateTime& before) const;
     /// Waits until the removals asked for so far are done, at most until `deadline`; whether they are.
     bool WaitForRemovals(std::chrono::steady_clock::time_point deadline) const;
     bool CheckAvailable(const ClipboardItem& item) const;

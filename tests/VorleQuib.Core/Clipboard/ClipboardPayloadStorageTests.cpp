@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 using namespace VorleQuib;
@@ -120,6 +121,31 @@ TEST(ClipboardPayloadStorage, AStoredPathThatLeavesItsFolderNamesNothing)
         EXPECT_EQ(folder.Read(kept), "kept") << kept;
 }
 
+TEST(ClipboardPayloadStorage, SweepsFoldersNoEntryNamesThatAnEarlierRunLeft)
+{
+    TempFolder folder;
+    const ClipboardPayloadStorage storage(folder.Path("Payloads"));
+    const ClipboardDraft draft = ClipboardText::MakeImageDraft("png", "Image", {});
+    const auto entry = std::make_shared<ClipboardItem>(ItemOf(draft, storage.Store(draft)));
+    const QString stray = folder.Write("Payloads/STRAY/image.png", "left behind");
+    const Guid storing = NewGuid();
+    const QString busy = folder.Write("Payloads/" + ClipboardPayloadStorage::FolderName(storing) + "/image.png", "b");
+    {
+        const ClipboardPayloadStorage::Use writing = storage.Using(storing);
+        storage.SweepStrays({entry}, QDateTime::currentDateTimeUtc().addSecs(60));
+        ASSERT_TRUE(Removed(storage));
+    }
+    EXPECT_FALSE(QFileInfo::exists(stray));
+    EXPECT_TRUE(QFileInfo::exists(busy)) << "a folder being written stays";
+    EXPECT_TRUE(storage.CheckAvailable(*entry));
+
+    // What this run made since it started is its own.
+    const QString recent = folder.Write("Payloads/RECENT/image.png", "r");
+    storage.SweepStrays({entry}, QDateTime::currentDateTimeUtc().addSecs(-60));
+    ASSERT_TRUE(Removed(storage));
+    EXPECT_TRUE(QFileInfo::exists(recent));
+}
+
 TEST(ClipboardPayloadStorage, ASaveCutOffLeavesNothingHalfWrittenAndNeverWritesOverAFile)
 {
     if (RunsUnderWine() || !QFile::exists("/proc/self/mem"))
@@ -181,6 +207,16 @@ TEST(ClipboardPayloadStorage, CopiesFilesUnderNumberedNames)
     EXPECT_EQ(QFileInfo(saved[99]).fileName(), "a 99.txt");
     EXPECT_EQ(QFileInfo(saved[100]).fileName(), "photos");
     EXPECT_EQ(ClipboardPayloadStorage::StripIndexPrefix("1-a.txt"), "1-a.txt");
+
+    // A name that Windows keeps for a device is stored as it is behind its position, and saved under another.
+    if (!RunsUnderWine()) {
+        const ClipboardDraft device = ClipboardText::MakeFileDraft({folder.Write("in/aux.h", "4")}, 1, "Files", {});
+        const ClipboardItem kept = ItemOf(device, storage.Store(device));
+        EXPECT_EQ(kept.StoredFileNames, QStringList{"01-aux.h"});
+        const QStringList exported = storage.SaveTo(kept, folder.Path("Downloads"), "Clipboard item");
+        ASSERT_EQ(exported.size(), 1);
+        EXPECT_EQ(QFileInfo(exported[0]).fileName(), "Clipboard item");
+    }
     EXPECT_EQ(ClipboardPayloadStorage::StripIndexPrefix("01-"), "01-");
 }
 

@@ -447,9 +447,9 @@ std::unique_ptr<MenuFlyout> ClipboardCardView::Menu()
     if (type == ClipboardContentType::Text || type == ClipboardContentType::Link ||
         type == ClipboardContentType::Color)
         menu->Add(Strings::Get("ClipboardEdit"),
-                  [self] {
+                  [self, item] {
                       if (self)
-                          self->ShowEditor(true);
+                          self->ShowEditor(ClipboardText::EditsContent(item->ContentType, item->TextContent));
                   })
             .Glyph(Glyphs::Edit);
     menu->Add(Strings::Get("ClipboardRename"),
