@@ -178,7 +178,8 @@ void ClipboardPayloadStorage::Remove(const QString& path) const
         folders_->StartRemoval(folder);
 }
 
-void ClipboardPayloadStorage::SweepStrays(const std::vector<ClipboardItemPtr>& kept, const QDateTime& before) const
+void ClipboardPayloadStorage::SweepStrays(const std::vector<ClipboardItemPtr>& kept,
+                                          const QDateTime& before) const
 {
     // By name without regard to case, as the folders of Windows are.
     std::set<QString> named;
@@ -192,7 +193,8 @@ void ClipboardPayloadStorage::SweepStrays(const std::vector<ClipboardItemPtr>& k
         const QFileInfoList folders =
             QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
         for (const QFileInfo& folder : folders) {
-            if (named.contains(folder.fileName().toUpper()) || folder.isSymLink() || folder.lastModified() >= before)
+            if (named.contains(folder.fileName().toUpper()) || folder.isSymLink() ||
+                folder.lastModified() >= before)
                 continue;
             const QString path = QDir::cleanPath(QDir(root).filePath(folder.fileName()));
             const std::lock_guard held(self->Mutex);

@@ -160,14 +160,10 @@ TEST(ClipboardText, EditsTheContentOnlyOfTextsSmallEnoughForTheEditor)
         std::optional<QString> content;
         bool edits;
     } cases[] = {
-        {ClipboardContentType::Text, "short", true},
-        {ClipboardContentType::Text, limit, true},
-        {ClipboardContentType::Text, limit + u'a', false},
-        {ClipboardContentType::Link, limit + u'a', false},
-        {ClipboardContentType::Text, std::nullopt, true},
-        {ClipboardContentType::Color, "#FF5A6A", true},
-        {ClipboardContentType::Image, std::nullopt, false},
-        {ClipboardContentType::File, std::nullopt, false},
+        {ClipboardContentType::Text, "short", true},        {ClipboardContentType::Text, limit, true},
+        {ClipboardContentType::Text, limit + u'a', false},  {ClipboardContentType::Link, limit + u'a', false},
+        {ClipboardContentType::Text, std::nullopt, true},   {ClipboardContentType::Color, "#FF5A6A", true},
+        {ClipboardContentType::Image, std::nullopt, false}, {ClipboardContentType::File, std::nullopt, false},
     };
     for (const auto& [type, content, edits] : cases)
         EXPECT_EQ(ClipboardText::EditsContent(type, content), edits)

@@ -129,7 +129,8 @@ TEST(ClipboardPayloadStorage, SweepsFoldersNoEntryNamesThatAnEarlierRunLeft)
     const auto entry = std::make_shared<ClipboardItem>(ItemOf(draft, storage.Store(draft)));
     const QString stray = folder.Write("Payloads/STRAY/image.png", "left behind");
     const Guid storing = NewGuid();
-    const QString busy = folder.Write("Payloads/" + ClipboardPayloadStorage::FolderName(storing) + "/image.png", "b");
+    const QString busy =
+        folder.Write("Payloads/" + ClipboardPayloadStorage::FolderName(storing) + "/image.png", "b");
     {
         const ClipboardPayloadStorage::Use writing = storage.Using(storing);
         storage.SweepStrays({entry}, QDateTime::currentDateTimeUtc().addSecs(60));
@@ -210,7 +211,8 @@ TEST(ClipboardPayloadStorage, CopiesFilesUnderNumberedNames)
 
     // A name that Windows keeps for a device is stored as it is behind its position, and saved under another.
     if (!RunsUnderWine()) {
-        const ClipboardDraft device = ClipboardText::MakeFileDraft({folder.Write("in/aux.h", "4")}, 1, "Files", {});
+        const ClipboardDraft device =
+            ClipboardText::MakeFileDraft({folder.Write("in/aux.h", "4")}, 1, "Files", {});
         const ClipboardItem kept = ItemOf(device, storage.Store(device));
         EXPECT_EQ(kept.StoredFileNames, QStringList{"01-aux.h"});
         const QStringList exported = storage.SaveTo(kept, folder.Path("Downloads"), "Clipboard item");

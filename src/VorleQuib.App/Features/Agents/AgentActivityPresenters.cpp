@@ -340,9 +340,8 @@ std::unique_ptr<LiveActivityViews> AgentAlertPresenter::CreateViews(const Closed
     TextBlock& detail = texts.Insert(*Text({}, 12, QFont::Medium, Visuals::White(0.6), 1));
     auto& buttons =
         row.Add<StackPanel>(Orientation::Horizontal).Spacing(6).Column(2).VAlign(VerticalAlignment::Center);
-    Border& deny =
-        buttons.Insert(*CardButton(Strings::Get("AgentsDeny"),
-                                   [memory] { Decide(AgentPermissionDecision::Deny, *memory); }));
+    Border& deny = buttons.Insert(
+        *CardButton(Strings::Get("AgentsDeny"), [memory] { Decide(AgentPermissionDecision::Deny, *memory); }));
     Border& allow = buttons.Insert(*CardButton(Strings::Get("AgentsAllow"), [memory] {
         if (NowMilliseconds() - memory->ShownAt >= AllowGuardMilliseconds)
             Decide(AgentPermissionDecision::Allow, *memory);

@@ -328,8 +328,8 @@ Element* AgentsView::PermissionCard(const AgentSession& session, const AgentPerm
     };
     add(CapsuleButton(Strings::Get("AgentsDeny"), std::nullopt, decide(AgentPermissionDecision::Deny)));
     if (request.HasSuggestions) {
-        Border* always =
-            CapsuleButton(Strings::Get("AgentsAlways"), std::nullopt, decide(AgentPermissionDecision::AllowAlways));
+        Border* always = CapsuleButton(Strings::Get("AgentsAlways"), std::nullopt,
+                                       decide(AgentPermissionDecision::AllowAlways));
         always->ToolTip(Strings::Get("AgentsAlwaysTip"));
         add(always);
     }
