@@ -167,11 +167,12 @@ void ClipboardService::Poll()
     if (!clipboard_)
         return;
     const std::uint32_t sequence = clipboard_->SequenceNumber();
-    if (Now() - lastPrune_ > PruneInterval) {
-        lastPrune_ = Now();
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastPrune_ > PruneInterval) {
+        lastPrune_ = now;
         Prune();
     }
-    if (reading_ && Now() - readStarted_ > ReadPatience) {
+    if (reading_ && now - readStarted_ > ReadPatience) {
         // The thread that waits for it is left to end by itself; what it brings back is dropped.
         const auto patience = std::chrono::duration_cast<std::chrono::seconds>(ReadPatience).count();
         if (storing_)
@@ -187,7 +188,7 @@ void ClipboardService::Poll()
     if (reading_ || !tracker_.ShouldRead(sequence, Settings().ShouldCapture()))
         return;
     reading_ = true;
-    readStarted_ = Now();
+    readStarted_ = std::chrono::steady_clock::now();
     ReadSequence(sequence, 1);
 }
 
@@ -248,7 +249,7 @@ void ClipboardService::Apply(std::uint32_t sequence, const ClipboardReading&,
         return;
     }
     // Images and copied files are written on the pool; the entry is made when they are there.
-    readStarted_ = Now();
+    readStarted_ = std::chrono::steady_clock::now();
     ClipboardDraft under = *draft;
     under.Id = *target;
     const ClipboardPayloadStorage storage = History().Storage();
@@ -400,8 +401,10 @@ void ClipboardService::SaveToDownloads(const ClipboardItem& item)
 void ClipboardService::IconAsync(QObject& owner, const QString& path, int size,
                                  std::function<void(const QImage&)> done)
 {
-    if (path.trimmed().isEmpty() || !QFileInfo(path).isAbsolute())
+    if (path.trimmed().isEmpty() || !QFileInfo(path).isAbsolute()) {
+        Post(owner, [done = std::move(done)] { done(QImage()); });
         return;
+    }
     const QString key = path.toLower();
     if (const auto found = icons_.find(key); found != icons_.end()) {
         const QImage image = found->second;
