@@ -74,7 +74,8 @@ void TakeFromElsewhere()
 /// Another program whose copy is offered only as the old STRING, in Latin-1; it answers on a thread of its own.
 class Latin1Owner {
 public:
-    explicit Latin1Owner(QByteArray bytes) : bytes_(std::move(bytes)), connection_(xcb_connect(nullptr, nullptr))
+    explicit Latin1Owner(QByteArray bytes)
+        : bytes_(std::move(bytes)), connection_(xcb_connect(nullptr, nullptr))
     {
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
         window_ = xcb_generate_id(connection_);
@@ -126,11 +127,11 @@ private:
         xcb_atom_t property = request.property ? request.property : request.target;
         if (request.target == targets_) {
             const xcb_atom_t offered[] = {targets_, XCB_ATOM_STRING};
-            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM, 32,
-                                2, offered);
+            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM,
+                                32, 2, offered);
         } else if (request.target == XCB_ATOM_STRING) {
-            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_STRING,
-                                8, std::uint32_t(bytes_.size()), bytes_.constData());
+            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, property,
+                                XCB_ATOM_STRING, 8, std::uint32_t(bytes_.size()), bytes_.constData());
         } else {
             property = XCB_NONE;
         }
