@@ -10,14 +10,13 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include <cstring>
 #include <future>
 #include <thread>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <xcb/xcb.h>
+#include "support/ClipboardOwnerStandIn.h"
 #endif
 
 using namespace VorleQuib;
@@ -43,119 +42,6 @@ void Put(QMimeData* data)
     RunPendingEvents();
 }
 
-/// Another program takes the clipboard, as a copy there does.
-void TakeFromElsewhere()
-{
-#ifdef _WIN32
-    std::thread([] {
-        if (OpenClipboard(nullptr)) {
-            EmptyClipboard();
-            CloseClipboard();
-        }
-    }).join();
-#else
-    // The owner stays while its connection lives, to the end of the test program.
-    static xcb_connection_t* other = xcb_connect(nullptr, nullptr);
-    ASSERT_FALSE(xcb_connection_has_error(other));
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
-    const xcb_window_t window = xcb_generate_id(other);
-    xcb_create_window(other, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(other, xcb_intern_atom(other, 0, 9, "CLIPBOARD"), nullptr);
-    ASSERT_TRUE(atom);
-    xcb_set_selection_owner(other, window, atom->atom, XCB_CURRENT_TIME);
-    free(atom);
-    xcb_flush(other);
-#endif
-}
-
-#ifndef _WIN32
-/// Another program whose copy is offered only as the old STRING, in Latin-1; it answers on a thread of its own.
-class Latin1Owner {
-public:
-    explicit Latin1Owner(QByteArray bytes)
-        : bytes_(std::move(bytes)), connection_(xcb_connect(nullptr, nullptr))
-    {
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
-        window_ = xcb_generate_id(connection_);
-        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-        clipboard_ = Atom("CLIPBOARD");
-        targets_ = Atom("TARGETS");
-        xcb_set_selection_owner(connection_, window_, clipboard_, XCB_CURRENT_TIME);
-        xcb_flush(connection_);
-        server_ = std::thread([this] { Serve(); });
-    }
-    ~Latin1Owner()
-    {
-        // A message to its own window wakes the thread, which then ends.
-        xcb_client_message_event_t stop{};
-        stop.response_type = XCB_CLIENT_MESSAGE;
-        stop.format = 32;
-        stop.window = window_;
-        xcb_send_event(connection_, 0, window_, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&stop));
-        xcb_flush(connection_);
-        server_.join();
-        xcb_disconnect(connection_);
-    }
-
-private:
-    xcb_atom_t Atom(const char* name)
-    {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            connection_, xcb_intern_atom(connection_, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
-        free(reply);
-        return atom;
-    }
-
-    void Serve()
-    {
-        while (xcb_generic_event_t* event = xcb_wait_for_event(connection_)) {
-            const std::uint8_t type = event->response_type & 0x7f;
-            if (type == XCB_SELECTION_REQUEST)
-                Answer(*reinterpret_cast<const xcb_selection_request_event_t*>(event));
-            free(event);
-            if (type == XCB_CLIENT_MESSAGE)
-                return;
-        }
-    }
-
-    void Answer(const xcb_selection_request_event_t& request)
-    {
-        xcb_atom_t property = request.property ? request.property : request.target;
-        if (request.target == targets_) {
-            const xcb_atom_t offered[] = {targets_, XCB_ATOM_STRING};
-            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM,
-                                32, 2, offered);
-        } else if (request.target == XCB_ATOM_STRING) {
-            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, property,
-                                XCB_ATOM_STRING, 8, std::uint32_t(bytes_.size()), bytes_.constData());
-        } else {
-            property = XCB_NONE;
-        }
-        xcb_selection_notify_event_t notify{};
-        notify.response_type = XCB_SELECTION_NOTIFY;
-        notify.time = request.time;
-        notify.requestor = request.requestor;
-        notify.selection = request.selection;
-        notify.target = request.target;
-        notify.property = property;
-        xcb_send_event(connection_, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char*>(&notify));
-        xcb_flush(connection_);
-    }
-
-    QByteArray bytes_;
-    xcb_connection_t* connection_;
-    xcb_window_t window_ = XCB_NONE;
-    xcb_atom_t clipboard_ = XCB_NONE;
-    xcb_atom_t targets_ = XCB_NONE;
-    std::thread server_;
-};
-#endif
-
 } // namespace
 
 #ifndef _WIN32
@@ -163,8 +49,10 @@ TEST(SystemClipboard, ReadsTextOfferedOnlyAsTheOldStringAsLatin1)
 {
     const auto clipboard = SystemClipboard::Create();
     ASSERT_TRUE(clipboard);
-    const Latin1Owner owner("caf\xe9 cr\xe8me");
-    const ClipboardReading reading = clipboard->Read(ReadEverything());
+    Testing::ClipboardOwnerStandIn owner("caf\xe9 cr\xe8me", "STRING");
+    auto read = std::async(std::launch::async, [&] { return clipboard->Read(ReadEverything()); });
+    ASSERT_TRUE(owner.AnswerUntilTheTextWasTaken());
+    const ClipboardReading reading = read.get();
     EXPECT_EQ(reading.Formats, QStringList{"STRING"});
     EXPECT_EQ(reading.Text, QString::fromUtf8("caf\u00e9 cr\u00e8me"));
 }
@@ -278,8 +166,20 @@ TEST(SystemClipboard, KnowsItsOwnTextUntilAnotherProgramCopiesWithoutAskingIt)
     clipboard->Write(write);
     RunPendingEvents();
     EXPECT_EQ(clipboard->OwnText(), "make it so");
-    TakeFromElsewhere();
-    EXPECT_TRUE(WaitUntil([&] { return !clipboard->OwnText(); }));
+    {
+        // Another program copies.
+#ifdef _WIN32
+        std::thread([] {
+            if (OpenClipboard(nullptr)) {
+                EmptyClipboard();
+                CloseClipboard();
+            }
+        }).join();
+#else
+        Testing::ClipboardOwnerStandIn other("elsewhere");
+#endif
+        EXPECT_TRUE(WaitUntil([&] { return !clipboard->OwnText(); }));
+    }
 
     ClipboardWrite files;
     files.Paths = {QDir::tempPath()};
