@@ -9,8 +9,8 @@
 #include <cstring>
 #include <thread>
 
-// Another program on the X server that owns the clipboard and offers one text in one format, answering only when
-// the test lets it, as a busy program does. Linux only; header only, so that the test programs share it.
+// Another program on the X server that owns the clipboard and offers one text in one format, answering only
+// when the test lets it, as a busy program does. Linux only; header only, so that the test programs share it.
 namespace VorleQuib::Testing {
 
 class ClipboardOwnerStandIn {
@@ -88,8 +88,8 @@ private:
             xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, request.property,
                                 XCB_ATOM_ATOM, 32, 2, offered);
         } else if (text) {
-            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, request.property, format_,
-                                8, std::uint32_t(text_.size()), text_.constData());
+            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, request.property,
+                                format_, 8, std::uint32_t(text_.size()), text_.constData());
         } else {
             notify.property = XCB_ATOM_NONE;
         }
