@@ -36,6 +36,19 @@ ClipboardReadRules ReadEverything()
     return {[](const ClipboardReading&) { return false; }, [](const ClipboardReading&, bool) { return true; }};
 }
 
+/// A clipboard that has just put `text` there itself.
+std::unique_ptr<SystemClipboard> Written(const QString& text)
+{
+    auto clipboard = SystemClipboard::Create();
+    if (clipboard) {
+        ClipboardWrite write;
+        write.Text = text;
+        clipboard->Write(write);
+        RunPendingEvents();
+    }
+    return clipboard;
+}
+
 void Put(QMimeData* data)
 {
     QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
@@ -98,12 +111,8 @@ TEST(SystemClipboard, ReadsTextFilesAndImagesOfOneCopy)
 
 TEST(SystemClipboard, MarksItsOwnCopiesAndReadsNoMoreOfSkippedOnes)
 {
-    const auto clipboard = SystemClipboard::Create();
+    const auto clipboard = Written("copied back");
     ASSERT_TRUE(clipboard);
-    ClipboardWrite write;
-    write.Text = "copied back";
-    clipboard->Write(write);
-    RunPendingEvents();
     ClipboardReadRules rules = ReadEverything();
     rules.Skip = [](const ClipboardReading& reading) {
         return ClipboardPrivacy::ShouldSkip(reading.Formats, reading.HistoryFlag, reading.Source.ExecutablePath,
@@ -159,12 +168,8 @@ TEST(SystemClipboard, AStoredPictureOfAnyKindIsOfferedAsPng)
 
 TEST(SystemClipboard, KnowsItsOwnTextUntilAnotherProgramCopiesWithoutAskingIt)
 {
-    const auto clipboard = SystemClipboard::Create();
+    const auto clipboard = Written("make it so");
     ASSERT_TRUE(clipboard);
-    ClipboardWrite write;
-    write.Text = "make it so";
-    clipboard->Write(write);
-    RunPendingEvents();
     EXPECT_EQ(clipboard->OwnText(), "make it so");
     {
         // Another program copies.
