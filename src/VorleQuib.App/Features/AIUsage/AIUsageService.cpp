@@ -428,9 +428,12 @@ std::optional<QString> RunProcess(const QString& program, const QStringList& arg
     QElapsedTimer elapsed;
     elapsed.start();
     QByteArray output;
+    // No answer that is asked for here comes near this; a program that floods its output is given up on.
+    constexpr qsizetype MaxOutput = 1 << 20;
     while (!process.waitForFinished(100)) {
         output += process.readAllStandardOutput();
-        if (stop.stop_requested() || elapsed.elapsed() >= 5000 || process.state() == QProcess::NotRunning) {
+        if (stop.stop_requested() || elapsed.elapsed() >= 5000 || output.size() > MaxOutput ||
+            process.state() == QProcess::NotRunning) {
             if (process.state() != QProcess::NotRunning) {
                 tree->Kill();
                 process.waitForFinished(1000);
@@ -440,7 +443,7 @@ std::optional<QString> RunProcess(const QString& program, const QStringList& arg
         }
     }
     output += process.readAllStandardOutput();
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || output.size() > MaxOutput)
         return std::nullopt;
     return QString::fromUtf8(output).trimmed();
 }

@@ -43,7 +43,7 @@ QStringList CredentialTargets(const QString& service, const QString& key);
 std::optional<QString> ReadCredential(const QString& service, const QString& key);
 /// Cursor's access token from its state database, read only. Blocks.
 std::optional<QString> ReadCursorToken(const QString& databasePath);
-/// The trimmed output of a program that exits 0 within 5 s; it is killed otherwise. Blocks.
+/// The trimmed output of a program that exits 0 within 5 s, at most a megabyte; it is killed otherwise. Blocks.
 std::optional<QString> RunProcess(const QString& program, const QStringList& arguments, std::stop_token stop);
 
 std::vector<AIProviderStatus> LoadCache();

@@ -137,6 +137,8 @@ TEST(AIUsageService, RunsAProgramForItsOutputOnlyWhenItSucceedsInTime)
     }
     EXPECT_EQ(AIUsageService::RunProcess("sh", {"-c", "echo ' made-up '"}, {}), "made-up");
     EXPECT_FALSE(AIUsageService::RunProcess("sh", {"-c", "echo made-up; exit 1"}, {}));
+    // Nothing asked for is a megabyte long: such an output is not kept.
+    EXPECT_FALSE(AIUsageService::RunProcess("sh", {"-c", "head -c 1100000 /dev/zero | tr '\\0' a"}, {}));
     // A program that hangs is ended with what it started, which would hold on to its output otherwise.
     const TempFolder folder;
     const QString started = folder.Path("started");
