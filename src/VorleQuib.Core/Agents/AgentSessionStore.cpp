@@ -352,10 +352,11 @@ void AgentSessionStore::ReleasePending(const QString& id)
     }
 }
 
-void AgentSessionStore::Decide(AgentPermissionDecision decision, const QString& sessionId)
+void AgentSessionStore::Decide(AgentPermissionDecision decision, const QString& sessionId,
+                               const std::optional<Guid>& requestId)
 {
     AgentSession* session = Find(sessionId);
-    if (!session || !session->Permission)
+    if (!session || !session->Permission || (requestId && session->Permission->Id != *requestId))
         return;
     if (const auto connection = TakePending(sessionId))
         connection->Reply(CalvetraResponses::Permission(decision, session->Kind, &connection->Event()));

@@ -56,7 +56,10 @@ public:
     ~AgentSessionStore() override;
 
     void Handle(std::shared_ptr<ICalvetraConnection> connection);
-    void Decide(AgentPermissionDecision decision, const QString& sessionId);
+    /// Answers the session's permission request; with `requestId`, only while that request is the one it holds,
+    /// so that a tap on a card that was just being replaced never approves a request the user did not see.
+    void Decide(AgentPermissionDecision decision, const QString& sessionId,
+                const std::optional<Guid>& requestId = std::nullopt);
     void Answer(const QString& answer, const QString& sessionId);
     /// The user sent a prompt to the agent from the overlay.
     void NoteReplySent(const QString& text, const QString& sessionId);

@@ -96,6 +96,14 @@ bool IsLink(const QString& text)
     return url.isValid() && !url.isRelative();
 }
 
+bool EditsContent(ClipboardContentType type, const std::optional<QString>& content)
+{
+    if (type == ClipboardContentType::Color)
+        return true;
+    const bool text = type == ClipboardContentType::Text || type == ClipboardContentType::Link;
+    return text && (!content || content->size() <= MaxEditableText);
+}
+
 ClipboardContentType Classify(const QString& text)
 {
     if (ParseHex(text))
@@ -214,7 +222,7 @@ bool IsReservedStem(const QString& name)
 
 } // namespace
 
-QString SafeFileName(const QString& name, const QString& fallback)
+QString CleanFileName(const QString& name, const QString& fallback)
 {
     QString safe = name;
     for (QChar& c : safe) {
@@ -224,9 +232,13 @@ QString SafeFileName(const QString& name, const QString& fallback)
     safe = safe.trimmed();
     while (!safe.isEmpty() && (safe.back() == u'.' || safe.back() == u' '))
         safe.chop(1);
-    if (safe.isEmpty() || IsReservedStem(safe))
-        return fallback;
-    return safe;
+    return safe.isEmpty() ? fallback : safe;
+}
+
+QString SafeFileName(const QString& name, const QString& fallback)
+{
+    const QString safe = CleanFileName(name, fallback);
+    return IsReservedStem(safe) ? fallback : safe;
 }
 
 } // namespace ClipboardText

@@ -62,6 +62,12 @@ std::optional<QString> FirstLine(const QString& text, int maximum);
 /// The first non-empty line, at most 90 user-perceived characters.
 QString TitleFor(const QString& text);
 
+/// Longer texts are not put into the card's editor, whose text box would hold up the overlay while it lays
+/// out their lines: their Edit renames only.
+constexpr qsizetype MaxEditableText = 100'000;
+/// Whether the card's editor takes the entry's content too: a text, link or colour of at most MaxEditableText.
+bool EditsContent(ClipboardContentType type, const std::optional<QString>& content);
+
 ClipboardContentType Classify(const QString& text);
 bool IsLink(const QString& text);
 /// "#" and six or eight upper-case hexadecimal digits, or nothing.
@@ -89,8 +95,10 @@ ClipboardDraft MakeImageDraft(const QByteArray& png, const QString& title, const
 
 /// The last path component, trailing separators ignored.
 QString FileNameOf(const QString& path);
-/// Without characters that a file name cannot hold, trailing dots and blanks; `fallback` for nothing left and
-/// for a name that Windows reserves for a device ("NUL", "com1.txt").
+/// Without characters that a file name cannot hold, trailing dots and blanks; `fallback` for nothing left.
+/// Enough for a name that is given a prefix ("01-con.txt" names no device).
+QString CleanFileName(const QString& name, const QString& fallback);
+/// CleanFileName, and `fallback` also for a name that Windows reserves for a device ("NUL", "com1.txt").
 QString SafeFileName(const QString& name, const QString& fallback);
 
 } // namespace ClipboardText

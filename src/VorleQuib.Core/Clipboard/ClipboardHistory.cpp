@@ -129,6 +129,7 @@ void ClipboardHistory::TakeLoaded()
     const std::shared_ptr<PendingLoad> load = std::exchange(load_, nullptr);
     if (load->Snapshot) {
         Adopt(std::move(*load->Snapshot));
+        storage_.SweepStrays(items_, startedAt_);
         const bool waiting = std::exchange(saveWhenLoaded_, false);
         if (PruneCore() || waiting)
             Save();

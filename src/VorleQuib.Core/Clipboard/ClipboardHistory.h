@@ -141,6 +141,8 @@ private:
 
     std::shared_ptr<IClipboardPersistence> persistence_;
     ClipboardPayloadStorage storage_;
+    /// Payload folders last changed since are this run's own, never strays.
+    QDateTime startedAt_ = QDateTime::currentDateTimeUtc();
     Sources sources_;
     std::vector<ClipboardItemPtr> items_;
     std::vector<ClipboardCategory> categories_;

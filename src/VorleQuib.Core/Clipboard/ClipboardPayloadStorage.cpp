@@ -20,6 +20,13 @@ namespace {
 
 const QString ImageName = QStringLiteral("image.png");
 
+/// A name of one file or folder, which a stored path may hold: nothing that climbs, a drive or a separator.
+bool IsPlainName(const QString& name)
+{
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(u'\\') &&
+           !name.contains(u':');
+}
+
 bool IsFolder(const QString& path)
 {
     return QFileInfo(path).isDir();
@@ -29,7 +36,7 @@ bool IsFolder(const QString& path)
 void OpenNew(QFile& out)
 {
     if (!out.open(QIODevice::NewOnly))
-        throw FileError(QStringLiteral("cannot write %1: %2").arg(out.fileName(), out.errorString()));
+        throw FileError(QStringLiteral("cannot write a copy: %1").arg(out.errorString()));
 }
 
 /// Writes all of `bytes`, or removes the file again (a full disk leaves no cut-off copy behind).
@@ -39,7 +46,7 @@ void Finish(QFile& out, const char* data, qint64 size)
         return;
     const QString message = out.errorString();
     out.remove();
-    throw FileError(QStringLiteral("cannot write %1: %2").arg(out.fileName(), message));
+    throw FileError(QStringLiteral("cannot write a copy: %1").arg(message));
 }
 
 void WriteText(const QString& path, const QString& text)
@@ -55,10 +62,10 @@ void WriteText(const QString& path, const QString& text)
 void CopyFile(const QString& source, const QString& destination, std::int64_t* budget)
 {
     if (QFileInfo::exists(destination))
-        throw FileError(QStringLiteral("%1 exists already").arg(destination));
+        throw FileError(QStringLiteral("a file of the copy's name exists already"));
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("cannot read %1: %2").arg(source, in.errorString()));
+        throw FileError(QStringLiteral("cannot read a copied file: %1").arg(in.errorString()));
     QFile out(destination);
     OpenNew(out);
     QByteArray chunk;
@@ -74,7 +81,7 @@ void CopyFile(const QString& source, const QString& destination, std::int64_t* b
     }
     if (in.error() != QFile::NoError) {
         out.remove();
-        throw FileError(QStringLiteral("cannot read %1: %2").arg(source, in.errorString()));
+        throw FileError(QStringLiteral("cannot read a copied file: %1").arg(in.errorString()));
     }
     if (!out.flush())
         Finish(out, nullptr, 1);
@@ -150,9 +157,10 @@ ClipboardPayloadStorage::Use ClipboardPayloadStorage::Using(const Guid& id) cons
 
 ClipboardPayloadStorage::Use ClipboardPayloadStorage::Using(const ClipboardItem& item) const
 {
-    if (!item.AssetPath || item.AssetPath->isEmpty())
+    const auto owned = FolderOf(item);
+    if (!owned)
         return {};
-    const QString folder = QDir::cleanPath(FolderOf(item));
+    const QString folder = QDir::cleanPath(*owned);
     {
         const std::lock_guard lock(folders_->Mutex);
         ++folders_->InUse[folder];
@@ -170,6 +178,35 @@ void ClipboardPayloadStorage::Remove(const QString& path) const
         folders_->StartRemoval(folder);
 }
 
+void ClipboardPayloadStorage::SweepStrays(const std::vector<ClipboardItemPtr>& kept,
+                                          const QDateTime& before) const
+{
+    // By name without regard to case, as the folders of Windows are.
+    std::set<QString> named;
+    for (const ClipboardItemPtr& item : kept) {
+        if (item->AssetPath && FolderOf(*item))
+            named.insert(item->AssetPath->section(u'\\', 0, 0).toUpper());
+    }
+    const std::lock_guard lock(folders_->Mutex);
+    ++folders_->Removing;
+    QThreadPool::globalInstance()->start([self = folders_, root = root_, named = std::move(named), before] {
+        const QFileInfoList folders =
+            QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        for (const QFileInfo& folder : folders) {
+            if (named.contains(folder.fileName().toUpper()) || folder.isSymLink() ||
+                folder.lastModified() >= before)
+                continue;
+            const QString path = QDir::cleanPath(QDir(root).filePath(folder.fileName()));
+            const std::lock_guard held(self->Mutex);
+            if (!self->InUse.contains(path))
+                self->StartRemoval(path);
+        }
+        const std::lock_guard done(self->Mutex);
+        --self->Removing;
+        self->Settled.notify_all();
+    });
+}
+
 bool ClipboardPayloadStorage::WaitForRemovals(std::chrono::steady_clock::time_point deadline) const
 {
     std::unique_lock lock(folders_->Mutex);
@@ -182,16 +219,33 @@ QString ClipboardPayloadStorage::FolderName(const Guid& id)
     return FormatGuid(id).toUpper();
 }
 
-QString ClipboardPayloadStorage::Join(const QString& relative) const
+std::optional<QString> ClipboardPayloadStorage::Join(const QString& relative) const
 {
     QString path = relative;
     path.replace(u'\\', u'/');
+    const QStringList parts = path.split(u'/');
+    if (!std::ranges::all_of(parts, &IsPlainName))
+        return std::nullopt;
     return QDir(root_).filePath(path);
 }
 
-QString ClipboardPayloadStorage::FolderOf(const ClipboardItem& item) const
+std::optional<QString> ClipboardPayloadStorage::FolderOf(const ClipboardItem& item) const
 {
+    // The whole stored path is checked, not only its folder: a damaged one is not trusted with a removal.
+    if (!item.AssetPath || !Join(*item.AssetPath))
+        return std::nullopt;
     return Join(item.AssetPath->section(u'\\', 0, 0));
+}
+
+QStringList ClipboardPayloadStorage::StoredFiles(const ClipboardItem& item) const
+{
+    const auto folder = FolderOf(item);
+    if (!folder || !std::ranges::all_of(item.StoredFileNames, &IsPlainName))
+        return {};
+    QStringList paths;
+    for (const QString& name : item.StoredFileNames)
+        paths.push_back(QDir(*folder).filePath(name));
+    return paths;
 }
 
 ClipboardStoredPayload ClipboardPayloadStorage::Store(const ClipboardDraft& draft) const
@@ -229,7 +283,7 @@ ClipboardStoredPayload ClipboardPayloadStorage::Store(const ClipboardDraft& draf
         for (int i = 0; i < draft.SourcePaths.size(); ++i) {
             const QString name =
                 QStringLiteral("%1-").arg(i + 1, 2, 10, QChar(u'0')) +
-                ClipboardText::SafeFileName(ClipboardText::FileNameOf(draft.SourcePaths[i]), "Clipboard Item");
+                ClipboardText::CleanFileName(ClipboardText::FileNameOf(draft.SourcePaths[i]), "Clipboard Item");
             try {
                 Copy(draft.SourcePaths[i], QDir(folder).filePath(name), &budget);
             } catch (const PayloadTooLarge&) {
@@ -249,8 +303,8 @@ ClipboardStoredPayload ClipboardPayloadStorage::Store(const ClipboardDraft& draf
 
 void ClipboardPayloadStorage::Delete(const ClipboardItem& item) const
 {
-    if (item.AssetPath && !item.AssetPath->isEmpty())
-        Remove(FolderOf(item));
+    if (const auto folder = FolderOf(item))
+        Remove(*folder);
 }
 
 void ClipboardPayloadStorage::Delete(const Guid& id) const
@@ -266,13 +320,13 @@ bool ClipboardPayloadStorage::CheckAvailable(const ClipboardItem& item) const
         return std::ranges::all_of(item.OriginalPaths, &ClipboardPayloadStorage::Exists);
     }
     switch (item.ContentType) {
-    case ClipboardContentType::Image: return item.AssetPath && QFileInfo::exists(Join(*item.AssetPath));
+    case ClipboardContentType::Image: {
+        const auto file = AssetFile(item);
+        return file && QFileInfo::exists(*file);
+    }
     case ClipboardContentType::File: {
-        if (item.StoredFileNames.isEmpty() || !item.AssetPath)
-            return false;
-        const QDir folder(FolderOf(item));
-        return std::ranges::all_of(item.StoredFileNames,
-                                   [&](const QString& name) { return Exists(folder.filePath(name)); });
+        const QStringList files = StoredFiles(item);
+        return !files.isEmpty() && std::ranges::all_of(files, &ClipboardPayloadStorage::Exists);
     }
     default: return true;
     }
@@ -284,22 +338,18 @@ std::optional<QString> ClipboardPayloadStorage::AssetFile(const ClipboardItem& i
         return std::nullopt;
     if (item.ContentType == ClipboardContentType::Image)
         return Join(*item.AssetPath);
-    const QString folder = FolderOf(item);
-    return item.StoredFileNames.isEmpty() ? folder : QDir(folder).filePath(item.StoredFileNames.front());
+    if (item.StoredFileNames.isEmpty())
+        return FolderOf(item);
+    const QStringList files = StoredFiles(item);
+    return files.isEmpty() ? std::nullopt : std::optional(files.front());
 }
 
 QStringList ClipboardPayloadStorage::FilePaths(const ClipboardItem& item) const
 {
     if (item.IsExternalReference)
         return item.OriginalPaths;
-    if (!item.AssetPath)
-        return {};
-    const QDir folder(FolderOf(item));
-    QStringList paths;
-    for (const QString& name : item.StoredFileNames) {
-        if (Exists(folder.filePath(name)))
-            paths.push_back(folder.filePath(name));
-    }
+    QStringList paths = StoredFiles(item);
+    paths.removeIf([](const QString& path) { return !Exists(path); });
     return paths;
 }
 
@@ -357,7 +407,8 @@ QStringList ClipboardPayloadStorage::SaveTo(const ClipboardItem& item, const QSt
             QString name = ClipboardText::FileNameOf(source);
             if (!item.IsExternalReference)
                 name = StripIndexPrefix(name);
-            copy(source, UniquePath(target.filePath(name)));
+            // Without its position a stored "01-con.txt" would name a device.
+            copy(source, UniquePath(target.filePath(ClipboardText::SafeFileName(name, fallbackName))));
         }
         break;
     }
@@ -418,13 +469,13 @@ void ClipboardPayloadStorage::Copy(const QString& source, const QString& destina
 {
     if (!IsFolder(source)) {
         if (!QFileInfo(source).isFile())
-            throw FileError(QStringLiteral("%1 is not a plain file").arg(source));
+            throw FileError(QStringLiteral("a copied item is not a plain file"));
         CopyFile(source, destination, budget);
         return;
     }
     // A folder of its own: one that appeared there meanwhile is not filled.
     if (!QDir().mkdir(destination))
-        throw FileError(QStringLiteral("cannot create %1").arg(destination));
+        throw FileError(QStringLiteral("cannot create the folder of a copy"));
     try {
         const QDir from(source);
         const QDir to(destination);
@@ -435,7 +486,7 @@ void ClipboardPayloadStorage::Copy(const QString& source, const QString& destina
             if (!folders.fileInfo().isDir())
                 continue;
             if (!QDir().mkpath(to.filePath(relative)))
-                throw FileError(QStringLiteral("cannot create %1").arg(to.filePath(relative)));
+                throw FileError(QStringLiteral("cannot create a folder within a copy"));
         }
         QDirIterator files(source, QDir::Files | every, QDirIterator::Subdirectories);
         while (files.hasNext()) {

@@ -3,6 +3,8 @@
 #include "VorleQuib.Core/Clipboard/ClipboardContent.h"
 #include "VorleQuib.Core/Clipboard/ClipboardItem.h"
 
+#include <QDateTime>
+
 #include <chrono>
 #include <memory>
 
@@ -52,6 +54,10 @@ public:
     /// Removes the entry's folder on the pool, once nothing uses it.
     void Delete(const ClipboardItem& item) const;
     void Delete(const Guid& id) const;
+    /// Removes, on the pool, the folders that no entry names (`kept` holds every entry's), left by a program
+    /// that ended between storing a copy and recording its entry. Only folders last changed before `before` go,
+    /// so that what this run is storing, or has just stored, stays.
+    void SweepStrays(const std::vector<ClipboardItemPtr>& kept, const QDateTime& before) const;
     /// Waits until the removals asked for so far are done, at most until `deadline`; whether they are.
     bool WaitForRemovals(std::chrono::steady_clock::time_point deadline) const;
     bool CheckAvailable(const ClipboardItem& item) const;
@@ -78,8 +84,13 @@ public:
     static void TryDelete(const QString& folder);
 
 private:
-    QString FolderOf(const ClipboardItem& item) const;
-    QString Join(const QString& relative) const;
+    /// The entry's folder, or none where its stored path names no folder inside the payload folder.
+    std::optional<QString> FolderOf(const ClipboardItem& item) const;
+    /// A stored relative path below the payload folder; none where a damaged file names the folder itself or a
+    /// place outside it.
+    std::optional<QString> Join(const QString& relative) const;
+    /// The files of the entry's folder that its stored names give, where every name is a plain one.
+    QStringList StoredFiles(const ClipboardItem& item) const;
     void Remove(const QString& folder) const;
 
     QString root_;

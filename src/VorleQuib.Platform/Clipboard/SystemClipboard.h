@@ -73,6 +73,10 @@ public:
     /// change where the system tells it at once. Throws ClipboardReadError.
     virtual std::optional<std::uint32_t> Write(const ClipboardWrite& content) = 0;
 
+    /// The text of this object's last write while no other program has copied since; none once one has, or
+    /// when that write held no text. Never waits for another program, so a hung owner cannot hold it up.
+    virtual std::optional<QString> OwnText() = 0;
+
     /// Whether the ignore list also matches executables without ".exe".
     static bool IgnoresExeSuffix();
     /// A picture as the history keeps it: a PNG file of premultiplied pixels. None for a null image.

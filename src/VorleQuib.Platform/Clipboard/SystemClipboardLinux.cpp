@@ -281,6 +281,8 @@ public:
             reading.HistoryFlag = 0;
             if (flag && flag->size() >= 4)
                 std::memcpy(&*reading.HistoryFlag, flag->constData(), 4);
+            else
+                Log::Info("clipboard: could not read {0}: no data", ClipboardPrivacy::HistoryFlagFormat);
         }
         if (rules.Skip && rules.Skip(reading)) {
             reading.Skipped = true;
@@ -299,8 +301,11 @@ public:
                 return reading;
         }
         if (const auto text = first({"UTF8_STRING", "text/plain;charset=utf-8", "text/plain", "STRING"})) {
+            // What is offered only as the old STRING is Latin-1.
+            const auto latin1 = atoms.find(QStringLiteral("STRING"));
             if (const auto data = reader.Convert(*text))
-                reading.Text = QString::fromUtf8(*data);
+                reading.Text = latin1 != atoms.end() && latin1->second == *text ? QString::fromLatin1(*data)
+                                                                                : QString::fromUtf8(*data);
         }
         const bool textRead = reading.Text && !reading.Text->isEmpty();
         if (rules.WantsImage && rules.WantsImage(reading, textRead)) {
@@ -332,13 +337,23 @@ public:
             mime->setData(QStringLiteral("x-special/gnome-copied-files"), copied);
         }
         QGuiApplication::clipboard()->setMimeData(mime.release(), QClipboard::Clipboard);
+        written_ = content.Text;
         // The server tells of the new owner on a later turn; the marker keeps the copy out of the history.
         return std::nullopt;
+    }
+
+    std::optional<QString> OwnText() override
+    {
+        // Qt learns of a new owner from the server without asking it, and drops its own copy then.
+        if (!QGuiApplication::clipboard()->ownsClipboard())
+            return std::nullopt;
+        return written_;
     }
 
 private:
     X11::Connection& connection_;
     std::uint32_t sequence_ = 0;
+    std::optional<QString> written_;
 };
 
 } // namespace

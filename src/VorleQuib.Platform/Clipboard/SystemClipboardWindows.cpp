@@ -252,8 +252,22 @@ public:
         if (FAILED(flushed) || after == before)
             throw ClipboardReadError(QStringLiteral("the clipboard did not take the copy (error 0x%1)")
                                          .arg(quint32(flushed), 8, 16, QLatin1Char('0')));
+        written_ = {after, content.Text};
         return after;
     }
+
+    std::optional<QString> OwnText() override
+    {
+        if (!written_.Text || GetClipboardSequenceNumber() != written_.Sequence)
+            return std::nullopt;
+        return written_.Text;
+    }
+
+private:
+    struct {
+        DWORD Sequence = 0;
+        std::optional<QString> Text;
+    } written_;
 };
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <pdhmsg.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 
 namespace VorleQuib {
@@ -381,13 +382,16 @@ public:
             return std::nullopt;
         constexpr ULONG SystemProcessInformation = 5;
         constexpr LONG LengthMismatch = LONG(0xC0000004);
-        static std::int32_t size = 524288;
+        // Shared by every reader, each on a pool thread of its own.
+        static std::atomic<std::int32_t> lastSize = 524288;
+        std::int32_t size = lastSize.load();
         for (int attempt = 0; attempt < 4; ++attempt) {
             std::vector<std::byte> buffer(static_cast<std::size_t>(size));
             ULONG needed = 0;
             const LONG status = query(SystemProcessInformation, buffer.data(), ULONG(buffer.size()), &needed);
             if (status == LengthMismatch) {
                 size = std::max<std::int32_t>(std::int32_t(needed) + 65536, size * 2);
+                lastSize.store(size);
                 continue;
             }
             if (status != 0)

@@ -1,7 +1,5 @@
 #include "VorleQuib.Ui/Controls/ProgressIndicator.h"
 
-#include "VorleQuib.Ui/Controls/SpinClock.h"
-
 #include <cmath>
 
 namespace VorleQuib {
@@ -9,11 +7,6 @@ namespace VorleQuib {
 ProgressIndicator::ProgressIndicator()
 {
     SetAccessibleRole(AccessibleRole::ProgressBar);
-}
-
-ProgressIndicator::~ProgressIndicator()
-{
-    SpinClock::Set(*this, false);
 }
 
 void ProgressIndicator::SetValue(double value)
@@ -66,20 +59,6 @@ void ProgressIndicator::SetTrack(Brush brush)
         return;
     track_ = std::move(brush);
     update();
-}
-
-void ProgressIndicator::UpdateSpinning()
-{
-    spinning_ = WantsToSpin() && IsLoaded() && isVisible();
-    SpinClock::Set(*this, spinning_);
-}
-
-QVariant ProgressIndicator::itemChange(GraphicsItemChange change, const QVariant& value)
-{
-    // Raised for this item and, when an ancestor is collapsed or shown again, for it too.
-    if (change == ItemVisibleHasChanged)
-        UpdateSpinning();
-    return Element::itemChange(change, value);
 }
 
 } // namespace VorleQuib

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VorleQuib.Ui/Controls/SpinningElement.h"
 #include "VorleQuib.Ui/Core/Fluent.h"
 
 namespace VorleQuib {
@@ -7,10 +8,9 @@ namespace VorleQuib {
 /// What progress rings and bars share: a value within a range (0 to 100 unless told otherwise), or no value at
 /// all while the work cannot say how far it is, and the brushes of the progress and of the track beneath it.
 /// While indeterminate and shown it spins on the shared SpinClock.
-class ProgressIndicator : public Element {
+class ProgressIndicator : public SpinningElement {
 public:
     ProgressIndicator();
-    ~ProgressIndicator() override;
 
     void SetValue(double value);
     double Value() const { return value_; }
@@ -31,18 +31,8 @@ public:
     /// The value while determinate.
     QString AccessibleValue() const override;
 
-    /// Whether it is repainted on every frame now.
-    bool IsSpinning() const { return spinning_; }
-
 protected:
-    /// Whether it would spin if it were shown.
-    virtual bool WantsToSpin() const { return indeterminate_; }
-    /// Starts or stops spinning after a change of what WantsToSpin depends on.
-    void UpdateSpinning();
-
-    void OnLoaded() override { UpdateSpinning(); }
-    void OnUnloaded() override { UpdateSpinning(); }
-    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+    bool WantsToSpin() const override { return indeterminate_; }
 
 private:
     double value_ = 0;
@@ -51,7 +41,6 @@ private:
     bool indeterminate_ = false;
     Brush foreground_ = QColor(10, 132, 255);
     Brush track_;
-    bool spinning_ = false;
 };
 
 /// The chained setters of the progress indicators.

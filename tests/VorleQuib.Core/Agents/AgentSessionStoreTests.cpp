@@ -123,10 +123,17 @@ TEST(AgentSessionStore, HoldsOnePermissionRequestAndAnswersIt)
     EXPECT_EQ(f.Store.CurrentAlert()->Title, "Claude needs permission");
     EXPECT_EQ(f.Store.CurrentAlert()->Detail, "Run command · make");
 
-    f.Store.Decide(AgentPermissionDecision::AllowAlways, "s1");
-    ASSERT_TRUE(second->Replied);
+    // A card still drawn for the request that a parallel call replaced answers nothing.
+    const Guid drawn = f.Session().Permission->Id;
+    const auto third = f.Send(Hook("PermissionRequest", BashTool + R"(,"permission_suggestions":[{"a":1}])"));
+    f.Store.Decide(AgentPermissionDecision::Allow, "s1", drawn);
+    EXPECT_FALSE(third->Answered);
+    EXPECT_EQ(f.Session().Phase, AgentPhase::NeedsPermission);
+
+    f.Store.Decide(AgentPermissionDecision::AllowAlways, "s1", f.Session().Permission->Id);
+    ASSERT_TRUE(third->Replied);
     EXPECT_EQ(
-        second->Replied->Write(),
+        third->Replied->Write(),
         R"({"hookSpecificOutput":{"hookEventName":"PermissionRequest","decision":{"behavior":"allow","updatedPermissions":[{"a":1}]}}})");
     EXPECT_EQ(f.Session().Phase, AgentPhase::Working);
     EXPECT_FALSE(f.Store.CurrentAlert());

@@ -72,6 +72,8 @@ TEST(ClipboardText, MakesSafeFileNames)
     };
     for (const auto& [name, safe] : cases)
         EXPECT_EQ(ClipboardText::SafeFileName(name, "Fallback"), safe) << name;
+    EXPECT_EQ(ClipboardText::CleanFileName("com1.txt", "Fallback"), "com1.txt");
+    EXPECT_EQ(ClipboardText::CleanFileName(" ... ", "Fallback"), "Fallback");
     EXPECT_EQ(ClipboardText::FileNameOf("C:\\Users\\me\\photos\\\\"), "photos");
     EXPECT_EQ(ClipboardText::FileNameOf("/home/me/a.txt"), "a.txt");
 }
@@ -148,4 +150,22 @@ TEST(ClipboardText, NamesTheSourceByItsExecutableOrElseByItsProcessName)
     EXPECT_TRUE(ClipboardPrivacy::ShouldSkip({"CF_UNICODETEXT"}, std::nullopt,
                                              ClipboardText::SourceOfProcess({"", "KeePass.exe"}).ExecutablePath,
                                              settings, false));
+}
+
+TEST(ClipboardText, EditsTheContentOnlyOfTextsSmallEnoughForTheEditor)
+{
+    const QString limit(ClipboardText::MaxEditableText, u'a');
+    const struct {
+        ClipboardContentType type;
+        std::optional<QString> content;
+        bool edits;
+    } cases[] = {
+        {ClipboardContentType::Text, "short", true},        {ClipboardContentType::Text, limit, true},
+        {ClipboardContentType::Text, limit + u'a', false},  {ClipboardContentType::Link, limit + u'a', false},
+        {ClipboardContentType::Text, std::nullopt, true},   {ClipboardContentType::Color, "#FF5A6A", true},
+        {ClipboardContentType::Image, std::nullopt, false}, {ClipboardContentType::File, std::nullopt, false},
+    };
+    for (const auto& [type, content, edits] : cases)
+        EXPECT_EQ(ClipboardText::EditsContent(type, content), edits)
+            << int(type) << " " << content.value_or("").size();
 }

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 using namespace VorleQuib;
@@ -83,6 +84,69 @@ TEST(ClipboardPayloadStorage, RemovesAFolderOnlyOnceWhatReadsOrWritesItIsDone)
     EXPECT_FALSE(storage.CheckAvailable(second));
 }
 
+TEST(ClipboardPayloadStorage, AStoredPathThatLeavesItsFolderNamesNothing)
+{
+    TempFolder folder;
+    const ClipboardPayloadStorage storage(folder.Path("Clipboard/Payloads"));
+    folder.Write("Clipboard/history.json", "kept");
+    folder.Write("Clipboard/Payloads/OTHER/image.png", "kept");
+    folder.Write("secret.txt", "kept");
+    // What a damaged history.json may hold.
+    const struct {
+        ClipboardContentType type;
+        const char* assetPath;
+        QStringList storedNames;
+    } cases[] = {
+        {ClipboardContentType::Image, "..\\image.png", {}},
+        {ClipboardContentType::Image, "\\image.png", {}},
+        {ClipboardContentType::Image, ".\\image.png", {}},
+        {ClipboardContentType::Image, "OTHER\\..\\..\\history.json", {}},
+        {ClipboardContentType::File, "..", {"history.json"}},
+        {ClipboardContentType::File, "OTHER/../..", {"history.json"}},
+        {ClipboardContentType::File, "C:", {"secret.txt"}},
+        {ClipboardContentType::File, "MINE", {"../../../secret.txt"}},
+    };
+    for (const auto& [type, assetPath, storedNames] : cases) {
+        ClipboardItem item;
+        item.ContentType = type;
+        item.AssetPath = assetPath;
+        item.StoredFileNames = storedNames;
+        EXPECT_FALSE(storage.AssetFile(item)) << assetPath;
+        EXPECT_TRUE(storage.FilePaths(item).isEmpty()) << assetPath;
+        EXPECT_FALSE(storage.CheckAvailable(item)) << assetPath;
+        storage.Delete(item);
+    }
+    ASSERT_TRUE(Removed(storage));
+    for (const char* kept : {"Clipboard/history.json", "Clipboard/Payloads/OTHER/image.png", "secret.txt"})
+        EXPECT_EQ(folder.Read(kept), "kept") << kept;
+}
+
+TEST(ClipboardPayloadStorage, SweepsFoldersNoEntryNamesThatAnEarlierRunLeft)
+{
+    TempFolder folder;
+    const ClipboardPayloadStorage storage(folder.Path("Payloads"));
+    const ClipboardDraft draft = ClipboardText::MakeImageDraft("png", "Image", {});
+    const auto entry = std::make_shared<ClipboardItem>(ItemOf(draft, storage.Store(draft)));
+    const QString stray = folder.Write("Payloads/STRAY/image.png", "left behind");
+    const Guid storing = NewGuid();
+    const QString busy =
+        folder.Write("Payloads/" + ClipboardPayloadStorage::FolderName(storing) + "/image.png", "b");
+    {
+        const ClipboardPayloadStorage::Use writing = storage.Using(storing);
+        storage.SweepStrays({entry}, QDateTime::currentDateTimeUtc().addSecs(60));
+        ASSERT_TRUE(Removed(storage));
+    }
+    EXPECT_FALSE(QFileInfo::exists(stray));
+    EXPECT_TRUE(QFileInfo::exists(busy)) << "a folder being written stays";
+    EXPECT_TRUE(storage.CheckAvailable(*entry));
+
+    // What this run made since it started is its own.
+    const QString recent = folder.Write("Payloads/RECENT/image.png", "r");
+    storage.SweepStrays({entry}, QDateTime::currentDateTimeUtc().addSecs(-60));
+    ASSERT_TRUE(Removed(storage));
+    EXPECT_TRUE(QFileInfo::exists(recent));
+}
+
 TEST(ClipboardPayloadStorage, ASaveCutOffLeavesNothingHalfWrittenAndNeverWritesOverAFile)
 {
     if (RunsUnderWine() || !QFile::exists("/proc/self/mem"))
@@ -96,7 +160,14 @@ TEST(ClipboardPayloadStorage, ASaveCutOffLeavesNothingHalfWrittenAndNeverWritesO
     ClipboardItem item =
         ItemOf(draft, {.OriginalPaths = {folder.Path("in/tree")}, .IsExternalReference = true});
     const QString downloads = folder.Path("Downloads");
-    EXPECT_THROW(storage.SaveTo(item, downloads, "Item"), FileError);
+    try {
+        storage.SaveTo(item, downloads, "Item");
+        ADD_FAILURE() << "a failing read was taken for a copy";
+    } catch (const FileError& error) {
+        // The message reaches the log, which never names what was copied.
+        const QString message = QString::fromUtf8(error.what());
+        EXPECT_FALSE(message.contains("tree") || message.contains("z-failing")) << error.what();
+    }
     EXPECT_TRUE(QDir(downloads).isEmpty()) << QDir(downloads).entryList().join(", ").toStdString();
 
     // What is there already stays as it was: the copy takes the next free name.
@@ -137,6 +208,17 @@ TEST(ClipboardPayloadStorage, CopiesFilesUnderNumberedNames)
     EXPECT_EQ(QFileInfo(saved[99]).fileName(), "a 99.txt");
     EXPECT_EQ(QFileInfo(saved[100]).fileName(), "photos");
     EXPECT_EQ(ClipboardPayloadStorage::StripIndexPrefix("1-a.txt"), "1-a.txt");
+
+    // A name that Windows keeps for a device is stored as it is behind its position, and saved under another.
+    if (!RunsUnderWine()) {
+        const ClipboardDraft device =
+            ClipboardText::MakeFileDraft({folder.Write("in/aux.h", "4")}, 1, "Files", {});
+        const ClipboardItem kept = ItemOf(device, storage.Store(device));
+        EXPECT_EQ(kept.StoredFileNames, QStringList{"01-aux.h"});
+        const QStringList exported = storage.SaveTo(kept, folder.Path("Downloads"), "Clipboard item");
+        ASSERT_EQ(exported.size(), 1);
+        EXPECT_EQ(QFileInfo(exported[0]).fileName(), "Clipboard item");
+    }
     EXPECT_EQ(ClipboardPayloadStorage::StripIndexPrefix("01-"), "01-");
 }
 

@@ -15,6 +15,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include "support/ClipboardOwnerStandIn.h"
 #endif
 
 using namespace VorleQuib;
@@ -34,6 +36,19 @@ ClipboardReadRules ReadEverything()
     return {[](const ClipboardReading&) { return false; }, [](const ClipboardReading&, bool) { return true; }};
 }
 
+/// A clipboard that has just put `text` there itself.
+std::unique_ptr<SystemClipboard> Written(const QString& text)
+{
+    auto clipboard = SystemClipboard::Create();
+    if (clipboard) {
+        ClipboardWrite write;
+        write.Text = text;
+        clipboard->Write(write);
+        RunPendingEvents();
+    }
+    return clipboard;
+}
+
 void Put(QMimeData* data)
 {
     QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
@@ -41,6 +56,20 @@ void Put(QMimeData* data)
 }
 
 } // namespace
+
+#ifndef _WIN32
+TEST(SystemClipboard, ReadsTextOfferedOnlyAsTheOldStringAsLatin1)
+{
+    const auto clipboard = SystemClipboard::Create();
+    ASSERT_TRUE(clipboard);
+    Testing::ClipboardOwnerStandIn owner("caf\xe9 cr\xe8me", "STRING");
+    auto read = std::async(std::launch::async, [&] { return clipboard->Read(ReadEverything()); });
+    ASSERT_TRUE(owner.AnswerUntilTheTextWasTaken());
+    const ClipboardReading reading = read.get();
+    EXPECT_EQ(reading.Formats, QStringList{"STRING"});
+    EXPECT_EQ(reading.Text, QString::fromUtf8("caf\u00e9 cr\u00e8me"));
+}
+#endif
 
 TEST(SystemClipboard, ReadsTextFilesAndImagesOfOneCopy)
 {
@@ -82,12 +111,8 @@ TEST(SystemClipboard, ReadsTextFilesAndImagesOfOneCopy)
 
 TEST(SystemClipboard, MarksItsOwnCopiesAndReadsNoMoreOfSkippedOnes)
 {
-    const auto clipboard = SystemClipboard::Create();
+    const auto clipboard = Written("copied back");
     ASSERT_TRUE(clipboard);
-    ClipboardWrite write;
-    write.Text = "copied back";
-    clipboard->Write(write);
-    RunPendingEvents();
     ClipboardReadRules rules = ReadEverything();
     rules.Skip = [](const ClipboardReading& reading) {
         return ClipboardPrivacy::ShouldSkip(reading.Formats, reading.HistoryFlag, reading.Source.ExecutablePath,
@@ -139,4 +164,31 @@ TEST(SystemClipboard, AStoredPictureOfAnyKindIsOfferedAsPng)
         EXPECT_EQ(write.Image.size(), QSize(40, 30)) << format;
     }
     EXPECT_THROW(ClipboardWrite::Picture(folder.Write("note.png", "not a picture")), ClipboardReadError);
+}
+
+TEST(SystemClipboard, KnowsItsOwnTextUntilAnotherProgramCopiesWithoutAskingIt)
+{
+    const auto clipboard = Written("make it so");
+    ASSERT_TRUE(clipboard);
+    EXPECT_EQ(clipboard->OwnText(), "make it so");
+    {
+        // Another program copies.
+#ifdef _WIN32
+        std::thread([] {
+            if (OpenClipboard(nullptr)) {
+                EmptyClipboard();
+                CloseClipboard();
+            }
+        }).join();
+#else
+        Testing::ClipboardOwnerStandIn other("elsewhere");
+#endif
+        EXPECT_TRUE(WaitUntil([&] { return !clipboard->OwnText(); }));
+    }
+
+    ClipboardWrite files;
+    files.Paths = {QDir::tempPath()};
+    clipboard->Write(files);
+    RunPendingEvents();
+    EXPECT_FALSE(clipboard->OwnText()) << "that write held no text";
 }

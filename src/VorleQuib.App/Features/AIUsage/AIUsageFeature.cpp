@@ -196,6 +196,7 @@ Element* AIUsageFeature::Check(const QString& text, bool isOn, std::function<voi
 Element* AIUsageFeature::Check(Element* content, bool isOn, std::function<void(bool)> onChanged)
 {
     auto* row = new StackPanel(Orientation::Horizontal);
+    // The box and its content stand the padding of 6 apart.
     row->Spacing(6).MinHeight(28);
     row->Background(Visuals::Clear);
     row->SetVerticalAlignment(VerticalAlignment::Center);
@@ -206,7 +207,6 @@ Element* AIUsageFeature::Check(Element* content, bool isOn, std::function<void(b
         box.Set<FontIcon>(Glyphs::CheckMark, 11).Foreground(QColor(0, 0, 0)).Family(SettingsTheme::IconFont);
     mark.Centered();
     content->SetVerticalAlignment(VerticalAlignment::Center);
-    content->SetMargin({6, 0, 0, 0});
     row->Insert(*content);
     auto state = std::make_shared<bool>(isOn);
     const auto paint = [&box, &mark, state] {

@@ -355,13 +355,16 @@ void Diagnose(const QString& text)
     Log::Info(QStringLiteral("ai usage: ") + text);
 }
 
+QStringList CredentialTargets(const QString& service, const QString& key)
+{
+    if (key.isEmpty())
+        return {service};
+    return {service + u':' + key, service + u'/' + key};
+}
+
 std::optional<QString> ReadCredential(const QString& service, const QString& key)
 {
-    QStringList targets;
-    if (!key.isEmpty())
-        targets << service + u':' + key << service + u'/' + key;
-    targets << service;
-    for (const QString& target : targets) {
+    for (const QString& target : CredentialTargets(service, key)) {
         const auto blob = CredentialStore::ReadGeneric(target);
         if (!blob || blob->isEmpty())
             continue;
@@ -425,9 +428,12 @@ std::optional<QString> RunProcess(const QString& program, const QStringList& arg
     QElapsedTimer elapsed;
     elapsed.start();
     QByteArray output;
+    // No answer that is asked for here comes near this; a program that floods its output is given up on.
+    constexpr qsizetype MaxOutput = 1 << 20;
     while (!process.waitForFinished(100)) {
         output += process.readAllStandardOutput();
-        if (stop.stop_requested() || elapsed.elapsed() >= 5000 || process.state() == QProcess::NotRunning) {
+        if (stop.stop_requested() || elapsed.elapsed() >= 5000 || output.size() > MaxOutput ||
+            process.state() == QProcess::NotRunning) {
             if (process.state() != QProcess::NotRunning) {
                 tree->Kill();
                 process.waitForFinished(1000);
@@ -437,7 +443,7 @@ std::optional<QString> RunProcess(const QString& program, const QStringList& arg
         }
     }
     output += process.readAllStandardOutput();
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || output.size() > MaxOutput)
         return std::nullopt;
     return QString::fromUtf8(output).trimmed();
 }

@@ -36,11 +36,14 @@ void RefreshHistory();
 
 /// Logs each distinct text once, at most 200 a run. Safe from any thread.
 void Diagnose(const QString& text);
-/// A generic credential named "service:key", "service/key" or "service", in that order. Blocks.
+/// The names a credential is looked up under: "service:key", then "service/key"; "service" alone only without
+/// a key, so that one secret stored under the bare name is never sent to every provider's host.
+QStringList CredentialTargets(const QString& service, const QString& key);
+/// The first generic credential of CredentialTargets that holds text. Blocks.
 std::optional<QString> ReadCredential(const QString& service, const QString& key);
 /// Cursor's access token from its state database, read only. Blocks.
 std::optional<QString> ReadCursorToken(const QString& databasePath);
-/// The trimmed output of a program that exits 0 within 5 s; it is killed otherwise. Blocks.
+/// The trimmed output of a program that exits 0 within 5 s, at most a megabyte; it is killed otherwise. Blocks.
 std::optional<QString> RunProcess(const QString& program, const QStringList& arguments, std::stop_token stop);
 
 std::vector<AIProviderStatus> LoadCache();

@@ -15,6 +15,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <map>
 #include <numbers>
 
 namespace VorleQuib::ProviderMarks {
@@ -73,13 +74,23 @@ QColor Color(AIColor channels, double opacity)
 
 namespace {
 
+/// A shipped picture, read from disk once: marks are made at every render of the views that show them.
+/// UI thread only.
+const QImage& Picture(const QString& path)
+{
+    static std::map<QString, QImage> pictures;
+    const auto [found, added] = pictures.try_emplace(path);
+    if (added)
+        found->second = QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return found->second;
+}
+
 /// The image's alpha as a shape, filled with the brush.
 QImage Tinted(const QString& path, const Brush& brush)
 {
-    QImage image(path);
+    QImage image = Picture(path);
     if (image.isNull())
         return {};
-    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(image.rect(), brush.ToQBrush(QRectF(image.rect())));

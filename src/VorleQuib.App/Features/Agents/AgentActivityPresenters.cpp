@@ -295,10 +295,11 @@ struct AlertMemory {
     double ShownAt = 0;
 };
 
-void Decide(AgentPermissionDecision decision)
+/// Answers the alert drawn; one presented since waits for its own card.
+void Decide(AgentPermissionDecision decision, const AlertMemory& memory)
 {
     AgentSessionStore* store = AgentsService::Store();
-    if (store && store->CurrentAlert())
+    if (store && store->CurrentAlert() && store->CurrentAlert()->Id == memory.LastId)
         store->Decide(decision, store->CurrentAlert()->SessionId);
 }
 
@@ -339,11 +340,11 @@ std::unique_ptr<LiveActivityViews> AgentAlertPresenter::CreateViews(const Closed
     TextBlock& detail = texts.Insert(*Text({}, 12, QFont::Medium, Visuals::White(0.6), 1));
     auto& buttons =
         row.Add<StackPanel>(Orientation::Horizontal).Spacing(6).Column(2).VAlign(VerticalAlignment::Center);
-    Border& deny =
-        buttons.Insert(*CardButton(Strings::Get("AgentsDeny"), [] { Decide(AgentPermissionDecision::Deny); }));
+    Border& deny = buttons.Insert(
+        *CardButton(Strings::Get("AgentsDeny"), [memory] { Decide(AgentPermissionDecision::Deny, *memory); }));
     Border& allow = buttons.Insert(*CardButton(Strings::Get("AgentsAllow"), [memory] {
         if (NowMilliseconds() - memory->ShownAt >= AllowGuardMilliseconds)
-            Decide(AgentPermissionDecision::Allow);
+            Decide(AgentPermissionDecision::Allow, *memory);
     }));
     // Open does what a tap on the activity does; it acts itself so that the tap cannot be lost to the card.
     const auto openAlert = [](IVorleHost& window) {

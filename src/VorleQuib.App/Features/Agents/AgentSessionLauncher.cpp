@@ -6,10 +6,8 @@
 #include "VorleQuib.Platform/Clipboard/SystemClipboard.h"
 #include "VorleQuib.Platform/Window/Desktop.h"
 
-#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
 
@@ -37,7 +35,9 @@ bool MayType(std::uintptr_t window, const AgentSession& session, const QString& 
     moment.ModifierHeld = AgentHostSystem::ModifierHeld();
     if (session.Host.AgentPid)
         moment.AgentAlive = AgentHostSystem::IsAlive(*session.Host.AgentPid);
-    moment.Clipboard = QGuiApplication::clipboard()->text();
+    // Asked of the program's own write: reading the clipboard would wait for whichever program took it since.
+    SystemClipboard* clipboard = Clipboard();
+    moment.Clipboard = clipboard ? clipboard->OwnText().value_or(QString()) : QString();
     return AgentReplyGate::MayPaste(moment, text);
 }
 

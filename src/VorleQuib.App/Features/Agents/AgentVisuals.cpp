@@ -3,7 +3,9 @@
 #include "VorleQuib.App/Features/AIUsage/ProviderMarks.h"
 #include "VorleQuib.App/Features/LiveActivities/Visuals/ActivityVisuals.h"
 #include "VorleQuib.App/Kit/Visuals.h"
+#include "VorleQuib.Ui/Animation/CubicBezier.h"
 #include "VorleQuib.Ui/Controls/SpinClock.h"
+#include "VorleQuib.Ui/Controls/SpinningElement.h"
 #include "VorleQuib.Ui/Layout/Panel.h"
 #include "VorleQuib.Ui/Shapes/Shape.h"
 
@@ -37,15 +39,13 @@ void DrawTrackAndArc(QPainter& painter, const QRectF& box, double stroke, const 
     painter.drawArc(circle, int(std::lround((90 - start) * 16)), int(std::lround(-fraction * 360 * 16)));
 }
 
-/// Draws itself from the shared spin clock while loaded, so that motion never touches layout.
-class Animated : public ElementOf<Animated, Element> {
+/// Draws itself from the shared spin clock while on screen, so that motion never touches layout.
+class Animated : public ElementOf<Animated, SpinningElement> {
 public:
     explicit Animated(bool animate) : animate_(animate) { SetHitTestVisible(false); }
-    ~Animated() override { SpinClock::Set(*this, false); }
 
 protected:
-    void OnLoaded() override { SpinClock::Set(*this, animate_); }
-    void OnUnloaded() override { SpinClock::Set(*this, false); }
+    bool WantsToSpin() const override { return animate_; }
     double Time() const { return animate_ ? SpinClock::Now() : 0.0; }
     bool Animates() const { return animate_; }
 
@@ -78,6 +78,14 @@ public:
     explicit PulseElement(QColor colour) : Animated(ActivityVisuals::AnimationsEnabled()), colour_(colour) {}
 
 protected:
+    /// The halo grows past the dot's box; the pixel beyond covers antialiasing.
+    Thickness Overhang() const override
+    {
+        if (!Animates())
+            return {};
+        return Thickness((HaloScale - 1) * std::min(ActualWidth(), ActualHeight()) / 2 + 1);
+    }
+
     void Render(QPainter& painter, const QRectF& box) override
     {
         painter.setRenderHint(QPainter::Antialiasing);
@@ -87,8 +95,8 @@ protected:
         if (Animates()) {
             // Grows from 1 to 2.2 while fading from 0.8 to 0 over 1.2 s, eased out.
             const double t = std::fmod(Time() / 1.2, 1.0);
-            const double eased = 1 - std::pow(1 - t, 2.2);
-            const double scale = 1 + 1.2 * eased;
+            const double eased = PulseEasing.At(t);
+            const double scale = 1 + (HaloScale - 1) * eased;
             QColor halo = ActivityVisuals::WithAlpha(colour_, 0.45 * 0.8 * (1 - eased));
             painter.setBrush(halo);
             painter.drawEllipse(centre, radius * scale, radius * scale);
@@ -98,6 +106,9 @@ protected:
     }
 
 private:
+    static constexpr double HaloScale = 2.2;
+    static constexpr CubicBezier PulseEasing{0, 0, 0.58, 1};
+
     QColor colour_;
 };
 

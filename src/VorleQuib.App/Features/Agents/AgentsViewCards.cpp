@@ -321,18 +321,19 @@ Element* AgentsView::PermissionCard(const AgentSession& session, const AgentPerm
         buttons.Columns(columns);
         buttons.Insert(*button).Column(int(columns.size()) - 1);
     };
-    const QString id = session.Id;
-    add(CapsuleButton(Strings::Get("AgentsDeny"), std::nullopt,
-                      [store, id] { store->Decide(AgentPermissionDecision::Deny, id); }));
+    // The answer is for the request drawn: one that took its place meanwhile (a parallel tool call of the same
+    // session) waits for a card of its own.
+    const auto decide = [store, id = session.Id, requestId = request.Id](AgentPermissionDecision decision) {
+        return [store, id, requestId, decision] { store->Decide(decision, id, requestId); };
+    };
+    add(CapsuleButton(Strings::Get("AgentsDeny"), std::nullopt, decide(AgentPermissionDecision::Deny)));
     if (request.HasSuggestions) {
-        Border* always = CapsuleButton(Strings::Get("AgentsAlways"), std::nullopt, [store, id] {
-            store->Decide(AgentPermissionDecision::AllowAlways, id);
-        });
+        Border* always = CapsuleButton(Strings::Get("AgentsAlways"), std::nullopt,
+                                       decide(AgentPermissionDecision::AllowAlways));
         always->ToolTip(Strings::Get("AgentsAlwaysTip"));
         add(always);
     }
-    add(CapsuleButton(Strings::Get("AgentsAllow"), tint,
-                      [store, id] { store->Decide(AgentPermissionDecision::Allow, id); }));
+    add(CapsuleButton(Strings::Get("AgentsAllow"), tint, decide(AgentPermissionDecision::Allow)));
     return card;
 }
 

@@ -17,7 +17,9 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace VorleQuib {
 
@@ -172,8 +174,10 @@ std::vector<AgentsView::UsageRow> AgentsView::UsageRows(const std::vector<AIProv
 void AgentsView::RenderUsage(AgentSessionStore& store)
 {
     const auto settings = context_.Settings.Get<AIUsageWidgetSettings>(AIUsageWidgetSettings::Key);
-    const std::vector<UsageRow> rows =
-        UsageRows(AIUsageService::Store().Statuses(), settings, store.OrderedSessions());
+    // Each agent's row follows its first session in the store's order.
+    std::vector<AgentSession> sessions = store.SessionsFor(AgentKind::Claude);
+    std::ranges::move(store.SessionsFor(AgentKind::Codex), std::back_inserter(sessions));
+    const std::vector<UsageRow> rows = UsageRows(AIUsageService::Store().Statuses(), settings, sessions);
     QString key = "usage";
     for (const UsageRow& row : rows) {
         key += '|' + NameOf(row.Provider) +

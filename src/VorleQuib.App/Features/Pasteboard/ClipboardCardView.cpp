@@ -227,7 +227,6 @@ Element* ClipboardCardView::PreviewContent()
         LoadIcon(*image, path, nullptr);
         TextBlock* name =
             ClipboardUI::Label(ClipboardText::FileNameOf(*path), 10, Visuals::White(0.82), false, 2);
-        name->Weight(QFont::Normal);
         if (size_ == ClipboardCardSize::Small) {
             auto* grid = new Grid();
             grid->Columns({Auto, Star})
@@ -254,7 +253,6 @@ Element* ClipboardCardView::PreviewContent()
         TextBlock* text =
             ClipboardUI::Label(ClipboardText::Preview(item_->TextContent.value_or(item_->Title), 600), 11,
                                Visuals::White(0.88), false, ClipboardLayout::TextPreviewLineLimit(size_));
-        text->Weight(QFont::Normal);
         if (size_ == ClipboardCardSize::Small)
             text->Margin({24, 0, 27, 0}).VAlign(VerticalAlignment::Center);
         else
@@ -276,7 +274,7 @@ Element* ClipboardCardView::Unavailable()
         ClipboardUI::Label(Strings::Get(item_->IsExternalReference ? "ClipboardOriginalUnavailable"
                                                                    : "ClipboardPreviewUnavailable"),
                            9, Visuals::White(0.5), false, 2);
-    label->Weight(QFont::Normal).TextAlign(TextAlignment::Center).HAlign(HorizontalAlignment::Center);
+    label->TextAlign(TextAlignment::Center).HAlign(HorizontalAlignment::Center);
     stack->Insert(*label);
     return stack;
 }
@@ -447,9 +445,9 @@ std::unique_ptr<MenuFlyout> ClipboardCardView::Menu()
     if (type == ClipboardContentType::Text || type == ClipboardContentType::Link ||
         type == ClipboardContentType::Color)
         menu->Add(Strings::Get("ClipboardEdit"),
-                  [self] {
+                  [self, item] {
                       if (self)
-                          self->ShowEditor(true);
+                          self->ShowEditor(ClipboardText::EditsContent(item->ContentType, item->TextContent));
                   })
             .Glyph(Glyphs::Edit);
     menu->Add(Strings::Get("ClipboardRename"),

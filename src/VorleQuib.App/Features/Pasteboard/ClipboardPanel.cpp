@@ -458,8 +458,12 @@ void ClipboardPanel::RebuildCards()
     searching_ = false;
     std::vector<ClipboardItemPtr> candidates =
         ClipboardQuery::PanelItems(history, filter_, category_, QString());
-    if (query.isEmpty() || !ClipboardQuery::IsLargeSearch(candidates)) {
-        ShowCards(ClipboardQuery::PanelItems(history, filter_, category_, query), query.isEmpty());
+    if (query.isEmpty()) {
+        ShowCards(std::move(candidates), true);
+        return;
+    }
+    if (!ClipboardQuery::IsLargeSearch(candidates)) {
+        ShowCards(ClipboardQuery::PanelItems(history, filter_, category_, query), false);
         return;
     }
     // A copied text of many megabytes is searched on the pool, so typing stays quick; the cards show the

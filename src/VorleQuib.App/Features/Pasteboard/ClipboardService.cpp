@@ -1,6 +1,7 @@
 #include "VorleQuib.App/Features/Pasteboard/ClipboardService.h"
 
 #include "VorleQuib.Core/Basics/Background.h"
+#include "VorleQuib.Core/Basics/Enums.h"
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Core/Clipboard/QueuedClipboardPersistence.h"
@@ -41,6 +42,12 @@ std::optional<ClipboardDraft> DraftOf(const ClipboardReading& reading, Instant c
     if (reading.Text)
         return ClipboardText::MakeTextDraft(*reading.Text, source);
     return std::nullopt;
+}
+
+/// How the log names an entry: by its kind and id, never by what was copied.
+QString LogName(const ClipboardItem& item)
+{
+    return QStringLiteral("the %1 entry %2").arg(CamelCase(NameOf(item.ContentType)), FormatGuid(item.Id));
 }
 
 } // namespace
@@ -160,11 +167,12 @@ void ClipboardService::Poll()
     if (!clipboard_)
         return;
     const std::uint32_t sequence = clipboard_->SequenceNumber();
-    if (Now() - lastPrune_ > PruneInterval) {
-        lastPrune_ = Now();
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastPrune_ > PruneInterval) {
+        lastPrune_ = now;
         Prune();
     }
-    if (reading_ && Now() - readStarted_ > ReadPatience) {
+    if (reading_ && now - readStarted_ > ReadPatience) {
         // The thread that waits for it is left to end by itself; what it brings back is dropped.
         const auto patience = std::chrono::duration_cast<std::chrono::seconds>(ReadPatience).count();
         if (storing_)
@@ -180,7 +188,7 @@ void ClipboardService::Poll()
     if (reading_ || !tracker_.ShouldRead(sequence, Settings().ShouldCapture()))
         return;
     reading_ = true;
-    readStarted_ = Now();
+    readStarted_ = std::chrono::steady_clock::now();
     ReadSequence(sequence, 1);
 }
 
@@ -241,7 +249,7 @@ void ClipboardService::Apply(std::uint32_t sequence, const ClipboardReading&,
         return;
     }
     // Images and copied files are written on the pool; the entry is made when they are there.
-    readStarted_ = Now();
+    readStarted_ = std::chrono::steady_clock::now();
     ClipboardDraft under = *draft;
     under.Id = *target;
     const ClipboardPayloadStorage storage = History().Storage();
@@ -356,14 +364,14 @@ void ClipboardService::Open(const ClipboardItem& item)
     const QUrl url = item.ContentType == ClipboardContentType::Link ? QUrl(target, QUrl::StrictMode)
                                                                     : QUrl::fromLocalFile(target);
     if (!url.isValid() || !QDesktopServices::openUrl(url))
-        Log::Info("clipboard: could not open {0}: the system refused", target);
+        Log::Info("clipboard: could not open {0}: the system refused", LogName(item));
 }
 
 void ClipboardService::Reveal(const ClipboardItem& item)
 {
     if (const auto path = History().Storage().RevealPath(item)) {
-        DownloadsFolder::Reveal(*path, [path = *path](const QString& message) {
-            Log::Info("clipboard: could not open {0}: {1}", path, message);
+        DownloadsFolder::Reveal(*path, [name = LogName(item)](const QString& message) {
+            Log::Info("clipboard: could not open {0}: {1}", name, message);
         });
     }
 }
@@ -378,23 +386,25 @@ void ClipboardService::SaveToDownloads(const ClipboardItem& item)
         *this,
         [storage, entry = item, folder, fallback = Strings::Get("ClipboardItemName"),
          reading = storage.Using(item)] { return storage.SaveTo(entry, folder, fallback); },
-        [](const QStringList& written) {
+        [name = LogName(item)](const QStringList& written) {
             if (written.isEmpty())
                 return;
-            DownloadsFolder::Reveal(written.front(), [file = written.front()](const QString& message) {
-                Log::Info("clipboard: could not open {0}: {1}", file, message);
+            DownloadsFolder::Reveal(written.front(), [name](const QString& message) {
+                Log::Info("clipboard: could not open the saved copy of {0}: {1}", name, message);
             });
         },
-        [](const std::exception& error) {
-            Log::Info("clipboard: save failed: {0}", QString::fromUtf8(error.what()));
+        [name = LogName(item)](const std::exception& error) {
+            Log::Info("clipboard: save failed for {0}: {1}", name, QString::fromUtf8(error.what()));
         });
 }
 
 void ClipboardService::IconAsync(QObject& owner, const QString& path, int size,
                                  std::function<void(const QImage&)> done)
 {
-    if (path.trimmed().isEmpty() || !QFileInfo(path).isAbsolute())
+    if (path.trimmed().isEmpty() || !QFileInfo(path).isAbsolute()) {
+        Post(owner, [done = std::move(done)] { done(QImage()); });
         return;
+    }
     const QString key = path.toLower();
     if (const auto found = icons_.find(key); found != icons_.end()) {
         const QImage image = found->second;

@@ -89,10 +89,11 @@ private:
     bool reading_ = false;
     /// Whether the copy read is being stored (its images or files written).
     bool storing_ = false;
-    Instant readStarted_;
+    /// On the steady clock, which setting the system's clock cannot move.
+    std::chrono::steady_clock::time_point readStarted_;
     /// Counts reads given up; a result of an older one is dropped.
     int readGeneration_ = 0;
-    Instant lastPrune_ = Now();
+    std::chrono::steady_clock::time_point lastPrune_ = std::chrono::steady_clock::now();
     std::map<QString, QImage> icons_;
     /// Those asked for while their folder test runs.
     std::map<QString, std::vector<std::pair<QPointer<QObject>, std::function<void(const QImage&)>>>> waiting_;

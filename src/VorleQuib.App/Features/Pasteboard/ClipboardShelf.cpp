@@ -23,7 +23,9 @@
 #include <QRegion>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace VorleQuib {
 
@@ -33,11 +35,30 @@ ClipboardShelf& ClipboardShelf::Instance()
     return *shelf;
 }
 
+namespace {
+
+/// The display under the point, or the nearest one when the point lies between displays.
+QScreen* DisplayNearest(QPoint point)
+{
+    QScreen* nearest = nullptr;
+    qint64 best = std::numeric_limits<qint64>::max();
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect bounds = screen->geometry();
+        const qint64 dx = std::max({bounds.left() - point.x(), point.x() - bounds.right(), 0});
+        const qint64 dy = std::max({bounds.top() - point.y(), point.y() - bounds.bottom(), 0});
+        if (dx * dx + dy * dy < best) {
+            best = dx * dx + dy * dy;
+            nearest = screen;
+        }
+    }
+    return nearest;
+}
+
+} // namespace
+
 void ClipboardShelf::Toggle()
 {
-    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
+    QScreen* screen = DisplayNearest(QCursor::pos());
     if (!screen)
         return;
     if (visible_ && display_ == screen->name())

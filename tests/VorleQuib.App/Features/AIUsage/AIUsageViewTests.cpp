@@ -137,6 +137,8 @@ TEST(AIUsageService, RunsAProgramForItsOutputOnlyWhenItSucceedsInTime)
     }
     EXPECT_EQ(AIUsageService::RunProcess("sh", {"-c", "echo ' made-up '"}, {}), "made-up");
     EXPECT_FALSE(AIUsageService::RunProcess("sh", {"-c", "echo made-up; exit 1"}, {}));
+    // Nothing asked for is a megabyte long: such an output is not kept.
+    EXPECT_FALSE(AIUsageService::RunProcess("sh", {"-c", "head -c 1100000 /dev/zero | tr '\\0' a"}, {}));
     // A program that hangs is ended with what it started, which would hold on to its output otherwise.
     const TempFolder folder;
     const QString started = folder.Path("started");
@@ -154,4 +156,20 @@ TEST(AIUsageService, RunsAProgramForItsOutputOnlyWhenItSucceedsInTime)
     };
     EXPECT_TRUE(WaitUntil(ended));
     EXPECT_FALSE(AIUsageService::RunProcess("no-such-program-here", {}, {}));
+}
+
+TEST(AIUsageService, SendsAProvidersKeyOnlyWhenItIsStoredUnderThatKey)
+{
+    // A secret under the bare service name would otherwise go to the host of every provider that has a key.
+    const struct {
+        const char* service;
+        const char* key;
+        QStringList targets;
+    } cases[] = {
+        {"voorle", "zai.apiKey", {"voorle:zai.apiKey", "voorle/zai.apiKey"}},
+        {"AgentVorle", "grok.apiKey", {"AgentVorle:grok.apiKey", "AgentVorle/grok.apiKey"}},
+        {"Claude Code-credentials", "", {"Claude Code-credentials"}},
+    };
+    for (const auto& [service, key, targets] : cases)
+        EXPECT_EQ(AIUsageService::CredentialTargets(service, key), targets) << service << " " << key;
 }

@@ -7,7 +7,12 @@
 #include "VorleQuib.Core/Agents/AgentText.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Platform/Clipboard/SystemClipboard.h"
+#include "VorleQuib.Ui/Controls/SpinClock.h"
+#include "VorleQuib.Ui/Layout/Border.h"
+#include "VorleQuib.Ui/Layout/StackPanel.h"
 #include "VorleQuib.Ui/Text/Glyphs.h"
+
+#include "VorleQuib.Ui/Fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -248,4 +253,28 @@ TEST(AgentVisuals, AgentsAreDrawnInTheirProvidersBrandTints)
                   ProviderMarks::Color(AIProviderExtensions::BrandTint(AgentVisuals::Provider(kind)), 1));
     }
     EXPECT_FALSE(AgentVisuals::Agent(AIProvider::Cursor));
+}
+
+TEST(AgentVisuals, SpinnersPulsesAndRunningBarsTakeFramesOnlyWhileShown)
+{
+    // A closed panel collapses its workspace: what moves inside must then leave the frame callback alone.
+    Testing::Room room({300, 100});
+    auto& holder = room.Root->Add<Border>();
+    auto& column = holder.Set<StackPanel>();
+    column.Insert(*AgentVisuals::Spinner(Qt::white, 12, 2));
+    Element& dot = column.Insert(*AgentVisuals::PulseDot(Qt::white, 6));
+    column.Insert(*AgentVisuals::SlidingBar(Qt::white, true));
+    column.Insert(*AgentVisuals::SlidingBar(Qt::white, false));
+    room.Layout();
+    ASSERT_EQ(SpinClock::Spinners(), 3) << "a finished bar stands still";
+    // The halo, 2.2 times the dot at its widest, lies within what is repainted each frame.
+    EXPECT_GE(dot.boundingRect().width(), 6 * 2.2);
+
+    holder.SetCollapsed(true);
+    EXPECT_EQ(SpinClock::Spinners(), 0);
+    EXPECT_FALSE(SpinClock::IsRunning());
+    holder.SetCollapsed(false);
+    EXPECT_EQ(SpinClock::Spinners(), 3);
+    room.Root->Remove(holder);
+    EXPECT_EQ(SpinClock::Spinners(), 0);
 }
