@@ -205,7 +205,9 @@ void TrayStore::AddPlan::Carry()
             else
                 CopyPath(item.Path, item.Target);
             item.Path = item.Target;
-        } catch (const FileError&) {
+        } catch (const std::exception&) {
+            // Whatever stops one copy (a full disk, no memory for the buffer) fails that path alone; the copy
+            // routines take a half-made copy away again, and the copies already made keep their entries.
             item.Failed = true;
         }
         // Closed on the thread that copied.
@@ -299,15 +301,18 @@ void TrayStore::AddInBackground(const QStringList& paths, std::function<void(con
         *this,
         [copy = *plan]() mutable {
             copy.Carry();
-            return copy;
+            // Moved, so that nothing after the copies can fail and leave them without entries.
+            return std::move(copy);
         },
         [plan, ready](AddPlan copied) {
             *plan = std::move(copied);
             ready();
         },
         [plan, ready](const std::exception&) {
+            // The pool looked at none of the paths (a copy's own failure stays with its item), so none is
+            // known to exist and no copy was made.
             for (AddPlan::Item& item : plan->Items) {
-                item.Failed = item.Failed || item.Copy;
+                item.Failed = true;
                 item.Source.reset();
             }
             ready();

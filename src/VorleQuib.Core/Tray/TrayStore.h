@@ -121,7 +121,7 @@ private:
 
         /// Tells which paths exist and makes the copies under free names; a path that is missing or cannot
         /// be copied marks its item. Any thread; one with a ticket waits for the adds before it to name
-        /// their copies.
+        /// their copies. Throws only before it has made any copy.
         void Carry();
         /// Takes a free name in "TrayFiles" for a copy of the path until Unreserve.
         QString Reserve(const QString& path);

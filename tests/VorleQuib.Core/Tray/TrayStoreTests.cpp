@@ -220,6 +220,52 @@ TEST(TrayStore, LeavesTheSourceAndNoPartialCopyWhenACopyFails)
     EXPECT_EQ(tray.Folder.Read("temp/folder/kept.txt"), "kept");
 }
 
+namespace {
+
+/// A temporary file that opens but whose reading runs out of memory.
+class UnreadableFile : public QFile {
+public:
+    using QFile::QFile;
+
+protected:
+    qint64 readData(char*, qint64) override { throw std::bad_alloc(); }
+};
+
+} // namespace
+
+TEST(TrayStore, LeavesNoCopyWithoutItsEntryAndNoUnseenPathWhenTheWorkFailsOtherwise)
+{
+    // One copy that fails with something other than a file error fails that path alone.
+    Tray tray;
+    TrayStore store(tray.Data(), {.TemporaryRoot = tray.Folder.Path("temp"),
+                                  .OpenSource = [](const QString& path) -> std::unique_ptr<QFile> {
+                                      auto file = path.endsWith("bad.txt") ? std::make_unique<UnreadableFile>(path)
+                                                                           : std::make_unique<QFile>(path);
+                                      return file->open(QIODevice::ReadOnly) ? std::move(file) : nullptr;
+                                  }});
+    std::optional<TrayChangeResult> done;
+    store.AddInBackground({tray.Temp("good.txt"), tray.Temp("bad.txt")},
+                          [&](const TrayChangeResult& result) { done = result; });
+    ASSERT_TRUE(WaitUntil([&] { return done.has_value(); }));
+    EXPECT_EQ(Tray::Names(store.Entries()), QStringList{"good.txt"});
+    EXPECT_EQ(done->Failures, QStringList{"bad.txt"});
+    EXPECT_EQ(QDir(tray.Folder.Path("data/TrayFiles")).entryList(QDir::Files), QStringList{"good.txt"});
+
+    // When the paths cannot be looked at at all, none is taken for present.
+    TrayStore blind(tray.Folder.Path("other data"),
+                    {.TemporaryRoot = tray.Folder.Path("temp"), .Exists = [](const QString& path) -> bool {
+                         if (path.endsWith("throws"))
+                             throw std::runtime_error("no answer");
+                         return QFileInfo::exists(path);
+                     }});
+    done.reset();
+    blind.AddInBackground({tray.Folder.Path("gone.txt"), tray.Own("own.txt"), tray.Folder.Path("throws")},
+                          [&](const TrayChangeResult& result) { done = result; });
+    ASSERT_TRUE(WaitUntil([&] { return done.has_value(); }));
+    EXPECT_TRUE(blind.Entries().empty());
+    EXPECT_EQ(done->Failures, (QStringList{"gone.txt", "own.txt", "throws"}));
+}
+
 TEST(TrayStore, LooksAtThePathsOnThePoolAndAppliesWhatItSaw)
 {
     Tray tray;
