@@ -142,7 +142,7 @@ constexpr auto OpenBudget = 50ms;
 
 QString TrayStore::AddPlan::Reserve(const QString& path)
 {
-    const QString name = FileNaming::LastSegment(FileNaming::Standardize(path, Rules));
+    const QString name = FileNaming::LastSegment(FileNaming::Standardize(path, Rules), Rules);
     const qsizetype dot = name.lastIndexOf('.');
     const QString stem = dot > 0 ? name.left(dot) : name;
     const QString extension = dot > 0 ? name.mid(dot) : QString();
@@ -248,7 +248,7 @@ TrayChangeResult TrayStore::Append(const AddPlan& plan)
         present.insert(key(FileNaming::Standardize(entry.Path, rules_)));
     for (const AddPlan::Item& item : plan.Items) {
         if (item.Failed) {
-            result.Failures << FileNaming::LastSegment(item.Given);
+            result.Failures << FileNaming::LastSegment(item.Given, rules_);
             continue;
         }
         const QString path = FileNaming::Standardize(item.Path, rules_);
@@ -257,7 +257,7 @@ TrayChangeResult TrayStore::Append(const AddPlan& plan)
         TrayEntry entry;
         entry.AddedAt = now_();
         entry.Path = path;
-        entry.Name = FileNaming::LastSegment(path);
+        entry.Name = FileNaming::LastSegment(path, rules_);
         entry.IsStoredFile = item.Stored || item.Copy;
         result.Changed.push_back(std::move(entry));
     }
@@ -453,20 +453,18 @@ bool TrayStore::ApplyAvailability(const std::vector<std::pair<Guid, bool>>& seen
         if (found == entries_.end())
             continue;
         TrayEntry& entry = *found;
-        if (!available && exported_.contains(ExportKey(entry.Path))) {
+        if (!available && exported_.contains(ExportKey(entry.Path)))
             leaving.push_back(entry.Id);
-        } else if (available != entry.IsAvailable) {
+        // One that cannot leave after all shows as gone.
+        if (available != entry.IsAvailable) {
             entry.IsAvailable = available;
             changed = true;
         }
     }
-    if (!leaving.empty()) {
-        Remove(leaving);
-        return true;
-    }
-    if (changed)
+    // Remove announces only what it took away; the tiles of the others still have to show what changed.
+    if ((leaving.empty() || Remove(leaving).Changed.empty()) && changed)
         emit Changed();
-    return changed;
+    return changed || !leaving.empty();
 }
 
 QStringList TrayStore::WatchedFolders() const
@@ -478,7 +476,8 @@ QStringList TrayStore::WatchedFolders() const
             continue;
         // The parent of "/x" or "C:/x" is the root with its separator.
         const QString parent = entry.Path.left(slash == 0 || entry.Path[slash - 1] == ':' ? slash + 1 : slash);
-        if (!parent.isEmpty() && !folders.contains(parent, rules_.Case()))
+        // A root has no parent.
+        if (!parent.isEmpty() && parent != entry.Path && !folders.contains(parent, rules_.Case()))
             folders << parent;
     }
     return folders;
@@ -502,7 +501,7 @@ void TrayStore::Load()
             if (entry.Path.trimmed().isEmpty())
                 continue;
             if (entry.Name.isEmpty())
-                entry.Name = FileNaming::LastSegment(entry.Path);
+                entry.Name = FileNaming::LastSegment(entry.Path, rules_);
             entry.IsAvailable = Exists(entry.Path);
             loaded.push_back(std::move(entry));
         }

@@ -239,8 +239,9 @@ TEST(TrayStore, LeavesNoCopyWithoutItsEntryAndNoUnseenPathWhenTheWorkFailsOtherw
     Tray tray;
     TrayStore store(tray.Data(), {.TemporaryRoot = tray.Folder.Path("temp"),
                                   .OpenSource = [](const QString& path) -> std::unique_ptr<QFile> {
-                                      auto file = path.endsWith("bad.txt") ? std::make_unique<UnreadableFile>(path)
-                                                                           : std::make_unique<QFile>(path);
+                                      auto file = path.endsWith("bad.txt")
+                                                      ? std::make_unique<UnreadableFile>(path)
+                                                      : std::make_unique<QFile>(path);
                                       return file->open(QIODevice::ReadOnly) ? std::move(file) : nullptr;
                                   }});
     std::optional<TrayChangeResult> done;
@@ -416,6 +417,30 @@ TEST(TrayStore, FinishesDragsOutByTheirOutcome)
     EXPECT_TRUE(store->Entries()[0].IsAvailable);
 }
 
+TEST(TrayStore, RedrawsWhatChangedWhenADraggedOutEntryCannotLeave)
+{
+    // The copy is back by the time it is to be deleted, and the recycle bin refuses it.
+    Tray tray;
+    TrayStore store(
+        tray.Data(),
+        {.TemporaryRoot = tray.Folder.Path("temp"),
+         .Delete = [](const QString&) { throw FileError("the dialog was cancelled"); },
+         .Exists = [](const QString& path) { return QFileInfo::exists(path) || path.endsWith("c.txt"); }});
+    const QString own = tray.Own("a.txt");
+    store.Add({own, tray.Temp("c.txt")});
+    const QString copy = store.Entries()[1].Path;
+    EXPECT_TRUE(store.FinishExport({copy}, ExportOutcome::Nothing, false).empty());
+    QFile::remove(copy);
+    QFile::remove(own);
+    const SignalCount changed(&store, &TrayStore::Changed);
+
+    EXPECT_TRUE(store.RefreshAvailability());
+    ASSERT_EQ(store.Entries().size(), 2u);
+    EXPECT_FALSE(store.Entries()[0].IsAvailable);
+    EXPECT_FALSE(store.Entries()[1].IsAvailable);
+    EXPECT_EQ(changed.count(), 1);
+}
+
 TEST(TrayStore, KeepsTheChangeInMemoryWhenTheFolderCannotBeWritten)
 {
     Tray tray;
@@ -437,6 +462,6 @@ TEST(TrayStore, WatchesEachParentFolderOnce)
 {
     Tray tray;
     auto store = tray.Open();
-    store->Add({tray.Own("a.txt"), tray.Own("b.txt"), tray.Folder.Write("other/c.txt", "c")});
+    store->Add({tray.Own("a.txt"), tray.Own("b.txt"), QDir::rootPath(), tray.Folder.Write("other/c.txt", "c")});
     EXPECT_EQ(store->WatchedFolders(), (QStringList{tray.Folder.Path("home"), tray.Folder.Path("other")}));
 }
