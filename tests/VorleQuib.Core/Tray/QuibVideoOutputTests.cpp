@@ -99,6 +99,23 @@ TEST(QuibVideoProgressTracker, MergesStreamsWithoutGoingBack)
     EXPECT_FALSE(percents.Add(QuibVideoProgressSample{}).Fraction);
 }
 
+TEST(QuibVideoProgressTracker, HoldsSizesFromTheSiteAtTheLimitWhenTheyAddUp)
+{
+    // The sizes come from the site's own data: two streams each said to be as large as a count can be.
+    constexpr auto most = std::numeric_limits<std::int64_t>::max();
+    QuibVideoProgressTracker tracker;
+    tracker.SetExpectedSizes({most, most});
+    const auto sample = [](const char* file, std::int64_t bytes) {
+        return QuibVideoProgressSample{std::nullopt, bytes, bytes, std::nullopt, std::nullopt, file};
+    };
+    for (const auto& [file, bytes] : {std::pair{"v", most}, {"a", most}, {"a", std::int64_t(1)}}) {
+        const auto result = tracker.Add(sample(file, bytes));
+        EXPECT_EQ(result.TotalBytes, most) << file;
+        EXPECT_EQ(result.DownloadedBytes, most) << file;
+        EXPECT_EQ(result.Fraction, 1.0) << file;
+    }
+}
+
 TEST(QuibVideoQueue, RefusesTheRunningAndWaitingLinks)
 {
     QuibVideoQueue<int> queue;
