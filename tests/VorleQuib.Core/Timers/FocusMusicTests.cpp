@@ -143,6 +143,11 @@ TEST(FocusMusicState, FollowsThePagesMessages)
     EXPECT_EQ(odd.CurrentTime, 0);
     EXPECT_EQ(Text(odd.VideoId), QStringLiteral("ABC"));
     EXPECT_EQ(odd.PlaylistCount, 2147483647);
+    // An id that would lead the thumbnail's address elsewhere on its host is not taken.
+    for (const char* id : {"../../x", "ABC?size=1", "ABC#x", "A/B"})
+        EXPECT_EQ(Text(playing.After(QString(R"({"type":"state","videoID":"%1"})").arg(id)).VideoId),
+                  QStringLiteral("ABC"))
+            << id;
 
     for (const char* message : {"not json", "[1]", R"("state")", R"({"type":3})", R"({"type":"other"})", "{}"})
         EXPECT_EQ(playing.After(QString::fromUtf8(message)), playing) << message;
