@@ -1,3 +1,5 @@
+#include "VorleQuib.Core/Json/Json.h"
+#include "VorleQuib.Core/Net/ServiceAddresses.h"
 #include "VorleQuib.Core/Timers/FocusMusicPage.h"
 #include "VorleQuib.Core/Timers/FocusMusicPlaylist.h"
 #include "VorleQuib.Core/Timers/FocusMusicState.h"
@@ -77,6 +79,7 @@ TEST(YouTubePlaybackSource, RefusesABadVideoIdAndKeysByBothIds)
 
 TEST(YouTubePlaybackSource, WritesThePlayerConfigurationInItsOrder)
 {
+    FocusMusicPage::AddDefaults();
     const QString vars =
         QStringLiteral(R"("autoplay":1,"controls":0,"enablejsapi":1,"fs":0,"iv_load_policy":3,)"
                        R"("playsinline":1,"rel":0,"origin":")") +
@@ -89,6 +92,13 @@ TEST(YouTubePlaybackSource, WritesThePlayerConfigurationInItsOrder)
     EXPECT_EQ(
         YouTubePlaybackSource::Parse(QStringLiteral("youtube.com/playlist?list=PL1"))->PlayerConfiguration(),
         host + vars + QStringLiteral(R"(,"listType":"playlist","list":"PL1"}})"));
+
+    // The player's origin is a service address like the others.
+    ServiceAddresses().ApplyOverrides(Json::Parse(R"({"videoPlayer":"http://127.0.0.1:8080/"})"));
+    EXPECT_TRUE(YouTubePlaybackSource::Video(QStringLiteral("ABC"))
+                    .PlayerConfiguration()
+                    .startsWith(QStringLiteral(R"({"host":"http://127.0.0.1:8080","playerVars")")));
+    ServiceAddresses().ApplyOverrides(Json::Parse("{}"));
 }
 
 TEST(FocusMusicPlaylist, FollowsTheTimerSettings)
