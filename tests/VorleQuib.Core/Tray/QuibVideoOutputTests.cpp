@@ -188,6 +188,8 @@ TEST(QuibVideoText, FormatsProgressAndResults)
 
     EXPECT_EQ(QuibVideoText::FallbackTitle(QUrl("https://WWW.vimeo.com/1")), "vimeo.com");
     EXPECT_EQ(QuibVideoText::FallbackTitle(QUrl("https://m.youtube.com/1")), "m.youtube.com");
+    EXPECT_EQ(QuibVideoText::FallbackTitle(QUrl("https://www.xn--bcher-kva.de/v")),
+              QString::fromUtf8("bücher.de"));
     EXPECT_EQ(QuibVideoResultText::Detail("", "12 MB", QString("C:\\Users\\a\\Downloads\\v.mp4")),
               "12 MB \u00b7 Downloads");
     EXPECT_EQ(QuibVideoResultText::FirstLine(QString("\n \r\nWARNING: x\nERROR: y")), "WARNING: x");

@@ -280,7 +280,7 @@ PomodoroWidget::PomodoroWidget(const WidgetContext& context)
     stop_ = &controls.Add<PomodoroCircleButton>(Glyphs::Cancel, [this] { timer_.Reset(); });
     const QString stopName = Strings::Get("PomodoroStop");
     stop_->AccessibleName(stopName).ToolTip(stopName);
-    auto& readout = running_->Add<ViewBox>();
+    auto& readout = running_->Add<ViewBox>().ShrinkOnly();
     readout.MaxWidth(std::max(60.0, width_ - 92)).Align(HorizontalAlignment::Right, VerticalAlignment::Center);
     readout.HitTestVisible(false);
     auto* stack = new StackPanel;
