@@ -91,6 +91,10 @@ TrayStore::TrayStore(QString root, Options options)
       reserved_(std::make_shared<Reservations>())
 {
     Load();
+    // A path on a network or a drive that went away can take seconds to answer: the store is made on the UI
+    // thread, so its entries count as there until the pool has looked.
+    if (!entries_.empty())
+        RefreshAvailabilityInBackground();
 }
 
 const TrayEntry* TrayStore::Find(const Guid& id) const
@@ -411,11 +415,12 @@ namespace {
 using Availability = std::vector<std::pair<Guid, bool>>;
 
 /// Whether each entry's path exists; any thread.
-Availability CheckAvailability(const std::vector<std::pair<Guid, QString>>& paths)
+Availability CheckAvailability(const std::vector<std::pair<Guid, QString>>& paths,
+                               const std::function<bool(const QString& path)>& exists)
 {
     Availability seen;
     for (const auto& [id, path] : paths)
-        seen.emplace_back(id, !path.isEmpty() && QFileInfo::exists(path));
+        seen.emplace_back(id, !path.isEmpty() && exists(path));
     return seen;
 }
 
@@ -431,14 +436,14 @@ std::vector<std::pair<Guid, QString>> TrayStore::EntryPaths() const
 
 bool TrayStore::RefreshAvailability(std::optional<Instant> now)
 {
-    return ApplyAvailability(CheckAvailability(EntryPaths()), now.value_or(now_()));
+    return ApplyAvailability(CheckAvailability(EntryPaths(), exists_), now.value_or(now_()));
 }
 
 void TrayStore::RefreshAvailabilityInBackground()
 {
     // A folder on a network or a drive that went away can take seconds to answer.
     RunInBackground(
-        *this, [paths = EntryPaths()] { return CheckAvailability(paths); },
+        *this, [paths = EntryPaths(), exists = exists_] { return CheckAvailability(paths, exists); },
         [this](const Availability& seen) { ApplyAvailability(seen, now_()); });
 }
 
@@ -502,7 +507,6 @@ void TrayStore::Load()
                 continue;
             if (entry.Name.isEmpty())
                 entry.Name = FileNaming::LastSegment(entry.Path, rules_);
-            entry.IsAvailable = Exists(entry.Path);
             loaded.push_back(std::move(entry));
         }
     });

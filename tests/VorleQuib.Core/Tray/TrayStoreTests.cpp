@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <atomic>
 #include <mutex>
 
 using namespace VorleQuib;
@@ -287,6 +288,17 @@ TEST(TrayStore, LooksAtThePathsOnThePoolAndAppliesWhatItSaw)
     store->RefreshAvailabilityInBackground();
     ASSERT_TRUE(WaitUntil([&] { return store->Entries()[0].IsAvailable; }));
     EXPECT_EQ(changed.count(), 3);
+
+    // Loading asks nothing of the file system on the calling thread either.
+    QFile::remove(own);
+    std::atomic<int> askedHere = 0;
+    TrayStore loaded(tray.Data(), {.Exists = [&, caller = QThread::currentThread()](const QString& path) {
+                         askedHere += QThread::currentThread() == caller;
+                         return QFileInfo::exists(path);
+                     }});
+    EXPECT_EQ(askedHere, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !loaded.Entries()[0].IsAvailable; }));
+    EXPECT_EQ(askedHere, 0);
 }
 
 TEST(TrayStore, WritesTheStateFileInItsStoredForm)
@@ -310,7 +322,8 @@ TEST(TrayStore, WritesTheStateFileInItsStoredForm)
     const auto reopened = tray.Open();
     ASSERT_EQ(reopened->Entries().size(), 2u);
     EXPECT_EQ(reopened->Entries()[0].Name, "x.png");
-    EXPECT_FALSE(reopened->Entries()[1].IsAvailable);
+    EXPECT_TRUE(WaitUntil([&] { return !reopened->Entries()[1].IsAvailable; }));
+    EXPECT_TRUE(reopened->Entries()[0].IsAvailable);
 }
 
 TEST(TrayStore, KeepsAnUnreadableStateFileBeforeItsFirstSave)
@@ -421,15 +434,21 @@ TEST(TrayStore, RedrawsWhatChangedWhenADraggedOutEntryCannotLeave)
 {
     // The copy is back by the time it is to be deleted, and the recycle bin refuses it.
     Tray tray;
-    TrayStore store(
-        tray.Data(),
-        {.TemporaryRoot = tray.Folder.Path("temp"),
-         .Delete = [](const QString&) { throw FileError("the dialog was cancelled"); },
-         .Exists = [](const QString& path) { return QFileInfo::exists(path) || path.endsWith("c.txt"); }});
+    int askedAfterDrag = 0;
+    bool dragged = false;
+    TrayStore store(tray.Data(), {.TemporaryRoot = tray.Folder.Path("temp"),
+                                  .Delete = [](const QString&) { throw FileError("the dialog was cancelled"); },
+                                  .Exists =
+                                      [&](const QString& path) {
+                                          if (dragged && path.endsWith("c.txt"))
+                                              return ++askedAfterDrag > 1;
+                                          return QFileInfo::exists(path);
+                                      }});
     const QString own = tray.Own("a.txt");
     store.Add({own, tray.Temp("c.txt")});
     const QString copy = store.Entries()[1].Path;
     EXPECT_TRUE(store.FinishExport({copy}, ExportOutcome::Nothing, false).empty());
+    dragged = true;
     QFile::remove(copy);
     QFile::remove(own);
     const SignalCount changed(&store, &TrayStore::Changed);
