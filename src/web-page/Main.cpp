@@ -56,10 +56,9 @@ int main(int argc, char** argv)
     }
     const QUrl address(arguments[1]);
 
-    // Off the record: nothing of the page is kept between runs.
+    // Off the record: nothing of the page is kept between runs, so the user-data folder, which the system's web
+    // view on Windows fills, stays unused here.
     QWebEngineProfile profile;
-    profile.setCachePath(arguments[2] + QStringLiteral("/Cache"));
-    profile.setPersistentStoragePath(arguments[2]);
     HiddenPage page(&profile, address);
     QObject::connect(&page, &HiddenPage::MessagePosted,
                      [](const QString& json) { Send("message", json.toStdString()); });

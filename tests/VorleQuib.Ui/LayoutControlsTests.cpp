@@ -57,11 +57,16 @@ TEST(ViewBox, ScalesItsChildUniformlyToFitAndCentresIt)
 {
     const struct {
         QSizeF child;
+        bool shrinkOnly;
         double scale;
-    } cases[] = {{{200, 100}, 0.5}, {{20, 10}, 5}, {{50, 100}, 1}};
-    for (const auto& [child, scale] : cases) {
+    } cases[] = {{{200, 100}, false, 0.5},
+                 {{20, 10}, false, 5},
+                 {{50, 100}, false, 1},
+                 {{200, 100}, true, 0.5},
+                 {{20, 10}, true, 1}};
+    for (const auto& [child, shrinkOnly, scale] : cases) {
         Room room({100, 100});
-        auto& box = room.Root->Add<ViewBox>();
+        auto& box = room.Root->Add<ViewBox>().ShrinkOnly(shrinkOnly);
         auto& inner = box.Set<Border>().Size(child.width(), child.height()).Background(Qt::white);
         room.Layout();
 

@@ -211,13 +211,21 @@ struct JsonCodec<QString> {
     static QString Read(const Json& json) { return Detail::Expect(TextOf(json), "a text"); }
 };
 
-/// The name in camelCase; read in any letter case.
+/// The name in camelCase; read in any letter case, or as a member's number in a text, as another writer may
+/// store it.
 template <NamedEnum Enum>
 struct JsonCodec<Enum> {
     static Json Write(Enum value) { return ToJson(CamelCase(NameOf(value))); }
     static Enum Read(const Json& json)
     {
-        return Detail::Expect(ParseEnum<Enum>(FromJson<QString>(json)), "a known name");
+        const QString text = FromJson<QString>(json);
+        std::optional<Enum> value = ParseEnum<Enum>(text);
+        bool isNumber = false;
+        const qlonglong number = value ? 0 : text.toLongLong(&isNumber);
+        for (const Enum member : isNumber ? EnumValues<Enum>() : std::vector<Enum>())
+            if (static_cast<qlonglong>(member) == number)
+                value = member;
+        return Detail::Expect(value, "a known name");
     }
 };
 

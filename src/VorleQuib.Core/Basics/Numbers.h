@@ -35,6 +35,26 @@ Integer Saturate(double value)
     return static_cast<Integer>(value);
 }
 
+/// The sum, or the nearest limit where it would overflow.
+template <std::integral Integer>
+Integer SaturatingAdd(Integer a, Integer b)
+{
+    Integer sum;
+    if (!__builtin_add_overflow(a, b, &sum))
+        return sum;
+    return b < 0 ? std::numeric_limits<Integer>::min() : std::numeric_limits<Integer>::max();
+}
+
+/// The product, or the nearest limit where it would overflow.
+template <std::integral Integer>
+Integer SaturatingMultiply(Integer a, Integer b)
+{
+    Integer product;
+    if (!__builtin_mul_overflow(a, b, &product))
+        return product;
+    return (a < 0) != (b < 0) ? std::numeric_limits<Integer>::min() : std::numeric_limits<Integer>::max();
+}
+
 /// Both absent, or equal, where two NaN count as equal.
 inline bool SameNumber(const std::optional<double>& a, const std::optional<double>& b)
 {

@@ -83,6 +83,7 @@ void FocusMusicPage::AddDefaults()
 {
     ServiceAddresses().AddDefault(PlayerScriptService, QUrl(QStringLiteral("https://www.youtube.com")));
     ServiceAddresses().AddDefault(ThumbnailService, QUrl(QStringLiteral("https://i.ytimg.com")));
+    ServiceAddresses().AddDefault(PlayerService, QUrl(QStringLiteral("https://www.youtube-nocookie.com")));
 }
 
 static QString Below(const QString& service, const QString& path)
@@ -91,6 +92,11 @@ static QString Below(const QString& service, const QString& path)
     while (base.endsWith(u'/'))
         base.chop(1);
     return base + path;
+}
+
+QString FocusMusicPage::PlayerOrigin()
+{
+    return Below(PlayerService, {});
 }
 
 QString FocusMusicPage::Html(const YouTubePlaybackSource& source)

@@ -15,9 +15,14 @@ inline const QString PageAddress = PageOrigin + QStringLiteral("/vorlequib-focus
 inline const QString PlayerScriptService = QStringLiteral("videoPlayerScript");
 /// The name of the host of the service's thumbnails.
 inline const QString ThumbnailService = QStringLiteral("videoThumbnails");
+/// The name of the origin that the service's player plays from: its embed host that keeps no cookies.
+inline const QString PlayerService = QStringLiteral("videoPlayer");
 
-/// Adds the two service addresses' defaults.
+/// Adds the three service addresses' defaults.
 void AddDefaults();
+
+/// The origin of PlayerService, without a trailing separator.
+QString PlayerOrigin();
 
 /// The page for a source, with the player script of the service address above.
 QString Html(const YouTubePlaybackSource& source);

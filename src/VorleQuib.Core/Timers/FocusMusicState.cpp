@@ -2,6 +2,7 @@
 
 #include "VorleQuib.Core/Basics/Numbers.h"
 #include "VorleQuib.Core/Json/Json.h"
+#include "VorleQuib.Core/Timers/YouTubePlaybackSource.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,9 +58,11 @@ FocusMusicState FocusMusicState::After(const QString& message) const
         next.Duration = Number(*parsed, "duration");
         next.PlaylistIndex = Saturate<std::int32_t>(Number(*parsed, "playlistIndex"));
         next.PlaylistCount = Saturate<std::int32_t>(Number(*parsed, "playlistCount"));
-        if (const Json* video = parsed->Find("videoID");
-            video && video->IsString() && !video->AsString()->empty())
-            next.VideoId = QString::fromStdString(std::string(*video->AsString()));
+        // The id goes into the thumbnail's address, so the page's word is taken only in the service's own form.
+        if (const Json* video = parsed->Find("videoID"); video && video->IsString())
+            if (const auto id = YouTubePlaybackSource::ValidIdentifier(
+                    QString::fromStdString(std::string(*video->AsString()))))
+                next.VideoId = id;
     }
     return next;
 }

@@ -12,7 +12,6 @@ namespace {
 
 const QString ShortLinkHost = QStringLiteral("youtu.be");
 const QString MainDomain = QStringLiteral("youtube.com");
-const QString EmbedOrigin = QStringLiteral("https://www.youtube-nocookie.com");
 
 bool IsServiceHost(const QString& host)
 {
@@ -139,7 +138,7 @@ QString YouTubePlaybackSource::PlayerConfiguration() const
         vars.Set("playlist", videoId_->toStdString());
     }
     Json configuration{Json::Object{}};
-    configuration.Set("host", EmbedOrigin.toStdString());
+    configuration.Set("host", FocusMusicPage::PlayerOrigin().toStdString());
     configuration.Set("playerVars", std::move(vars));
     if (videoId_)
         configuration.Set("videoId", videoId_->toStdString());

@@ -1,6 +1,7 @@
 #include "VorleQuib.Core/Todos/TodoStore.h"
 
 #include "VorleQuib.Core/Basics/Log.h"
+#include "VorleQuib.Core/Basics/Numbers.h"
 #include "VorleQuib.Core/Data/DbValue.h"
 #include "VorleQuib.Core/Todos/TodoActivity.h"
 
@@ -23,9 +24,12 @@ std::int64_t UnixMilliseconds(Instant instant)
     return std::chrono::duration_cast<std::chrono::milliseconds>(instant.time_since_epoch()).count();
 }
 
+/// A damaged count gives the far end of time rather than an overflow.
 Instant FromUnixMilliseconds(std::int64_t milliseconds)
 {
-    return Instant(std::chrono::duration_cast<Ticks>(std::chrono::milliseconds(milliseconds)));
+    constexpr std::int64_t perMillisecond =
+        std::chrono::duration_cast<Ticks>(std::chrono::milliseconds(1)).count();
+    return Instant(Ticks(SaturatingMultiply(milliseconds, perMillisecond)));
 }
 
 /// Exactly "yyyy-MM-dd".

@@ -99,10 +99,11 @@ bool IsInside(const QString& path, const QString& folder, const PathRules& rules
     return inner.size() > outer.size() && inner.startsWith(outer, rules.Case());
 }
 
-QString LastSegment(const QString& path)
+QString LastSegment(const QString& path, const PathRules& rules)
 {
     QString text = path;
-    text.replace('\\', '/');
+    if (rules.Windows)
+        text.replace('\\', '/');
     while (text.size() > 1 && text.endsWith('/'))
         text.chop(1);
     return text.mid(text.lastIndexOf('/') + 1);

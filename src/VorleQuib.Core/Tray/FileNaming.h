@@ -23,8 +23,8 @@ bool SamePath(const QString& a, const QString& b, const PathRules& rules = PathR
 /// folder already ends in its separator, and gets no second one.
 bool IsInside(const QString& path, const QString& folder, const PathRules& rules = PathRules::ThisSystem());
 
-/// The last segment of a path.
-QString LastSegment(const QString& path);
+/// The last segment of a path; a backslash separates only where the system says so.
+QString LastSegment(const QString& path, const PathRules& rules = PathRules::ThisSystem());
 
 /// The folder joined with stem + extension, or, while that exists, with stem, a blank, a number from `start`
 /// upwards and the extension. The extension is used as given (normally with its dot; it may be empty). Without

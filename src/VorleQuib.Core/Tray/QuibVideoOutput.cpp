@@ -1,5 +1,6 @@
 #include "VorleQuib.Core/Tray/QuibVideoOutput.h"
 
+#include "VorleQuib.Core/Basics/Numbers.h"
 #include "VorleQuib.Core/Json/Json.h"
 #include "VorleQuib.Core/Tray/QuibVideoCommand.h"
 
@@ -183,7 +184,7 @@ std::optional<QString> ConfirmedOutputPath(const QString& output)
 QuibVideoProgressTracker::Result QuibVideoProgressTracker::Add(const QuibVideoProgressSample& sample)
 {
     if (!file_.isEmpty() && sample.File != file_) {
-        completedBytes_ += currentBytes_;
+        completedBytes_ = SaturatingAdd(completedBytes_, currentBytes_);
         currentBytes_ = 0;
         ++completedFiles_;
     }
@@ -193,15 +194,16 @@ QuibVideoProgressTracker::Result QuibVideoProgressTracker::Add(const QuibVideoPr
 
     std::int64_t expectedSum = 0;
     for (const std::int64_t size : expected_)
-        expectedSum += size;
+        expectedSum = SaturatingAdd(expectedSum, size);
     const int files = std::max(int(expected_.size()), completedFiles_ + 1);
 
     Result result;
     if (sample.DownloadedBytes)
-        result.DownloadedBytes = *sample.DownloadedBytes + completedBytes_;
+        result.DownloadedBytes = SaturatingAdd(*sample.DownloadedBytes, completedBytes_);
     if (expectedSum > 0) {
-        result.TotalBytes = std::max(expectedSum, std::max(completedBytes_ + sample.TotalBytes.value_or(0),
-                                                           result.DownloadedBytes.value_or(0)));
+        result.TotalBytes =
+            std::max(expectedSum, std::max(SaturatingAdd(completedBytes_, sample.TotalBytes.value_or(0)),
+                                           result.DownloadedBytes.value_or(0)));
     } else if (files == 1) {
         result.TotalBytes = sample.TotalBytes;
     }

@@ -60,7 +60,8 @@ QString ProgressDetail(std::optional<std::int64_t> downloaded, std::optional<std
 
 QString FallbackTitle(const QUrl& link)
 {
-    const QString host = link.host(QUrl::FullyEncoded);
+    // As a person reads it: an internationalised host in its own letters.
+    const QString host = link.host(QUrl::PrettyDecoded);
     if (host.size() >= 4 && host.left(4).compare(QStringLiteral("www."), Qt::CaseInsensitive) == 0)
         return host.mid(4);
     return host;

@@ -91,6 +91,10 @@ TrayStore::TrayStore(QString root, Options options)
       reserved_(std::make_shared<Reservations>())
 {
     Load();
+    // A path on a network or a drive that went away can take seconds to answer: the store is made on the UI
+    // thread, so its entries count as there until the pool has looked.
+    if (!entries_.empty())
+        RefreshAvailabilityInBackground();
 }
 
 const TrayEntry* TrayStore::Find(const Guid& id) const
@@ -142,7 +146,7 @@ constexpr auto OpenBudget = 50ms;
 
 QString TrayStore::AddPlan::Reserve(const QString& path)
 {
-    const QString name = FileNaming::LastSegment(FileNaming::Standardize(path, Rules));
+    const QString name = FileNaming::LastSegment(FileNaming::Standardize(path, Rules), Rules);
     const qsizetype dot = name.lastIndexOf('.');
     const QString stem = dot > 0 ? name.left(dot) : name;
     const QString extension = dot > 0 ? name.mid(dot) : QString();
@@ -205,7 +209,9 @@ void TrayStore::AddPlan::Carry()
             else
                 CopyPath(item.Path, item.Target);
             item.Path = item.Target;
-        } catch (const FileError&) {
+        } catch (const std::exception&) {
+            // Whatever stops one copy (a full disk, no memory for the buffer) fails that path alone; the copy
+            // routines take a half-made copy away again, and the copies already made keep their entries.
             item.Failed = true;
         }
         // Closed on the thread that copied.
@@ -246,7 +252,7 @@ TrayChangeResult TrayStore::Append(const AddPlan& plan)
         present.insert(key(FileNaming::Standardize(entry.Path, rules_)));
     for (const AddPlan::Item& item : plan.Items) {
         if (item.Failed) {
-            result.Failures << FileNaming::LastSegment(item.Given);
+            result.Failures << FileNaming::LastSegment(item.Given, rules_);
             continue;
         }
         const QString path = FileNaming::Standardize(item.Path, rules_);
@@ -255,7 +261,7 @@ TrayChangeResult TrayStore::Append(const AddPlan& plan)
         TrayEntry entry;
         entry.AddedAt = now_();
         entry.Path = path;
-        entry.Name = FileNaming::LastSegment(path);
+        entry.Name = FileNaming::LastSegment(path, rules_);
         entry.IsStoredFile = item.Stored || item.Copy;
         result.Changed.push_back(std::move(entry));
     }
@@ -299,15 +305,18 @@ void TrayStore::AddInBackground(const QStringList& paths, std::function<void(con
         *this,
         [copy = *plan]() mutable {
             copy.Carry();
-            return copy;
+            // Moved, so that nothing after the copies can fail and leave them without entries.
+            return std::move(copy);
         },
         [plan, ready](AddPlan copied) {
             *plan = std::move(copied);
             ready();
         },
         [plan, ready](const std::exception&) {
+            // The pool looked at none of the paths (a copy's own failure stays with its item), so none is
+            // known to exist and no copy was made.
             for (AddPlan::Item& item : plan->Items) {
-                item.Failed = item.Failed || item.Copy;
+                item.Failed = true;
                 item.Source.reset();
             }
             ready();
@@ -406,11 +415,12 @@ namespace {
 using Availability = std::vector<std::pair<Guid, bool>>;
 
 /// Whether each entry's path exists; any thread.
-Availability CheckAvailability(const std::vector<std::pair<Guid, QString>>& paths)
+Availability CheckAvailability(const std::vector<std::pair<Guid, QString>>& paths,
+                               const std::function<bool(const QString& path)>& exists)
 {
     Availability seen;
     for (const auto& [id, path] : paths)
-        seen.emplace_back(id, !path.isEmpty() && QFileInfo::exists(path));
+        seen.emplace_back(id, !path.isEmpty() && exists(path));
     return seen;
 }
 
@@ -426,14 +436,14 @@ std::vector<std::pair<Guid, QString>> TrayStore::EntryPaths() const
 
 bool TrayStore::RefreshAvailability(std::optional<Instant> now)
 {
-    return ApplyAvailability(CheckAvailability(EntryPaths()), now.value_or(now_()));
+    return ApplyAvailability(CheckAvailability(EntryPaths(), exists_), now.value_or(now_()));
 }
 
 void TrayStore::RefreshAvailabilityInBackground()
 {
     // A folder on a network or a drive that went away can take seconds to answer.
     RunInBackground(
-        *this, [paths = EntryPaths()] { return CheckAvailability(paths); },
+        *this, [paths = EntryPaths(), exists = exists_] { return CheckAvailability(paths, exists); },
         [this](const Availability& seen) { ApplyAvailability(seen, now_()); });
 }
 
@@ -448,20 +458,18 @@ bool TrayStore::ApplyAvailability(const std::vector<std::pair<Guid, bool>>& seen
         if (found == entries_.end())
             continue;
         TrayEntry& entry = *found;
-        if (!available && exported_.contains(ExportKey(entry.Path))) {
+        if (!available && exported_.contains(ExportKey(entry.Path)))
             leaving.push_back(entry.Id);
-        } else if (available != entry.IsAvailable) {
+        // One that cannot leave after all shows as gone.
+        if (available != entry.IsAvailable) {
             entry.IsAvailable = available;
             changed = true;
         }
     }
-    if (!leaving.empty()) {
-        Remove(leaving);
-        return true;
-    }
-    if (changed)
+    // Remove announces only what it took away; the tiles of the others still have to show what changed.
+    if ((leaving.empty() || Remove(leaving).Changed.empty()) && changed)
         emit Changed();
-    return changed;
+    return changed || !leaving.empty();
 }
 
 QStringList TrayStore::WatchedFolders() const
@@ -473,7 +481,8 @@ QStringList TrayStore::WatchedFolders() const
             continue;
         // The parent of "/x" or "C:/x" is the root with its separator.
         const QString parent = entry.Path.left(slash == 0 || entry.Path[slash - 1] == ':' ? slash + 1 : slash);
-        if (!parent.isEmpty() && !folders.contains(parent, rules_.Case()))
+        // A root has no parent.
+        if (!parent.isEmpty() && parent != entry.Path && !folders.contains(parent, rules_.Case()))
             folders << parent;
     }
     return folders;
@@ -497,8 +506,7 @@ void TrayStore::Load()
             if (entry.Path.trimmed().isEmpty())
                 continue;
             if (entry.Name.isEmpty())
-                entry.Name = FileNaming::LastSegment(entry.Path);
-            entry.IsAvailable = Exists(entry.Path);
+                entry.Name = FileNaming::LastSegment(entry.Path, rules_);
             loaded.push_back(std::move(entry));
         }
     });

@@ -25,7 +25,8 @@ struct TrayStoreOptions {
     /// Opens a temporary file for reading until it is copied, or gives nothing; nothing: Qt's own, which on
     /// Windows keeps other programs from deleting the file meanwhile.
     std::function<std::unique_ptr<QFile>(const QString& path)> OpenSource;
-    /// Whether a file or folder is at the path; nothing: the file system. Adds ask it on the pool.
+    /// Whether a file or folder is at the path; nothing: the file system. Asked on the pool, apart from the
+    /// synchronous Add, Remove, FinishExport and RefreshAvailability.
     std::function<bool(const QString& path)> Exists;
     Clock Now = VorleQuib::Now;
     PathRules Rules = PathRules::ThisSystem();
@@ -45,7 +46,7 @@ public:
     /// A drag-out without a reported outcome is remembered for this long.
     static constexpr auto ExportWindow = 120s;
 
-    /// Loads the state file at once.
+    /// Loads the state file at once; whether the entries' paths are there is looked at on the pool.
     explicit TrayStore(QString root, Options options = {});
 
     const std::vector<TrayEntry>& Entries() const { return entries_; }
@@ -121,7 +122,7 @@ private:
 
         /// Tells which paths exist and makes the copies under free names; a path that is missing or cannot
         /// be copied marks its item. Any thread; one with a ticket waits for the adds before it to name
-        /// their copies.
+        /// their copies. Throws only before it has made any copy.
         void Carry();
         /// Takes a free name in "TrayFiles" for a copy of the path until Unreserve.
         QString Reserve(const QString& path);

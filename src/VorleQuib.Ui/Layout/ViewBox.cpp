@@ -40,8 +40,16 @@ double ViewBoxBase::ScaleFor(QSizeF natural, QSizeF room) const
         natural.width() > 0 && std::isfinite(room.width()) ? room.width() / natural.width() : Infinite;
     const double y =
         natural.height() > 0 && std::isfinite(room.height()) ? room.height() / natural.height() : Infinite;
-    const double scale = std::min(x, y);
+    const double scale = std::min({x, y, shrinkOnly_ ? 1.0 : Infinite});
     return std::isfinite(scale) ? scale : 1;
+}
+
+void ViewBoxBase::SetShrinkOnly(bool shrinkOnly)
+{
+    if (shrinkOnly == shrinkOnly_)
+        return;
+    shrinkOnly_ = shrinkOnly;
+    InvalidateMeasure();
 }
 
 QSizeF ViewBoxBase::MeasureOverride(QSizeF available)

@@ -18,6 +18,9 @@ public:
     /// The scale of the last layout.
     double ChildScale() const { return scale_; }
 
+    /// Whether the child is only ever made smaller: given more room, it keeps its natural size.
+    void SetShrinkOnly(bool shrinkOnly);
+
 protected:
     QSizeF MeasureOverride(QSizeF available) override;
     QSizeF ArrangeOverride(QSizeF size) override;
@@ -29,8 +32,16 @@ private:
 
     Scaler* scaler_;
     double scale_ = 1;
+    bool shrinkOnly_ = false;
 };
 
-class ViewBox : public ElementOf<ViewBox, ViewBoxBase> {};
+class ViewBox : public ElementOf<ViewBox, ViewBoxBase> {
+public:
+    ViewBox& ShrinkOnly(bool shrinkOnly = true)
+    {
+        SetShrinkOnly(shrinkOnly);
+        return *this;
+    }
+};
 
 } // namespace VorleQuib

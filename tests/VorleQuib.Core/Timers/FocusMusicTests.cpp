@@ -1,3 +1,5 @@
+#include "VorleQuib.Core/Json/Json.h"
+#include "VorleQuib.Core/Net/ServiceAddresses.h"
 #include "VorleQuib.Core/Timers/FocusMusicPage.h"
 #include "VorleQuib.Core/Timers/FocusMusicPlaylist.h"
 #include "VorleQuib.Core/Timers/FocusMusicState.h"
@@ -77,6 +79,7 @@ TEST(YouTubePlaybackSource, RefusesABadVideoIdAndKeysByBothIds)
 
 TEST(YouTubePlaybackSource, WritesThePlayerConfigurationInItsOrder)
 {
+    FocusMusicPage::AddDefaults();
     const QString vars =
         QStringLiteral(R"("autoplay":1,"controls":0,"enablejsapi":1,"fs":0,"iv_load_policy":3,)"
                        R"("playsinline":1,"rel":0,"origin":")") +
@@ -89,6 +92,13 @@ TEST(YouTubePlaybackSource, WritesThePlayerConfigurationInItsOrder)
     EXPECT_EQ(
         YouTubePlaybackSource::Parse(QStringLiteral("youtube.com/playlist?list=PL1"))->PlayerConfiguration(),
         host + vars + QStringLiteral(R"(,"listType":"playlist","list":"PL1"}})"));
+
+    // The player's origin is a service address like the others.
+    ServiceAddresses().ApplyOverrides(Json::Parse(R"({"videoPlayer":"http://127.0.0.1:8080/"})"));
+    EXPECT_TRUE(YouTubePlaybackSource::Video(QStringLiteral("ABC"))
+                    .PlayerConfiguration()
+                    .startsWith(QStringLiteral(R"({"host":"http://127.0.0.1:8080","playerVars")")));
+    ServiceAddresses().ApplyOverrides(Json::Parse("{}"));
 }
 
 TEST(FocusMusicPlaylist, FollowsTheTimerSettings)
@@ -143,6 +153,11 @@ TEST(FocusMusicState, FollowsThePagesMessages)
     EXPECT_EQ(odd.CurrentTime, 0);
     EXPECT_EQ(Text(odd.VideoId), QStringLiteral("ABC"));
     EXPECT_EQ(odd.PlaylistCount, 2147483647);
+    // An id that would lead the thumbnail's address elsewhere on its host is not taken.
+    for (const char* id : {"../../x", "ABC?size=1", "ABC#x", "A/B"})
+        EXPECT_EQ(Text(playing.After(QString(R"({"type":"state","videoID":"%1"})").arg(id)).VideoId),
+                  QStringLiteral("ABC"))
+            << id;
 
     for (const char* message : {"not json", "[1]", R"("state")", R"({"type":3})", R"({"type":"other"})", "{}"})
         EXPECT_EQ(playing.After(QString::fromUtf8(message)), playing) << message;

@@ -280,10 +280,9 @@ TEST(TimerWidgetSettings, ReadsUnknownSoundsAsTheFirstAndKeepsTheRest)
     const struct {
         const char* Sound;
         TimerExpirySound Expected;
-    } cases[] = {{R"("WAKE")", TimerExpirySound::Wake},
-                 {R"("loud")", TimerExpirySound::Sharp},
-                 {"2", TimerExpirySound::Sharp},
-                 {"null", TimerExpirySound::Sharp},
+    } cases[] = {{R"("WAKE")", TimerExpirySound::Wake},  {R"("loud")", TimerExpirySound::Sharp},
+                 {R"("2")", TimerExpirySound::Wake},     {R"("7")", TimerExpirySound::Sharp},
+                 {"2", TimerExpirySound::Sharp},         {"null", TimerExpirySound::Sharp},
                  {R"({"a":1})", TimerExpirySound::Sharp}};
     for (const auto& c : cases) {
         const QString path = folder.Write(

@@ -242,4 +242,17 @@ TEST(TodoStore, LeavesOutRowsThatCannotBeReadAndKeepsThem)
     DbCommand count = f.database->Command("SELECT COUNT(*) FROM todo_items;");
     count.Next();
     EXPECT_EQ(count.Integer(0), 3);
+
+    // Instants far outside any calendar are read as the nearest end of time, and the rest still counts.
+    f.database->Execute("INSERT INTO todo_items (id, title, created_at, sort_order) VALUES "
+                        "('0d1e2f3a-4b5c-4d6e-8f70-8192a3b4c5d6', 'far', 9223372036854775807, 2), "
+                        "('1d1e2f3a-4b5c-4d6e-8f70-8192a3b4c5d6', 'before', -9223372036854775807, 3);");
+    f.database->Execute("INSERT INTO todo_completion_events (task_id, completed_at) VALUES "
+                        "('0d1e2f3a-4b5c-4d6e-8f70-8192a3b4c5d6', 9223372036854775807);");
+    std::map<QString, Instant> created;
+    for (const TodoItem& item : f.store.All())
+        created[item.Title] = item.CreatedAt;
+    EXPECT_EQ(created["far"], Instant::max());
+    EXPECT_EQ(created["before"], Instant::min());
+    EXPECT_TRUE(f.store.ActivityCounts().empty());
 }

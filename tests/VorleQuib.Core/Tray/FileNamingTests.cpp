@@ -45,6 +45,19 @@ TEST(FileNaming, StandardizesByEachSystemsRules)
     };
     for (const auto& [windows, path, standard] : cases)
         EXPECT_EQ(FileNaming::Standardize(path, windows ? Windows() : Linux()), standard) << path;
+
+    // A backslash is part of a name where the system allows it in one.
+    const struct {
+        bool windows;
+        const char *path, *last;
+    } segments[] = {
+        {true, "C:\\Temp\\a\\b.txt", "b.txt"},
+        {true, "C:/Temp/folder\\", "folder"},
+        {false, "/tmp/a\\b.txt", "a\\b.txt"},
+        {false, "/tmp/folder/", "folder"},
+    };
+    for (const auto& [windows, path, last] : segments)
+        EXPECT_EQ(FileNaming::LastSegment(path, windows ? Windows() : Linux()), last) << path;
 }
 
 TEST(FileNaming, ComparesAndNestsPathsIncludingUnderARoot)

@@ -99,6 +99,23 @@ TEST(QuibVideoProgressTracker, MergesStreamsWithoutGoingBack)
     EXPECT_FALSE(percents.Add(QuibVideoProgressSample{}).Fraction);
 }
 
+TEST(QuibVideoProgressTracker, HoldsSizesFromTheSiteAtTheLimitWhenTheyAddUp)
+{
+    // The sizes come from the site's own data: two streams each said to be as large as a count can be.
+    constexpr auto most = std::numeric_limits<std::int64_t>::max();
+    QuibVideoProgressTracker tracker;
+    tracker.SetExpectedSizes({most, most});
+    const auto sample = [](const char* file, std::int64_t bytes) {
+        return QuibVideoProgressSample{std::nullopt, bytes, bytes, std::nullopt, std::nullopt, file};
+    };
+    for (const auto& [file, bytes] : {std::pair{"v", most}, {"a", most}, {"a", std::int64_t(1)}}) {
+        const auto result = tracker.Add(sample(file, bytes));
+        EXPECT_EQ(result.TotalBytes, most) << file;
+        EXPECT_EQ(result.DownloadedBytes, most) << file;
+        EXPECT_EQ(result.Fraction, 1.0) << file;
+    }
+}
+
 TEST(QuibVideoQueue, RefusesTheRunningAndWaitingLinks)
 {
     QuibVideoQueue<int> queue;
@@ -171,6 +188,8 @@ TEST(QuibVideoText, FormatsProgressAndResults)
 
     EXPECT_EQ(QuibVideoText::FallbackTitle(QUrl("https://WWW.vimeo.com/1")), "vimeo.com");
     EXPECT_EQ(QuibVideoText::FallbackTitle(QUrl("https://m.youtube.com/1")), "m.youtube.com");
+    EXPECT_EQ(QuibVideoText::FallbackTitle(QUrl("https://www.xn--bcher-kva.de/v")),
+              QString::fromUtf8("bücher.de"));
     EXPECT_EQ(QuibVideoResultText::Detail("", "12 MB", QString("C:\\Users\\a\\Downloads\\v.mp4")),
               "12 MB \u00b7 Downloads");
     EXPECT_EQ(QuibVideoResultText::FirstLine(QString("\n \r\nWARNING: x\nERROR: y")), "WARNING: x");

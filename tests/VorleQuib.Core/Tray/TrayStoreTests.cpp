@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <atomic>
 #include <mutex>
 
 using namespace VorleQuib;
@@ -220,6 +221,53 @@ TEST(TrayStore, LeavesTheSourceAndNoPartialCopyWhenACopyFails)
     EXPECT_EQ(tray.Folder.Read("temp/folder/kept.txt"), "kept");
 }
 
+namespace {
+
+/// A temporary file that opens but whose reading runs out of memory.
+class UnreadableFile : public QFile {
+public:
+    using QFile::QFile;
+
+protected:
+    qint64 readData(char*, qint64) override { throw std::bad_alloc(); }
+};
+
+} // namespace
+
+TEST(TrayStore, LeavesNoCopyWithoutItsEntryAndNoUnseenPathWhenTheWorkFailsOtherwise)
+{
+    // One copy that fails with something other than a file error fails that path alone.
+    Tray tray;
+    TrayStore store(tray.Data(), {.TemporaryRoot = tray.Folder.Path("temp"),
+                                  .OpenSource = [](const QString& path) -> std::unique_ptr<QFile> {
+                                      auto file = path.endsWith("bad.txt")
+                                                      ? std::make_unique<UnreadableFile>(path)
+                                                      : std::make_unique<QFile>(path);
+                                      return file->open(QIODevice::ReadOnly) ? std::move(file) : nullptr;
+                                  }});
+    std::optional<TrayChangeResult> done;
+    store.AddInBackground({tray.Temp("good.txt"), tray.Temp("bad.txt")},
+                          [&](const TrayChangeResult& result) { done = result; });
+    ASSERT_TRUE(WaitUntil([&] { return done.has_value(); }));
+    EXPECT_EQ(Tray::Names(store.Entries()), QStringList{"good.txt"});
+    EXPECT_EQ(done->Failures, QStringList{"bad.txt"});
+    EXPECT_EQ(QDir(tray.Folder.Path("data/TrayFiles")).entryList(QDir::Files), QStringList{"good.txt"});
+
+    // When the paths cannot be looked at at all, none is taken for present.
+    TrayStore blind(tray.Folder.Path("other data"),
+                    {.TemporaryRoot = tray.Folder.Path("temp"), .Exists = [](const QString& path) -> bool {
+                         if (path.endsWith("throws"))
+                             throw std::runtime_error("no answer");
+                         return QFileInfo::exists(path);
+                     }});
+    done.reset();
+    blind.AddInBackground({tray.Folder.Path("gone.txt"), tray.Own("own.txt"), tray.Folder.Path("throws")},
+                          [&](const TrayChangeResult& result) { done = result; });
+    ASSERT_TRUE(WaitUntil([&] { return done.has_value(); }));
+    EXPECT_TRUE(blind.Entries().empty());
+    EXPECT_EQ(done->Failures, (QStringList{"gone.txt", "own.txt", "throws"}));
+}
+
 TEST(TrayStore, LooksAtThePathsOnThePoolAndAppliesWhatItSaw)
 {
     Tray tray;
@@ -240,6 +288,17 @@ TEST(TrayStore, LooksAtThePathsOnThePoolAndAppliesWhatItSaw)
     store->RefreshAvailabilityInBackground();
     ASSERT_TRUE(WaitUntil([&] { return store->Entries()[0].IsAvailable; }));
     EXPECT_EQ(changed.count(), 3);
+
+    // Loading asks nothing of the file system on the calling thread either.
+    QFile::remove(own);
+    std::atomic<int> askedHere = 0;
+    TrayStore loaded(tray.Data(), {.Exists = [&, caller = QThread::currentThread()](const QString& path) {
+                         askedHere += QThread::currentThread() == caller;
+                         return QFileInfo::exists(path);
+                     }});
+    EXPECT_EQ(askedHere, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !loaded.Entries()[0].IsAvailable; }));
+    EXPECT_EQ(askedHere, 0);
 }
 
 TEST(TrayStore, WritesTheStateFileInItsStoredForm)
@@ -263,7 +322,8 @@ TEST(TrayStore, WritesTheStateFileInItsStoredForm)
     const auto reopened = tray.Open();
     ASSERT_EQ(reopened->Entries().size(), 2u);
     EXPECT_EQ(reopened->Entries()[0].Name, "x.png");
-    EXPECT_FALSE(reopened->Entries()[1].IsAvailable);
+    EXPECT_TRUE(WaitUntil([&] { return !reopened->Entries()[1].IsAvailable; }));
+    EXPECT_TRUE(reopened->Entries()[0].IsAvailable);
 }
 
 TEST(TrayStore, KeepsAnUnreadableStateFileBeforeItsFirstSave)
@@ -370,6 +430,36 @@ TEST(TrayStore, FinishesDragsOutByTheirOutcome)
     EXPECT_TRUE(store->Entries()[0].IsAvailable);
 }
 
+TEST(TrayStore, RedrawsWhatChangedWhenADraggedOutEntryCannotLeave)
+{
+    // The copy is back by the time it is to be deleted, and the recycle bin refuses it.
+    Tray tray;
+    int askedAfterDrag = 0;
+    bool dragged = false;
+    TrayStore store(tray.Data(), {.TemporaryRoot = tray.Folder.Path("temp"),
+                                  .Delete = [](const QString&) { throw FileError("the dialog was cancelled"); },
+                                  .Exists =
+                                      [&](const QString& path) {
+                                          if (dragged && path.endsWith("c.txt"))
+                                              return ++askedAfterDrag > 1;
+                                          return QFileInfo::exists(path);
+                                      }});
+    const QString own = tray.Own("a.txt");
+    store.Add({own, tray.Temp("c.txt")});
+    const QString copy = store.Entries()[1].Path;
+    EXPECT_TRUE(store.FinishExport({copy}, ExportOutcome::Nothing, false).empty());
+    dragged = true;
+    QFile::remove(copy);
+    QFile::remove(own);
+    const SignalCount changed(&store, &TrayStore::Changed);
+
+    EXPECT_TRUE(store.RefreshAvailability());
+    ASSERT_EQ(store.Entries().size(), 2u);
+    EXPECT_FALSE(store.Entries()[0].IsAvailable);
+    EXPECT_FALSE(store.Entries()[1].IsAvailable);
+    EXPECT_EQ(changed.count(), 1);
+}
+
 TEST(TrayStore, KeepsTheChangeInMemoryWhenTheFolderCannotBeWritten)
 {
     Tray tray;
@@ -391,6 +481,6 @@ TEST(TrayStore, WatchesEachParentFolderOnce)
 {
     Tray tray;
     auto store = tray.Open();
-    store->Add({tray.Own("a.txt"), tray.Own("b.txt"), tray.Folder.Write("other/c.txt", "c")});
+    store->Add({tray.Own("a.txt"), tray.Own("b.txt"), QDir::rootPath(), tray.Folder.Write("other/c.txt", "c")});
     EXPECT_EQ(store->WatchedFolders(), (QStringList{tray.Folder.Path("home"), tray.Folder.Path("other")}));
 }

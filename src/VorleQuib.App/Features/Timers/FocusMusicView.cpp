@@ -5,6 +5,7 @@
 #include "VorleQuib.App/Features/Timers/FocusMusicPlayer.h"
 #include "VorleQuib.App/Kit/SeekTrack.h"
 #include "VorleQuib.App/Kit/Visuals.h"
+#include "VorleQuib.Core/Basics/Background.h"
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Core/Net/HttpClient.h"
@@ -208,9 +209,13 @@ void FocusMusicView::ShowArtwork(const std::optional<QString>& videoId)
                       response.Error.isEmpty() ? QString::number(response.Status) : response.Error);
             return;
         }
-        QImage image = QImage::fromData(response.Body);
-        if (!image.isNull())
-            artwork_->SetSource(std::move(image));
+        // A picture of some megabytes takes a while to decode, which the pool does; a newer video stops it.
+        thumbnail_ = RunInBackground(
+            *this, [body = std::move(response.Body)] { return QImage::fromData(body); },
+            [this](QImage image) {
+                if (!image.isNull())
+                    artwork_->SetSource(std::move(image));
+            });
     });
 }
 

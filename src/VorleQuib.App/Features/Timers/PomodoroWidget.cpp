@@ -49,7 +49,9 @@ TextBlock* ClockText(double size)
 } // namespace
 
 PomodoroRulerView::PomodoroRulerView(double width, int minutes, PomodoroPhase phase)
-    : width_(width), minutes_([this](double) { Redraw(); }, minutes, 0.002),
+    : width_(width), centreFont_(Fonts::Make(Fonts::TextFamily, 12.5, QFont::Bold)),
+      labelFont_(Fonts::Make(Fonts::TextFamily, 12.5, QFont::DemiBold)),
+      minutes_([this](double) { Redraw(); }, minutes, 0.002),
       tint_([this](double) { Redraw(); }, MixOf(phase), 0.002)
 {
     Size(width, PomodoroRuler::Height).Background(Visuals::Clear);
@@ -172,8 +174,6 @@ void PomodoroRulerView::Render(QPainter& painter, const QRectF&)
 {
     painter.setRenderHint(QPainter::Antialiasing);
     const double mix = std::clamp(tint_.Value(), 0.0, 1.0);
-    const QFont centreFont = Fonts::Make(Fonts::TextFamily, 12.5, QFont::Bold);
-    const QFont labelFont = Fonts::Make(Fonts::TextFamily, 12.5, QFont::DemiBold);
     painter.setPen(Qt::NoPen);
     for (const PomodoroRuler::Tick& tick : PomodoroRuler::Ticks(Shown(), maximum_, width_)) {
         const QColor colour = tick.IsCenter ? QColor(255, 255, 255) : TintColour(mix, tick.Opacity);
@@ -181,7 +181,7 @@ void PomodoroRulerView::Render(QPainter& painter, const QRectF&)
         bar.addRoundedRect(QRectF(tick.X - 0.9, tick.Top, 1.8, tick.Height), 0.9, 0.9);
         painter.fillPath(bar, colour);
         if (tick.Label) {
-            painter.setFont(tick.IsCenter ? centreFont : labelFont);
+            painter.setFont(tick.IsCenter ? centreFont_ : labelFont_);
             painter.setPen(tick.IsCenter ? QColor(255, 255, 255) : TintColour(mix, tick.LabelOpacity));
             painter.drawText(QRectF(tick.X - 20, 0, 40, 14), Qt::AlignCenter, *tick.Label);
             painter.setPen(Qt::NoPen);
@@ -280,7 +280,7 @@ PomodoroWidget::PomodoroWidget(const WidgetContext& context)
     stop_ = &controls.Add<PomodoroCircleButton>(Glyphs::Cancel, [this] { timer_.Reset(); });
     const QString stopName = Strings::Get("PomodoroStop");
     stop_->AccessibleName(stopName).ToolTip(stopName);
-    auto& readout = running_->Add<ViewBox>();
+    auto& readout = running_->Add<ViewBox>().ShrinkOnly();
     readout.MaxWidth(std::max(60.0, width_ - 92)).Align(HorizontalAlignment::Right, VerticalAlignment::Center);
     readout.HitTestVisible(false);
     auto* stack = new StackPanel;

@@ -6,6 +6,7 @@
 #include "VorleQuib.Core/Timers/PomodoroTimer.h"
 #include "VorleQuib.Ui/Core/Event.h"
 
+#include <QFont>
 #include <QTimer>
 
 #include <optional>
@@ -42,6 +43,9 @@ private:
     void Redraw() { Repaint(); }
 
     double width_;
+    // Made once: the ruler draws on every frame while it moves.
+    QFont centreFont_;
+    QFont labelFont_;
     int minimum_ = 1;
     int maximum_ = 90;
     FrameAnimation minutes_;

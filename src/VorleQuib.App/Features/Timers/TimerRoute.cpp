@@ -348,8 +348,8 @@ Element* TimerRouteView::Hero(const TimerEntry& timer)
                                    store_.Start(id);
                            }));
     buttons->Insert(*Round(Glyphs::Cancel, Visuals::White(0.55), "TimerCancel", music ? 42 : 44, [this, id] {
-        store_.ExitFocus();
         store_.Cancel(id);
+        store_.ExitFocus();
         TimerRoute::Close();
     }));
     if (focus)

@@ -136,9 +136,10 @@ void ColorSwatches::Build()
                 .Centered()
                 .HitTestVisible(false);
         }
-        static const QStringList names{Strings::Get("TodosColorGreen"), Strings::Get("TodosColorBlue"),
-                                       Strings::Get("TodosColorPurple"), Strings::Get("TodosColorOrange"),
-                                       Strings::Get("TodosColorPink")};
+        // Looked up on each build, as the pane's other texts are, so that a change of language reaches them.
+        const QStringList names{Strings::Get("TodosColorGreen"), Strings::Get("TodosColorBlue"),
+                                Strings::Get("TodosColorPurple"), Strings::Get("TodosColorOrange"),
+                                Strings::Get("TodosColorPink")};
         const QString name = names.value(int(color));
         cell.ToolTip(name).AccessibleName(name).Role(AccessibleRole::Button);
         cell.OnTap([this, color] {
