@@ -22,6 +22,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <random>
 
 using namespace VorleQuib;
 
@@ -547,6 +548,18 @@ TEST_F(QuibVideoToolInstallerTest, TakesTheRuntimeOutOfAZipArchive)
     const QByteArray without = Zip({{"readme.txt", "text"}}, source.Path("without.zip"));
     Serve(deno, without, without);
     EXPECT_TRUE(Install("deno")->contains(name + " is not in the download."));
+    EXPECT_TRUE(Left().isEmpty()) << Left().join(", ").toStdString();
+
+    // An entry damaged past its first blocks fails while its ".part" file is half written; none stays.
+    std::mt19937 random(7);
+    QByteArray noise(1024 * 1024, Qt::Uninitialized);
+    for (char& byte : noise)
+        byte = char(random());
+    QByteArray damaged = Zip({{name.toUtf8().constData(), noise}}, source.Path("damaged.zip"));
+    const auto le16 = [&](int at) { return uchar(damaged[at]) | uchar(damaged[at + 1]) << 8; };
+    damaged[30 + le16(26) + le16(28) + 600 * 1024] ^= 0x55;
+    Serve(deno, damaged, damaged);
+    EXPECT_TRUE(Install("deno")->contains("cannot read " + name));
     EXPECT_TRUE(Left().isEmpty()) << Left().join(", ").toStdString();
 }
 
