@@ -214,7 +214,7 @@ void File(const Request& request, const QString& path)
         Log::Info("quib video: no trim editor is available; the video goes to the tray");
     if (request.Settings.QuibVideoCopyFinishedFile)
         TrayService::Copy({EntryOf(path)});
-    TrayService::Store().Add({QDir::fromNativeSeparators(path)});
+    TrayService::Store().AddInBackground({QDir::fromNativeSeparators(path)});
 }
 
 void Drain();
@@ -587,7 +587,8 @@ void PresentTrim(const std::optional<QString>& path)
     request.OnSaved = [](const QString& saved) {
         if (!QFileInfo::exists(saved))
             return;
-        TrayService::Store().Add({QDir::fromNativeSeparators(saved)});
+        // A clip saved beside a source in the temporary folder is copied into the tray's files: on the pool.
+        TrayService::Store().AddInBackground({QDir::fromNativeSeparators(saved)});
         if (S().Settings && CurrentSettings().QuibVideoCopyFinishedFile)
             TrayService::Copy({EntryOf(saved)});
     };

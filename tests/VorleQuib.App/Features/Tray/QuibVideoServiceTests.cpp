@@ -137,7 +137,7 @@ TEST_F(QuibVideoServiceTest, RunsTheDownloaderWithItsCommandLineAndFilesTheVideo
     EXPECT_EQ(status.Uploader, "Ana");
     EXPECT_EQ(status.TotalBytes, 5);
     EXPECT_EQ(status.FilePath, downloads_ + "/clip.mp4");
-    EXPECT_EQ(Names(), QStringList({"clip.mp4"}));
+    EXPECT_TRUE(Holds({"clip.mp4"}));
     ASSERT_FALSE(QuibVideoService::History().empty());
     EXPECT_EQ(QuibVideoService::History().front().FileName(), "clip.mp4");
     EXPECT_EQ(QuibVideoService::Completion()->Stage, QuibVideoStatusStage::Finished);
@@ -171,7 +171,7 @@ TEST_F(QuibVideoServiceTest, CancellingLeavesNoProcessOrWorkingFolderAndTheNextL
     EXPECT_TRUE(WaitUntil([&] { return !Alive(child); }));
     EXPECT_FALSE(QFileInfo::exists(working));
     EXPECT_TRUE(log.Contains("quib video: cancelled vimeo.com"));
-    EXPECT_EQ(Names(), QStringList({"next.mp4"}));
+    EXPECT_TRUE(Holds({"next.mp4"}));
     EXPECT_FALSE(QuibVideoService::CardStatus()->Failure);
 }
 
@@ -213,7 +213,7 @@ TEST_F(QuibVideoServiceTest, AFailureKeepsItsTextOnTheCardLogsOnlyHostsAndRetryS
     folder_.Write("bin/heal", "");
     QuibVideoService::RetryLastFailed();
     ASSERT_TRUE(WaitUntil([] { return CardStage() == QuibVideoStatusStage::Finished; }));
-    EXPECT_EQ(Names(), QStringList({"fail.mp4"}));
+    EXPECT_TRUE(Holds({"fail.mp4"}));
 }
 
 TEST_F(QuibVideoServiceTest, FetchesAMissingDownloaderCheckedAgainstItsPublishedSum)
@@ -254,7 +254,7 @@ TEST_F(QuibVideoServiceTest, FetchesAMissingDownloaderCheckedAgainstItsPublished
     EXPECT_TRUE(log.Contains("quib video: fetched yt-dlp"));
     EXPECT_TRUE(QFileInfo(QuibVideoService::ToolsFolder() + "/yt-dlp").isExecutable());
     EXPECT_TRUE(QFileInfo::exists(QuibVideoService::ToolsFolder() + "/yt-dlp.checked"));
-    EXPECT_EQ(Names(), QStringList({"fetched.mp4"}));
+    EXPECT_TRUE(Holds({"fetched.mp4"}));
 }
 
 TEST_F(QuibVideoServiceTest, OffersACopiedLinkUntilItsTextIsDismissed)
@@ -641,7 +641,8 @@ TEST_F(QuibVideoServiceTest, HandsVideosToOneTrimWindowAtATime)
     QGuiApplication::clipboard()->setText("before");
     windows[0]->Request.OnSaved(clip);
     windows[0]->Request.OnSaved(folder_.Path("Downloads/gone.mp4"));
-    EXPECT_EQ(Names(), QStringList({"a clip.mp4"}));
+    EXPECT_TRUE(Names().isEmpty()) << "the tray's copy of a clip in the temporary folder is made on the pool";
+    EXPECT_TRUE(Holds({"a clip.mp4"}));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
 
     windows[0]->Request.OnClosed();
@@ -685,7 +686,7 @@ TEST_F(QuibVideoServiceTest, AFinishedVideoGoesToTheTrimEditorAndAudioToTheTray)
                QuibVideoService::CardStatus()->Source.host() == "soundcloud.com" &&
                CardStage() == QuibVideoStatusStage::Finished;
     }));
-    EXPECT_EQ(Names(), QStringList({"song.mp4"}));
+    EXPECT_TRUE(Holds({"song.mp4"}));
     EXPECT_EQ(windows.size(), 1u);
     windows[0]->Request.OnClosed();
     QuibVideoService::SetTrimEditor({});
