@@ -28,8 +28,17 @@ QuibVideoRun::~QuibVideoRun() = default;
 
 void QuibVideoRun::Begin()
 {
-    tools_ = QuibVideoService::FindTools();
-    InstallNext(0);
+    FindToolsThen(0);
+}
+
+void QuibVideoRun::FindToolsThen(int attempt)
+{
+    QuibVideoService::FindToolsInBackground(*this, [this, attempt](QuibVideoTools tools) {
+        if (ended_ || cancelled_)
+            return;
+        tools_ = std::move(tools);
+        InstallNext(attempt);
+    });
 }
 
 void QuibVideoRun::Cancel()
@@ -92,8 +101,7 @@ void QuibVideoRun::InstallNext(int attempt)
                 return;
             }
             Log::Info("quib video: fetched {0}", tool);
-            tools_ = QuibVideoService::FindTools();
-            InstallNext(attempt + 1);
+            FindToolsThen(attempt + 1);
         });
     installer_->Start();
 }

@@ -648,10 +648,11 @@ QString ToolSearchPath()
     return QuibVideoCommand::SearchPath(parts, rules);
 }
 
-QuibVideoTools FindTools()
+namespace {
+
+QuibVideoTools FindToolsIn(const QString& folder)
 {
     const QString path = ToolSearchPath();
-    const QString folder = ToolsFolder();
     QuibVideoTools tools;
     tools.YtDlp = QuibVideoCommand::FindTool("yt-dlp", folder, path);
     tools.Ffmpeg = QuibVideoCommand::FindTool("ffmpeg", folder, path);
@@ -664,16 +665,29 @@ QuibVideoTools FindTools()
     return tools;
 }
 
+} // namespace
+
+QuibVideoTools FindTools()
+{
+    return FindToolsIn(ToolsFolder());
+}
+
+void FindToolsInBackground(QObject& owner, std::function<void(QuibVideoTools)> done)
+{
+    RunInBackground(owner, [folder = ToolsFolder()] { return FindToolsIn(folder); }, std::move(done));
+}
+
 void InstallTools(std::function<void(const QString& package)> status,
                   std::function<void(std::optional<QString> failure)> done)
 {
-    const QuibVideoTools tools = FindTools();
-    auto install = std::make_shared<WingetInstall>();
-    install->Packages =
-        QuibVideoCommand::WingetPackages(bool(tools.YtDlp), bool(tools.Ffmpeg), bool(tools.RuntimePath));
-    install->Status = std::move(status);
-    install->Done = std::move(done);
-    InstallNextPackage(install);
+    FindToolsInBackground(Events(), [status = std::move(status), done = std::move(done)](QuibVideoTools tools) {
+        auto install = std::make_shared<WingetInstall>();
+        install->Packages =
+            QuibVideoCommand::WingetPackages(bool(tools.YtDlp), bool(tools.Ffmpeg), bool(tools.RuntimePath));
+        install->Status = status;
+        install->Done = done;
+        InstallNextPackage(install);
+    });
 }
 
 } // namespace QuibVideoService
