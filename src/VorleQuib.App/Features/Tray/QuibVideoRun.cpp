@@ -166,13 +166,13 @@ void QuibVideoRun::StartDownload()
     }
     const QString folder = downloadFolder_;
     if (!QDir().mkpath(folder)) {
-        Fail("The folder " + QDir::toNativeSeparators(folder) + " cannot be made.");
+        Fail(Strings::Format("FolderCannotBeMade", QDir::toNativeSeparators(folder)));
         return;
     }
     workingFolder_ = QuibVideoCommand::WorkingFolder(folder, request_.Id);
     if (!QDir().mkpath(workingFolder_)) {
         workingFolder_.clear();
-        Fail("The folder " + QDir::toNativeSeparators(folder) + " cannot be written.");
+        Fail(Strings::Format("FolderCannotBeWritten", QDir::toNativeSeparators(folder)));
         return;
     }
     const std::optional<QString> runtime =

@@ -170,7 +170,8 @@ void TrayConverterService::Start()
     failures_.clear();
     if (!QDir().mkpath(outputFolder_)) {
         failures_.push_back(
-            {FileNaming::LastSegment(outputFolder_), "Cannot create the folder " + outputFolder_});
+            {FileNaming::LastSegment(outputFolder_),
+             Strings::Format("FolderCannotBeMade", QDir::toNativeSeparators(outputFolder_))});
         Finish();
         return;
     }
