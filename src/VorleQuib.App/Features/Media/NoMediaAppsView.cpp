@@ -79,9 +79,9 @@ NoMediaAppsView::NoMediaAppsView()
     auto& tiles = Add<StackPanel>(Orientation::Horizontal).Spacing(8);
     tiles.SetHorizontalAlignment(HorizontalAlignment::Center);
     tiles.SetMargin({0, 2, 0, 0});
-    // Whether the music application is there is decided once, as the view is built.
-    if (const auto spotify = MusicApps::SpotifyProgram())
-        MusicLogo(AppButton(tiles, Strings::Get("MediaOpenSpotify"), *spotify));
+    // Offered whether or not it is installed: a missing program fails on the tap, and the failure is logged.
+    static const QString spotify = MusicApps::SpotifyProgram();
+    MusicLogo(AppButton(tiles, Strings::Get("MediaOpenSpotify"), spotify));
     VideoLogo(AppButton(tiles, Strings::Get("MediaOpenVideos"), QString::fromLatin1(VideoHomePage)));
 }
 
