@@ -11,7 +11,8 @@ namespace {
 
 constexpr int MaxDepth = 512;
 
-/// A part holds few distinct names and namespaces but may hold millions of nodes: every node keeps a shared copy.
+/// A part holds few distinct names and namespaces but may hold millions of nodes: every node keeps a shared
+/// copy.
 class Names {
 public:
     QString operator()(QStringView name)

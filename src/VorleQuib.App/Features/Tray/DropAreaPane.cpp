@@ -144,9 +144,9 @@ private:
                 self->installing_ = false;
                 self->Refresh([self = self.data(), failure](const QuibVideoTools& tools) {
                     const bool all = tools.YtDlp && tools.Ffmpeg && tools.RuntimePath;
-                    self->status_->SetText(failure ? *failure
-                                                   : Strings::Get(all ? "VideoToolsInstalled"
-                                                                      : "VideoToolsNotInstalled"));
+                    self->status_->SetText(
+                        failure ? *failure
+                                : Strings::Get(all ? "VideoToolsInstalled" : "VideoToolsNotInstalled"));
                 });
             });
     }

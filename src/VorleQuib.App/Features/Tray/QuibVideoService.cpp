@@ -674,7 +674,8 @@ QuibVideoTools FindTools()
 
 void FindToolsInBackground(QObject& owner, std::function<void(QuibVideoTools)> done)
 {
-    RunInBackground(owner, [folder = ToolsFolder()] { return FindToolsIn(folder); }, std::move(done));
+    RunInBackground(
+        owner, [folder = ToolsFolder()] { return FindToolsIn(folder); }, std::move(done));
 }
 
 void InstallTools(std::function<void(const QString& package)> status,

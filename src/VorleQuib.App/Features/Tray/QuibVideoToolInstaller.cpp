@@ -343,7 +343,8 @@ void QuibVideoToolInstaller::Clean()
             QFile::remove(PartOf(folder_, file));
     QFile download(DownloadPath());
     if (download.exists() && !download.remove())
-        Log::Info("quib video: could not remove {0}: {1}", QFileInfo(download).fileName(), download.errorString());
+        Log::Info("quib video: could not remove {0}: {1}", QFileInfo(download).fileName(),
+                  download.errorString());
     if (!unpackFolder_.isEmpty())
         QDir(unpackFolder_).removeRecursively();
 }

@@ -7,8 +7,8 @@
 
 #include <functional>
 #include <memory>
-#include <stop_token>
 #include <optional>
+#include <stop_token>
 
 namespace VorleQuib {
 

@@ -169,9 +169,8 @@ void TrayConverterService::Start()
     produced_.clear();
     failures_.clear();
     if (!QDir().mkpath(outputFolder_)) {
-        failures_.push_back(
-            {FileNaming::LastSegment(outputFolder_),
-             Strings::Format("FolderCannotBeMade", QDir::toNativeSeparators(outputFolder_))});
+        failures_.push_back({FileNaming::LastSegment(outputFolder_),
+                             Strings::Format("FolderCannotBeMade", QDir::toNativeSeparators(outputFolder_))});
         Finish();
         return;
     }
@@ -291,7 +290,8 @@ void TrayConverterService::CleanStaging()
         QDir(folder).removeRecursively();
         return;
     }
-    RunInBackground(Instance(), [aside] { QDir(aside).removeRecursively(); }, [] {});
+    RunInBackground(
+        Instance(), [aside] { QDir(aside).removeRecursively(); }, [] {});
 }
 
 } // namespace VorleQuib

@@ -327,7 +327,9 @@ TEST_F(Layer, AViewThatAsksForALayoutAsItGoesLetsTheNextBeBuiltOnce)
 {
     // The media views count their unloading as the pointer leaving, which asks the hub for a new layout.
     StagePresenter& media = Present(Media);
-    media.Fill = [this](LiveActivityViews& views) { views.LeftWing->Unloaded.Add([this] { center_.Invalidate(); }); };
+    media.Fill = [this](LiveActivityViews& views) {
+        views.LeftWing->Unloaded.Add([this] { center_.Invalidate(); });
+    };
     StagePresenter& timer = Present(TimerRunning);
     center_.Active().Show(Media);
     LiveActivityLayer& layer = LiveActivityTest::Layer(Window());
