@@ -98,7 +98,8 @@ TEST(LyricsLoader, CachesWhatWasFoundButNeverAServiceFailure)
 {
     LoopbackServer server;
     const MediaTrack track{"Song", "Artist", "Album", "mpv"};
-    LyricsLoader loader(std::make_unique<LrclibLyricsProvider>(server.Address(), LrclibRules::UserAgent("2.1", "https://home.example")),
+    LyricsLoader loader(std::make_unique<LrclibLyricsProvider>(
+                            server.Address(), LrclibRules::UserAgent("2.1", "https://home.example")),
                         [] { return std::optional(200.0); });
     const auto settle = [&](LyricsStatus status) {
         return WaitUntil([&] { return loader.Status() == status; });

@@ -24,7 +24,7 @@ LyricsLoader& LyricsService::Loader()
 {
     static LyricsLoader* const loader = [] {
         const QString userAgent = LrclibRules::UserAgent(VersionText(QCoreApplication::applicationVersion()),
-                                                           QStringLiteral(VORLEQUIB_HOME_PAGE_URL));
+                                                         QStringLiteral(VORLEQUIB_HOME_PAGE_URL));
         auto provider = std::make_unique<LrclibLyricsProvider>(ServiceAddresses().Get(ServiceName), userAgent);
         return new LyricsLoader(std::move(provider), []() -> std::optional<double> {
             return MediaService::Instance().Position().Duration;
