@@ -132,8 +132,8 @@ TEST_F(TrayConverterServiceTest, StagesTemporaryFilesAndCleansUpAfterARunOrADism
     ASSERT_EQ(staged.size(), 2) << "staged anew on each drop";
     EXPECT_TRUE(staged[0].startsWith(TrayConverterService::StagingFolder() + "/"));
     Service().Dismiss();
-    // Gone at once, and its copies deleted on the pool.
-    EXPECT_FALSE(QFileInfo::exists(TrayConverterService::StagingFolder()));
+    // Gone, and its copies deleted on the pool where it could be moved aside.
+    EXPECT_TRUE(WaitUntil([] { return !QFileInfo::exists(TrayConverterService::StagingFolder()); }));
     EXPECT_TRUE(WaitUntil([] {
         return QDir::temp().entryList({"VorleQuibConvert*"}, QDir::Dirs | QDir::NoDotAndDotDot).isEmpty();
     }));
