@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include <QBuffer>
 #include <QPainter>
 
 namespace VorleQuib {
@@ -104,6 +105,29 @@ TEST(Image, ReadsFilesInTheBackgroundAndLogsOnesItCannotRead)
     EXPECT_FALSE(bad.HasSource());
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(log.Count("ui: cannot read image " + broken), 1);
+}
+
+TEST(Image, DecodesBytesInTheBackgroundNoWiderThanAsked)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(Filled({400, 200}, Qt::red).save(&buffer, "PNG"));
+    LogCapture log;
+
+    Image thumbnail;
+    thumbnail.SetSourceBytes(png, 192);
+    Image whole;
+    whole.SetSourceBytes(png);
+    Image bad;
+    bad.SetSourceBytes("not a picture", 192);
+    EXPECT_TRUE(thumbnail.IsLoading());
+    ASSERT_TRUE(WaitUntil([&] { return !thumbnail.IsLoading() && !whole.IsLoading() && !bad.IsLoading(); }));
+
+    EXPECT_EQ(thumbnail.NaturalSize(), QSizeF(192, 96));
+    EXPECT_EQ(whole.NaturalSize(), QSizeF(400, 200));
+    EXPECT_FALSE(bad.HasSource());
+    EXPECT_EQ(log.Count("ui: cannot read image from memory"), 1);
 }
 
 } // namespace

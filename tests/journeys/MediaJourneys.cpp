@@ -261,12 +261,15 @@ QString ToneFile(const QTemporaryDir& home, const QString& title, const QString&
 TEST(Media, WithNothingPlayingTheWidgetOffersTheMusicApplicationAndVideos)
 {
     if (Journey::UnderWine()) {
-        // No media sessions there, so the widget offers videos; the music application is not installed.
+        // No media sessions there, so the widget offers both; the music application is not installed, so its
+        // tap is logged and does nothing else.
         Journey journey;
         OpenPanel(journey);
         journey.Get("Open videos in the browser");
         SettledScreenshot(journey, "no-media");
-        EXPECT_FALSE(journey.Find("Open Spotify"));
+        journey.Click("Open Spotify");
+        EXPECT_TRUE(journey.WaitFor([&] { return journey.Log().join('\n').contains("media: cannot open "); }))
+            << journey.Log().join('\n').toStdString();
         return;
     }
     // A stand-in for the music application on the search path notes that it was started.

@@ -54,6 +54,11 @@ void Replace(const QString& path, QByteArrayView bytes, Access access)
         Fail(path, file.errorString());
 }
 
+void MoveOver(const QString& from, const QString& to)
+{
+    Rename(from, to);
+}
+
 QString SetAside(const QString& path)
 {
     const QString aside = path + ".bad";

@@ -27,6 +27,10 @@ enum class Access { Default, OwnerOnly };
 /// FileError.
 void Replace(const QString& path, QByteArrayView bytes, Access access = Access::Default);
 
+/// Moves a file over another in one step, so that `to` is always the old file or the new one, never missing or
+/// half written. Both lie on one volume. Throws FileError, leaving both as they were.
+void MoveOver(const QString& from, const QString& to);
+
 /// Moves a file that cannot be read to its name plus ".bad" and returns that path. An earlier one is kept under
 /// a numbered name. Throws FileError.
 QString SetAside(const QString& path);

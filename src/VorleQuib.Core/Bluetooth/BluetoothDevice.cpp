@@ -129,8 +129,10 @@ int BatteryBand(int level)
 
 QString NormalizeBluetoothIdentifier(const QString& identifier)
 {
-    QString result = identifier.toLower();
-    result.remove(u':').remove(u'-').remove(u' ');
+    QString result;
+    for (const QChar c : identifier.toLower())
+        if (c != u':' && c != u'-' && !c.isSpace())
+            result += c;
     return result;
 }
 

@@ -56,9 +56,12 @@ TextDocument DocumentReader::Read(const QString& path)
         throw Error(file.errorString());
     if (file.size() > MaxFileBytes)
         throw DocumentError("The document is too large.");
-    const QByteArray bytes = file.readAll();
+    // The length is a claim: a file that grows meanwhile, or a device that tells none, is read no further.
+    const QByteArray bytes = file.read(MaxFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
         throw Error(file.errorString());
+    if (bytes.size() > MaxFileBytes)
+        throw DocumentError("The document is too large.");
     const QString name = QFileInfo(path).fileName();
     const qsizetype dot = name.lastIndexOf('.');
     return Read(bytes, dot < 0 ? QString() : name.mid(dot));

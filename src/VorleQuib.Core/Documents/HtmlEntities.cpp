@@ -72,6 +72,9 @@ const QHash<QString, char32_t>& Named()
 
 std::optional<char32_t> Number(QStringView digits, int base)
 {
+    // Leading zeros count for nothing, however many there are.
+    while (digits.size() > 1 && digits.front() == u'0')
+        digits = digits.mid(1);
     if (digits.isEmpty() || digits.size() > 8)
         return std::nullopt;
     bool ok = false;

@@ -245,6 +245,7 @@ TextDocument DocumentReader::Odt(const QByteArray& bytes)
     }
 
     DocumentBuilder builder;
+    qint64 spacesWritten = 0;
     struct Frame {
         int Element;
         size_t Next;
@@ -274,6 +275,11 @@ TextDocument DocumentReader::Odt(const QByteArray& bytes)
                 continue;
             } else if (node.Name == QLatin1String("s")) {
                 const int spaces = IntegerIn(tree.AttributeOf(child, Text, QLatin1String("c")), 1, 1000, 1);
+                // A few bytes of XML stand for a thousand spaces: count them, so that a crafted part cannot
+                // unfold into gigabytes.
+                spacesWritten += spaces;
+                if (spacesWritten > DocumentReader::MaxFileBytes)
+                    throw DocumentError("The document is too large.");
                 builder.Append(QString(spaces, ' '), f.Bold, f.Italic, f.Underline);
             } else if (node.Name == QLatin1String("tab")) {
                 builder.Append(QChar('\t'), f.Bold, f.Italic, f.Underline);

@@ -2,6 +2,7 @@
 
 #include "VorleQuib.Core/Documents/DocumentReader.h"
 
+#include <QSet>
 #include <QXmlStreamReader>
 
 namespace VorleQuib {
@@ -10,11 +11,27 @@ namespace {
 
 constexpr int MaxDepth = 512;
 
+/// A part holds few distinct names and namespaces but may hold millions of nodes: every node keeps a shared
+/// copy.
+class Names {
+public:
+    QString operator()(QStringView name)
+    {
+        const QString key = name.toString();
+        const auto known = names_.constFind(key);
+        return known != names_.cend() ? *known : *names_.insert(key);
+    }
+
+private:
+    QSet<QString> names_;
+};
+
 } // namespace
 
 XmlTree XmlTree::Parse(const QByteArray& xml)
 {
     XmlTree tree;
+    Names names;
     QXmlStreamReader reader(xml);
     int current = -1;
     int depth = 0;
@@ -25,12 +42,14 @@ XmlTree XmlTree::Parse(const QByteArray& xml)
         case QXmlStreamReader::StartElement: {
             if (++depth > MaxDepth)
                 throw DocumentError("The document is nested too deeply.");
+            if (tree.nodes_.size() >= MaxNodes)
+                throw DocumentError("The document is too large.");
             Node node;
-            node.Namespace = reader.namespaceUri().toString();
-            node.Name = reader.name().toString();
+            node.Namespace = names(reader.namespaceUri());
+            node.Name = names(reader.name());
             for (const QXmlStreamAttribute& attribute : reader.attributes())
-                node.Attributes.push_back({attribute.namespaceUri().toString(), attribute.name().toString(),
-                                           attribute.value().toString()});
+                node.Attributes.push_back(
+                    {names(attribute.namespaceUri()), names(attribute.name()), attribute.value().toString()});
             node.Parent = current;
             const int index = static_cast<int>(tree.nodes_.size());
             if (current >= 0)
@@ -46,6 +65,8 @@ XmlTree XmlTree::Parse(const QByteArray& xml)
         case QXmlStreamReader::Characters: {
             if (current < 0)
                 break;
+            if (tree.nodes_.size() >= MaxNodes)
+                throw DocumentError("The document is too large.");
             Node node;
             node.IsText = true;
             node.Text = reader.text().toString();

@@ -28,7 +28,13 @@ public:
         std::vector<int> Children;
     };
 
-    /// Throws DocumentError for malformed XML, a DTD, or nesting deeper than any editor writes.
+    /// More nodes than this are refused: the tree costs some hundred bytes a node, and a part may unpack to
+    /// 200 MiB of tiny elements. Word processors write a few dozen nodes a paragraph, so this is some thousands
+    /// of pages.
+    static constexpr size_t MaxNodes = 1'000'000;
+
+    /// Throws DocumentError for malformed XML, a DTD, nesting deeper than any editor writes, or more than
+    /// MaxNodes nodes.
     static XmlTree Parse(const QByteArray& xml);
 
     const std::vector<Node>& Nodes() const { return nodes_; }

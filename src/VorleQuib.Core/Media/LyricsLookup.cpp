@@ -165,9 +165,10 @@ QString LrclibRules::PrimaryArtist(const QString& artist)
     return primary.isEmpty() ? artist : primary;
 }
 
-QString LrclibRules::UserAgent(const QString& version)
+QString LrclibRules::UserAgent(const QString& version, const QString& homePage)
 {
-    return QStringLiteral("VorleQuib v%1 (https://vorlequib.app)").arg(version.isEmpty() ? "1.0" : version);
+    const QString product = "VorleQuib v" + (version.isEmpty() ? QStringLiteral("1.0") : version);
+    return homePage.isEmpty() ? product : product + " (" + homePage + ")";
 }
 
 bool LrclibRules::IsServiceFailure(int status)

@@ -61,7 +61,8 @@ std::optional<LyricsLookupResult> BestResult(const std::vector<Record>& records,
 QString SimplifiedTitle(const QString& title);
 /// "Artist feat. Other" gives "Artist".
 QString PrimaryArtist(const QString& artist);
-QString UserAgent(const QString& version);
+/// "VorleQuib v" and the version ("1.0" when unknown), then the home page in parentheses when there is one.
+QString UserAgent(const QString& version, const QString& homePage);
 
 /// Whether an answer of that status means the service failed, rather than that it found nothing: such an
 /// answer must not be remembered as "no lyrics".

@@ -107,8 +107,9 @@ std::optional<QUrl> VideoUrl(const std::optional<QString>& text)
             (piece.size() >= 8 && piece.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive));
         if (!web)
             continue;
-        // Only the first web link counts.
-        const QUrl link(piece, QUrl::StrictMode);
+        // Only the first web link counts. Read as browsers write links, so that a "|" or "^" that one copied
+        // does not hide the link.
+        const QUrl link(piece, QUrl::TolerantMode);
         if (!link.isValid() || link.isRelative() || (link.scheme() != "http" && link.scheme() != "https"))
             return std::nullopt;
         const QString host = HostOf(link);

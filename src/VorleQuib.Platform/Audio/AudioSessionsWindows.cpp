@@ -93,8 +93,10 @@ public:
             ::AudioSessionState systemState = AudioSessionStateInactive;
             state.IsActive = SUCCEEDED(session.Control->GetState(&systemState)) &&
                              DWORD(systemState) == CoreAudio::ActiveState;
+            // A session that has just gone away cannot be read: it is left out, not the whole reading.
             float level = 0;
-            CoreAudio::Check(volume->GetMasterVolume(&level), "GetMasterVolume");
+            if (FAILED(volume->GetMasterVolume(&level)))
+                continue;
             state.Volume = Fraction(level);
             BOOL muted = FALSE;
             state.Muted = SUCCEEDED(volume->GetMute(&muted)) && muted != FALSE;
@@ -117,19 +119,30 @@ public:
         auto device = Output();
         auto sessions = Sessions(device.Get());
         CoreAudio::Free(device);
+        // One session that refuses the change (it may have just gone away) leaves the application's others to
+        // be set; only when none could be is it a failure.
         int set = 0;
+        HRESULT refused = S_OK;
         for (const auto& session : sessions) {
             if (!matches(session.ProcessId))
                 continue;
             const auto simple = SimpleVolume(session.Control.Get());
             if (!simple)
                 continue;
-            CoreAudio::Check(simple->SetMasterVolume(float(volume), &NoContext), "SetMasterVolume");
+            if (const HRESULT result = simple->SetMasterVolume(float(volume), &NoContext); FAILED(result)) {
+                refused = result;
+                continue;
+            }
             BOOL muted = FALSE;
             if (volume > 0 && SUCCEEDED(simple->GetMute(&muted)) && muted != FALSE)
-                CoreAudio::Check(simple->SetMute(FALSE, &NoContext), "SetMute");
+                if (const HRESULT result = simple->SetMute(FALSE, &NoContext); FAILED(result)) {
+                    refused = result;
+                    continue;
+                }
             ++set;
         }
+        if (set == 0)
+            CoreAudio::Check(refused, "SetMasterVolume or SetMute");
         return set;
     }
 

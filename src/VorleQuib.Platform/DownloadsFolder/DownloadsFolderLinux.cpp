@@ -160,11 +160,12 @@ std::vector<FolderFile> DownloadsFolder::List(const QString& folder)
 
 std::optional<std::int64_t> DownloadsFolder::LiveLength(const QString& path)
 {
-    const int descriptor = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: a pipe given a partial's name since the listing would hold the open for good.
+    const int descriptor = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0)
         return std::nullopt;
     struct stat status {};
-    const bool read = fstat(descriptor, &status) == 0;
+    const bool read = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
     close(descriptor);
     return read ? std::optional<std::int64_t>(status.st_size) : std::nullopt;
 }

@@ -2,14 +2,11 @@
 
 #include <QString>
 
-#include <optional>
-
 /// Music applications that the media views offer to start when nothing plays.
 namespace VorleQuib::MusicApps {
 
-/// The Spotify program of this user, when it is installed: in the roaming application-data folder on Windows,
-/// on the search path on Linux. Asked
-/// afresh on each call, so that an application installed meanwhile is found.
-std::optional<QString> SpotifyProgram();
+/// Where this user's Spotify program is: in the roaming application-data folder on Windows, "spotify" on the
+/// search path on Linux. It need not be installed: opening it then fails with the system's reason.
+QString SpotifyProgram();
 
 } // namespace VorleQuib::MusicApps

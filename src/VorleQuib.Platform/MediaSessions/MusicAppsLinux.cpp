@@ -1,15 +1,11 @@
 #include "VorleQuib.Platform/MediaSessions/MusicApps.h"
 
-#include <QStandardPaths>
-
 namespace VorleQuib {
 
-std::optional<QString> MusicApps::SpotifyProgram()
+QString MusicApps::SpotifyProgram()
 {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("spotify"));
-    if (program.isEmpty())
-        return std::nullopt;
-    return program;
+    // Looked up on the search path as it is opened, so that a program installed meanwhile is found.
+    return QStringLiteral("spotify");
 }
 
 } // namespace VorleQuib

@@ -1,7 +1,6 @@
 #include "VorleQuib.Platform/MediaSessions/MusicApps.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <windows.h>
 
@@ -31,12 +30,9 @@ QString SpotifyPath()
 
 } // namespace
 
-std::optional<QString> MusicApps::SpotifyProgram()
+QString MusicApps::SpotifyProgram()
 {
-    static const QString program = SpotifyPath();
-    if (program.isEmpty() || !QFileInfo(program).isFile())
-        return std::nullopt;
-    return program;
+    return SpotifyPath();
 }
 
 } // namespace VorleQuib

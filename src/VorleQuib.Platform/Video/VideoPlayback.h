@@ -34,10 +34,22 @@ public:
     /// Also while paused: the picture at that time follows.
     virtual void SetPosition(double seconds) = 0;
 
+    /// Lets go of a player without waiting on this thread: it stops at once and is destroyed once its own
+    /// threads have ended, so that a decoder stuck in a read holds no window.
+    static void Release(std::unique_ptr<VideoPlayer> player)
+    {
+        if (player)
+            player.release()->Retire();
+    }
+
 signals:
     /// The picture now showing, upright.
     void FrameChanged(const QImage& frame);
     void Failed(const QString& message);
+
+protected:
+    /// Stops, then deletes itself on a later turn; a back end whose threads may still run waits for them.
+    virtual void Retire() { deleteLater(); }
 };
 
 /// Reading a video file without playing it. Blocking: call them on the pool. Both throw VideoUnavailable

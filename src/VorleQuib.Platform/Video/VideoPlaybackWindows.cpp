@@ -313,6 +313,25 @@ public:
         wake_.notify_all();
     }
 
+protected:
+    void Retire() override
+    {
+        ticker_.stop();
+        if (sound_)
+            sound_->Dispose();
+        bool ended = false;
+        {
+            std::lock_guard lock(mutex_);
+            retired_ = true;
+            ended = decodeEnded_;
+        }
+        thread_.request_stop();
+        wake_.notify_all();
+        // Otherwise the decoding thread deletes the player as it ends, and the destructor's join is quick.
+        if (ended)
+            deleteLater();
+    }
+
 private:
     static constexpr std::size_t AheadFrames = 8;
     static constexpr double AheadSound = 1.0;
@@ -353,6 +372,15 @@ private:
     }
 
     void Decode(std::stop_token stop)
+    {
+        DecodeUntilStopped(stop);
+        std::lock_guard lock(mutex_);
+        decodeEnded_ = true;
+        if (retired_)
+            deleteLater();
+    }
+
+    void DecodeUntilStopped(std::stop_token stop)
     {
         try {
             MediaFoundation foundation;
@@ -462,6 +490,8 @@ private:
     QImage shownNow_;
     std::int32_t soundRate_ = 0;
     std::unique_ptr<SoundPlayback> sound_;
+    bool retired_ = false;
+    bool decodeEnded_ = false;
     std::jthread thread_;
 };
 

@@ -3,6 +3,7 @@
 #include "VorleQuib.Core/Basics/Background.h"
 #include "VorleQuib.Core/Basics/Log.h"
 
+#include <QBuffer>
 #include <QImageReader>
 #include <QPaintDevice>
 #include <QPainter>
@@ -25,6 +26,17 @@ QRectF Fit(QSizeF natural, QSizeF box, Stretch stretch)
     case Stretch::UniformToFill: size = natural.scaled(box, Qt::KeepAspectRatioByExpanding); break;
     }
     return QRectF(QPointF((box.width() - size.width()) / 2, (box.height() - size.height()) / 2), size);
+}
+
+/// Reads the picture, scaled down while it is decoded when it is wider than the decode width.
+std::pair<QImage, QString> Decode(QImageReader& reader, std::optional<int> decodeWidth)
+{
+    reader.setAutoTransform(true);
+    if (const QSize size = reader.size(); decodeWidth && size.isValid() && size.width() > *decodeWidth)
+        reader.setScaledSize(
+            QSize(*decodeWidth, std::max(1, int(qint64(size.height()) * *decodeWidth / size.width()))));
+    QImage picture = reader.read();
+    return {picture, picture.isNull() ? reader.errorString() : QString()};
 }
 
 } // namespace
@@ -59,32 +71,38 @@ void ImageBase::SetSource(const QPixmap& pixmap)
 
 void ImageBase::SetSource(const QString& path, std::optional<int> decodeWidth)
 {
-    SetSource(QImage());
-    struct Decoded {
-        QImage Picture;
-        QString Error;
-    };
-    loading_ = RunInBackground(
-        *this,
+    Load(
         [path, decodeWidth] {
             QImageReader reader(path);
-            reader.setAutoTransform(true);
-            if (const QSize size = reader.size(); decodeWidth && size.isValid() && size.width() > *decodeWidth)
-                reader.setScaledSize(
-                    QSize(*decodeWidth, std::max(1, size.height() * *decodeWidth / size.width())));
-            Decoded decoded{reader.read(), {}};
-            if (decoded.Picture.isNull())
-                decoded.Error = reader.errorString();
-            return decoded;
+            return Decode(reader, decodeWidth);
         },
-        [this, path](Decoded decoded) {
-            loading_.reset();
-            if (decoded.Picture.isNull())
-                Log::Info("ui: cannot read image {0}: {1}", path, decoded.Error);
-            Show(std::move(decoded.Picture));
-            if (image_.isNull())
-                SourceChanged.Raise();
-        });
+        path);
+}
+
+void ImageBase::SetSourceBytes(QByteArray bytes, std::optional<int> decodeWidth)
+{
+    Load(
+        [bytes = std::move(bytes), decodeWidth] {
+            QBuffer buffer;
+            buffer.setData(bytes);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer);
+            return Decode(reader, decodeWidth);
+        },
+        QStringLiteral("from memory"));
+}
+
+void ImageBase::Load(std::function<std::pair<QImage, QString>()> decode, const QString& what)
+{
+    SetSource(QImage());
+    loading_ = RunInBackground(*this, std::move(decode), [this, what](std::pair<QImage, QString> decoded) {
+        loading_.reset();
+        if (decoded.first.isNull())
+            Log::Info("ui: cannot read image {0}: {1}", what, decoded.second);
+        Show(std::move(decoded.first));
+        if (image_.isNull())
+            SourceChanged.Raise();
+    });
 }
 
 void ImageBase::SetStretch(Stretch stretch)

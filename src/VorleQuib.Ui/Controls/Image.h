@@ -6,8 +6,10 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <functional>
 #include <optional>
 #include <stop_token>
+#include <utility>
 
 namespace VorleQuib {
 
@@ -25,6 +27,8 @@ public:
     /// and is logged. A later source replaces one still loading. With a decode width, a wider picture is scaled
     /// down to it while it is decoded, so that a large photo costs no more than its thumbnail.
     void SetSource(const QString& path, std::optional<int> decodeWidth = std::nullopt);
+    /// The same for an encoded picture in memory (PNG, JPEG, ...), such as a download's body.
+    void SetSourceBytes(QByteArray bytes, std::optional<int> decodeWidth = std::nullopt);
     bool IsLoading() const { return loading_.has_value(); }
     void ClearSource() { SetSource(QImage()); }
     const QImage& Source() const { return image_; }
@@ -49,6 +53,9 @@ protected:
 
 private:
     void Show(QImage image);
+    /// Decodes on the thread pool, giving the picture or the reader's error, and shows the result; `what`
+    /// names the picture in the log.
+    void Load(std::function<std::pair<QImage, QString>()> decode, const QString& what);
 
     QImage image_;
     std::optional<std::stop_source> loading_;

@@ -34,6 +34,18 @@ TEST(Files, ReplaceReportsAFailureAndLeavesNothingBehind)
     EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files), QStringList{"file"});
 }
 
+TEST(Files, MoveOverReplacesAnExistingFileOrLeavesItWhole)
+{
+    const TempFolder folder;
+    folder.Write("tool", "old");
+    Files::MoveOver(folder.Write("tool.part", "new"), folder.Path("tool"));
+    EXPECT_EQ(folder.Read("tool"), "new");
+    EXPECT_FALSE(QFileInfo::exists(folder.Path("tool.part")));
+
+    EXPECT_THROW(Files::MoveOver(folder.Path("missing.part"), folder.Path("tool")), FileError);
+    EXPECT_EQ(folder.Read("tool"), "new");
+}
+
 TEST(Log, StartsEmptyAndWritesWholeLines)
 {
     const TempFolder folder;

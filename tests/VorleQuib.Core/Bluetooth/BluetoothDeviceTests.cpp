@@ -64,7 +64,8 @@ TEST(BluetoothDeviceClassifier, BandsAndNormalisesAtItsEdges)
     for (const auto& [level, band] : bands)
         EXPECT_EQ(BluetoothDeviceClassifier::BatteryBand(level), band) << level;
 
-    EXPECT_EQ(BluetoothDeviceClassifier::NormalizeBluetoothIdentifier("AA:BB-cc dd"), "aabbccdd");
+    EXPECT_EQ(BluetoothDeviceClassifier::NormalizeBluetoothIdentifier("AA:BB-cc dd\tEE\u00a0ff"),
+              "aabbccddeeff");
     EXPECT_EQ(BluetoothDeviceClassifier::NormalizeProductName("Anna’s AirPods Pro!"), "annasairpodspro");
     EXPECT_EQ(BluetoothDeviceClassifier::StableId("AirPods", "AA:BB", "sys"), "aabb");
     EXPECT_EQ(BluetoothDeviceClassifier::StableId("Air Pods", "", "sys"), "airpods");

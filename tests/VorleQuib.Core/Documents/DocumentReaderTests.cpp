@@ -38,6 +38,17 @@ TEST(DocumentReader, RefusesFilesOverTheLimitBeforeReading)
         EXPECT_STREQ(error.what(), "The document is too large.");
     }
     EXPECT_THROW(DocumentReader::Read(folder.Path("missing.txt")), Error);
+
+    // A device that tells no length is read only up to the limit.
+    if (QFileInfo::exists("/dev/zero")) {
+        ASSERT_TRUE(QFile::link("/dev/zero", folder.Path("endless.txt")));
+        try {
+            DocumentReader::Read(folder.Path("endless.txt"));
+            ADD_FAILURE() << "read an endless device";
+        } catch (const DocumentError& error) {
+            EXPECT_STREQ(error.what(), "The document is too large.");
+        }
+    }
 }
 
 TEST(DocumentReader, DecodesTextByMarkThenStrictUtf8ThenWindows1252)

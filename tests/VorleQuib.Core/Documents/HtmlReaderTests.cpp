@@ -31,6 +31,7 @@ TEST(HtmlReader, KeepsBlocksHeadingsListsAndCells)
         {"<ol><li>x</li><li>y</li></ol>", {QString::fromUtf8("• x"), QString::fromUtf8("• y")}},
         {"<table><tr><td>a</td><td>b</td><td>c</td></tr></table>", {"a\tb\tc"}},
         {"<p>a&nbsp; b &amp; &#233;&#xE9; &bogus; &lt;</p>", {QString::fromUtf8("a  b & éé &bogus; <")}},
+        {"<p>&#000000065;&#x0000000041; &#99999999999;</p>", {"AA &#99999999999;"}},
         {"<div>x<br>y<br></div><div><br></div><p>z</p>", {"x\ny", "", "z"}},
         {"a<script>if (a < b) '<body>';</script>b<!-- c -->d", {"abd"}},
         {"<p>kept</p><p>cut <b", {"kept", "cut"}},

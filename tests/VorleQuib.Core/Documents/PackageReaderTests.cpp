@@ -1,5 +1,6 @@
 #include "DocumentFixtures.h"
 #include "VorleQuib.Core/Documents/DocumentReader.h"
+#include "VorleQuib.Core/Documents/XmlTree.h"
 #include "support/Support.h"
 
 using namespace VorleQuib;
@@ -127,5 +128,21 @@ TEST(PackageReaders, RefuseDeepNestingAndOversizeParts)
     EXPECT_EQ(ErrorOf([&] {
                   DocumentReader::Docx(Tests::ZipOf({{"word/document.xml", huge}}));
               }),
+              "The document is too large.");
+}
+
+TEST(PackageReaders, RefuseSmallPackagesThatUnfoldIntoTooMuch)
+{
+    // Each is a small package: tiny elements by the million, or space counts that multiply a few bytes a
+    // thousandfold. Both would take gigabytes at the sizes a part may have.
+    QByteArray paragraphs;
+    paragraphs.reserve(static_cast<qsizetype>(XmlTree::MaxNodes) * 6);
+    for (size_t i = 0; i < XmlTree::MaxNodes; ++i)
+        paragraphs += "<w:p/>";
+    QByteArray spaces;
+    for (qint64 i = 0; i <= DocumentReader::MaxFileBytes / 1000; ++i)
+        spaces += R"(<text:s text:c="1000"/>)";
+    EXPECT_EQ(ErrorOf([&] { DocumentReader::Docx(DocxWithBody(paragraphs)); }), "The document is too large.");
+    EXPECT_EQ(ErrorOf([&] { DocumentReader::Odt(OdtWith("", "<text:p>" + spaces + "</text:p>")); }),
               "The document is too large.");
 }

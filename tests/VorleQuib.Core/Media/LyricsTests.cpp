@@ -98,7 +98,8 @@ TEST(LyricsLoader, CachesWhatWasFoundButNeverAServiceFailure)
 {
     LoopbackServer server;
     const MediaTrack track{"Song", "Artist", "Album", "mpv"};
-    LyricsLoader loader(std::make_unique<LrclibLyricsProvider>(server.Address(), LrclibRules::UserAgent("2.1")),
+    LyricsLoader loader(std::make_unique<LrclibLyricsProvider>(
+                            server.Address(), LrclibRules::UserAgent("2.1", "https://home.example")),
                         [] { return std::optional(200.0); });
     const auto settle = [&](LyricsStatus status) {
         return WaitUntil([&] { return loader.Status() == status; });
@@ -120,7 +121,8 @@ TEST(LyricsLoader, CachesWhatWasFoundButNeverAServiceFailure)
     ASSERT_TRUE(settle(LyricsStatus::Synced));
     EXPECT_EQ(loader.Lyrics()->Lines.front().Text, "Hi");
     const auto requests = server.Requests();
-    EXPECT_TRUE(requests.back().Headers.value("user-agent").startsWith("VorleQuib v2.1 ("));
+    EXPECT_EQ(requests.back().Headers.value("user-agent"), "VorleQuib v2.1 (https://home.example)");
+    EXPECT_EQ(LrclibRules::UserAgent("", ""), "VorleQuib v1.0") << "a build without a home page names none";
 
     // The same song again, from the cache, even after another track.
     server.Answer("/api/search", {.Body = "[]"});

@@ -18,6 +18,8 @@ TEST(QuibVideoLinks, FindsTheFirstWebLinkOnASupportedSite)
         {"https://notyoutube.com/x", ""},
         {"https://music.youtube.com/watch?v=1", "https://music.youtube.com/watch?v=1"},
         {"ftp://youtube.com/x", ""},
+        // As browsers copy them: characters that a strict reading refuses.
+        {"https://www.youtube.com/watch?v=1&list=a|b^c", "https://www.youtube.com/watch?v=1&list=a|b^c"},
         {"   ", ""},
     };
     for (const auto& [text, link] : cases) {

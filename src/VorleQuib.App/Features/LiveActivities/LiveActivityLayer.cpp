@@ -225,6 +225,22 @@ void LiveActivityLayer::Refresh()
 {
     if (!attached_)
         return;
+    // Taking views out unloads them, and a view may ask for a new layout as it goes: that one runs after this
+    // pass, so that nothing is built twice.
+    if (refreshing_) {
+        refreshAgain_ = true;
+        return;
+    }
+    refreshing_ = true;
+    do {
+        refreshAgain_ = false;
+        RefreshOnce();
+    } while (refreshAgain_ && attached_);
+    refreshing_ = false;
+}
+
+void LiveActivityLayer::RefreshOnce()
+{
     // A window may be given its native handle after its layer was made; the indicator asks for it.
     if (host_.Hwnd() != hwnd_) {
         hwnd_ = host_.Hwnd();

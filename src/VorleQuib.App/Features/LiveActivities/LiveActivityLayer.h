@@ -75,6 +75,7 @@ private:
         double Width = 0, Height = 0, Gap = 0, Top = 0;
     };
 
+    void RefreshOnce();
     void LayoutActivity();
     void LayoutHud(const HudIndicator& indicator);
     BubbleGeometry ShowBubble(std::optional<LiveActivity> activity);
@@ -103,6 +104,8 @@ private:
     std::uintptr_t hwnd_;
     std::unique_ptr<LiveActivityCompactView> compact_;
     bool attached_ = true;
+    bool refreshing_ = false;
+    bool refreshAgain_ = false;
     bool island_ = false;
     bool fullscreen_ = false;
     bool hovered_ = false;

@@ -23,7 +23,8 @@ QString LyricsService::VersionText(const QString& applicationVersion)
 LyricsLoader& LyricsService::Loader()
 {
     static LyricsLoader* const loader = [] {
-        const QString userAgent = LrclibRules::UserAgent(VersionText(QCoreApplication::applicationVersion()));
+        const QString userAgent = LrclibRules::UserAgent(VersionText(QCoreApplication::applicationVersion()),
+                                                         QStringLiteral(VORLEQUIB_HOME_PAGE_URL));
         auto provider = std::make_unique<LrclibLyricsProvider>(ServiceAddresses().Get(ServiceName), userAgent);
         return new LyricsLoader(std::move(provider), []() -> std::optional<double> {
             return MediaService::Instance().Position().Duration;

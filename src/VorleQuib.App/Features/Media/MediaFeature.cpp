@@ -6,6 +6,7 @@
 #include "VorleQuib.App/Features/Media/Mixer/VolumeWidgetView.h"
 #include "VorleQuib.App/Features/Media/MusicPane.h"
 #include "VorleQuib.App/Features/Media/MusicWorkspaceView.h"
+#include "VorleQuib.App/Features/Media/NoMediaAppsView.h"
 #include "VorleQuib.App/Features/Media/Service/MediaService.h"
 #include "VorleQuib.App/Features/Media/SoloPlayerModel.h"
 #include "VorleQuib.App/Features/Media/StandaloneMediaPlayerView.h"
@@ -54,6 +55,8 @@ void MediaFeature::Register(FeatureHost& host)
     SettingsStore& store = host.Settings;
     ServiceAddresses().AddDefault(LyricsService::ServiceName, QUrl(QStringLiteral("https://lrclib.net")));
     TrackLinkService::AddDefaults();
+    ServiceAddresses().AddDefault(NoMediaAppsView::VideoHomePage,
+                                  QUrl(QStringLiteral("https://www.youtube.com/")));
     host.Widgets.insert_or_assign(
         QuibWidgetId::Media,
         WidgetDefinition{

@@ -4,6 +4,7 @@
 #include "VorleQuib.App/Kit/WidgetParts.h"
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Basics/Strings.h"
+#include "VorleQuib.Core/Net/ServiceAddresses.h"
 #include "VorleQuib.Platform/MediaSessions/MusicApps.h"
 #include "VorleQuib.Platform/Shell/ShellOpen.h"
 #include "VorleQuib.Ui/Layout/Grid.h"
@@ -17,7 +18,6 @@ namespace {
 
 constexpr double TileSide = 38;
 constexpr double LogoSide = 31;
-const char* const VideoHomePage = "https://www.youtube.com/";
 
 void Label(Panel& parent, const QString& text, double size, QFont::Weight weight, double opacity)
 {
@@ -79,10 +79,11 @@ NoMediaAppsView::NoMediaAppsView()
     auto& tiles = Add<StackPanel>(Orientation::Horizontal).Spacing(8);
     tiles.SetHorizontalAlignment(HorizontalAlignment::Center);
     tiles.SetMargin({0, 2, 0, 0});
-    // Whether the music application is there is decided once, as the view is built.
-    if (const auto spotify = MusicApps::SpotifyProgram())
-        MusicLogo(AppButton(tiles, Strings::Get("MediaOpenSpotify"), *spotify));
-    VideoLogo(AppButton(tiles, Strings::Get("MediaOpenVideos"), QString::fromLatin1(VideoHomePage)));
+    // Offered whether or not it is installed: a missing program fails on the tap, and the failure is logged.
+    static const QString spotify = MusicApps::SpotifyProgram();
+    MusicLogo(AppButton(tiles, Strings::Get("MediaOpenSpotify"), spotify));
+    VideoLogo(
+        AppButton(tiles, Strings::Get("MediaOpenVideos"), ServiceAddresses().Get(VideoHomePage).toString()));
 }
 
 void NoMediaAppsView::Open(const QString& target)

@@ -10,6 +10,9 @@ class NoMediaAppsView : public StackPanel {
 public:
     NoMediaAppsView();
 
+    /// The name of the video site's home page in the table of service addresses.
+    static inline const QString VideoHomePage = QStringLiteral("videoHomePage");
+
     /// Starts a program or opens a web address through the shell; a refusal is logged.
     static void Open(const QString& target);
 };

@@ -181,6 +181,8 @@ Element& QuibEditorBackdrop::Card(QuibWidgetId id, double cardWidth, double card
         about->Size(cardWidth - 20, 32)
             .Wrap()
             .MaxLines(2)
+            .Trimmed()
+            .LineHeight(13)
             .TextAlign(TextAlignment::Center)
             .At(10, cardHeight - 39);
         canvas.Insert(*about);

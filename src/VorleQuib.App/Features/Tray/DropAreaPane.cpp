@@ -109,18 +109,22 @@ public:
     }
 
 private:
-    void Refresh()
+    /// Shows what is found, then hands it to `then`.
+    void Refresh(std::function<void(const QuibVideoTools&)> then = {})
     {
-        const QuibVideoTools tools = QuibVideoService::FindTools();
-        const auto show = [](TextBlock* text, const std::optional<QString>& path, const QString& found) {
-            text->SetText(path ? found : Strings::Get("VideoToolMissing"));
-            text->SetToolTip(path ? QDir::toNativeSeparators(*path) : QString());
-        };
-        show(ytDlp_, tools.YtDlp, Strings::Get("VideoToolInstalled"));
-        show(ffmpeg_, tools.Ffmpeg, Strings::Get("VideoToolInstalled"));
-        show(runtime_, tools.RuntimePath,
-             Strings::Get("VideoToolInstalled") + QStringLiteral(" · ") +
-                 tools.RuntimeName.value_or(QString()));
+        QuibVideoService::FindToolsInBackground(*this, [this, then = std::move(then)](QuibVideoTools tools) {
+            const auto show = [](TextBlock* text, const std::optional<QString>& path, const QString& found) {
+                text->SetText(path ? found : Strings::Get("VideoToolMissing"));
+                text->SetToolTip(path ? QDir::toNativeSeparators(*path) : QString());
+            };
+            show(ytDlp_, tools.YtDlp, Strings::Get("VideoToolInstalled"));
+            show(ffmpeg_, tools.Ffmpeg, Strings::Get("VideoToolInstalled"));
+            show(runtime_, tools.RuntimePath,
+                 Strings::Get("VideoToolInstalled") + QStringLiteral(" · ") +
+                     tools.RuntimeName.value_or(QString()));
+            if (then)
+                then(tools);
+        });
     }
 
     void Install()
@@ -138,11 +142,12 @@ private:
                 if (!self)
                     return;
                 self->installing_ = false;
-                self->Refresh();
-                const QuibVideoTools tools = QuibVideoService::FindTools();
-                const bool all = tools.YtDlp && tools.Ffmpeg && tools.RuntimePath;
-                self->status_->SetText(
-                    failure ? *failure : Strings::Get(all ? "VideoToolsInstalled" : "VideoToolsNotInstalled"));
+                self->Refresh([self = self.data(), failure](const QuibVideoTools& tools) {
+                    const bool all = tools.YtDlp && tools.Ffmpeg && tools.RuntimePath;
+                    self->status_->SetText(
+                        failure ? *failure
+                                : Strings::Get(all ? "VideoToolsInstalled" : "VideoToolsNotInstalled"));
+                });
             });
     }
 

@@ -28,8 +28,17 @@ QuibVideoRun::~QuibVideoRun() = default;
 
 void QuibVideoRun::Begin()
 {
-    tools_ = QuibVideoService::FindTools();
-    InstallNext(0);
+    FindToolsThen(0);
+}
+
+void QuibVideoRun::FindToolsThen(int attempt)
+{
+    QuibVideoService::FindToolsInBackground(*this, [this, attempt](QuibVideoTools tools) {
+        if (ended_ || cancelled_)
+            return;
+        tools_ = std::move(tools);
+        InstallNext(attempt);
+    });
 }
 
 void QuibVideoRun::Cancel()
@@ -92,8 +101,7 @@ void QuibVideoRun::InstallNext(int attempt)
                 return;
             }
             Log::Info("quib video: fetched {0}", tool);
-            tools_ = QuibVideoService::FindTools();
-            InstallNext(attempt + 1);
+            FindToolsThen(attempt + 1);
         });
     installer_->Start();
 }
@@ -158,13 +166,13 @@ void QuibVideoRun::StartDownload()
     }
     const QString folder = downloadFolder_;
     if (!QDir().mkpath(folder)) {
-        Fail("The folder " + QDir::toNativeSeparators(folder) + " cannot be made.");
+        Fail(Strings::Format("FolderCannotBeMade", QDir::toNativeSeparators(folder)));
         return;
     }
     workingFolder_ = QuibVideoCommand::WorkingFolder(folder, request_.Id);
     if (!QDir().mkpath(workingFolder_)) {
         workingFolder_.clear();
-        Fail("The folder " + QDir::toNativeSeparators(folder) + " cannot be written.");
+        Fail(Strings::Format("FolderCannotBeWritten", QDir::toNativeSeparators(folder)));
         return;
     }
     const std::optional<QString> runtime =

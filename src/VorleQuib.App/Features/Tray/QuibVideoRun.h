@@ -56,6 +56,8 @@ public:
 
 private:
     void StopTools();
+    /// Looks for the tools on the pool, then goes on with the installation attempt.
+    void FindToolsThen(int attempt);
     void InstallNext(int attempt);
     void ToolsSettled();
 

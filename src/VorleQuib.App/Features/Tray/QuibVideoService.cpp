@@ -214,7 +214,7 @@ void File(const Request& request, const QString& path)
         Log::Info("quib video: no trim editor is available; the video goes to the tray");
     if (request.Settings.QuibVideoCopyFinishedFile)
         TrayService::Copy({EntryOf(path)});
-    TrayService::Store().Add({QDir::fromNativeSeparators(path)});
+    TrayService::Store().AddInBackground({QDir::fromNativeSeparators(path)});
 }
 
 void Drain();
@@ -587,7 +587,8 @@ void PresentTrim(const std::optional<QString>& path)
     request.OnSaved = [](const QString& saved) {
         if (!QFileInfo::exists(saved))
             return;
-        TrayService::Store().Add({QDir::fromNativeSeparators(saved)});
+        // A clip saved beside a source in the temporary folder is copied into the tray's files: on the pool.
+        TrayService::Store().AddInBackground({QDir::fromNativeSeparators(saved)});
         if (S().Settings && CurrentSettings().QuibVideoCopyFinishedFile)
             TrayService::Copy({EntryOf(saved)});
     };
@@ -647,10 +648,11 @@ QString ToolSearchPath()
     return QuibVideoCommand::SearchPath(parts, rules);
 }
 
-QuibVideoTools FindTools()
+namespace {
+
+QuibVideoTools FindToolsIn(const QString& folder)
 {
     const QString path = ToolSearchPath();
-    const QString folder = ToolsFolder();
     QuibVideoTools tools;
     tools.YtDlp = QuibVideoCommand::FindTool("yt-dlp", folder, path);
     tools.Ffmpeg = QuibVideoCommand::FindTool("ffmpeg", folder, path);
@@ -663,16 +665,30 @@ QuibVideoTools FindTools()
     return tools;
 }
 
+} // namespace
+
+QuibVideoTools FindTools()
+{
+    return FindToolsIn(ToolsFolder());
+}
+
+void FindToolsInBackground(QObject& owner, std::function<void(QuibVideoTools)> done)
+{
+    RunInBackground(
+        owner, [folder = ToolsFolder()] { return FindToolsIn(folder); }, std::move(done));
+}
+
 void InstallTools(std::function<void(const QString& package)> status,
                   std::function<void(std::optional<QString> failure)> done)
 {
-    const QuibVideoTools tools = FindTools();
-    auto install = std::make_shared<WingetInstall>();
-    install->Packages =
-        QuibVideoCommand::WingetPackages(bool(tools.YtDlp), bool(tools.Ffmpeg), bool(tools.RuntimePath));
-    install->Status = std::move(status);
-    install->Done = std::move(done);
-    InstallNextPackage(install);
+    FindToolsInBackground(Events(), [status = std::move(status), done = std::move(done)](QuibVideoTools tools) {
+        auto install = std::make_shared<WingetInstall>();
+        install->Packages =
+            QuibVideoCommand::WingetPackages(bool(tools.YtDlp), bool(tools.Ffmpeg), bool(tools.RuntimePath));
+        install->Status = status;
+        install->Done = done;
+        InstallNextPackage(install);
+    });
 }
 
 } // namespace QuibVideoService

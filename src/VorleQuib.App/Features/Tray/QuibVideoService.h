@@ -107,6 +107,9 @@ const std::vector<QuibVideoHistoryItem>& History();
 QString ToolsFolder();
 QString ToolSearchPath();
 QuibVideoTools FindTools();
+/// FindTools on the thread pool, so that a folder on the search path that does not answer holds no window;
+/// `done` runs on the UI thread unless `owner` is gone by then.
+void FindToolsInBackground(QObject& owner, std::function<void(QuibVideoTools)> done);
 /// Installs the missing tools with the package manager, telling each package's id; `done` gets nothing, or
 /// the text to show when the package manager cannot run.
 void InstallTools(std::function<void(const QString& package)> status,

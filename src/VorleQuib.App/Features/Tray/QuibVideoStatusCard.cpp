@@ -15,7 +15,6 @@
 #include "VorleQuib.Ui/Text/TextBlock.h"
 
 #include <QDir>
-#include <QImage>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -218,14 +217,8 @@ void QuibVideoStatusCard::ApplyThumbnail(const std::optional<QUrl>& address)
     request.Url = *address;
     request.MaxBytes = 8 * 1024 * 1024;
     thumbnailLoad_ = Http::Send(*this, request, [this](HttpResponse response) {
-        if (!response.Succeeded())
-            return;
-        QImage image = QImage::fromData(response.Body);
-        if (image.isNull())
-            return;
-        if (image.width() > ThumbnailPixels)
-            image = image.scaledToWidth(ThumbnailPixels, Qt::SmoothTransformation);
-        thumbnail_->SetSource(std::move(image));
+        if (response.Succeeded())
+            thumbnail_->SetSourceBytes(std::move(response.Body), ThumbnailPixels);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "VorleQuib.App/Features/Tray/QuibVideoToolInstaller.h"
 
 #include "VorleQuib.Core/Basics/Background.h"
+#include "VorleQuib.Core/Basics/Files.h"
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Net/FileDownload.h"
 #include "VorleQuib.Core/Net/HttpClient.h"
@@ -40,7 +41,13 @@ void MakeExecutable(const QString& path)
                                     QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
 }
 
+QString PartOf(const QString& folder, const QString& file)
+{
+    return folder + u'/' + file + ".part";
+}
+
 /// Takes the wanted files out of a ZIP archive as ".part" files beside it; the first wanted file must be there.
+/// When it fails or is stopped, it removes the ".part" files it wrote.
 std::vector<std::pair<QString, QString>> UnzipWanted(const QString& archive, const QString& folder,
                                                      const QStringList& wanted, std::stop_token stop)
 {
@@ -50,10 +57,17 @@ std::vector<std::pair<QString, QString>> UnzipWanted(const QString& archive, con
         throw std::runtime_error("the archive cannot be opened");
     std::vector<std::pair<QString, QString>> moves;
     const auto close = qScopeGuard([zip] { zip_discard(zip); });
-    const zip_int64_t count = zip_get_num_entries(zip, 0);
-    for (zip_int64_t index = 0; index < count; ++index) {
+    auto removeParts = qScopeGuard([&moves] {
+        for (const auto& move : moves)
+            QFile::remove(move.first);
+    });
+    const auto checkStop = [&stop] {
         if (stop.stop_requested())
             throw std::runtime_error("cancelled");
+    };
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    for (zip_int64_t index = 0; index < count; ++index) {
+        checkStop();
         const char* name = zip_get_name(zip, zip_uint64_t(index), 0);
         if (!name)
             continue;
@@ -62,7 +76,7 @@ std::vector<std::pair<QString, QString>> UnzipWanted(const QString& archive, con
                 return move.second.compare(folder + u'/' + *file, Qt::CaseInsensitive) == 0;
             }))
             continue;
-        const QString part = folder + u'/' + *file + ".part";
+        const QString part = PartOf(folder, *file);
         moves.emplace_back(part, folder + u'/' + *file);
         zip_file_t* entry = zip_fopen_index(zip, zip_uint64_t(index), 0);
         if (!entry)
@@ -80,14 +94,14 @@ std::vector<std::pair<QString, QString>> UnzipWanted(const QString& archive, con
                 break;
             if (out.write(buffer.constData(), read) != read)
                 throw std::runtime_error(("cannot write " + part + ": " + out.errorString()).toStdString());
+            checkStop();
         }
     }
     const QString main = folder + u'/' + wanted.value(0);
-    if (std::ranges::none_of(moves, [&](const auto& move) { return move.second == main; })) {
-        for (const auto& move : moves)
-            QFile::remove(move.first);
+    if (std::ranges::none_of(moves, [&](const auto& move) { return move.second == main; }))
         throw std::runtime_error((wanted.value(0) + " is not in the download.").toStdString());
-    }
+    checkStop();
+    removeParts.dismiss();
     return moves;
 }
 
@@ -136,6 +150,7 @@ bool QuibVideoToolInstaller::End()
         fetch_->Cancel();
         fetch_.release()->deleteLater();
     }
+    unzip_.request_stop();
     lister_.reset();
     unpacker_.reset();
     Clean();
@@ -210,16 +225,12 @@ void QuibVideoToolInstaller::Unpack()
     case ToolArchive::None: Install({{archive, folder_ + u'/' + download_->Files.value(0)}}); return;
     case ToolArchive::Zip:
         progress_(std::nullopt);
-        RunInBackground(
+        unzip_ = RunInBackground(
             *this,
             [archive, folder = folder_, wanted = download_->Files](std::stop_token stop) {
                 return UnzipWanted(archive, folder, wanted, stop);
             },
-            [this](std::vector<std::pair<QString, QString>> moves) {
-                for (const auto& move : moves)
-                    parts_ << move.first;
-                Install(moves);
-            },
+            [this](std::vector<std::pair<QString, QString>> moves) { Install(moves); },
             [this](const std::exception& error) { Fail(QString::fromUtf8(error.what())); });
         return;
     case ToolArchive::TarXz: ListTar(); return;
@@ -304,9 +315,11 @@ void QuibVideoToolInstaller::Install(const std::vector<std::pair<QString, QStrin
     if (ended_)
         return;
     for (const auto& [from, to] : moves) {
-        QFile::remove(to);
-        if (!QFile::rename(from, to)) {
-            Fail("cannot move " + QFileInfo(to).fileName() + " into place");
+        // One step, so that a move that fails leaves the working tool in place.
+        try {
+            Files::MoveOver(from, to);
+        } catch (const FileError& error) {
+            Fail("cannot move " + QFileInfo(to).fileName() + " into place: " + QString::fromUtf8(error.what()));
             return;
         }
         MakeExecutable(to);
@@ -324,12 +337,14 @@ void QuibVideoToolInstaller::Fail(const QString& message)
 
 void QuibVideoToolInstaller::Clean()
 {
-    for (const QString& part : parts_)
-        QFile::remove(part);
-    parts_.clear();
-    const QString download = DownloadPath();
-    if (QFileInfo::exists(download) && !QFile::remove(download))
-        Log::Info("quib video: could not remove {0}", QFileInfo(download).fileName());
+    // An extraction still under way when a run is cancelled removes what it writes after this itself.
+    if (download_)
+        for (const QString& file : download_->Files)
+            QFile::remove(PartOf(folder_, file));
+    QFile download(DownloadPath());
+    if (download.exists() && !download.remove())
+        Log::Info("quib video: could not remove {0}: {1}", QFileInfo(download).fileName(),
+                  download.errorString());
     if (!unpackFolder_.isEmpty())
         QDir(unpackFolder_).removeRecursively();
 }

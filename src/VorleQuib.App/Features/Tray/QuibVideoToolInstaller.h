@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 namespace VorleQuib {
 
@@ -55,7 +56,7 @@ private:
     QByteArray expectedSum_;
     std::unique_ptr<FileDownload> fetch_;
     std::optional<int> percent_;
-    QStringList parts_;
+    std::stop_source unzip_;
     QString unpackFolder_;
     std::unique_ptr<ChildProcess> lister_;
     std::unique_ptr<ChildProcess> unpacker_;

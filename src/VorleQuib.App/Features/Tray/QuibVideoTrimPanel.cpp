@@ -402,9 +402,8 @@ void QuibVideoTrimPanel::Dispose()
             video_ = nullptr;
         }
     });
-    // The player's own threads wind down on a later turn, after the panel has let go of it.
-    if (player_)
-        player_.release()->deleteLater();
+    // The player's own threads wind down after the panel has let go of it, never on this thread.
+    VideoPlayer::Release(std::move(player_));
 }
 
 } // namespace VorleQuib

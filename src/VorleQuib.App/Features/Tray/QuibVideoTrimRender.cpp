@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace VorleQuib {
 
@@ -82,6 +83,12 @@ void QuibVideoTrimRender::RunNatively()
     native_ = RunInBackground(
         *this,
         [source = job_.Source, output = job_.Output, range](std::stop_token stop) {
+            // A cancelled transcode may write until its next check, after the render has gone: what it left
+            // is removed here, once it has let go of the file.
+            const auto cancelled = qScopeGuard([&] {
+                if (stop.stop_requested())
+                    QFile::remove(output);
+            });
             MediaTranscoder::Transcode(source, output, TranscodeProfile::Mp4, stop, range);
         },
         [this] { Finish(std::nullopt); },

@@ -169,8 +169,8 @@ void TrayConverterService::Start()
     produced_.clear();
     failures_.clear();
     if (!QDir().mkpath(outputFolder_)) {
-        failures_.push_back(
-            {FileNaming::LastSegment(outputFolder_), "Cannot create the folder " + outputFolder_});
+        failures_.push_back({FileNaming::LastSegment(outputFolder_),
+                             Strings::Format("FolderCannotBeMade", QDir::toNativeSeparators(outputFolder_))});
         Finish();
         return;
     }
@@ -238,7 +238,7 @@ void TrayConverterService::Finish()
 {
     run_.reset();
     if (!produced_.isEmpty())
-        TrayService::Store().Add(produced_);
+        TrayService::Store().AddInBackground(produced_);
     const QString label = TrayConversion::Label(format_);
     for (const Failure& failure : failures_)
         Log::Info("converter: {0} to {1} failed: {2}", failure.Name, label, failure.Message);
@@ -281,8 +281,17 @@ void TrayConverterService::Shutdown()
 void TrayConverterService::CleanStaging()
 {
     const QString folder = StagingFolder();
-    if (QFileInfo::exists(folder))
+    if (!QFileInfo::exists(folder))
+        return;
+    // Copies of dropped videos can be large: the folder is moved aside at once and deleted on the pool, so
+    // that the next run stages into a fresh one meanwhile.
+    const QString aside = folder + '-' + NewGuid().toString(QUuid::Id128);
+    if (!QDir().rename(folder, aside)) {
         QDir(folder).removeRecursively();
+        return;
+    }
+    RunInBackground(
+        Instance(), [aside] { QDir(aside).removeRecursively(); }, [] {});
 }
 
 } // namespace VorleQuib

@@ -102,12 +102,10 @@ void TrayFeature::Register(FeatureHost& host)
     host.Panes[SettingsSection::Tray] = &TrayFeature::TrayPane;
     host.Panes[SettingsSection::DropArea] = &DropAreaPane;
     host.Started.push_back(&TrayService::Start);
-    host.Started.push_back([&settings = host.Settings] {
-        QuibVideoService::Start(settings);
-        QuibVideoActivities::Attach();
-    });
-    host.Stopped.push_back(&QuibVideoService::Stop);
+    host.Started.push_back([&settings = host.Settings] { QuibVideoService::Start(settings); });
+    host.Started.push_back(&QuibVideoActivities::Attach);
     host.Stopped.push_back(&TrayService::Stop);
+    host.Stopped.push_back(&QuibVideoService::Stop);
     // A run still going at quit stops, and the copies it staged go with it.
     host.Stopped.push_back([] { TrayConverterService::Instance().Shutdown(); });
     CodePages::Install();

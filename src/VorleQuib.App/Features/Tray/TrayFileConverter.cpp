@@ -224,7 +224,7 @@ QString RenderPdfPages(const QString& source, Format format, const QString& base
     if (count > 1) {
         target = FileNaming::Unique(TrayConversion::PagesFolderName(base, format), {}, folder, 2);
         if (!QDir().mkpath(target))
-            throw Error("Cannot create the folder " + target);
+            throw Error(Strings::Format("FolderCannotBeMade", QDir::toNativeSeparators(target)));
     }
     const QString extension = "." + TrayConversion::FileExtension(format);
     QString single;

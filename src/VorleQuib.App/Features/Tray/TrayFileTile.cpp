@@ -268,7 +268,10 @@ void TrayFileTile::StartDrag()
             TrayService::Store().FinishExport(DragPaths, outcome, IsDown(Qt::AltModifier));
         } catch (const std::exception& error) {
             Log::Info("tray: drag failed for {0}: {1}", QDir::toNativeSeparators(path), error.what());
+            // Or the panel would stay held open.
             TrayService::SetDraggingOut(false);
+            if (window)
+                host->SetDragInProgress(false);
         }
         DragPaths.clear();
     });

@@ -322,3 +322,21 @@ TEST_F(Layer, ShowsTheIndicatorInPlaceOfTheActivityForASecond)
     EXPECT_EQ(layer.HudView(), nullptr);
     EXPECT_EQ(media.Made, 2) << "the activity's views are made anew";
 }
+
+TEST_F(Layer, AViewThatAsksForALayoutAsItGoesLetsTheNextBeBuiltOnce)
+{
+    // The media views count their unloading as the pointer leaving, which asks the hub for a new layout.
+    StagePresenter& media = Present(Media);
+    media.Fill = [this](LiveActivityViews& views) {
+        views.LeftWing->Unloaded.Add([this] { center_.Invalidate(); });
+    };
+    StagePresenter& timer = Present(TimerRunning);
+    center_.Active().Show(Media);
+    LiveActivityLayer& layer = LiveActivityTest::Layer(Window());
+    LogCapture log;
+
+    center_.Active().Show(TimerRunning);
+    EXPECT_EQ(layer.Primary(), TimerRunning);
+    EXPECT_EQ(timer.Made, 1);
+    EXPECT_EQ(log.Count("live activity on 0: TimerRunning"), 1);
+}

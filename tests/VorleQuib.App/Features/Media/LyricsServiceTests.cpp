@@ -36,6 +36,6 @@ TEST(LyricsService, AsksTheServiceAtItsAddressWithTheProgramsVersion)
     EXPECT_EQ(loader.Lyrics()->Lines.front().Text, "Hello");
     const auto requests = server.Requests();
     ASSERT_FALSE(requests.empty());
-    EXPECT_TRUE(requests.front().Headers.value("user-agent").startsWith("VorleQuib v2.4.1 ("))
+    EXPECT_TRUE(requests.front().Headers.value("user-agent").startsWith("VorleQuib v2.4.1"))
         << requests.front().Headers.value("user-agent").toStdString();
 }

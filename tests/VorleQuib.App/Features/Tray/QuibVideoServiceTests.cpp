@@ -22,6 +22,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <random>
 
 using namespace VorleQuib;
 
@@ -136,7 +137,7 @@ TEST_F(QuibVideoServiceTest, RunsTheDownloaderWithItsCommandLineAndFilesTheVideo
     EXPECT_EQ(status.Uploader, "Ana");
     EXPECT_EQ(status.TotalBytes, 5);
     EXPECT_EQ(status.FilePath, downloads_ + "/clip.mp4");
-    EXPECT_EQ(Names(), QStringList({"clip.mp4"}));
+    EXPECT_TRUE(Holds({"clip.mp4"}));
     ASSERT_FALSE(QuibVideoService::History().empty());
     EXPECT_EQ(QuibVideoService::History().front().FileName(), "clip.mp4");
     EXPECT_EQ(QuibVideoService::Completion()->Stage, QuibVideoStatusStage::Finished);
@@ -170,7 +171,7 @@ TEST_F(QuibVideoServiceTest, CancellingLeavesNoProcessOrWorkingFolderAndTheNextL
     EXPECT_TRUE(WaitUntil([&] { return !Alive(child); }));
     EXPECT_FALSE(QFileInfo::exists(working));
     EXPECT_TRUE(log.Contains("quib video: cancelled vimeo.com"));
-    EXPECT_EQ(Names(), QStringList({"next.mp4"}));
+    EXPECT_TRUE(Holds({"next.mp4"}));
     EXPECT_FALSE(QuibVideoService::CardStatus()->Failure);
 }
 
@@ -212,7 +213,7 @@ TEST_F(QuibVideoServiceTest, AFailureKeepsItsTextOnTheCardLogsOnlyHostsAndRetryS
     folder_.Write("bin/heal", "");
     QuibVideoService::RetryLastFailed();
     ASSERT_TRUE(WaitUntil([] { return CardStage() == QuibVideoStatusStage::Finished; }));
-    EXPECT_EQ(Names(), QStringList({"fail.mp4"}));
+    EXPECT_TRUE(Holds({"fail.mp4"}));
 }
 
 TEST_F(QuibVideoServiceTest, FetchesAMissingDownloaderCheckedAgainstItsPublishedSum)
@@ -253,7 +254,7 @@ TEST_F(QuibVideoServiceTest, FetchesAMissingDownloaderCheckedAgainstItsPublished
     EXPECT_TRUE(log.Contains("quib video: fetched yt-dlp"));
     EXPECT_TRUE(QFileInfo(QuibVideoService::ToolsFolder() + "/yt-dlp").isExecutable());
     EXPECT_TRUE(QFileInfo::exists(QuibVideoService::ToolsFolder() + "/yt-dlp.checked"));
-    EXPECT_EQ(Names(), QStringList({"fetched.mp4"}));
+    EXPECT_TRUE(Holds({"fetched.mp4"}));
 }
 
 TEST_F(QuibVideoServiceTest, OffersACopiedLinkUntilItsTextIsDismissed)
@@ -548,6 +549,18 @@ TEST_F(QuibVideoToolInstallerTest, TakesTheRuntimeOutOfAZipArchive)
     Serve(deno, without, without);
     EXPECT_TRUE(Install("deno")->contains(name + " is not in the download."));
     EXPECT_TRUE(Left().isEmpty()) << Left().join(", ").toStdString();
+
+    // An entry damaged past its first blocks fails while its ".part" file is half written; none stays.
+    std::mt19937 random(7);
+    QByteArray noise(1024 * 1024, Qt::Uninitialized);
+    for (char& byte : noise)
+        byte = char(random());
+    QByteArray damaged = Zip({{name.toUtf8().constData(), noise}}, source.Path("damaged.zip"));
+    const auto le16 = [&](int at) { return uchar(damaged[at]) | uchar(damaged[at + 1]) << 8; };
+    damaged[30 + le16(26) + le16(28) + 600 * 1024] ^= 0x55;
+    Serve(deno, damaged, damaged);
+    EXPECT_TRUE(Install("deno")->contains("cannot read " + name));
+    EXPECT_TRUE(Left().isEmpty()) << Left().join(", ").toStdString();
 }
 
 TEST(QuibVideoStatusCard, ShowsEachStageWithItsDetailFillAndLines)
@@ -628,7 +641,8 @@ TEST_F(QuibVideoServiceTest, HandsVideosToOneTrimWindowAtATime)
     QGuiApplication::clipboard()->setText("before");
     windows[0]->Request.OnSaved(clip);
     windows[0]->Request.OnSaved(folder_.Path("Downloads/gone.mp4"));
-    EXPECT_EQ(Names(), QStringList({"a clip.mp4"}));
+    EXPECT_TRUE(Names().isEmpty()) << "the tray's copy of a clip in the temporary folder is made on the pool";
+    EXPECT_TRUE(Holds({"a clip.mp4"}));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
 
     windows[0]->Request.OnClosed();
@@ -672,7 +686,7 @@ TEST_F(QuibVideoServiceTest, AFinishedVideoGoesToTheTrimEditorAndAudioToTheTray)
                QuibVideoService::CardStatus()->Source.host() == "soundcloud.com" &&
                CardStage() == QuibVideoStatusStage::Finished;
     }));
-    EXPECT_EQ(Names(), QStringList({"song.mp4"}));
+    EXPECT_TRUE(Holds({"song.mp4"}));
     EXPECT_EQ(windows.size(), 1u);
     windows[0]->Request.OnClosed();
     QuibVideoService::SetTrimEditor({});

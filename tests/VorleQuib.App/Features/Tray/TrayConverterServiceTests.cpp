@@ -85,7 +85,7 @@ TEST_F(TrayConverterServiceTest, ConvertsFileByFileWithProgressAndPutsTheResults
     ConvertTo(To::Html);
     EXPECT_EQ(progress_, (QStringList{"0/5", "1/5", "2/5", "3/5", "4/5", "5/5"}));
     EXPECT_EQ(Outputs(), (QStringList{"doc1.html", "doc2.html", "doc3.html", "doc4.html", "doc5.html"}));
-    EXPECT_EQ(Names(), (QStringList{"doc1.html", "doc2.html", "doc3.html", "doc4.html", "doc5.html"}));
+    EXPECT_TRUE(Holds({"doc1.html", "doc2.html", "doc3.html", "doc4.html", "doc5.html"}));
     EXPECT_FALSE(Service().HasPanel());
 }
 
@@ -97,7 +97,7 @@ TEST_F(TrayConverterServiceTest, ReportsFailuresInTheLogOrInANote)
     Service().Present({good, broken});
     ConvertTo(To::Rtf);
     EXPECT_FALSE(Service().Note()) << "one result is enough";
-    EXPECT_EQ(Names(), QStringList{"good.rtf"});
+    EXPECT_TRUE(Holds({"good.rtf"}));
     EXPECT_TRUE(log.Contains("converter: broken.docx to RTF failed: "));
     EXPECT_TRUE(log.Contains("converter: 1 file(s) converted to RTF in "));
 
@@ -132,7 +132,11 @@ TEST_F(TrayConverterServiceTest, StagesTemporaryFilesAndCleansUpAfterARunOrADism
     ASSERT_EQ(staged.size(), 2) << "staged anew on each drop";
     EXPECT_TRUE(staged[0].startsWith(TrayConverterService::StagingFolder() + "/"));
     Service().Dismiss();
+    // Gone, and its copies deleted on the pool where it could be moved aside.
     EXPECT_TRUE(WaitUntil([] { return !QFileInfo::exists(TrayConverterService::StagingFolder()); }));
+    EXPECT_TRUE(WaitUntil([] {
+        return QDir::temp().entryList({"VorleQuibConvert*"}, QDir::Dirs | QDir::NoDotAndDotDot).isEmpty();
+    }));
 
     // The dropping program deletes its file as soon as the drop returns, before the copy is made.
     Service().Present({dropped});

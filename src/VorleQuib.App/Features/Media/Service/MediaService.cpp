@@ -128,6 +128,7 @@ void MediaService::Stop()
         Unsubscribe(*entry);
     entries_.clear();
     followed_.reset();
+    StopArtworkLoad();
     manager_.reset();
 }
 
@@ -300,7 +301,7 @@ void MediaService::Reselect()
     if (followed_) {
         Refresh();
     } else {
-        artworkLoad_.request_stop();
+        StopArtworkLoad();
         Publish(MediaTrack::Empty, {}, std::nullopt);
     }
 }
@@ -310,7 +311,6 @@ void MediaService::Refresh()
     if (!followed_)
         return;
     const int generation = ++refreshGeneration_;
-    artworkLoad_.request_stop();
     const EntryPtr entry = followed_;
     entry->Session->ReadProperties([this, generation, entry](std::optional<MediaProperties> properties,
                                                              QString error) {
@@ -338,29 +338,39 @@ void MediaService::Refresh()
             repeat_ = RepeatOf(info.Repeat);
 
             if (artworkKey_ && *artworkKey_ == track.Key()) {
+                StopArtworkLoad();
                 Publish(track, artwork_, artworkTint_);
                 return;
             }
             if (!properties->Thumbnail) {
+                StopArtworkLoad();
                 artworkKey_.reset();
                 Publish(track, {}, std::nullopt);
                 return;
             }
+            // Players report several changes around a new track: the cover already on its way for it is kept,
+            // and publishes the track with the state read last, so that a slow cover cannot hold the old title.
+            if (loadingArtwork_ && loadingArtwork_->first == entry && loadingArtwork_->second == track.Key())
+                return;
+            StopArtworkLoad();
+            loadingArtwork_.emplace(entry, track.Key());
             artworkLoad_ = RunInBackground(
                 *this,
                 [thumbnail = properties->Thumbnail](std::stop_token stop) {
                     return DecodeArtwork(thumbnail(stop));
                 },
-                [this, generation, entry, track](LoadedArtwork artwork) {
+                [this, entry, track](LoadedArtwork artwork) {
+                    loadingArtwork_.reset();
                     // The player may have quit, or another one been chosen, while the artwork loaded.
-                    if (generation != refreshGeneration_ || entry != followed_)
+                    if (entry != followed_)
                         return;
                     artworkKey_ = track.Key();
                     Publish(track, artwork.Image, artwork.Tint);
                 },
-                [this, generation, entry, track](const std::exception& failure) {
+                [this, entry, track](const std::exception& failure) {
+                    loadingArtwork_.reset();
                     Log::Info("media: artwork failed: {0}", failure.what());
-                    if (generation != refreshGeneration_ || entry != followed_)
+                    if (entry != followed_)
                         return;
                     artworkKey_.reset();
                     Publish(track, {}, std::nullopt);
@@ -369,6 +379,12 @@ void MediaService::Refresh()
             Log::Info("media: refresh failed: {0} {1}", TypeName(typeid(failure)), failure.what());
         }
     });
+}
+
+void MediaService::StopArtworkLoad()
+{
+    artworkLoad_.request_stop();
+    loadingArtwork_.reset();
 }
 
 void MediaService::Publish(const MediaTrack& track, const QImage& artwork, std::optional<QColor> tint)

@@ -99,6 +99,7 @@ private:
     void UpdateTimeline(const EntryPtr& entry);
     void ReadTimeline(MediaSession& session, const MediaPlaybackInfo& info);
     void Refresh();
+    void StopArtworkLoad();
     void Publish(const MediaTrack& track, const QImage& artwork, std::optional<QColor> tint);
     void Try(const MediaCommand& command);
     void ConfirmSoon();
@@ -119,8 +120,10 @@ private:
     std::int64_t optimisticUntil_ = 0;
     double timelineStart_ = 0;
     int refreshGeneration_ = 0;
-    /// The artwork on its way; a newer refresh stops it, so that a slow download frees its pool thread.
+    /// The artwork on its way, with the session and the track key it is for; a refresh that finds another
+    /// track stops it, so that a slow download frees its pool thread.
     std::stop_source artworkLoad_;
+    std::optional<std::pair<EntryPtr, QString>> loadingArtwork_;
     bool musicAppsOnly_ = false;
     bool isPlaying_ = false;
     bool canGoPrevious_ = false;

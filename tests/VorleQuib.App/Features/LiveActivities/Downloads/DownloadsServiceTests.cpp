@@ -1,8 +1,10 @@
 #include "VorleQuib.App/Features/LiveActivities/Downloads/DownloadsService.h"
 #include "VorleQuib.App/Features/LiveActivities/SettingsStandIn.h"
+#include "VorleQuib.Core/Tray/PathRules.h"
 #include "support/Support.h"
 
 #include <QFile>
+#include <QProcess>
 
 using namespace VorleQuib;
 using Testing::SettingsStandIn;
@@ -143,4 +145,10 @@ TEST(DownloadsService, ListsPartialsByTheirLiveLengthAndFinishedFilesWithContent
     ASSERT_EQ(listing.Files.size(), 1u);
     EXPECT_DOUBLE_EQ(listing.Files.at("done.txt").Time, 96);
     EXPECT_EQ(listing.Files.at("done.txt").Length, 7);
+
+    // A pipe under a partial's name, made since the listing, is not waited on.
+    if (!PathRules::ThisSystem().Windows) {
+        ASSERT_EQ(QProcess::execute("mkfifo", {folder.Path("pipe.part")}), 0);
+        EXPECT_FALSE(DownloadsFolder::LiveLength(folder.Path("pipe.part")));
+    }
 }

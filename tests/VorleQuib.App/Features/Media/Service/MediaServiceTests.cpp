@@ -170,6 +170,33 @@ TEST(MediaService, ANewTrackStopsTheArtworkDownloadOfTheOldOne)
     EXPECT_EQ(media.service.Track().Title, "Quick");
 }
 
+TEST(MediaService, ReportsDuringASlowCoverDoNotHoldTheOldTitle)
+{
+    Fixture media;
+    auto player = std::make_shared<FakeSession>("mpv");
+    media.manager->Set({player});
+    player->Play("Old");
+    ASSERT_TRUE(WaitUntil([&] { return media.service.Track().Title == "Old"; }));
+
+    std::atomic<int> loads = 0;
+    player->Properties = {"New", "", "", [&](std::stop_token) {
+                              ++loads;
+                              std::this_thread::sleep_for(300ms);
+                              return Png();
+                          }};
+    player->Play("New");
+    // The player keeps reporting while the cover loads; the new title shows all the same, from the first load.
+    bool shown = false;
+    for (int i = 0; i < 30 && !shown; ++i) {
+        emit player->PlaybackChanged();
+        Linger(40ms);
+        shown = media.service.Track().Title == "New";
+    }
+    EXPECT_TRUE(shown) << "the old title stayed while reports kept coming";
+    EXPECT_FALSE(media.service.Artwork().isNull());
+    EXPECT_EQ(loads, 1);
+}
+
 TEST(MediaService, ArtworkIsDecodedSmallWhateverItsShape)
 {
     // Source size -> the size that is kept: 256 wide at most, and no taller than four widths, whose middle
