@@ -3,6 +3,7 @@ program's opening and closing with the pointer, and prints the figures."""
 
 import json
 import os
+import re
 import statistics
 import subprocess
 import sys
@@ -12,6 +13,7 @@ import time
 build, runs = sys.argv[1], int(sys.argv[2])
 mode = sys.argv[3] if len(sys.argv) > 3 else ""
 rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 1000
+configuration = sys.argv[5] if len(sys.argv) > 5 else None
 width, height = (int(n) for n in subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True,
                                                  check=True).stdout.split())
 
@@ -212,12 +214,18 @@ def measure_rounds(folder, name, settings, rounds, step_s=0.35):
     finally:
         process.terminate()
         process.wait()
+    # The program logs each motion of the panel with where it came to rest: proof that the rounds took.
+    ended = {"open": 0, "closed": 0}
+    with open(f"{home}/.local/share/VorleQuib/logs/vorlequib.log", encoding="utf-8", errors="replace") as file:
+        for found in re.finditer(r"motion \w+ to (\w+): ", file.read()):
+            ended["closed" if found.group(1) == "closed" else "open"] += 1
     # Flat: past the first tenth, which fills caches and pools, the resident size grows by under 5 %.
     warm = next(mb for number, mb in samples if number >= rounds // 10)
     last = statistics.median(mb for _, mb in samples[-3:])
     growth = 100 * (last - warm) / warm
     trail = ", ".join(f"{number}: {mb:.0f}" for number, mb in samples[:: max(1, len(samples) // 10)])
-    print(f"  {name}: {rounds} rounds over {', '.join(names)} in {seconds / 60:.1f} min; MB by round: {trail}")
+    print(f"  {name}: {rounds} rounds over {', '.join(names)} in {seconds / 60:.1f} min, motions"
+          f" logged ending open {ended['open']}, closed {ended['closed']}; MB by round: {trail}")
     print(f"{name}: memory over {rounds} rounds of opening, switching and closing: {warm:.1f} MB at round"
           f" {rounds // 10}, {last:.1f} MB at the end = {growth:+.1f} % (target flat, under 5 %):"
           f" {verdict(growth < 5)}")
@@ -293,6 +301,8 @@ def main():
     if mode == "rounds":
         with tempfile.TemporaryDirectory() as folder:
             for name, settings in CONFIGURATIONS.items():
+                if configuration and name != configuration:
+                    continue
                 os.makedirs(f"{folder}/{name}")
                 measure_rounds(f"{folder}/{name}", name, settings, rounds)
         return
