@@ -185,8 +185,8 @@ def workspace_chords(log_path, patience=20):
                 for line in file:
                     if "hotkeys: registered " in line:
                         registered = line.split("hotkeys: registered ", 1)[1].split(";", 1)[0]
-                        return {name.strip(): chord.strip().lower().replace(" ", "")
-                                for name, chord in (item.split("=", 1) for item in registered.split(",") if "=" in item)}
+                        pairs = (item.split("=", 1) for item in registered.split(",") if "=" in item)
+                        return {name.strip(): chord.strip().lower().replace(" ", "") for name, chord in pairs}
         time.sleep(0.1)
     raise SystemExit("the program registered no shortcuts within %d s" % patience)
 
@@ -310,8 +310,9 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         for run in range(runs):
             floor.append(measure_floor(f"{folder}/{run}"))
-            print(f"  run {run + 1}: floor first frame {floor[-1]['first']:.0f} ms, resident {floor[-1]['resident']:.1f}"
-                  f" MB, idle {floor[-1]['share']:.3f} % of a core, frame {floor[-1]['frame']:.2f} ms")
+            print(f"  run {run + 1}: floor first frame {floor[-1]['first']:.0f} ms, resident"
+                  f" {floor[-1]['resident']:.1f} MB, idle {floor[-1]['share']:.3f} % of a core, frame"
+                  f" {floor[-1]['frame']:.2f} ms")
             for name, settings in CONFIGURATIONS.items():
                 figures = measure_program(f"{folder}/{run}/{name}", settings)
                 program[name].append(figures)
@@ -333,8 +334,8 @@ def main():
         print(f"{name}: resident after {IDLE_S} s idle: {resident:.1f} MB = {resident / floored['resident']:.2f} x"
               f" the floor's {floored['resident']:.1f} MB (target 2 x, aim 1.5 x):"
               f" {verdict(resident / floored['resident'] <= 2)}")
-        print(f"{name}: idle for {IDLE_S} s: {share:.3f} % of a core (the floor's {floored['share']:.3f} %), {frames_idle}"
-              f" frames, {polls_idle} pointer polls (target under 0.1 %, no frame, no poll):"
+        print(f"{name}: idle for {IDLE_S} s: {share:.3f} % of a core (the floor's {floored['share']:.3f} %),"
+              f" {frames_idle} frames, {polls_idle} pointer polls (target under 0.1 %, no frame, no poll):"
               f" {verdict(share < 0.1 and frames_idle == 0 and polls_idle == 0)}")
         print(f"{name}: opening and closing: 95 % of frames within {moving:.2f} ms ="
               f" {moving / floored['frame']:.2f} x the floor's {floored['frame']:.2f} ms (target 3 x):"
