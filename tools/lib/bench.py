@@ -191,44 +191,53 @@ def workspace_chords(log_path, patience=20):
     raise SystemExit("the program registered no shortcuts within %d s" % patience)
 
 
-def measure_rounds(folder, name, settings, rounds, step_s=0.35):
+def closings(log_path):
+    """How many motions of the panel the program logged as coming to rest closed."""
+    with open(log_path, encoding="utf-8", errors="replace") as file:
+        return len(re.findall(r"motion \w+ to closed: ", file.read()))
+
+
+def measure_rounds(folder, name, settings, rounds, step_s=0.35, patience_s=4):
     """Rounds as a user plays them with the keyboard: a workspace's shortcut opens the panel on it, another's
-    switches to the next, Escape closes it. The resident size is read every 50 rounds."""
+    switches to the next, Escape closes it, and the next round waits until the program logs that the panel came to
+    rest closed (a round whose closing it never logs counts as missed). The resident size is read 20 times over
+    the rounds."""
     home = f"{folder}/rounds-home"
+    log_path = f"{home}/.local/share/VorleQuib/logs/vorlequib.log"
     process = start(f"{build}/app/VorleQuib", [], f"{folder}/rounds.trace", home, settings)
-    samples = []
+    samples, missed = [], 0
     try:
-        chords = workspace_chords(f"{home}/.local/share/VorleQuib/logs/vorlequib.log")
+        chords = workspace_chords(log_path)
         names = sorted(chords)
         time.sleep(SETTLE_S)
         began = time.time()
         for number in range(1, rounds + 1):
             first, second = names[number % len(names)], names[(number + 1) % len(names)]
+            closed = closings(log_path)
             subprocess.run(["xdotool", "key", chords[first], "sleep", str(step_s), "key", chords[second], "sleep",
-                            str(step_s), "key", "Escape", "sleep", str(step_s)], check=True)
+                            str(step_s), "key", "Escape"], check=True)
+            deadline = time.time() + patience_s
+            while closings(log_path) == closed and time.time() < deadline:
+                time.sleep(0.05)
+            missed += closings(log_path) == closed
             if process.poll() is not None:
                 raise SystemExit("the program ended in round %d (status %d)" % (number, process.returncode))
-            if number % 50 == 0:
+            if number % max(1, rounds // 20) == 0:
                 samples.append((number, resident_mb(process.pid)))
         seconds = time.time() - began
     finally:
         process.terminate()
         process.wait()
-    # The program logs each motion of the panel with where it came to rest: proof that the rounds took.
-    ended = {"open": 0, "closed": 0}
-    with open(f"{home}/.local/share/VorleQuib/logs/vorlequib.log", encoding="utf-8", errors="replace") as file:
-        for found in re.finditer(r"motion \w+ to (\w+): ", file.read()):
-            ended["closed" if found.group(1) == "closed" else "open"] += 1
     # Flat: past the first tenth, which fills caches and pools, the resident size grows by under 5 %.
     warm = next(mb for number, mb in samples if number >= rounds // 10)
     last = statistics.median(mb for _, mb in samples[-3:])
     growth = 100 * (last - warm) / warm
     trail = ", ".join(f"{number}: {mb:.0f}" for number, mb in samples[:: max(1, len(samples) // 10)])
-    print(f"  {name}: {rounds} rounds over {', '.join(names)} in {seconds / 60:.1f} min, motions"
-          f" logged ending open {ended['open']}, closed {ended['closed']}; MB by round: {trail}")
+    print(f"  {name}: {rounds} rounds over {', '.join(names)} in {seconds / 60:.1f} min, {missed} missed (no"
+          f" closing logged); MB by round: {trail}")
     print(f"{name}: memory over {rounds} rounds of opening, switching and closing: {warm:.1f} MB at round"
           f" {rounds // 10}, {last:.1f} MB at the end = {growth:+.1f} % (target flat, under 5 %):"
-          f" {verdict(growth < 5)}")
+          f" {verdict(growth < 5 and missed == 0)}")
 
 
 def verdict(ok):
