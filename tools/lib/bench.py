@@ -209,10 +209,13 @@ def measure_rounds(folder, name, settings, rounds, step_s=0.35, patience_s=4):
     try:
         chords = workspace_chords(log_path)
         names = sorted(chords)
+        # The terminal is opened but never switched to: there Escape belongs to the shell, not to the panel.
+        targets = [name for name in names if name != "Terminal"]
         time.sleep(SETTLE_S)
         began = time.time()
         for number in range(1, rounds + 1):
-            first, second = names[number % len(names)], names[(number + 1) % len(names)]
+            first = names[number % len(names)]
+            second = next(target for target in targets[number % len(targets):] + targets if target != first)
             closed = closings(log_path)
             subprocess.run(["xdotool", "key", chords[first], "sleep", str(step_s), "key", chords[second], "sleep",
                             str(step_s), "key", "Escape"], check=True)
