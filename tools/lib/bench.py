@@ -1,7 +1,9 @@
 """Runs inside tools/desktop for tools/bench: starts the floor and the program with a frame trace, drives the
 program's opening and closing with the pointer, and prints the figures."""
 
+import json
 import os
+import re
 import statistics
 import subprocess
 import sys
@@ -9,7 +11,9 @@ import tempfile
 import time
 
 build, runs = sys.argv[1], int(sys.argv[2])
-only_terminal = len(sys.argv) > 3 and sys.argv[3] == "terminal"
+mode = sys.argv[3] if len(sys.argv) > 3 else ""
+rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 1000
+configuration = sys.argv[5] if len(sys.argv) > 5 else None
 width, height = (int(n) for n in subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True,
                                                  check=True).stdout.split())
 
@@ -49,10 +53,25 @@ def percentile(values, share):
     return ordered[min(len(ordered) - 1, int(share * len(ordered)))] if ordered else float("nan")
 
 
-def start(program, arguments, trace, home):
+# The settings of a user past the tour: the default row and what is on by default; "every feature" adds what is off
+# by default (the terminal) and puts every widget in the row. The chat bridge stays off: its peer is a service
+# outside this machine.
+EVERY_WIDGET = ["calendar", "media", "shortcuts", "mirror", "notes", "quickApps", "todoList", "activity", "timer",
+                "aiUsage", "clipboard", "weather", "tray", "pulse", "volume", "network", "power", "screenshot"]
+CONFIGURATIONS = {
+    "default row": {"onboardingCompleted": True, "generalSettings": {"layoutStyle": "pill"}},
+    "every feature": {"onboardingCompleted": True, "generalSettings": {"layoutStyle": "pill"},
+                      "terminalSettings": {"enabled": True}, "quibSettings": {"enabledWidgets": EVERY_WIDGET}},
+}
+
+
+def start(program, arguments, trace, home, settings=None):
     environment = dict(os.environ, VORLEQUIB_FRAME_TRACE=trace, HOME=home, XDG_CONFIG_HOME=f"{home}/.config",
                        XDG_DATA_HOME=f"{home}/.local/share", XDG_CACHE_HOME=f"{home}/.cache")
-    os.makedirs(f"{home}/.local/share", exist_ok=True)
+    os.makedirs(f"{home}/.local/share/VorleQuib", exist_ok=True)
+    if settings is not None:
+        with open(f"{home}/.local/share/VorleQuib/settings.json", "w", encoding="utf-8") as file:
+            json.dump(settings, file)
     return subprocess.Popen([program, *arguments], env=environment, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
 
@@ -68,37 +87,71 @@ def first_paint(trace, launched, patience=20):
     raise SystemExit("no frame within %d s" % patience)
 
 
+def resident_mb(pid):
+    with open(f"/proc/{pid}/status", encoding="utf-8") as file:
+        for line in file:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024
+    raise SystemExit("no resident size for process %d" % pid)
+
+
+def processor_ms(pid):
+    """The processor time of every thread of the process so far, from the scheduler's nanosecond counts."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat", encoding="utf-8") as file:
+                total += int(file.read().split()[0])
+        except FileNotFoundError:
+            pass  # a thread that ended meanwhile
+    return total / 1e6
+
+
+def idle(process, trace, seconds):
+    """Idles for `seconds`: the frames and pointer polls traced, the share of a core used (%), the resident MB."""
+    began, used = now(), processor_ms(process.pid)
+    time.sleep(seconds)
+    ended, used = now(), processor_ms(process.pid) - used
+    lines = [line for line in trace_lines(trace) if began <= line[0] < ended]
+    return (sum(1 for line in lines if line[1] in ("tick", "paint")), sum(1 for line in lines if line[1] == "poll"),
+            100 * used / (ended - began), resident_mb(process.pid))
+
+
 def pointer(x, y, click=False):
     subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
     if click:
         subprocess.run(["xdotool", "click", "1"], check=True)
 
 
+SETTLE_S, IDLE_S = 3, 15
+
+
 def measure_floor(folder):
     trace = f"{folder}/floor.trace"
     launched = now()
-    animate = launched + 2500
+    animate = launched + (SETTLE_S + IDLE_S + 0.5) * 1000
     process = start(f"{build}/bench/BenchFloor", ["--animate-at", "%.0f" % animate], trace, f"{folder}/floor-home")
     try:
         first = first_paint(trace, launched)
+        time.sleep(max(0, (launched + SETTLE_S * 1000 - now()) / 1000))
+        _, _, share, resident = idle(process, trace, IDLE_S)
         time.sleep(max(0, (animate + 1300 - now()) / 1000))
     finally:
         process.terminate()
         process.wait()
-    return first, frames(trace_lines(trace), animate, animate + 1200)
+    return {"first": first, "resident": resident, "share": share,
+            "frame": statistics.median(frames(trace_lines(trace), animate, animate + 1200) or [float("nan")])}
 
 
-def measure_program(folder):
+def measure_program(folder, settings):
     trace = f"{folder}/program.trace"
     pointer(width // 2, height - 1)
     launched = now()
-    process = start(f"{build}/app/VorleQuib", [], trace, f"{folder}/program-home")
+    process = start(f"{build}/app/VorleQuib", [], trace, f"{folder}/program-home", settings)
     try:
         first = first_paint(trace, launched)
-        time.sleep(3)  # the start settles: the first layout, fonts, the closed shape coming to rest
-        idle_start = now()
-        time.sleep(5)
-        idle_end = now()
+        time.sleep(SETTLE_S)  # the start settles: the first layout, fonts, the closed shape coming to rest
+        idle_frames, idle_polls, share, resident = idle(process, trace, IDLE_S)
         # Touch the top-centre strip, click the pill open, then leave: the panel closes.
         pointer(width // 2, 0)
         time.sleep(0.4)
@@ -117,11 +170,81 @@ def measure_program(folder):
         process.terminate()
         process.wait()
     lines = trace_lines(trace)
-    idle = [line for line in lines if idle_start <= line[0] < idle_end]
-    idle_frames = sum(1 for line in idle if line[1] in ("tick", "paint"))
-    idle_polls = sum(1 for line in idle if line[1] == "poll")
     moving = frames(lines, opening, closing) + frames(lines, closing, done)
-    return first, idle_frames, idle_polls, moving
+    return {"first": first, "idle frames": idle_frames, "idle polls": idle_polls, "share": share,
+            "resident": resident, "moving": percentile(moving, 0.95) if moving else float("nan"),
+            "moving count": len(moving)}
+
+
+def workspace_chords(log_path, patience=20):
+    """The shortcut of each workspace, as the program logged them on registering: {"Quib": "ctrl+shift+1", ...}."""
+    deadline = time.time() + patience
+    while time.time() < deadline:
+        if os.path.exists(log_path):
+            with open(log_path, encoding="utf-8", errors="replace") as file:
+                for line in file:
+                    if "hotkeys: registered " in line:
+                        registered = line.split("hotkeys: registered ", 1)[1].split(";", 1)[0]
+                        pairs = (item.split("=", 1) for item in registered.split(",") if "=" in item)
+                        return {name.strip(): chord.strip().lower().replace(" ", "") for name, chord in pairs}
+        time.sleep(0.1)
+    raise SystemExit("the program registered no shortcuts within %d s" % patience)
+
+
+def closings(log_path):
+    """How many motions of the panel the program logged as coming to rest closed."""
+    with open(log_path, encoding="utf-8", errors="replace") as file:
+        return len(re.findall(r"motion \w+ to closed: ", file.read()))
+
+
+def measure_rounds(folder, name, settings, rounds, step_s=0.35, patience_s=4):
+    """Rounds as a user plays them with the keyboard: a workspace's shortcut opens the panel on it, another's
+    switches to the next, Escape closes it, and the next round waits until the program logs that the panel came to
+    rest closed (a round whose closing it never logs counts as missed). The resident size is read 20 times over
+    the rounds."""
+    home = f"{folder}/rounds-home"
+    log_path = f"{home}/.local/share/VorleQuib/logs/vorlequib.log"
+    process = start(f"{build}/app/VorleQuib", [], f"{folder}/rounds.trace", home, settings)
+    samples, missed = [], 0
+    try:
+        chords = workspace_chords(log_path)
+        names = sorted(chords)
+        # The terminal is opened but never switched to: there Escape belongs to the shell, not to the panel.
+        targets = [name for name in names if name != "Terminal"]
+        time.sleep(SETTLE_S)
+        began = time.time()
+        for number in range(1, rounds + 1):
+            first = names[number % len(names)]
+            second = next(target for target in targets[number % len(targets):] + targets if target != first)
+            closed = closings(log_path)
+            subprocess.run(["xdotool", "key", chords[first], "sleep", str(step_s), "key", chords[second], "sleep",
+                            str(step_s), "key", "Escape"], check=True)
+            deadline = time.time() + patience_s
+            while closings(log_path) == closed and time.time() < deadline:
+                time.sleep(0.05)
+            missed += closings(log_path) == closed
+            if process.poll() is not None:
+                raise SystemExit("the program ended in round %d (status %d)" % (number, process.returncode))
+            if number % max(1, rounds // 20) == 0:
+                samples.append((number, resident_mb(process.pid)))
+        seconds = time.time() - began
+    finally:
+        process.terminate()
+        process.wait()
+    # Flat: past the first tenth, which fills caches and pools, the resident size grows by under 5 %.
+    warm = next(mb for number, mb in samples if number >= rounds // 10)
+    last = statistics.median(mb for _, mb in samples[-3:])
+    growth = 100 * (last - warm) / warm
+    trail = ", ".join(f"{number}: {mb:.0f}" for number, mb in samples[:: max(1, len(samples) // 10)])
+    print(f"  {name}: {rounds} rounds over {', '.join(names)} in {seconds / 60:.1f} min, {missed} missed (no"
+          f" closing logged); MB by round: {trail}")
+    print(f"{name}: memory over {rounds} rounds of opening, switching and closing: {warm:.1f} MB at round"
+          f" {rounds // 10}, {last:.1f} MB at the end = {growth:+.1f} % (target flat, under 5 %):"
+          f" {verdict(growth < 5 and missed == 0)}")
+
+
+def verdict(ok):
+    return "ok" if ok else "MISSED"
 
 
 def terminal_text(path, size=50 * 1024 * 1024):
@@ -160,7 +283,6 @@ def measure_terminal(folder):
         print(f"  terminal run: xterm {xterm_times[-1]:.2f} s, ours {ours[-1]:.2f} s, longest UI stall"
               f" {stalls[-1]:.1f} ms, peak memory {memory[-1]:.0f} MB")
     ratio = statistics.median(ours) / statistics.median(xterm_times)
-    verdict = lambda ok: "ok" if ok else "MISSED"
     print(f"printing {size / 1048576:.0f} MB: {statistics.median(ours):.2f} s = {ratio:.2f} x xterm's"
           f" {statistics.median(xterm_times):.2f} s (target 2 x): {verdict(ratio <= 2)}")
     print(f"  longest UI stall {max(stalls):.1f} ms (target under 50 ms): {verdict(max(stalls) < 50)};"
@@ -179,41 +301,60 @@ def measure_clipboard(floor_frame_ms):
         slowest.append(float(words[words.index("slowest") + 1]))
         print(f"  clipboard run: {result.stdout.strip()}")
     ratio = statistics.median(medians) / floor_frame_ms
-    verdict = lambda ok: "ok" if ok else "MISSED"
     print(f"search keystroke with 1,000 entries: {statistics.median(medians):.2f} ms = {ratio:.2f} x the floor's"
           f" {floor_frame_ms:.2f} ms frame (target 10 x): {verdict(ratio <= 10)}; slowest {max(slowest):.2f} ms")
 
 
 def main():
-    if only_terminal:
+    if mode == "terminal":
         with tempfile.TemporaryDirectory() as folder:
             measure_terminal(folder)
         return
-    floor_first, floor_frames, program_first, program_frames, idle_frames, idle_polls = [], [], [], [], [], []
+    if mode == "rounds":
+        with tempfile.TemporaryDirectory() as folder:
+            for name, settings in CONFIGURATIONS.items():
+                if configuration and name != configuration:
+                    continue
+                os.makedirs(f"{folder}/{name}")
+                measure_rounds(f"{folder}/{name}", name, settings, rounds)
+        return
+    floor, program = [], {name: [] for name in CONFIGURATIONS}
     with tempfile.TemporaryDirectory() as folder:
         for run in range(runs):
-            first, costs = measure_floor(f"{folder}/{run}")
-            floor_first.append(first)
-            floor_frames.append(statistics.median(costs) if costs else float("nan"))
-            first, frames_idle, polls_idle, moving = measure_program(f"{folder}/{run}")
-            program_first.append(first)
-            idle_frames.append(frames_idle)
-            idle_polls.append(polls_idle)
-            program_frames.append(percentile(moving, 0.95) if moving else float("nan"))
-            print(f"  run {run + 1}: floor first frame {floor_first[-1]:.0f} ms, frame {floor_frames[-1]:.2f} ms;"
-                  f" program first frame {program_first[-1]:.0f} ms, 95 % of {len(moving)} moving frames within"
-                  f" {program_frames[-1]:.2f} ms; idle: {frames_idle} frames, {polls_idle} pointer polls")
-    floor_first_ms, floor_frame_ms = statistics.median(floor_first), statistics.median(floor_frames)
-    first_ratio = statistics.median(program_first) / floor_first_ms
-    frame_ratio = statistics.median(program_frames) / floor_frame_ms
-    verdict = lambda ok: "ok" if ok else "MISSED"
-    print(f"first overlay frame: {statistics.median(program_first):.0f} ms = {first_ratio:.2f} x the floor's"
-          f" {floor_first_ms:.0f} ms (target 2 x): {verdict(first_ratio <= 2)}")
-    print(f"idle for 5 s: {max(idle_frames)} frames, {max(idle_polls)} pointer polls (target 0):"
-          f" {verdict(max(idle_frames) == 0 and max(idle_polls) == 0)}")
-    print(f"opening and closing: 95 % of frames within {statistics.median(program_frames):.2f} ms ="
-          f" {frame_ratio:.2f} x the floor's {floor_frame_ms:.2f} ms (target 3 x): {verdict(frame_ratio <= 3)}")
-    measure_clipboard(floor_frame_ms)
+            floor.append(measure_floor(f"{folder}/{run}"))
+            print(f"  run {run + 1}: floor first frame {floor[-1]['first']:.0f} ms, resident"
+                  f" {floor[-1]['resident']:.1f} MB, idle {floor[-1]['share']:.3f} % of a core, frame"
+                  f" {floor[-1]['frame']:.2f} ms")
+            for name, settings in CONFIGURATIONS.items():
+                figures = measure_program(f"{folder}/{run}/{name}", settings)
+                program[name].append(figures)
+                print(f"  run {run + 1}, {name}: first frame {figures['first']:.0f} ms, resident"
+                      f" {figures['resident']:.1f} MB, idle {figures['share']:.3f} % of a core,"
+                      f" {figures['idle frames']} frames, {figures['idle polls']} pointer polls; 95 % of"
+                      f" {figures['moving count']} moving frames within {figures['moving']:.2f} ms")
+    floored = {key: statistics.median(figures[key] for figures in floor) for key in floor[0]}
+    print(f"floor: first frame {floored['first']:.0f} ms, resident after {IDLE_S} s idle {floored['resident']:.1f}"
+          f" MB, idle {floored['share']:.3f} % of a core, frame {floored['frame']:.2f} ms")
+    for name, measured in program.items():
+        median = lambda key: statistics.median(figures[key] for figures in measured)
+        first, resident, moving = median("first"), median("resident"), median("moving")
+        frames_idle = max(figures["idle frames"] for figures in measured)
+        polls_idle = max(figures["idle polls"] for figures in measured)
+        share = median("share")
+        print(f"{name}: first overlay frame: {first:.0f} ms = {first / floored['first']:.2f} x the floor's"
+              f" {floored['first']:.0f} ms (target 2 x, aim 1.5 x): {verdict(first / floored['first'] <= 2)}")
+        print(f"{name}: resident after {IDLE_S} s idle: {resident:.1f} MB = {resident / floored['resident']:.2f} x"
+              f" the floor's {floored['resident']:.1f} MB (target 2 x, aim 1.5 x):"
+              f" {verdict(resident / floored['resident'] <= 2)}")
+        print(f"{name}: idle for {IDLE_S} s: {share:.3f} % of a core (the floor's {floored['share']:.3f} %),"
+              f" {frames_idle} frames, {polls_idle} pointer polls (target under 0.1 %, no frame, no poll):"
+              f" {verdict(share < 0.1 and frames_idle == 0 and polls_idle == 0)}")
+        print(f"{name}: opening and closing: 95 % of frames within {moving:.2f} ms ="
+              f" {moving / floored['frame']:.2f} x the floor's {floored['frame']:.2f} ms (target 3 x):"
+              f" {verdict(moving / floored['frame'] <= 3)}")
+    if mode == "overlay":
+        return
+    measure_clipboard(floored["frame"])
     with tempfile.TemporaryDirectory() as folder:
         measure_terminal(folder)
 
