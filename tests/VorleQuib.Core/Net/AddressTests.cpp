@@ -58,7 +58,8 @@ TEST(WebAddress, ForLogLeavesOutWhereTokensTravel)
         const char* logged;
     } cases[] = {
         {"https://updates.example.com/feed", "https://updates.example.com/feed"},
-        {"https://me:s3cret@updates.example.com:8443/feed?token=abc#key", "https://updates.example.com:8443/feed"},
+        {"https://me:s3cret@updates.example.com:8443/feed?token=abc#key",
+         "https://updates.example.com:8443/feed"},
         {"https://updates.example.com/feed?key=abc&channel=beta", "https://updates.example.com/feed"},
         {"file:///srv/feed?sig=abc", "file:///srv/feed"},
         {"https://me:s3cret@[bad/feed", "(address)"},
