@@ -24,9 +24,8 @@ void ServiceAddressTable::ApplyOverrides(const Json& overrides)
         if (!text) {
             Log::Info("addresses: ignored the address for {0}, which is not a text", name);
         } else if (!WebAddress::IsAllowed(address)) {
-            // Whatever stands before the host may be a password.
             Log::Info("addresses: ignored {0} for {1}: only https, or http to this computer, is allowed",
-                      address.toString(QUrl::RemoveUserInfo), name);
+                      WebAddress::ForLog(*text), name);
         } else {
             accepted[name] = address;
         }

@@ -38,4 +38,14 @@ bool WebAddress::SameOrigin(const QUrl& first, const QUrl& second)
            first.host().compare(second.host(), Qt::CaseInsensitive) == 0 && port(first) == port(second);
 }
 
+QString WebAddress::ForLog(const QString& location)
+{
+    const QUrl address(location.trimmed(), QUrl::TolerantMode);
+    // A drive letter reads as a one-letter scheme: a path is no address.
+    if (address.isValid() && address.scheme().size() >= 2)
+        return address.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+    // What looks like an address but cannot be read as one may still hold a token.
+    return location.contains(u"://") ? QStringLiteral("(address)") : location;
+}
+
 } // namespace VorleQuib

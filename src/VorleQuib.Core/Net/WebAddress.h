@@ -18,4 +18,8 @@ bool MayFollow(const QUrl& start, const QUrl& hop);
 /// Scheme, host and port: a token sent to one origin never goes to another.
 bool SameOrigin(const QUrl& first, const QUrl& second);
 
+/// A location as the log shows it: an address loses its user name, password, query and fragment, where tokens
+/// travel; anything else, such as a folder, is kept as it is.
+QString ForLog(const QString& location);
+
 } // namespace VorleQuib::WebAddress

@@ -51,6 +51,25 @@ TEST(WebAddress, AllowsHttpsAndPlainHttpOnlyToThisComputer)
     EXPECT_FALSE(WebAddress::SameOrigin(QUrl("http://127.0.0.1:1"), QUrl("http://127.0.0.1:2")));
 }
 
+TEST(WebAddress, ForLogLeavesOutWhereTokensTravel)
+{
+    const struct {
+        const char* location;
+        const char* logged;
+    } cases[] = {
+        {"https://updates.example.com/feed", "https://updates.example.com/feed"},
+        {"https://me:s3cret@updates.example.com:8443/feed?token=abc#key",
+         "https://updates.example.com:8443/feed"},
+        {"https://updates.example.com/feed?key=abc&channel=beta", "https://updates.example.com/feed"},
+        {"file:///srv/feed?sig=abc", "file:///srv/feed"},
+        {"https://me:s3cret@[bad/feed", "(address)"},
+        {"/srv/releases", "/srv/releases"},
+        {"C:\\Releases\\feed", "C:\\Releases\\feed"},
+    };
+    for (const auto& [location, logged] : cases)
+        EXPECT_EQ(WebAddress::ForLog(location), logged) << location;
+}
+
 TEST(ServiceAddresses, SettingsReplaceDefaultsOnlyWithAllowedAddresses)
 {
     ServiceAddressTable table;

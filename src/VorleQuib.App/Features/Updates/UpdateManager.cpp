@@ -5,6 +5,7 @@
 #include "VorleQuib.Core/Basics/Files.h"
 #include "VorleQuib.Core/Net/FileDownload.h"
 #include "VorleQuib.Core/Net/HttpClient.h"
+#include "VorleQuib.Core/Net/WebAddress.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -69,9 +70,9 @@ UpdateManager::UpdateManager(const UpdateFeed& feed, const QString& programFolde
         const QUrl address(feed.Location);
         folder_ = address.scheme() == u"file" ? address.toLocalFile() : feed.Location;
         if (folder_.isEmpty())
-            throw UpdateError("the feed \"" + feed.Location + "\" names no folder");
+            throw UpdateError("the feed \"" + WebAddress::ForLog(feed.Location) + "\" names no folder");
     } else if (!QUrl(feed.Location).isValid()) {
-        throw UpdateError("the feed \"" + feed.Location + "\" is not a web address");
+        throw UpdateError("the feed \"" + WebAddress::ForLog(feed.Location) + "\" is not a web address");
     }
 }
 

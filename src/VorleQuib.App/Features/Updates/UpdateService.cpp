@@ -3,6 +3,7 @@
 #include "VorleQuib.App/Features/Updates/UpdateManager.h"
 #include "VorleQuib.Core/Basics/Background.h"
 #include "VorleQuib.Core/Basics/Log.h"
+#include "VorleQuib.Core/Net/WebAddress.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Core/Updates/ProgramVersion.h"
 
@@ -72,7 +73,7 @@ void UpdateService::Start(SettingsStore& settings, UpdateEnvironment environment
         return;
     }
     Log::Info("updates: version {0}, installed={1}, feed={2}", CurrentVersion(),
-              manager_->IsInstalled() ? "True" : "False", feed_.Location);
+              manager_->IsInstalled() ? "True" : "False", WebAddress::ForLog(feed_.Location));
     if (!manager_->IsInstalled())
         return;
     manager_->FindUpdatePendingRestart(CurrentVersion(), [this](std::optional<ReleasePackage> pending) {
