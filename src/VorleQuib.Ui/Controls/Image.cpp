@@ -28,15 +28,28 @@ QRectF Fit(QSizeF natural, QSizeF box, Stretch stretch)
     return QRectF(QPointF((box.width() - size.width()) / 2, (box.height() - size.height()) / 2), size);
 }
 
-/// Reads the picture, scaled down while it is decoded when it is wider than the decode width.
-std::pair<QImage, QString> Decode(QImageReader& reader, std::optional<int> decodeWidth)
+/// Reads the picture, at the size that `scaled` gives for its own size (nothing keeps it as it is).
+std::pair<QImage, QString> Decode(QImageReader& reader,
+                                  const std::function<std::optional<QSize>(QSize)>& scaled = {})
 {
     reader.setAutoTransform(true);
-    if (const QSize size = reader.size(); decodeWidth && size.isValid() && size.width() > *decodeWidth)
-        reader.setScaledSize(
-            QSize(*decodeWidth, std::max(1, int(qint64(size.height()) * *decodeWidth / size.width()))));
+    if (const QSize size = reader.size(); scaled && size.isValid() && !size.isEmpty())
+        if (const std::optional<QSize> wanted = scaled(size))
+            reader.setScaledSize(*wanted);
     QImage picture = reader.read();
     return {picture, picture.isNull() ? reader.errorString() : QString()};
+}
+
+/// Down to the decode width when the picture is wider, so that a large photo costs no more than its thumbnail.
+std::function<std::optional<QSize>(QSize)> NoWiderThan(std::optional<int> decodeWidth)
+{
+    if (!decodeWidth)
+        return {};
+    return [width = *decodeWidth](QSize size) -> std::optional<QSize> {
+        if (size.width() <= width)
+            return std::nullopt;
+        return QSize(width, std::max(1, int(qint64(size.height()) * width / size.width())));
+    };
 }
 
 } // namespace
@@ -74,7 +87,22 @@ void ImageBase::SetSource(const QString& path, std::optional<int> decodeWidth)
     Load(
         [path, decodeWidth] {
             QImageReader reader(path);
-            return Decode(reader, decodeWidth);
+            return Decode(reader, NoWiderThan(decodeWidth));
+        },
+        path);
+}
+
+void ImageBase::SetSourceAtHeight(const QString& path, int height)
+{
+    Load(
+        [path, height] {
+            QImageReader reader(path);
+            return Decode(reader, [height = std::max(1, height)](QSize size) -> std::optional<QSize> {
+                if (size.height() == height)
+                    return std::nullopt;
+                return QSize(std::max(1, int(std::lround(double(size.width()) * height / size.height()))),
+                             height);
+            });
         },
         path);
 }
@@ -87,7 +115,7 @@ void ImageBase::SetSourceBytes(QByteArray bytes, std::optional<int> decodeWidth)
             buffer.setData(bytes);
             buffer.open(QIODevice::ReadOnly);
             QImageReader reader(&buffer);
-            return Decode(reader, decodeWidth);
+            return Decode(reader, NoWiderThan(decodeWidth));
         },
         QStringLiteral("from memory"));
 }

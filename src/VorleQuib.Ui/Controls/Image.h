@@ -27,6 +27,9 @@ public:
     /// and is logged. A later source replaces one still loading. With a decode width, a wider picture is scaled
     /// down to it while it is decoded, so that a large photo costs no more than its thumbnail.
     void SetSource(const QString& path, std::optional<int> decodeWidth = std::nullopt);
+    /// The same for a file decoded at exactly this pixel height, its width in proportion: a picture drawn for
+    /// one size shows the same at whatever size the file was saved.
+    void SetSourceAtHeight(const QString& path, int height);
     /// The same for an encoded picture in memory (PNG, JPEG, ...), such as a download's body.
     void SetSourceBytes(QByteArray bytes, std::optional<int> decodeWidth = std::nullopt);
     bool IsLoading() const { return loading_.has_value(); }

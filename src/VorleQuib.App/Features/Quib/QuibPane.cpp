@@ -44,6 +44,8 @@ constexpr double ChipHeight = 72;
 constexpr double ChipGap = 8;
 constexpr double MinimumChip = 64;
 constexpr double DragThreshold = 5;
+/// The pixel height the widgets' pictures are decoded at, sharp in a chip at twice the display's density.
+constexpr int MockHeight = 144;
 
 QWidget* WindowOf(const Element& element)
 {
@@ -261,7 +263,7 @@ Element* WidgetsEditor::Mock(QuibWidgetId id) const
     const QString path = AppPaths::Asset("WidgetMocks/" + NameOf(id) + ".png");
     if (QFileInfo::exists(path)) {
         auto* image = new Image;
-        image->SetSource(path);
+        image->SetSourceAtHeight(path, MockHeight);
         image->SetStretch(Stretch::Uniform);
         image->Centered();
         return image;

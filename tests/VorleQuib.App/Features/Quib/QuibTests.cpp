@@ -5,16 +5,23 @@
 #include "VorleQuib.App/Features/Quib/QuibRow.h"
 #include "VorleQuib.App/Host/FeatureRegistry.h"
 #include "VorleQuib.App/Overlay/Manager/OverlayManager.h"
+#include "VorleQuib.Core/Basics/AppPaths.h"
 #include "VorleQuib.Core/Overlay/VorleController.h"
+#include "VorleQuib.Core/Quib/QuibWidgetInfo.h"
 #include "VorleQuib.Core/Settings/GeneralSettings.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Platform/Displays/DisplayWatcher.h"
+#include "VorleQuib.Ui/Controls/Image.h"
 #include "VorleQuib.Ui/Layout/Grid.h"
+#include "VorleQuib.Ui/Text/FontIcon.h"
 
 #include "support/StandInVorleHost.h"
 #include "support/Support.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QScopeGuard>
 
 namespace VorleQuib {
 namespace {
@@ -313,6 +320,57 @@ TEST_F(QuibTest, AWidgetsOptionsKeepWhatWasBuiltBeforeAFailure)
     EXPECT_NE(Badge(*editor, "MediaOptionBuilt"), nullptr) << "the options built before the failure were lost";
     EXPECT_TRUE(log.Contains("widget Media options failed to build: ")) << log.Lines().join("\n").toStdString();
     EXPECT_TRUE(log.Contains("no devices"));
+}
+
+/// Every element of the tree of this kind, in tree order.
+template <typename Kind>
+std::vector<Kind*> All(Element& root)
+{
+    std::vector<Kind*> found;
+    if (auto* element = dynamic_cast<Kind*>(&root))
+        found.push_back(element);
+    for (Element* child : root.Children())
+        for (Kind* element : All<Kind>(*child))
+            found.push_back(element);
+    return found;
+}
+
+TEST_F(QuibTest, AChipShowsTheWidgetsPictureAtItsHeightOrElseItsIcon)
+{
+    // The pictures beside a program of the test's own: one for the media widget, drawn larger than it is used
+    // and not at the ratio of its chip; none for the timer.
+    const TempFolder program;
+    ASSERT_TRUE(QDir().mkpath(program.Path("Assets/WidgetMocks")));
+    QImage picture(600, 300, QImage::Format_ARGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(program.Path("Assets/WidgetMocks/Media.png")));
+    AppPaths::SetProgramFolder(program.Path());
+    const auto restore = qScopeGuard([] { AppPaths::SetProgramFolder({}); });
+
+    Register([](FeatureHost& host) {
+        host.Widgets[Id::Media] = Plain(300);
+        host.Widgets[Id::Timer] = Plain(150);
+    });
+    SetRow({Id::Media, Id::Timer});
+    FeatureHost host(*store_);
+    auto* editor = new WidgetsEditor(SettingsContext{.Store = *store_}, host);
+    const Pin hold(editor);
+
+    const std::vector<ImageBase*> images = All<ImageBase>(*editor);
+    ASSERT_EQ(images.size(), 1u) << "only the media widget has a picture";
+    ASSERT_TRUE(WaitUntil([&] {
+        Drain();
+        return !images.front()->IsLoading();
+    }));
+    EXPECT_EQ(images.front()->Source().size(), QSize(288, 144)) << "decoded at 144 pixels, in proportion";
+    EXPECT_EQ(images.front()->GetStretch(), Stretch::Uniform);
+
+    // The icon face is the widget's glyph at 20; the catalogue's and the options' icons are of other sizes.
+    std::vector<QString> faces;
+    for (FontIconBase* icon : All<FontIconBase>(*editor))
+        if (icon->FontSize() == 20)
+            faces.push_back(icon->Glyph());
+    EXPECT_EQ(faces, std::vector<QString>{QuibWidgetInfo::Glyph(Id::Timer)});
 }
 
 TEST(QuibPane, TheNarrowestDisplayIsMeasuredInItsOwnScale)
