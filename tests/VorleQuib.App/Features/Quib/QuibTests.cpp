@@ -15,6 +15,7 @@
 #include "VorleQuib.Ui/Layout/Grid.h"
 #include "VorleQuib.Ui/Text/FontIcon.h"
 
+#include "VorleQuib.Ui/Fixtures.h"
 #include "support/StandInVorleHost.h"
 #include "support/Support.h"
 
@@ -322,19 +323,6 @@ TEST_F(QuibTest, AWidgetsOptionsKeepWhatWasBuiltBeforeAFailure)
     EXPECT_TRUE(log.Contains("no devices"));
 }
 
-/// Every element of the tree of this kind, in tree order.
-template <typename Kind>
-std::vector<Kind*> All(Element& root)
-{
-    std::vector<Kind*> found;
-    if (auto* element = dynamic_cast<Kind*>(&root))
-        found.push_back(element);
-    for (Element* child : root.Children())
-        for (Kind* element : All<Kind>(*child))
-            found.push_back(element);
-    return found;
-}
-
 TEST_F(QuibTest, AChipShowsTheWidgetsPictureAtItsHeightOrElseItsIcon)
 {
     // The pictures beside a program of the test's own: one for the media widget, drawn larger than it is used
@@ -356,7 +344,7 @@ TEST_F(QuibTest, AChipShowsTheWidgetsPictureAtItsHeightOrElseItsIcon)
     auto* editor = new WidgetsEditor(SettingsContext{.Store = *store_}, host);
     const Pin hold(editor);
 
-    const std::vector<ImageBase*> images = All<ImageBase>(*editor);
+    const std::vector<ImageBase*> images = Testing::Descendants<ImageBase>(*editor);
     ASSERT_EQ(images.size(), 1u) << "only the media widget has a picture";
     ASSERT_TRUE(WaitUntil([&] {
         Drain();
@@ -367,7 +355,7 @@ TEST_F(QuibTest, AChipShowsTheWidgetsPictureAtItsHeightOrElseItsIcon)
 
     // The icon face is the widget's glyph at 20; the catalogue's and the options' icons are of other sizes.
     std::vector<QString> faces;
-    for (FontIconBase* icon : All<FontIconBase>(*editor))
+    for (FontIconBase* icon : Testing::Descendants<FontIconBase>(*editor))
         if (icon->FontSize() == 20)
             faces.push_back(icon->Glyph());
     EXPECT_EQ(faces, std::vector<QString>{QuibWidgetInfo::Glyph(Id::Timer)});
