@@ -127,9 +127,7 @@ void SeedTray(const QString& dataFolder)
                        .arg(QUuid::createUuid().toString(QUuid::WithoutBraces), folder + "/" + name,
                             QDateTime::currentDateTimeUtc().toString("yyyy-MM-ddTHH:mm:ss.0000000+00:00"),
                             name);
-    QFile state(dataFolder + "/tray_state.json");
-    state.open(QIODevice::WriteOnly);
-    state.write(("[" + entries.join(",\n") + "]").toUtf8());
+    WriteFile(dataFolder + "/tray_state.json", ("[" + entries.join(",\n") + "]").toUtf8());
 }
 
 /// A screenshot that another program saved, as the screenshot widget previews it.
@@ -268,12 +266,20 @@ TEST_P(WidgetMocks, ThePictureOfTheWidget)
     LoopbackServer weather;
     weather.Answer("/v1/forecast", {.Body = Forecast()});
     weather.Answer("/v1/air-quality", {.Body = R"({"current":{"us_aqi":24}})"});
+    // The coding agent's plan, five hours' window a quarter used, resetting in three hours.
+    weather.Answer("/backend-api/wham/usage",
+                   {.Body = QString(R"({"rate_limit":{"primary_window":{"used_percent":25,
+                        "limit_window_seconds":18000,"reset_at":%1},
+                        "secondary_window":{"used_percent":60,"limit_window_seconds":604800}}})")
+                                .arg(QDateTime::currentSecsSinceEpoch() + 3 * 3600)
+                                .toUtf8()});
     const QString base = weather.Address().toString();
     const SeededData data(
         QString(R"("quibSettings": {"enabledWidgets": ["%1", "%2", "%3"], "showDividers": true},
         "networkWidgetSettings": {"pingHost": "127.0.0.1"},
         "serviceAddresses": {"weatherForecast": "%4", "weatherAirQuality": "%4", "weatherGeocoding": "%4",
-            "weatherReverseGeocoding": "%4"},
+            "weatherReverseGeocoding": "%4", "aiUsageCodex": "%4", "aiUsageClaude": "%4", "aiUsageCopilot": "%4",
+            "aiUsageZai": "%4", "aiUsageCursor": "%4"},
         "weatherWidgetSettings": {"unit": "celsius", "locationMode": "custom",
             "customPlace": {"name": "Lisbon", "detail": "Lisbon, Portugal", "latitude": 38.7223,
                 "longitude": -9.1393}})")
@@ -301,7 +307,11 @@ TEST_P(WidgetMocks, ThePictureOfTheWidget)
     if (id == QuibWidgetId::Media)
         player.emplace(data.Home());
 
-    Journey journey({.Scale = Scale, .DataHome = data.Home()});
+    // A made-up sign-in of the coding agent, whose plan the AI usage widget shows.
+    const QString codex = data.Home() + "/codex";
+    WriteFile(codex + "/auth.json", R"({"tokens":{"access_token":"made-up-token"}})");
+
+    Journey journey({.Environment = {{"CODEX_HOME", codex}}, .Scale = Scale, .DataHome = data.Home()});
     ASSERT_TRUE(journey.WaitForLog("island loaded ")) << LogOf(journey);
     if (id == QuibWidgetId::Media) {
         ASSERT_TRUE(journey.WaitForLog("media: now mpv|Golden Hour")) << LogOf(journey);
@@ -317,6 +327,10 @@ TEST_P(WidgetMocks, ThePictureOfTheWidget)
         journey.Click("Note");
         journey.Type("Call the plumber about the kitchen tap. Buy oat milk, lemons and coffee.");
         journey.Keys("Escape");
+    }
+    if (id == QuibWidgetId::AiUsage) {
+        ASSERT_TRUE(journey.WaitFor([&] { return weather.Count("/backend-api/wham/usage") > 0; }))
+            << LogOf(journey);
     }
     if (id == QuibWidgetId::Weather) {
         ASSERT_TRUE(journey.WaitFor([&] { return weather.Count("/v1/forecast") > 0; })) << LogOf(journey);
