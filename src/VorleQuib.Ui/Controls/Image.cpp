@@ -28,9 +28,10 @@ QRectF Fit(QSizeF natural, QSizeF box, Stretch stretch)
     return QRectF(QPointF((box.width() - size.width()) / 2, (box.height() - size.height()) / 2), size);
 }
 
-/// Reads the picture, at the size that `scaled` gives for its own size (nothing keeps it as it is).
+/// Reads the picture at the size that `scaled` gives for its own; without a function, or where it gives
+/// nothing, at its own size.
 std::pair<QImage, QString> Decode(QImageReader& reader,
-                                  const std::function<std::optional<QSize>(QSize)>& scaled = {})
+                                  const std::function<std::optional<QSize>(QSize)>& scaled)
 {
     reader.setAutoTransform(true);
     if (const QSize size = reader.size(); scaled && size.isValid() && !size.isEmpty())
