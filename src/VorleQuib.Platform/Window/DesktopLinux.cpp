@@ -380,9 +380,9 @@ std::optional<Monitor> FullscreenMonitor(std::span<const WindowHandle> ownWindow
         return std::nullopt;
     // Asked every second: the answer is kept until the server tells of a change.
     const ForegroundWatch::Foreground foreground =
-        ForegroundWatch::Of(*connection).Current([connection](std::optional<WindowHandle> active) {
+        ForegroundWatch::Of(*connection).Current([connection](WindowHandle foreground) {
             ForegroundWatch::Foreground read;
-            const auto window = Foreign(*connection, active ? *active : ForegroundWindow());
+            const auto window = Foreign(*connection, foreground);
             if (!window)
                 return read;
             read.Window = *window;

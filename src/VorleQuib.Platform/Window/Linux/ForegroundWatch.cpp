@@ -38,14 +38,15 @@ ForegroundWatch::ForegroundWatch(X11::Connection& connection) : QObject(&connect
     if (const X11::ExtensionInfo* randr = connection.Query(X11::Extension::RandR))
         randrEvent_ = randr->FirstEvent;
     xcb_connection_t* c = connection.Native();
-    const std::uint32_t root = HeardOf(c, connection.Root()).value_or(0) | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    const std::uint32_t root = HeardOf(c, connection.Root()).value_or(0) | XCB_EVENT_MASK_PROPERTY_CHANGE |
+                               XCB_EVENT_MASK_FOCUS_CHANGE;
     xcb_change_window_attributes(c, connection.Root(), XCB_CW_EVENT_MASK, &root);
     connection.Flush();
     connection.Listen(*this, [this](const xcb_generic_event_t& event) { OnEvent(event); });
 }
 
 ForegroundWatch::Foreground
-ForegroundWatch::Current(const std::function<Foreground(std::optional<WindowHandle> active)>& read)
+ForegroundWatch::Current(const std::function<Foreground(WindowHandle foreground)>& read)
 {
     if (kept_ && !connection_.IsBroken()) {
         // Changes that have arrived count before the kept answer does.
@@ -53,18 +54,14 @@ ForegroundWatch::Current(const std::function<Foreground(std::optional<WindowHand
         if (kept_)
             return *kept_;
     }
-    const auto active =
-        X11::Ewmh::Read32(connection_, connection_.Root(), "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW);
-    if (active.empty()) {
-        Follow(XCB_WINDOW_NONE);
-        kept_.reset();
-        return read(std::nullopt);
-    }
+    // The active window, or without a window manager that names one the window with the input focus: the
+    // server tells a window that loses the focus, and the root when the focus comes from none or goes to none.
+    const WindowHandle foreground = ForegroundWindow();
     // Heard before it is read, so that a change in between is not lost.
-    Follow(active.front());
-    Foreground foreground = read(active.front());
-    kept_ = foreground;
-    return foreground;
+    Follow(xcb_window_t(foreground));
+    Foreground found = read(foreground);
+    kept_ = found;
+    return found;
 }
 
 void ForegroundWatch::Follow(xcb_window_t window)
@@ -82,7 +79,8 @@ void ForegroundWatch::Follow(xcb_window_t window)
     added_ = 0;
     if (window != XCB_WINDOW_NONE) {
         if (const auto heard = HeardOf(c, window)) {
-            constexpr std::uint32_t wanted = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+            constexpr std::uint32_t wanted =
+                XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_FOCUS_CHANGE;
             added_ = wanted & ~*heard;
             const std::uint32_t mask = *heard | wanted;
             xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &mask);
@@ -102,6 +100,13 @@ void ForegroundWatch::OnEvent(const xcb_generic_event_t& event)
         if (property.window == connection_.Root()
                 ? property.atom == active_ || property.atom == workArea_
                 : property.window == followed_ && (property.atom == state_ || property.atom == type_))
+            kept_.reset();
+        return;
+    }
+    case XCB_FOCUS_IN:
+    case XCB_FOCUS_OUT: {
+        const xcb_window_t window = reinterpret_cast<const xcb_focus_in_event_t&>(event).event;
+        if (window == connection_.Root() || window == followed_)
             kept_.reset();
         return;
     }

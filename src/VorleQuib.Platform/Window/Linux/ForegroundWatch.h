@@ -10,11 +10,10 @@
 
 namespace VorleQuib::Desktop {
 
-/// What the full-screen check asks of the active window, kept until the server tells of a change: another
-/// window becomes active, the active one changes its state or type, moves, is resized or goes, or the monitors
-/// or the work area change. A check while nothing changes thus makes no round trip. Without a window manager
-/// that names the active window nothing is kept, since the server does not tell when the input focus moves.
-/// UI thread only, over the shared connection.
+/// What the full-screen check asks of the foreground window, kept until the server tells of a change: another
+/// window becomes active (or takes the input focus, where the window manager names no active window), the
+/// foreground window changes its state or type, moves, is resized or goes, or the monitors or the work area
+/// change. A check while nothing changes thus makes no round trip. UI thread only, over the shared connection.
 class ForegroundWatch : public QObject {
     Q_OBJECT
 public:
@@ -29,9 +28,9 @@ public:
     /// The shared connection's, made on the first call.
     static ForegroundWatch& Of(X11::Connection& connection);
 
-    /// `read` finds the answer from the server for the active window that the window manager names (possibly
-    /// 0), or for none when no window manager names one; it is asked again only after a change.
-    Foreground Current(const std::function<Foreground(std::optional<WindowHandle> active)>& read);
+    /// `read` finds the answer from the server for the foreground window (0 for none), as
+    /// Desktop::ForegroundWindow finds it; it is asked again only after a change.
+    Foreground Current(const std::function<Foreground(WindowHandle foreground)>& read);
 
 private:
     explicit ForegroundWatch(X11::Connection& connection);
