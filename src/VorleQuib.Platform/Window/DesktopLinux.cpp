@@ -1,5 +1,6 @@
 #include "VorleQuib.Platform/Window/Desktop.h"
 
+#include "VorleQuib.Platform/Window/Linux/ForegroundWatch.h"
 #include "VorleQuib.Platform/X11/Ewmh.h"
 
 #include <QGuiApplication>
@@ -50,37 +51,6 @@ std::vector<xcb_keycode_t> KeycodesOf(Connection& connection, std::uint32_t symb
     return codes;
 }
 
-/// The keycodes of the keys that the overlay asks about, kept until the keyboard's mapping changes.
-class KeyCodes : public QObject {
-public:
-    explicit KeyCodes(Connection& connection) : QObject(&connection), connection_(connection)
-    {
-        // The server tells every client of a new mapping, whatever it asked to hear.
-        connection.Listen(*this, [this](const xcb_generic_event_t& event) {
-            if ((event.response_type & 0x7f) == XCB_MAPPING_NOTIFY)
-                codes_.clear();
-        });
-    }
-
-    static KeyCodes& Of(Connection& connection)
-    {
-        auto* codes = connection.findChild<KeyCodes*>(QString(), Qt::FindDirectChildrenOnly);
-        return codes ? *codes : *new KeyCodes(connection);
-    }
-
-    const std::vector<xcb_keycode_t>& Of(std::uint32_t symbol)
-    {
-        auto known = codes_.find(symbol);
-        if (known == codes_.end())
-            known = codes_.emplace(symbol, KeycodesOf(connection_, symbol)).first;
-        return known->second;
-    }
-
-private:
-    Connection& connection_;
-    std::map<std::uint32_t, std::vector<xcb_keycode_t>> codes_;
-};
-
 /// The scale that Qt draws a monitor at: the device pixel ratio of the screen in the same place.
 double ScaleAt(const PixelRect& bounds, const QString& name)
 {
@@ -122,20 +92,26 @@ PixelRect WorkAreaOn(Connection& connection, const PixelRect& bounds)
     return clipped.IsEmpty() ? bounds : clipped;
 }
 
-/// The foreground window unless it is the desktop, a panel or one of `own`.
-std::optional<WindowHandle> ForeignForeground(Connection& connection, std::span<const WindowHandle> own)
+/// The window unless it is none, the root, the desktop or a panel.
+std::optional<WindowHandle> Foreign(Connection& connection, WindowHandle window)
 {
-    const WindowHandle foreground = ForegroundWindow();
-    if (foreground == 0 || std::ranges::find(own, foreground) != own.end())
+    if (window == 0 || window == connection.Root())
         return std::nullopt;
-    const auto types = Ewmh::Read32(connection, xcb_window_t(foreground), "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM);
+    const auto types = Ewmh::Read32(connection, xcb_window_t(window), "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM);
     for (const std::string_view shell : {"_NET_WM_WINDOW_TYPE_DESKTOP", "_NET_WM_WINDOW_TYPE_DOCK"}) {
         if (std::ranges::find(types, connection.Atom(shell)) != types.end())
             return std::nullopt;
     }
-    if (foreground == connection.Root())
+    return window;
+}
+
+/// The foreground window unless it is the desktop, a panel or one of `own`.
+std::optional<WindowHandle> ForeignForeground(Connection& connection, std::span<const WindowHandle> own)
+{
+    const WindowHandle foreground = ForegroundWindow();
+    if (std::ranges::find(own, foreground) != own.end())
         return std::nullopt;
-    return foreground;
+    return Foreign(connection, foreground);
 }
 
 bool CoversItsMonitor(WindowHandle window, std::optional<Monitor>& monitor)
@@ -402,14 +378,23 @@ std::optional<Monitor> FullscreenMonitor(std::span<const WindowHandle> ownWindow
     Connection* connection = Connection::Get();
     if (!connection)
         return std::nullopt;
-    const auto foreground = ForeignForeground(*connection, ownWindows);
-    if (!foreground)
+    // Asked every second: the answer is kept until the server tells of a change.
+    const ForegroundWatch::Foreground foreground =
+        ForegroundWatch::Of(*connection).Current([connection](WindowHandle foreground) {
+            ForegroundWatch::Foreground read;
+            const auto window = Foreign(*connection, foreground);
+            if (!window)
+                return read;
+            read.Window = *window;
+            // X11 has no notification state; the window manager's full-screen state stands in for it, so that
+            // a maximised window on a desktop without panels does not count.
+            if (Ewmh::HasState(*connection, xcb_window_t(*window), "_NET_WM_STATE_FULLSCREEN"))
+                read.Fullscreen = MonitorOf(*window);
+            return read;
+        });
+    if (foreground.Window == 0 || std::ranges::find(ownWindows, foreground.Window) != ownWindows.end())
         return std::nullopt;
-    // X11 has no notification state; the window manager's full-screen state stands in for it, so that a
-    // maximised window on a desktop without panels does not count.
-    if (!Ewmh::HasState(*connection, xcb_window_t(*foreground), "_NET_WM_STATE_FULLSCREEN"))
-        return std::nullopt;
-    return MonitorOf(*foreground);
+    return foreground.Fullscreen;
 }
 
 bool ForegroundCoversMonitor(WindowHandle except)
