@@ -50,37 +50,6 @@ std::vector<xcb_keycode_t> KeycodesOf(Connection& connection, std::uint32_t symb
     return codes;
 }
 
-/// The keycodes of the keys that the overlay asks about, kept until the keyboard's mapping changes.
-class KeyCodes : public QObject {
-public:
-    explicit KeyCodes(Connection& connection) : QObject(&connection), connection_(connection)
-    {
-        // The server tells every client of a new mapping, whatever it asked to hear.
-        connection.Listen(*this, [this](const xcb_generic_event_t& event) {
-            if ((event.response_type & 0x7f) == XCB_MAPPING_NOTIFY)
-                codes_.clear();
-        });
-    }
-
-    static KeyCodes& Of(Connection& connection)
-    {
-        auto* codes = connection.findChild<KeyCodes*>(QString(), Qt::FindDirectChildrenOnly);
-        return codes ? *codes : *new KeyCodes(connection);
-    }
-
-    const std::vector<xcb_keycode_t>& Of(std::uint32_t symbol)
-    {
-        auto known = codes_.find(symbol);
-        if (known == codes_.end())
-            known = codes_.emplace(symbol, KeycodesOf(connection_, symbol)).first;
-        return known->second;
-    }
-
-private:
-    Connection& connection_;
-    std::map<std::uint32_t, std::vector<xcb_keycode_t>> codes_;
-};
-
 /// The scale that Qt draws a monitor at: the device pixel ratio of the screen in the same place.
 double ScaleAt(const PixelRect& bounds, const QString& name)
 {
