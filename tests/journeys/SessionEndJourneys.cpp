@@ -72,6 +72,7 @@ TEST(SessionEnd, ASignalToEndQuitsInOrderOnceAndWritesWhatQuittingWrites)
         ::kill(pid_t(journey->ProcessId()), number);
         EXPECT_EQ(journey->WaitForExit(), 0);
         const QStringList log = journey->Log();
+        // One line: quitting waited for the work on the pool, and none of it held the end up.
         EXPECT_EQ(log.filter("quitting: "), QStringList{line}) << log.join('\n').toStdString();
         EXPECT_FALSE(data.StillHoldsTheCopy()) << "the features' stop actions did not run";
         EXPECT_TRUE(data.SettingsKept());

@@ -10,7 +10,9 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <csignal>
 
@@ -436,6 +438,12 @@ TEST(Terminal, SelectsCopiesAndPastesTextBeyondAsciiThroughTheClipboard)
     const QString other = QString::fromUtf8("Ünïcødé — 中文 ✓");
     QGuiApplication::clipboard()->setText(other);
     EXPECT_TRUE(pastesInto("pasted.txt", other)) << Shown(journey);
+    // A file manager's copy offers the files and their names as text: the names are pasted.
+    auto* files = new QMimeData;
+    files->setUrls({QUrl::fromLocalFile(QDir::homePath() + "/copied.txt")});
+    files->setText(QDir::homePath() + "/copied.txt");
+    QGuiApplication::clipboard()->setMimeData(files);
+    EXPECT_TRUE(pastesInto("named.txt", QDir::homePath() + "/copied.txt")) << Shown(journey);
     journey.Screenshot("pasted");
 }
 

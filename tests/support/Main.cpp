@@ -32,10 +32,10 @@ int main(int argc, char** argv)
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 #ifdef Q_OS_WIN
-    // Under Wine, once the drain above has ended the pool's threads all at once, the C++ runtime's unload at
-    // process exit now and then waits forever for a lock in the threads library (deleting its exception key),
-    // more often under load. The results are written and the application is gone, so the process ends here
-    // without unloading.
+    // Under Wine, the C++ runtime's unload at process exit was seen now and then to wait forever for a lock in
+    // the threads library (deleting its exception key) once the pool's threads had all ended at once, more
+    // often under load. The results are written and the application is gone, so the process ends here without
+    // unloading.
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);

@@ -2,7 +2,6 @@
 
 #include "VorleQuib.Ui/Animation/Animator.h"
 #include "VorleQuib.Ui/Animation/KeyFrames.h"
-#include "VorleQuib.Ui/Shapes/Outlines.h"
 
 #include "VorleQuib.Core/Basics/Numbers.h"
 
@@ -40,11 +39,6 @@ Brush White(double opacity)
 void ClipContinuous(Element& element, double radius)
 {
     element.SetClip(Clip::Continuous(radius));
-}
-
-QPainterPath ContinuousRoundedRect(double width, double height, double radius)
-{
-    return Outlines::ContinuousRect(QRectF(0, 0, width, height), radius);
 }
 
 QPainterPath RoundedPolygonOutline(std::span<const QPointF> points, double radius)

@@ -29,10 +29,6 @@ Brush White(double opacity);
 /// Clips the element to a continuous-corner rounded rectangle of its size, following every change of it.
 void ClipContinuous(Element& element, double radius);
 
-/// A closed rounded rectangle from (0, 0) whose corners flow into the edges; the radius is reduced until the
-/// corners fit into half the shorter side.
-QPainterPath ContinuousRoundedRect(double width, double height, double radius);
-
 /// The closed polygon through `points`, given clockwise on screen, with every corner rounded by `radius`.
 QPainterPath RoundedPolygonOutline(std::span<const QPointF> points, double radius);
 

@@ -9,6 +9,7 @@
 #include "VorleQuib.App/Settings/SettingsSections.h"
 #include "VorleQuib.App/Settings/Window/SettingsWindow.h"
 #include "VorleQuib.Core/Basics/AppPaths.h"
+#include "VorleQuib.Core/Basics/Background.h"
 #include "VorleQuib.Core/Basics/Enums.h"
 #include "VorleQuib.Core/Basics/Errors.h"
 #include "VorleQuib.Core/Basics/Log.h"
@@ -35,6 +36,9 @@ namespace {
 constexpr Seconds SaveDelay = 250ms;
 /// How long a copy reopened with administrator rights waits for the copy that reopened it to end.
 constexpr Seconds PreviousInstancePatience = 15s;
+/// How long quitting waits for the work still on the pool, such as a save, before the program ends without it:
+/// well within the time the uninstaller and the end of a session give the program.
+constexpr Seconds PoolPatience = 5s;
 
 } // namespace
 
@@ -200,6 +204,11 @@ void App::Quit()
         overlays_->Shutdown();
     trayIcon_.reset();
     MediaService::Instance().Stop();
+    // What the features' stop actions and the save just started on the pool, and any file still being written
+    // there, ends before the process does.
+    if (!Background::Drain(PoolPatience))
+        Log::Info("quitting: background work still running after {0} s, ending without it",
+                  PoolPatience.count());
     QCoreApplication::exit(0);
 }
 

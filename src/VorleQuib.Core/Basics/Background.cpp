@@ -2,13 +2,14 @@
 
 #include "VorleQuib.Core/Basics/Errors.h"
 #include "VorleQuib.Core/Basics/Log.h"
-#include "VorleQuib.Core/Basics/Numbers.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThreadPool>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace VorleQuib {
 namespace {
@@ -17,6 +18,21 @@ namespace {
 constexpr int PoolThreads = 32;
 
 std::atomic<std::int64_t> completed;
+
+/// The work started and not yet ended. Counted here rather than asked of the pool, whose own wait ends its
+/// threads, and under Wine a process whose pool threads all ended at once may hang as it unloads.
+struct Unfinished {
+    std::mutex Lock;
+    std::condition_variable Ended;
+    int Count = 0;
+};
+
+/// Never destroyed, like the pool, as work that outlasted a drain still counts itself out at the very end.
+Unfinished& Outstanding()
+{
+    static auto* outstanding = new Unfinished;
+    return *outstanding;
+}
 
 /// Never destroyed: the destructor would wait for work that hangs.
 QThreadPool& Pool()
@@ -27,6 +43,23 @@ QThreadPool& Pool()
         return *created;
     }();
     return pool;
+}
+
+/// Every piece of work goes to the pool through here, so that a drain sees it.
+void StartCounted(std::function<void()> work)
+{
+    Unfinished& outstanding = Outstanding();
+    {
+        const std::lock_guard lock(outstanding.Lock);
+        ++outstanding.Count;
+    }
+    Pool().start([work = std::move(work), &outstanding] {
+        work();
+        ++completed;
+        const std::lock_guard lock(outstanding.Lock);
+        if (--outstanding.Count == 0)
+            outstanding.Ended.notify_all();
+    });
 }
 
 /// The UI thread's half of a piece of work. As a child of the owner it takes the handlers along when that dies.
@@ -97,7 +130,7 @@ std::stop_source Detail::RunOnPool(QObject& owner, std::function<void(std::stop_
                                    std::function<void()> done, FailureHandler failed)
 {
     auto* pending = new PendingWork(owner, std::move(done), std::move(failed));
-    Pool().start(
+    StartCounted(
         [work = std::move(work), pending, ui = UiDispatcher(*pending), stop = pending->Stop.get_token()] {
             std::exception_ptr failure;
             try {
@@ -105,10 +138,14 @@ std::stop_source Detail::RunOnPool(QObject& owner, std::function<void(std::stop_
             } catch (...) {
                 failure = std::current_exception();
             }
-            ++completed;
             ui.Post([pending, failure] { pending->Finish(failure); });
         });
     return pending->Stop;
+}
+
+void Background::Start(std::function<void()> work)
+{
+    StartCounted([work = std::move(work)] { Guarded(QStringLiteral("background work failed: "), work); });
 }
 
 std::int64_t Background::CompletedCount()
@@ -118,7 +155,9 @@ std::int64_t Background::CompletedCount()
 
 bool Background::Drain(Seconds patience)
 {
-    return Pool().waitForDone(Saturate(Milliseconds(patience).count()));
+    Unfinished& outstanding = Outstanding();
+    std::unique_lock lock(outstanding.Lock);
+    return outstanding.Ended.wait_for(lock, patience, [&] { return outstanding.Count == 0; });
 }
 
 } // namespace VorleQuib

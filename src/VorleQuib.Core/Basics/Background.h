@@ -73,10 +73,15 @@ std::stop_source RunInBackground(QObject& owner, Work work, Done done, FailureHa
 
 namespace Background {
 
+/// Runs `work` on the pool with nothing to hand back, for work that belongs to no object on the UI thread.
+/// What it throws is logged.
+void Start(std::function<void()> work);
+
 /// How many pieces of work the pool has finished.
 std::int64_t CompletedCount();
 
-/// For the end of the program: waits for the work still running, and returns whether all of it ended.
+/// For the end of the program: waits up to `patience` for the work started on the pool, queued or running,
+/// and returns whether all of it ended. The pool's threads stay; nothing on the UI thread runs meanwhile.
 bool Drain(Seconds patience);
 
 } // namespace Background

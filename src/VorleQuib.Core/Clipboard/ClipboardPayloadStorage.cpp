@@ -1,12 +1,12 @@
 #include "VorleQuib.Core/Clipboard/ClipboardPayloadStorage.h"
 
+#include "VorleQuib.Core/Basics/Background.h"
 #include "VorleQuib.Core/Basics/Files.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QThreadPool>
 #include <QUrl>
 
 #include <condition_variable>
@@ -103,7 +103,7 @@ struct ClipboardPayloadStorage::Folders : std::enable_shared_from_this<Folders> 
     void StartRemoval(const QString& folder)
     {
         ++Removing;
-        QThreadPool::globalInstance()->start([self = shared_from_this(), folder] {
+        Background::Start([self = shared_from_this(), folder] {
             std::unique_lock lock(self->Mutex);
             // Taken into use since it was asked for: it goes when that use ends.
             if (self->InUse.contains(folder)) {
@@ -189,7 +189,7 @@ void ClipboardPayloadStorage::SweepStrays(const std::vector<ClipboardItemPtr>& k
     }
     const std::lock_guard lock(folders_->Mutex);
     ++folders_->Removing;
-    QThreadPool::globalInstance()->start([self = folders_, root = root_, named = std::move(named), before] {
+    Background::Start([self = folders_, root = root_, named = std::move(named), before] {
         const QFileInfoList folders =
             QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
         for (const QFileInfo& folder : folders) {

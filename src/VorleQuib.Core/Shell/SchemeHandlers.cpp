@@ -50,11 +50,6 @@ bool Names(QStringView text, QStringView type)
     return false;
 }
 
-bool Handles(QStringView desktopEntry, QStringView type)
-{
-    return Types(desktopEntry).contains(type);
-}
-
 QStringList Types(QStringView desktopEntry)
 {
     QStringList types;

@@ -26,10 +26,7 @@ QStringList Files(const Folders& folders);
 /// Whether one such file names a program for the type, in a section that associates it.
 bool Names(QStringView text, QStringView type);
 
-/// Whether a program's desktop entry lists the type among those it opens: the caches may be missing or stale.
-bool Handles(QStringView desktopEntry, QStringView type);
-
-/// The types that a program's desktop entry lists.
+/// The types that a program's desktop entry lists, for where the caches are missing or stale.
 QStringList Types(QStringView desktopEntry);
 
 /// The folders that hold the programs' desktop entries, the user's first.

@@ -36,6 +36,9 @@ struct ClipboardReadRules {
     std::function<bool(const ClipboardReading&)> Skip;
     /// Given whether a text was read: whether to read the image.
     std::function<bool(const ClipboardReading&, bool textRead)> WantsImage;
+    /// False: the copied files are not read, and a copy of files is read for its text as any other, which is
+    /// what a paste wants of a file manager's copy (it offers the files' names as text too).
+    bool ReadsFiles = true;
 };
 
 /// What the program puts on the clipboard, marked as its own copy.

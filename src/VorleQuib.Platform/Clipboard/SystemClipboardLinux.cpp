@@ -294,7 +294,8 @@ public:
                     return found->second;
             return std::nullopt;
         };
-        if (const auto uris = first({"text/uri-list", "x-special/gnome-copied-files"})) {
+        if (const auto uris =
+                rules.ReadsFiles ? first({"text/uri-list", "x-special/gnome-copied-files"}) : std::nullopt) {
             if (const auto data = reader.Convert(*uris))
                 reading.FilePaths = FilePathsOf(*data);
             if (!reading.FilePaths.isEmpty())

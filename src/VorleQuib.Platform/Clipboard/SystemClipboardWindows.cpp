@@ -199,7 +199,7 @@ private:
             reading.Skipped = true;
             return reading;
         }
-        if (formats.contains(QStringLiteral("cf_hdrop"))) {
+        if (rules.ReadsFiles && formats.contains(QStringLiteral("cf_hdrop"))) {
             if (HANDLE drop = GetClipboardData(CF_HDROP)) {
                 const auto files = static_cast<HDROP>(drop);
                 const UINT count = DragQueryFileW(files, 0xFFFFFFFF, nullptr, 0);

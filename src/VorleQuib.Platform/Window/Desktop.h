@@ -111,9 +111,6 @@ QScreen* ScreenOf(const QString& name, const PixelRect& bounds);
 /// The monitor that holds most of the window, or the nearest one; none when there are no monitors.
 std::optional<Monitor> MonitorOf(WindowHandle window);
 
-/// The monitor of a device name, as stored; none when it is not connected.
-std::optional<Monitor> MonitorNamed(const QString& deviceName);
-
 /// The monitor that a full-screen foreground application covers, or none. The program's own windows, the
 /// desktop and the shell's bars are never full-screen applications.
 std::optional<Monitor> FullscreenMonitor(std::span<const WindowHandle> ownWindows);

@@ -40,9 +40,6 @@ public:
     /// even when empty. Clicks elsewhere reach the windows below. On Windows this is the visible area as well.
     virtual void SetRegion(const PixelRect& a, const PixelRect& b = {}, const PixelRect& c = {}) = 0;
 
-    /// The whole window takes clicks again.
-    virtual void ClearRegion() = 0;
-
     /// The window's painted outline. Where translucent pixels cannot be shown (X11 without a compositor) the
     /// window is cut to it, and follows the compositor's coming and going; elsewhere this does nothing.
     virtual void SetOutline(const QRegion& outline) = 0;
@@ -56,8 +53,6 @@ public:
 
     /// The window's rectangle on the virtual screen.
     virtual PixelRect Bounds() const = 0;
-    /// Moves and sizes the window, keeping it topmost and without activating it.
-    virtual void SetBounds(const PixelRect& bounds) = 0;
 
 protected:
     explicit NativeWindow(Desktop::WindowHandle handle) : handle_(handle) {}

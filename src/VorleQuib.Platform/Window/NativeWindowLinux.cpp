@@ -110,14 +110,6 @@ public:
         ApplyRegion();
     }
 
-    void ClearRegion() override
-    {
-        if (!x_.Query(X11::Extension::Shape))
-            return;
-        region_.reset();
-        ApplyRegion();
-    }
-
     void SetOutline(const QRegion& outline) override
     {
         outline_ = outline;
@@ -134,18 +126,6 @@ public:
     void ObserveMessages(std::function<void(std::uint32_t, std::intptr_t)>) override {}
 
     PixelRect Bounds() const override { return Desktop::WindowRect(id_); }
-
-    void SetBounds(const PixelRect& bounds) override
-    {
-        const std::uint32_t values[] = {std::uint32_t(bounds.Left), std::uint32_t(bounds.Top),
-                                        std::uint32_t(std::max(bounds.Width(), 1)),
-                                        std::uint32_t(std::max(bounds.Height(), 1)), XCB_STACK_MODE_ABOVE};
-        xcb_configure_window(x_.Native(), id_,
-                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
-                                 XCB_CONFIG_WINDOW_HEIGHT | XCB_CONFIG_WINDOW_STACK_MODE,
-                             values);
-        x_.Flush();
-    }
 
 private:
     bool IsMapped() const

@@ -100,8 +100,6 @@ public:
             DeleteObject(region);
     }
 
-    void ClearRegion() override { SetWindowRgn(hwnd_, nullptr, TRUE); }
-
     /// Layered windows show their translucent pixels as such, and the region cuts them; nothing to do.
     void SetOutline(const QRegion&) override {}
 
@@ -118,12 +116,6 @@ public:
     }
 
     PixelRect Bounds() const override { return Desktop::WindowRect(Handle()); }
-
-    void SetBounds(const PixelRect& bounds) override
-    {
-        SetWindowPos(hwnd_, HWND_TOPMOST, bounds.Left, bounds.Top, bounds.Width(), bounds.Height(),
-                     SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-    }
 
 private:
     /// Tool window and topmost always; no-activate only while the overlay must leave the keyboard alone.

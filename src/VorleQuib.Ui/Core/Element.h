@@ -342,7 +342,6 @@ private:
 
     bool loaded_ = false;
     int pins_ = 0;
-    bool deletionScheduled_ = false;
 };
 
 /// Keeps an element alive while no parent holds it: a cached view that moves between parents, a preview.

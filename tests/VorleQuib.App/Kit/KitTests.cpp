@@ -8,6 +8,7 @@
 #include "VorleQuib.Ui/Core/ElementTree.h"
 #include "VorleQuib.Ui/Fixtures.h"
 #include "VorleQuib.Ui/Layout/StackPanel.h"
+#include "VorleQuib.Ui/Shapes/Outlines.h"
 
 #include "VorleQuib.Core/Diagnostics/FrameClock.h"
 
@@ -48,13 +49,13 @@ TEST(Visuals, WhiteAndRgbRoundTheirAlphaHalfToEven)
     EXPECT_EQ(WidgetParts::Rgb(0x123456, 1), QColor(0x12, 0x34, 0x56));
 }
 
-TEST(Visuals, ContinuousRadiusIsCutToWhatFitsTheShorterSide)
+TEST(Outlines, ContinuousRadiusIsCutToWhatFitsTheShorterSide)
 {
     // On a square of 40 every radius above 20 / 1.52866483 draws one shape, its corners meeting mid-edge.
-    const QPainterPath fitting = Visuals::ContinuousRoundedRect(40, 40, 13.09);
-    EXPECT_EQ(Visuals::ContinuousRoundedRect(40, 40, 14), fitting);
-    EXPECT_EQ(Visuals::ContinuousRoundedRect(40, 40, 500), fitting);
-    EXPECT_NE(Visuals::ContinuousRoundedRect(40, 40, 10), fitting);
+    const QPainterPath fitting = Outlines::ContinuousRect(QRectF(0, 0, 40, 40), 13.09);
+    EXPECT_EQ(Outlines::ContinuousRect(QRectF(0, 0, 40, 40), 14), fitting);
+    EXPECT_EQ(Outlines::ContinuousRect(QRectF(0, 0, 40, 40), 500), fitting);
+    EXPECT_NE(Outlines::ContinuousRect(QRectF(0, 0, 40, 40), 10), fitting);
     EXPECT_TRUE(Near(fitting.elementAt(0), QPointF(20, 0)));
     EXPECT_EQ(fitting.boundingRect(), QRectF(0, 0, 40, 40));
 }
@@ -69,7 +70,7 @@ TEST(Visuals, ClipContinuousFollowsTheElementsSizeAndIsEmptyBeforeIt)
     auto& root = element->Size(100, 50);
     Testing::MakeLive(tree, root, {300, 200});
     tree.UpdateLayout();
-    EXPECT_EQ(element->ClipPath(), Visuals::ContinuousRoundedRect(100, 50, 12));
+    EXPECT_EQ(element->ClipPath(), Outlines::ContinuousRect(QRectF(0, 0, 100, 50), 12));
     element->SetWidth(60);
     tree.UpdateLayout();
     EXPECT_EQ(element->ClipPath().boundingRect(), QRectF(0, 0, 60, 50));

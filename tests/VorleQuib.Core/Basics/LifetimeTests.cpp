@@ -5,6 +5,8 @@
 
 #include <QThread>
 
+#include <atomic>
+
 using namespace VorleQuib;
 
 TEST(Timer, IsNeverEarlyAndMayBeDestroyedByItsAction)
@@ -49,6 +51,35 @@ TEST(Background, NothingOutlivesItsOwner)
     const UiDispatcher dispatcher(*owner);
     owner.reset();
     dispatcher.Post([] { FAIL(); });
+    EXPECT_TRUE(Background::Drain(20s));
+    RunPendingEvents();
+}
+
+TEST(Background, ADrainWaitsForQueuedAndRunningWorkUpToItsBound)
+{
+    QObject owner;
+    std::atomic<int> finished = 0;
+    std::atomic<bool> released = false;
+    // More than the pool has threads, so that some are still queued when the drain starts.
+    const auto slowly = [&] {
+        QThread::msleep(20);
+        ++finished;
+    };
+    for (int i = 0; i < 40; ++i)
+        RunInBackground(owner, slowly, [] {});
+    Background::Start(slowly);
+    EXPECT_TRUE(Background::Drain(20s));
+    EXPECT_EQ(finished, 41);
+
+    // Work that does not end holds a drain only up to its bound, and a later one still sees it end.
+    Background::Start([&] {
+        while (!released)
+            QThread::msleep(1);
+    });
+    const Stopwatch clock;
+    EXPECT_FALSE(Background::Drain(100ms));
+    EXPECT_GE(clock.Elapsed(), 100ms);
+    released = true;
     EXPECT_TRUE(Background::Drain(20s));
     RunPendingEvents();
 }

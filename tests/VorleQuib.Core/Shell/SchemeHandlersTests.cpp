@@ -39,7 +39,8 @@ TEST(SchemeHandlers, ReadsTheTypesThatAProgramOpens)
         {"[Desktop Action New]\nMimeType=x-scheme-handler/mailto;\n", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SchemeHandlers::Handles(QString(c.entry), u"x-scheme-handler/mailto"), c.handles) << c.entry;
+        EXPECT_EQ(SchemeHandlers::Types(QString(c.entry)).contains(u"x-scheme-handler/mailto"), c.handles)
+            << c.entry;
 }
 
 TEST(SchemeHandlers, ReadsTheUsersListsBeforeTheSystems)

@@ -23,8 +23,6 @@ TEST(Desktop, ListsTheMonitorsWithOnePrimaryAndTheirScale)
     // The scale is the one that the framework draws the screen at.
     EXPECT_DOUBLE_EQ(primary.Scale, QGuiApplication::primaryScreen()->devicePixelRatio());
 
-    EXPECT_EQ(Desktop::MonitorNamed(primary.DeviceName.toLower()), primary);
-    EXPECT_EQ(Desktop::MonitorNamed("no such monitor"), std::nullopt);
     EXPECT_TRUE(primary.Bounds.Contains(Desktop::CursorPosition()) ||
                 std::ranges::any_of(
                     monitors, [](const auto& m) { return m.Bounds.Contains(Desktop::CursorPosition()); }));

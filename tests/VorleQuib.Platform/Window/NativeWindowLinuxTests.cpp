@@ -106,8 +106,6 @@ TEST_F(X11WindowFixture, TakesClicksOnlyInsideItsRegion)
         native->SetRegion(a, b, c);
         EXPECT_EQ(Shape(XCB_SHAPE_SK_INPUT), expected);
     }
-    native->ClearRegion();
-    EXPECT_EQ(Shape(XCB_SHAPE_SK_INPUT), Whole());
 }
 
 TEST_F(X11WindowFixture, IsCutToItsOutlineOnlyWithoutACompositor)
@@ -135,7 +133,7 @@ TEST_F(X11WindowFixture, MovesAndTakesTheKeyboard)
     window.show();
     ASSERT_TRUE(WaitUntil([&] { return window.isExposed(); }));
     EXPECT_TRUE(WaitUntil([&] { return Desktop::IsWindowVisible(native->Handle()); }));
-    native->SetBounds({20, 30, 420, 130});
+    window.setGeometry(20, 30, 400, 100);
     ASSERT_TRUE(WaitUntil([&] { return native->Bounds() == PixelRect{20, 30, 420, 130}; }));
 
     ASSERT_TRUE(native->TakeForeground());

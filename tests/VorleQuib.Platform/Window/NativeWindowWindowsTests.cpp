@@ -75,8 +75,6 @@ TEST_F(HwndFixture, TakesClicksOnlyInsideItsRegion)
         EXPECT_EQ(actualKind, kind) << testing::PrintToString(box);
         EXPECT_EQ(actualBox, box);
     }
-    native->ClearRegion();
-    EXPECT_EQ(Region().first, ERROR);
 }
 
 TEST_F(HwndFixture, MovesAndTakesTheForeground)
@@ -86,8 +84,8 @@ TEST_F(HwndFixture, MovesAndTakesTheForeground)
     window.show();
     ASSERT_TRUE(WaitUntil([&] { return window.isExposed(); }));
     EXPECT_TRUE(WaitUntil([&] { return Desktop::IsWindowVisible(native->Handle()); }));
-    native->SetBounds({20, 30, 420, 130});
-    EXPECT_EQ(native->Bounds(), (PixelRect{20, 30, 420, 130}));
+    window.setGeometry(20, 30, 400, 100);
+    ASSERT_TRUE(WaitUntil([&] { return native->Bounds() == PixelRect{20, 30, 420, 130}; }));
     EXPECT_NE(Styles() & WS_EX_TOPMOST, 0);
 
     EXPECT_TRUE(native->TakeForeground());

@@ -305,7 +305,7 @@ void TerminalView::Paste()
     // meanwhile. What went wrong with the clipboard is left unsaid, as nothing was pasted.
     ++pastesPending_;
     RunInBackground(
-        *this, [clipboard] { return clipboard->Read({}).Text.value_or(QString()); },
+        *this, [clipboard] { return clipboard->Read({.ReadsFiles = false}).Text.value_or(QString()); },
         [this](const QString& text) { EndPaste(text); }, [this](const std::exception&) { EndPaste({}); });
 }
 

@@ -667,11 +667,6 @@ QuibVideoTools FindToolsIn(const QString& folder)
 
 } // namespace
 
-QuibVideoTools FindTools()
-{
-    return FindToolsIn(ToolsFolder());
-}
-
 void FindToolsInBackground(QObject& owner, std::function<void(QuibVideoTools)> done)
 {
     RunInBackground(

@@ -106,9 +106,8 @@ const std::vector<QuibVideoHistoryItem>& History();
 /// "tools" in the data folder.
 QString ToolsFolder();
 QString ToolSearchPath();
-QuibVideoTools FindTools();
-/// FindTools on the thread pool, so that a folder on the search path that does not answer holds no window;
-/// `done` runs on the UI thread unless `owner` is gone by then.
+/// Finds the downloader's tools, on the thread pool, so that a folder on the search path that does not answer
+/// holds no window; `done` runs on the UI thread unless `owner` is gone by then.
 void FindToolsInBackground(QObject& owner, std::function<void(QuibVideoTools)> done);
 /// Installs the missing tools with the package manager, telling each package's id; `done` gets nothing, or
 /// the text to show when the package manager cannot run.

@@ -179,11 +179,6 @@ void Stop()
     Current().Owner.reset();
 }
 
-std::size_t WatcherCount()
-{
-    return Current().Watchers.size();
-}
-
 void Open(const std::vector<TrayEntry>& entries)
 {
     for (const TrayEntry& entry : entries) {

@@ -54,8 +54,5 @@ QStringList StorageItems(const QStringList& paths);
 /// failure is logged under `area` ("tray", "converter").
 void LoadThumbnail(const QString& path, Image& image, Element& fallback, int pixels, QString area = "tray");
 
-/// The folder watchers made so far (tests).
-std::size_t WatcherCount();
-
 } // namespace TrayService
 } // namespace VorleQuib

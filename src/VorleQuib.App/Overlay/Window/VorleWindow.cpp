@@ -12,7 +12,6 @@
 #include "VorleQuib.App/Overlay/Workspaces/WorkspaceSource.h"
 #include "VorleQuib.Core/Basics/Errors.h"
 #include "VorleQuib.Core/Basics/Log.h"
-#include "VorleQuib.Core/Basics/Numbers.h"
 #include "VorleQuib.Core/Diagnostics/WorkAudit.h"
 #include "VorleQuib.Core/Overlay/VorleController.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
@@ -88,13 +87,6 @@ public:
 private:
     QPointer<VorleWindow> window_;
 };
-
-PixelRect VorleWindow::WindowBounds(const Desktop::Monitor& display, double height)
-{
-    const std::int32_t pixels = Saturate<std::int32_t>(std::ceil(display.Scale * height));
-    return {display.Bounds.Left, display.Bounds.Top, display.Bounds.Right,
-            Saturate<std::int32_t>(double(display.Bounds.Top) + double(pixels))};
-}
 
 double VorleWindow::HeightFor(double bottom)
 {

@@ -60,8 +60,6 @@ public:
                 std::function<void()> quit);
     ~VorleWindow() override;
 
-    /// The window's rectangle in pixels on `display` for a height in DIP: the display's full width at its top.
-    static PixelRect WindowBounds(const Desktop::Monitor& display, double height = MinimumHeight);
     /// The height the window needs for a shape with its dock and shadow reaching `bottom` DIP down.
     static double HeightFor(double bottom);
 

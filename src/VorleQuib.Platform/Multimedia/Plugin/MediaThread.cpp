@@ -35,11 +35,6 @@ Thread* Started()
 
 } // namespace
 
-QObject& MediaThread::Context()
-{
-    return Started()->Context;
-}
-
 void MediaThread::RunHere(const std::function<void()>& work)
 {
     Thread* thread = Started();

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QObject>
-
 #include <exception>
 #include <functional>
 #include <optional>
@@ -14,9 +12,6 @@ namespace VorleQuib::Multimedia {
 /// application does.
 class MediaThread {
 public:
-    /// An object of the thread, to give new objects its affinity.
-    static QObject& Context();
-
     /// Runs `work` on the thread, waits for it and hands back its result or what it threw. On the thread
     /// itself, and once the thread has ended, `work` runs on the caller.
     template <class Work>

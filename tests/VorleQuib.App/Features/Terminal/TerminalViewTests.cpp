@@ -12,6 +12,8 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
+#include <QUrl>
 
 using namespace VorleQuib;
 using namespace VorleQuib::Testing;
@@ -133,6 +135,16 @@ TEST(TerminalView, PastesWhatTheClipboardHoldsWithoutWaitingForItOnTheUIThread)
     EXPECT_EQ(fixture.Written, "");
     ASSERT_TRUE(WaitUntil([&] { return !fixture.Written.isEmpty(); }));
     EXPECT_EQ(fixture.Written, "echo one\recho two;");
+
+    // A file manager's copy offers the files and, as text, their names: the names are pasted.
+    auto* files = new QMimeData();
+    files->setUrls({QUrl::fromLocalFile("/tmp/notes one.txt")});
+    files->setText("/tmp/notes one.txt");
+    QGuiApplication::clipboard()->setMimeData(files);
+    fixture.Written.clear();
+    fixture.Shown.Key(Qt::Key_V, "V", Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(WaitUntil([&] { return !fixture.Written.isEmpty(); }));
+    EXPECT_EQ(fixture.Written, "/tmp/notes one.txt");
 
     // An empty clipboard pastes nothing.
     QGuiApplication::clipboard()->clear();

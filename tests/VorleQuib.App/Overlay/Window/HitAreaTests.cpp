@@ -144,18 +144,6 @@ TEST(HitArea, WindowGrowsWhenTheShapeAndItsDockNeedMoreThanTheMinimum)
     EXPECT_EQ(VorleWindow::HeightFor(NAN), VorleWindow::MinimumHeight);
 }
 
-TEST(HitArea, WindowSpansTheDisplaysWidthAtItsTopEdge)
-{
-    Desktop::Monitor display;
-    display.Bounds = {1920, 0, 1920 + 2880, 1620};
-    display.Scale = 1.5;
-    EXPECT_EQ(VorleWindow::WindowBounds(display), (PixelRect{1920, 0, 4800, 744}));
-    display.Scale = NAN;
-    EXPECT_EQ(VorleWindow::WindowBounds(display).Height(), 0);
-    display.Scale = 1e12;
-    EXPECT_EQ(VorleWindow::WindowBounds(display).Bottom, std::numeric_limits<std::int32_t>::max());
-}
-
 TEST(MorphArea, KeepsThePointerOverWhileTheShapeNarrowsUntilItLeavesTheOldAreaOrEntersTheNewShape)
 {
     MorphArea morph;

@@ -448,6 +448,11 @@ TEST_F(VorleWindowTest, TallWorkspaceGrowsTheWindowAtOnceAndItShrinksOnlyOnceThe
     LogCapture log;
     const QWidget& native = window_->NativeHost();
     EXPECT_EQ(native.height(), int(VorleWindow::MinimumHeight));
+    // The window spans its display's width at the display's top edge.
+    const PixelRect display = window_->Monitor().Bounds;
+    const double scale = native.devicePixelRatioF();
+    EXPECT_EQ(native.geometry().topLeft(), QPoint(qRound(display.Left / scale), qRound(display.Top / scale)));
+    EXPECT_EQ(native.width(), qRound(display.Width() / scale));
 
     // The large terminal's shape and dock reach below the minimum height, and further while the spring
     // overshoots: the window covers all that the region takes in, from the first frame on.
