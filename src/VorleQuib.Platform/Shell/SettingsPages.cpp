@@ -1,4 +1,4 @@
-#include "VorleQuib.Core/Shell/SettingsPages.h"
+#include "VorleQuib.Platform/Shell/SettingsPages.h"
 
 namespace VorleQuib::SettingsPages {
 

@@ -1,4 +1,4 @@
-#include "VorleQuib.Core/Shell/SoundTheme.h"
+#include "VorleQuib.Platform/Shell/SoundTheme.h"
 
 #include <QDir>
 #include <QFileInfo>

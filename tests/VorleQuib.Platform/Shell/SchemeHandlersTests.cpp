@@ -1,4 +1,4 @@
-#include "VorleQuib.Core/Shell/SchemeHandlers.h"
+#include "VorleQuib.Platform/Shell/SchemeHandlers.h"
 #include "support/Support.h"
 
 #include <QDir>

@@ -6,7 +6,7 @@ using namespace VorleQuib;
 
 TEST(CodePages, DecodeLegacyTextForTheReaders)
 {
-    CodePages::Install();
+    DocumentReader::SetCodePageDecoder(CodePages::SystemDecoder());
     EXPECT_EQ(DocumentReader::DecodeCodePage("\xC0\xE1", 1251), QString::fromUtf8("Аб"));
     EXPECT_EQ(DocumentReader::DecodeCodePage("\x82\xA0", 932), QString::fromUtf8("あ"));
     EXPECT_EQ(DocumentReader::DecodeCodePage("\xC4\xE3", 936), QString::fromUtf8("你"));

@@ -1,4 +1,4 @@
-#include "VorleQuib.Core/Motion/VorleSprings.h"
+#include "VorleQuib.Core/Overlay/VorleSprings.h"
 
 namespace VorleQuib {
 

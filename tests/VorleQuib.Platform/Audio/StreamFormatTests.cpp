@@ -1,4 +1,4 @@
-#include "VorleQuib.Core/Audio/StreamFormat.h"
+#include "VorleQuib.Platform/Audio/StreamFormat.h"
 
 #include <gtest/gtest.h>
 

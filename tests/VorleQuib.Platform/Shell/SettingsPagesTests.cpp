@@ -1,4 +1,4 @@
-#include "VorleQuib.Core/Shell/SettingsPages.h"
+#include "VorleQuib.Platform/Shell/SettingsPages.h"
 #include "support/Support.h"
 
 using namespace VorleQuib;

@@ -1,4 +1,4 @@
-#include "VorleQuib.Core/Media/MediaAppLaunch.h"
+#include "VorleQuib.Platform/MediaSessions/MediaAppLaunch.h"
 
 namespace VorleQuib {
 

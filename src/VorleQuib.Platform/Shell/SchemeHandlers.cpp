@@ -1,4 +1,4 @@
-#include "VorleQuib.Core/Shell/SchemeHandlers.h"
+#include "VorleQuib.Platform/Shell/SchemeHandlers.h"
 
 #include "VorleQuib.Core/Basics/Background.h"
 #include "VorleQuib.Core/Basics/Log.h"
