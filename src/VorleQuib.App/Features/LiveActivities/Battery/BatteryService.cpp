@@ -1,4 +1,4 @@
-#include "VorleQuib.App/Features/Battery/BatteryService.h"
+#include "VorleQuib.App/Features/LiveActivities/Battery/BatteryService.h"
 
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/LiveActivities/ActiveLiveActivities.h"

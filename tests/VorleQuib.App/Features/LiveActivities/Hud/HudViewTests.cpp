@@ -1,4 +1,4 @@
-#include "VorleQuib.App/Features/Hud/HudView.h"
+#include "VorleQuib.App/Features/LiveActivities/Hud/HudView.h"
 
 #include "VorleQuib.Ui/Shapes/Shape.h"
 #include "VorleQuib.Ui/Text/FontIcon.h"

@@ -1,7 +1,7 @@
-#include "VorleQuib.App/Features/Battery/BatteryPresenter.h"
+#include "VorleQuib.App/Features/LiveActivities/Battery/BatteryPresenter.h"
 
-#include "VorleQuib.App/Features/Battery/BatteryGlyph.h"
-#include "VorleQuib.App/Features/Battery/BatteryService.h"
+#include "VorleQuib.App/Features/LiveActivities/Battery/BatteryGlyph.h"
+#include "VorleQuib.App/Features/LiveActivities/Battery/BatteryService.h"
 #include "VorleQuib.App/Features/LiveActivities/Visuals/ActivityVisuals.h"
 #include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Core/LiveActivities/ActivityWingLayout.h"

@@ -1,5 +1,5 @@
-#include "VorleQuib.App/Features/Battery/BatteryPresenter.h"
-#include "VorleQuib.App/Features/Battery/BatteryService.h"
+#include "VorleQuib.App/Features/LiveActivities/Battery/BatteryPresenter.h"
+#include "VorleQuib.App/Features/LiveActivities/Battery/BatteryService.h"
 
 #include "VorleQuib.Core/LiveActivities/ActiveLiveActivities.h"
 #include "VorleQuib.Core/LiveActivities/LiveActivitySettingsSource.h"

@@ -1,4 +1,4 @@
-#include "VorleQuib.App/Features/Hud/HudService.h"
+#include "VorleQuib.App/Features/LiveActivities/Hud/HudService.h"
 
 #include "VorleQuib.Core/LiveActivities/LiveActivitySettingsSource.h"
 #include "support/Pactl.h"

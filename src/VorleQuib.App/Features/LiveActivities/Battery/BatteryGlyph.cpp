@@ -1,4 +1,4 @@
-#include "VorleQuib.App/Features/Battery/BatteryGlyph.h"
+#include "VorleQuib.App/Features/LiveActivities/Battery/BatteryGlyph.h"
 
 #include "VorleQuib.App/Features/LiveActivities/Visuals/ActivityVisuals.h"
 #include "VorleQuib.Ui/Layout/Border.h"

@@ -1,4 +1,4 @@
-#include "VorleQuib.App/Features/Hud/HudService.h"
+#include "VorleQuib.App/Features/LiveActivities/Hud/HudService.h"
 
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Hud/HudKeyLogic.h"

@@ -1,4 +1,4 @@
-#include "VorleQuib.App/Features/Hud/HudView.h"
+#include "VorleQuib.App/Features/LiveActivities/Hud/HudView.h"
 
 #include "VorleQuib.App/Features/LiveActivities/Visuals/ActivityVisuals.h"
 #include "VorleQuib.App/Kit/Visuals.h"
