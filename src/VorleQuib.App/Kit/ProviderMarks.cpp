@@ -1,4 +1,4 @@
-#include "VorleQuib.App/Features/AIUsage/ProviderMarks.h"
+#include "VorleQuib.App/Kit/ProviderMarks.h"
 
 #include "VorleQuib.App/Kit/Visuals.h"
 #include "VorleQuib.Core/Basics/AppPaths.h"
