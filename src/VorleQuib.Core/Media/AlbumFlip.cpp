@@ -1,4 +1,4 @@
-#include "VorleQuib.Core/Motion/AlbumFlip.h"
+#include "VorleQuib.Core/Media/AlbumFlip.h"
 
 namespace VorleQuib {
 

@@ -1,4 +1,4 @@
-#include "VorleQuib.Core/Motion/QuibReveal.h"
+#include "VorleQuib.Core/Overlay/QuibReveal.h"
 
 #include <algorithm>
 
