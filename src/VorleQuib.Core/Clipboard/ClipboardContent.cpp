@@ -9,18 +9,6 @@ namespace VorleQuib {
 
 namespace ClipboardText {
 
-ClipboardSource SourceOfProcess(const ClipboardProcess& process)
-{
-    const QString path =
-        !process.ImagePath.trimmed().isEmpty() ? process.ImagePath : process.ProcessName.trimmed();
-    if (path.isEmpty())
-        return {};
-    QString name = FileNameOf(path);
-    if (name.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive))
-        name.chop(4);
-    return {name, path};
-}
-
 QString Preview(const QString& text, int maximum)
 {
     if (text.size() <= maximum)
@@ -196,16 +184,6 @@ ClipboardDraft MakeImageDraft(const QByteArray& png, const QString& title, const
     return draft;
 }
 
-QString FileNameOf(const QString& path)
-{
-    qsizetype end = path.size();
-    while (end > 0 && (path[end - 1] == u'\\' || path[end - 1] == u'/'))
-        --end;
-    const QString trimmed = path.left(end);
-    const qsizetype slash = std::max(trimmed.lastIndexOf(u'\\'), trimmed.lastIndexOf(u'/'));
-    return slash < 0 ? trimmed : trimmed.mid(slash + 1);
-}
-
 namespace {
 
 // Windows opens a device for these stems, with any extension.
@@ -267,23 +245,6 @@ bool CapturesImage(const QStringList& names, const QStringList& imageFormats, bo
     if (textRead && text >= 0)
         return image < text;
     return true;
-}
-
-QString RuleNameOfTarget(const QString& target)
-{
-    const QString lower = target.toLower();
-    if (lower == u"utf8_string" || lower == u"string" || lower == u"text" || lower == u"compound_text" ||
-        lower.startsWith(u"text/plain"))
-        return QStringLiteral("CF_UNICODETEXT");
-    if (lower.startsWith(u"text/html"))
-        return QStringLiteral("HTML Format");
-    if (lower == u"text/rtf" || lower == u"text/richtext" || lower == u"application/rtf")
-        return QStringLiteral("Rich Text Format");
-    if (lower == u"image/bmp" || lower == u"image/x-bmp")
-        return QStringLiteral("CF_DIB");
-    if (lower == u"image/tiff")
-        return QStringLiteral("CF_TIFF");
-    return target;
 }
 
 } // namespace ClipboardFormatPriority

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VorleQuib.Core/Basics/ClipboardRecords.h"
 #include "VorleQuib.Core/Basics/Files.h"
 #include "VorleQuib.Core/Basics/Guid.h"
 #include "VorleQuib.Core/Basics/Time.h"
@@ -34,26 +35,8 @@ struct ClipboardDraft {
     Instant CapturedAt{};
 };
 
-/// Who put the content on the clipboard; nothing where it cannot be told.
-struct ClipboardSource {
-    std::optional<QString> Application;
-    std::optional<QString> ExecutablePath;
-};
-
-/// What the system says of the program that owns the clipboard. Either may be empty: a program of another user
-/// or with higher rights may hide its executable, while the process list still names it.
-struct ClipboardProcess {
-    QString ImagePath;
-    QString ProcessName;
-};
-
 /// Classifying, titling, hashing and naming clipboard content.
 namespace ClipboardText {
-
-/// The executable's path when it is known, else the process's name, so that the ignore list still applies to a
-/// program that cannot be looked into; nothing when neither is known. The application is the file name without
-/// ".exe".
-ClipboardSource SourceOfProcess(const ClipboardProcess& process);
 
 /// The text, or its first `maximum` characters and "…" (a surrogate pair is never split).
 QString Preview(const QString& text, int maximum);
@@ -93,8 +76,6 @@ ClipboardDraft MakeFileDraft(const QStringList& paths, std::int64_t totalBytes, 
                              const DraftSource& source);
 ClipboardDraft MakeImageDraft(const QByteArray& png, const QString& title, const DraftSource& source);
 
-/// The last path component, trailing separators ignored.
-QString FileNameOf(const QString& path);
 /// Without characters that a file name cannot hold, trailing dots and blanks; `fallback` for nothing left.
 /// Enough for a name that is given a prefix ("01-con.txt" names no device).
 QString CleanFileName(const QString& name, const QString& fallback);
@@ -114,23 +95,11 @@ int IndexOfFirst(const QStringList& names, const QStringList& set);
 /// Whether the image is recorded rather than the text: it is, unless a text was read and a text format comes
 /// before the first image format.
 bool CapturesImage(const QStringList& names, const QStringList& imageFormats, bool textRead);
-/// The name the rules know an X selection target by: "UTF8_STRING" is "CF_UNICODETEXT", "text/html" is
-/// "HTML Format"; others unchanged.
-QString RuleNameOfTarget(const QString& target);
 
 } // namespace ClipboardFormatPriority
 
 /// Content that is never recorded.
 namespace ClipboardPrivacy {
-
-/// The program's own copies carry it with the value "1".
-inline const QString OwnMarkerFormat = QStringLiteral("VorleQuib.ClipboardCard");
-/// Its presence conceals the content.
-inline const QString ExcludeFormat = QStringLiteral("ExcludeClipboardContentFromMonitorProcessing");
-/// A 32-bit flag; 0 conceals the content.
-inline const QString HistoryFlagFormat = QStringLiteral("CanIncludeInClipboardHistory");
-/// Password managers on Linux mark their copies with it.
-inline const QString PasswordHintFormat = QStringLiteral("x-kde-passwordManagerHint");
 
 /// `flag` is the history flag's value when the format is offered.
 bool ShouldSkip(const QStringList& formats, std::optional<std::uint32_t> flag,

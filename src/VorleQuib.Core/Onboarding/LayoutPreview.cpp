@@ -1,7 +1,7 @@
 #include "VorleQuib.Core/Onboarding/LayoutPreview.h"
 
-#include "VorleQuib.Core/Motion/VorleSprings.h"
 #include "VorleQuib.Core/Overlay/VorleLayout.h"
+#include "VorleQuib.Core/Overlay/VorleSprings.h"
 
 #include <algorithm>
 #include <cmath>

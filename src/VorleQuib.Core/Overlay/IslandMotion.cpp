@@ -1,6 +1,6 @@
 #include "VorleQuib.Core/Overlay/IslandMotion.h"
 
-#include "VorleQuib.Core/Motion/VorleSprings.h"
+#include "VorleQuib.Core/Overlay/VorleSprings.h"
 
 namespace VorleQuib {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "VorleQuib.Core/Motion/Motion.h"
-#include "VorleQuib.Core/Motion/QuibReveal.h"
+#include "VorleQuib.Core/Overlay/QuibReveal.h"
 
 #include <optional>
 

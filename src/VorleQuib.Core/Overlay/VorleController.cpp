@@ -1,10 +1,10 @@
 #include "VorleQuib.Core/Overlay/VorleController.h"
 
-#include "VorleQuib.Core/Motion/VorleSprings.h"
 #include "VorleQuib.Core/Overlay/DefaultWorkspaces.h"
 #include "VorleQuib.Core/Overlay/DockLayout.h"
 #include "VorleQuib.Core/Overlay/IslandMotion.h"
 #include "VorleQuib.Core/Overlay/VorleLayout.h"
+#include "VorleQuib.Core/Overlay/VorleSprings.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 #include "VorleQuib.Core/Basics/Background.h"
 #include "VorleQuib.Core/Basics/Errors.h"
 #include "VorleQuib.Core/Basics/Log.h"
-#include "VorleQuib.Core/Shell/SoundTheme.h"
 #include "VorleQuib.Platform/Shell/ShellOpen.h"
+#include "VorleQuib.Platform/Shell/SoundTheme.h"
 #include "VorleQuib.Platform/SoundFile/SoundFile.h"
 #include "VorleQuib.Platform/X11/XSettings.h"
 

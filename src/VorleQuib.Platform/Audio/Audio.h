@@ -1,7 +1,7 @@
 #pragma once
 
-#include "VorleQuib.Core/Audio/StreamFormat.h"
 #include "VorleQuib.Core/Basics/Errors.h"
+#include "VorleQuib.Platform/Audio/StreamFormat.h"
 
 #include <QString>
 

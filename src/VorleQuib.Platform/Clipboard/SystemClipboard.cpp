@@ -66,4 +66,21 @@ std::unique_ptr<QMimeData> SystemClipboard::MimeDataOf(const ClipboardWrite& con
     return mime;
 }
 
+QString SystemClipboard::RuleNameOfTarget(const QString& target)
+{
+    const QString lower = target.toLower();
+    if (lower == u"utf8_string" || lower == u"string" || lower == u"text" || lower == u"compound_text" ||
+        lower.startsWith(u"text/plain"))
+        return QStringLiteral("CF_UNICODETEXT");
+    if (lower.startsWith(u"text/html"))
+        return QStringLiteral("HTML Format");
+    if (lower == u"text/rtf" || lower == u"text/richtext" || lower == u"application/rtf")
+        return QStringLiteral("Rich Text Format");
+    if (lower == u"image/bmp" || lower == u"image/x-bmp")
+        return QStringLiteral("CF_DIB");
+    if (lower == u"image/tiff")
+        return QStringLiteral("CF_TIFF");
+    return target;
+}
+
 } // namespace VorleQuib

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "VorleQuib.Core/Clipboard/ClipboardContent.h"
+#include "VorleQuib.Core/Basics/ClipboardRecords.h"
+#include "VorleQuib.Core/Basics/Errors.h"
 
 #include <QImage>
 #include <QObject>
@@ -17,7 +18,8 @@ struct ClipboardReading {
     /// The formats in the order the clipboard lists them: the system's own names ("CF_UNICODETEXT", "PNG" on
     /// Windows; the selection's targets, "UTF8_STRING", "image/png", on Linux).
     QStringList Formats;
-    /// The formats as the image-or-text rule names them (ClipboardFormatPriority).
+    /// The formats as the image-or-text rule names them: the names of Windows, also for the selection's
+    /// targets.
     QStringList RuleNames;
     ClipboardSource Source;
     /// The value of "CanIncludeInClipboardHistory" when the copy offers it; 0 when it cannot be read.
@@ -84,6 +86,9 @@ public:
     static bool IgnoresExeSuffix();
     /// A picture as the history keeps it: a PNG file of premultiplied pixels. None for a null image.
     static std::optional<QByteArray> PngOf(const QImage& image);
+    /// The name the rules know an X selection target by: "UTF8_STRING" is "CF_UNICODETEXT", "text/html" is
+    /// "HTML Format"; others unchanged.
+    static QString RuleNameOfTarget(const QString& target);
 
 protected:
     /// The content with the program's marker. Throws ClipboardReadError.

@@ -271,7 +271,7 @@ public:
                 name == u"SAVE_TARGETS")
                 continue;
             reading.Formats.push_back(name);
-            reading.RuleNames.push_back(ClipboardFormatPriority::RuleNameOfTarget(name));
+            reading.RuleNames.push_back(SystemClipboard::RuleNameOfTarget(name));
             atoms.emplace(name, list[i]);
         }
         reading.Source = SourceApp(reader, owner);

@@ -3,6 +3,9 @@
 namespace VorleQuib {
 
 // Qt's named decoders (ICU) know the legacy code pages here, and the readers use them by default.
-void CodePages::Install() {}
+CodePages::Decoder CodePages::SystemDecoder()
+{
+    return {};
+}
 
 } // namespace VorleQuib

@@ -1,14 +1,12 @@
 #include "VorleQuib.Platform/CodePages/CodePages.h"
 
-#include "VorleQuib.Core/Documents/DocumentReader.h"
-
 #include <windows.h>
 
 namespace VorleQuib {
 
-void CodePages::Install()
+CodePages::Decoder CodePages::SystemDecoder()
 {
-    DocumentReader::SetCodePageDecoder([](const QByteArray& bytes, int codePage) -> std::optional<QString> {
+    return [](const QByteArray& bytes, int codePage) -> std::optional<QString> {
         if (codePage <= 0 || !IsValidCodePage(UINT(codePage)))
             return std::nullopt;
         if (bytes.isEmpty())
@@ -21,7 +19,7 @@ void CodePages::Install()
         MultiByteToWideChar(UINT(codePage), 0, bytes.constData(), int(bytes.size()),
                             reinterpret_cast<wchar_t*>(text.data()), length);
         return text;
-    });
+    };
 }
 
 } // namespace VorleQuib

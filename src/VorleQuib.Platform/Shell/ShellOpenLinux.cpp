@@ -1,7 +1,7 @@
 #include "VorleQuib.Platform/Shell/ShellOpen.h"
 
-#include "VorleQuib.Core/Shell/SchemeHandlers.h"
-#include "VorleQuib.Core/Shell/SettingsPages.h"
+#include "VorleQuib.Platform/Shell/SchemeHandlers.h"
+#include "VorleQuib.Platform/Shell/SettingsPages.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,3 @@
-#include "VorleQuib.Core/Media/MediaAppLaunch.h"
 #include "VorleQuib.Core/Media/MediaProgress.h"
 #include "VorleQuib.Core/Media/MediaSessionPicker.h"
 #include "VorleQuib.Core/Media/MediaTrack.h"
@@ -154,14 +153,4 @@ TEST(MusicLayout, SizesTheViews)
     EXPECT_EQ(MusicLayout::MixerListHeight(5, false), 4 * 36);
     EXPECT_EQ(MusicLayout::ProgressBarHeight(true, true), 7);
     EXPECT_EQ(MusicLayout::ProgressBarHeight(false, false), 8);
-}
-
-TEST(MediaAppLaunch, RefusesIdsThatCouldChangeTheCommand)
-{
-    EXPECT_EQ(MediaAppLaunch::AppsFolderArgument("Vendor.Player_1a2b!App"),
-              QString("shell:AppsFolder\\Vendor.Player_1a2b!App"));
-    for (const char* id : {"", "a\" /c calc", "a,b", "a\nb", "a\tb"})
-        EXPECT_EQ(MediaAppLaunch::AppsFolderArgument(id), std::nullopt) << id;
-    EXPECT_EQ(MediaAppLaunch::ProcessName("C:\\Apps\\Player.EXE"), QString("Player"));
-    EXPECT_EQ(MediaAppLaunch::ProcessName("Vendor.Player!App"), std::nullopt);
 }

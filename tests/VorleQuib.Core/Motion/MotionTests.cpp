@@ -1,7 +1,4 @@
-#include "VorleQuib.Core/Motion/AlbumFlip.h"
 #include "VorleQuib.Core/Motion/AnimatedValue.h"
-#include "VorleQuib.Core/Motion/QuibReveal.h"
-#include "VorleQuib.Core/Motion/VorleSprings.h"
 #include "support/Support.h"
 
 using namespace VorleQuib;
@@ -117,89 +114,4 @@ TEST(AnimatedValue, ALongFrameStaysStable)
     EXPECT_LT(std::abs(value.Value()), 3);
     RunToRest(value);
     EXPECT_EQ(value.Value(), 1);
-}
-
-TEST(VorleSprings, FollowTheSettings)
-{
-    const GeneralSettings standard;
-    const GeneralSettings slowest{.VorleOpenSpeed = VorleOpenSpeed::Slowest};
-    const GeneralSettings translucent{.Transluscent = true, .VorleOpenSpeed = VorleOpenSpeed::Slower};
-    const struct {
-        Motion motion;
-        SpringMotion expected;
-    } cases[] = {
-        {VorleSprings::Open(standard, false), {0.5, 0.625}},
-        {VorleSprings::Open(slowest, false), {0.5 / 0.65, 0.625}},
-        {VorleSprings::Open(translucent, false), {0.48 / 0.8, 0.88}},
-        {VorleSprings::Close(slowest, false), {0.4 / 0.65, 1.0}},
-        {VorleSprings::Close(translucent, false), {0.4 / 0.8, 0.95}},
-        {VorleSprings::HoverPop(slowest, false), {0.4, 0.45}},
-        {VorleSprings::HoverPop(translucent, false), {0.58, 0.68}},
-        {VorleSprings::HoverOut(slowest, false), {0.4 / 0.65, 1.0}},
-        {VorleSprings::HoverOut(translucent, false), {0.58, 1.0}},
-        {VorleSprings::Intense(false), {0.5, 0.55}},
-        {VorleSprings::HandleHeight(false), {0.5, 0.75}},
-        {VorleSprings::LiveActivityResize(standard, false), {0.5, 0.85}},
-        {VorleSprings::LiveActivityResize(translucent, false), {0.5, 0.8}},
-    };
-    for (const auto& [motion, expected] : cases) {
-        const auto& spring = std::get<SpringMotion>(motion);
-        EXPECT_DOUBLE_EQ(spring.Response, expected.Response) << ToString(motion);
-        EXPECT_DOUBLE_EQ(spring.DampingFraction, expected.DampingFraction) << ToString(motion);
-    }
-    for (const Motion& reduced :
-         {VorleSprings::Open(slowest, true), VorleSprings::HoverOut(standard, true),
-          VorleSprings::Intense(true), VorleSprings::LiveActivityResize(standard, true)})
-        EXPECT_EQ(reduced, Motion(EaseInOutMotion{0.2}));
-}
-
-TEST(QuibReveal, ShowsOpaqueContentLateAndTranslucentContentEarly)
-{
-    EXPECT_EQ(QuibReveal::Smoothstep(-1), 0);
-    EXPECT_EQ(QuibReveal::Smoothstep(0.5), 0.5);
-    EXPECT_EQ(QuibReveal::Smoothstep(2), 1);
-
-    const struct {
-        double progress;
-        bool translucent;
-        bool reduce;
-        QuibRevealState expected;
-    } cases[] = {
-        {0.7, false, false, {0, 0.96, 0, 8}}, {0.89, false, false, {0.5, 0.98, 0, 4}},
-        {1, false, false, {1, 1, 0, 0}},      {0.89, false, true, {0.5, 1, 0, 0}},
-        {0.3, true, false, {0, 0.94, 8, 12}}, {0.625, true, false, {0.5, 0.97, 4, 12}},
-        {0.625, true, true, {0.5, 1, 0, 0}},  {1, true, false, {1, 1, 0, 0}},
-    };
-    for (const auto& [progress, translucent, reduce, expected] : cases) {
-        const QuibRevealState state = QuibReveal::Compute(progress, translucent, reduce);
-        EXPECT_NEAR(state.Opacity, expected.Opacity, 1e-9) << progress << translucent << reduce;
-        EXPECT_NEAR(state.Scale, expected.Scale, 1e-9) << progress << translucent << reduce;
-        EXPECT_NEAR(state.Offset, expected.Offset, 1e-9) << progress << translucent << reduce;
-        EXPECT_NEAR(state.Blur, expected.Blur, 1e-9) << progress << translucent << reduce;
-    }
-}
-
-TEST(AlbumFlip, TurnsOverOnceBetweenKnownAlbums)
-{
-    EXPECT_FALSE(AlbumFlip::ShouldFlip("Unknown Album", "X"));
-    EXPECT_TRUE(AlbumFlip::ShouldFlip("X", "Unknown Album"));
-    EXPECT_FALSE(AlbumFlip::ShouldFlip("", "X"));
-    EXPECT_FALSE(AlbumFlip::ShouldFlip("X", "X"));
-
-    AlbumFlip flip;
-    EXPECT_EQ(flip.Angle(), 0);
-    EXPECT_FALSE(flip.Step(1.0 / 60));
-    flip.Start();
-    EXPECT_TRUE(flip.Step(0.05));
-    const double early = flip.Angle();
-    EXPECT_GT(early, 0);
-    EXPECT_LT(early, 180);
-    // After the turn-over the new art comes in from the far side, toward 0.
-    EXPECT_TRUE(flip.Step(0.06));
-    EXPECT_LT(flip.Angle(), 0);
-    int frames = 0;
-    while (flip.Step(1.0 / 60))
-        ++frames;
-    EXPECT_LT(frames, 200);
-    EXPECT_EQ(flip.Angle(), 0);
 }

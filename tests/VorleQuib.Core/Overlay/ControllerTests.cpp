@@ -1,6 +1,6 @@
-#include "VorleQuib.Core/Motion/VorleSprings.h"
 #include "VorleQuib.Core/Overlay/VorleController.h"
 #include "VorleQuib.Core/Overlay/VorleLayout.h"
+#include "VorleQuib.Core/Overlay/VorleSprings.h"
 #include "support/Support.h"
 
 using namespace VorleQuib;

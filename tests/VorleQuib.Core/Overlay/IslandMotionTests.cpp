@@ -1,5 +1,5 @@
-#include "VorleQuib.Core/Motion/VorleSprings.h"
 #include "VorleQuib.Core/Overlay/IslandMotion.h"
+#include "VorleQuib.Core/Overlay/VorleSprings.h"
 #include "support/Support.h"
 
 using namespace VorleQuib;

@@ -114,9 +114,9 @@ TEST(SystemClipboard, MarksItsOwnCopiesAndReadsNoMoreOfSkippedOnes)
     const auto clipboard = Written("copied back");
     ASSERT_TRUE(clipboard);
     ClipboardReadRules rules = ReadEverything();
+    // The history's rules skip a copy that carries the marker.
     rules.Skip = [](const ClipboardReading& reading) {
-        return ClipboardPrivacy::ShouldSkip(reading.Formats, reading.HistoryFlag, reading.Source.ExecutablePath,
-                                            ClipboardSettings{}, SystemClipboard::IgnoresExeSuffix());
+        return reading.Formats.contains(ClipboardPrivacy::OwnMarkerFormat);
     };
     const ClipboardReading reading = ReadWhileServing(*clipboard, rules);
     EXPECT_TRUE(reading.Formats.contains(ClipboardPrivacy::OwnMarkerFormat))

@@ -1,7 +1,7 @@
 // The volume and brightness indicator's views in both looks, each on a closed shape of its own, for looking at
 // what they draw on each system. Usage: HudStage
 
-#include "VorleQuib.App/Features/Hud/HudView.h"
+#include "VorleQuib.App/Features/LiveActivities/Hud/HudView.h"
 #include "VorleQuib.Core/Basics/AppPaths.h"
 #include "VorleQuib.Ui/Core/AccessibleElementList.h"
 #include "VorleQuib.Ui/Layout/Border.h"

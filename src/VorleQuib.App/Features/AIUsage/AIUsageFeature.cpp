@@ -2,8 +2,8 @@
 
 #include "VorleQuib.App/Features/AIUsage/AIUsageService.h"
 #include "VorleQuib.App/Features/AIUsage/AIUsageWidget.h"
-#include "VorleQuib.App/Features/AIUsage/ProviderMarks.h"
 #include "VorleQuib.App/Host/FeatureHost.h"
+#include "VorleQuib.App/Kit/ProviderMarks.h"
 #include "VorleQuib.App/Kit/Visuals.h"
 #include "VorleQuib.App/Settings/Kit/PopupButton.h"
 #include "VorleQuib.App/Settings/Kit/Segmented.h"
@@ -111,6 +111,11 @@ void AIUsageFeature::Register(FeatureHost& host)
         QuibWidgetId::AiUsage, [](const SettingsContext& context, const std::function<void(Element*)>& add) {
             add(SettingsCard(context));
         });
+    // The agents' pane ends with the same card, under a title of its own.
+    host.ExtraCards.emplace_back(SettingsSection::Agents, [](const SettingsContext& context) {
+        return std::vector<Element*>{
+            SettingsCard(context, Strings::Get("AIUsageWidgetCard"), Strings::Get("AIUsageWidgetCardInfo"))};
+    });
     host.Commands.insert_or_assign(QStringLiteral("aiusage.refresh"), [] { AIUsageService::RefreshAll(true); });
     host.Started.push_back([] { AIUsageService::Start(); });
 }

@@ -2,8 +2,8 @@
 
 #include "VorleQuib.App/Features/AIUsage/AIUsageDetailPanel.h"
 #include "VorleQuib.App/Features/AIUsage/AIUsageService.h"
-#include "VorleQuib.App/Features/AIUsage/ProviderMarks.h"
 #include "VorleQuib.App/Features/AIUsage/UsageUI.h"
+#include "VorleQuib.App/Kit/ProviderMarks.h"
 #include "VorleQuib.App/Kit/Visuals.h"
 #include "VorleQuib.App/Overlay/IVorleHost.h"
 #include "VorleQuib.App/Settings/SettingsTheme.h"

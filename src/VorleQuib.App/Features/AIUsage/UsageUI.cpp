@@ -1,6 +1,6 @@
 #include "VorleQuib.App/Features/AIUsage/UsageUI.h"
 
-#include "VorleQuib.App/Features/AIUsage/ProviderMarks.h"
+#include "VorleQuib.App/Kit/ProviderMarks.h"
 #include "VorleQuib.App/Kit/Visuals.h"
 #include "VorleQuib.App/Settings/SettingsTheme.h"
 #include "VorleQuib.Core/AIUsage/AIUsageModel.h"

@@ -1,9 +1,9 @@
 #include "VorleQuib.App/Features/Agents/AgentActivityLayout.h"
 
-#include "VorleQuib.App/Features/AIUsage/ProviderMarks.h"
 #include "VorleQuib.App/Features/Agents/AgentVisuals.h"
 #include "VorleQuib.App/Features/Agents/AgentsService.h"
 #include "VorleQuib.App/Features/LiveActivities/LiveActivityCenter.h"
+#include "VorleQuib.App/Kit/ProviderMarks.h"
 #include "VorleQuib.App/Kit/Visuals.h"
 #include "VorleQuib.App/Overlay/IVorleHost.h"
 #include "VorleQuib.Core/Agents/AgentSessionStore.h"

@@ -1,7 +1,7 @@
 #include "VorleQuib.App/Features/Agents/AgentVisuals.h"
 
-#include "VorleQuib.App/Features/AIUsage/ProviderMarks.h"
 #include "VorleQuib.App/Features/LiveActivities/Visuals/ActivityVisuals.h"
+#include "VorleQuib.App/Kit/ProviderMarks.h"
 #include "VorleQuib.App/Kit/Visuals.h"
 #include "VorleQuib.Ui/Animation/CubicBezier.h"
 #include "VorleQuib.Ui/Controls/SpinClock.h"

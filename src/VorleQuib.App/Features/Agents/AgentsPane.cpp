@@ -1,6 +1,5 @@
 #include "VorleQuib.App/Features/Agents/AgentsFeature.h"
 
-#include "VorleQuib.App/Features/AIUsage/AIUsageFeature.h"
 #include "VorleQuib.App/Features/Agents/AgentsService.h"
 #include "VorleQuib.App/Settings/Kit/MacSwitch.h"
 #include "VorleQuib.App/Settings/Kit/SettingsUI.h"
@@ -169,10 +168,8 @@ std::vector<Element*> AgentsFeature::Pane(const SettingsContext& context)
         });
         dim(on);
     });
-    // The meters' card is not the agents' to dim.
-    Element* usageCard = AIUsageFeature::SettingsCard(context, Strings::Get("AIUsageWidgetCard"),
-                                                      Strings::Get("AIUsageWidgetCardInfo"));
-    return {agentsCard, codingCard, overlayCard, usageCard};
+    // The meters' card follows (the AI usage feature adds it), and it is not the agents' to dim.
+    return {agentsCard, codingCard, overlayCard};
 }
 
 } // namespace VorleQuib

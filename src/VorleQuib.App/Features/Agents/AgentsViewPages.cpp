@@ -1,9 +1,9 @@
 #include "VorleQuib.App/Features/Agents/AgentsView.h"
 
 #include "VorleQuib.App/Features/AIUsage/AIUsageService.h"
-#include "VorleQuib.App/Features/AIUsage/ProviderMarks.h"
 #include "VorleQuib.App/Features/Agents/AgentVisuals.h"
 #include "VorleQuib.App/Features/Agents/AgentsService.h"
+#include "VorleQuib.App/Kit/ProviderMarks.h"
 #include "VorleQuib.App/Kit/Visuals.h"
 #include "VorleQuib.Core/Agents/AgentSessionStore.h"
 #include "VorleQuib.Core/Agents/AgentText.h"

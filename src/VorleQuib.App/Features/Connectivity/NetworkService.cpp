@@ -1,6 +1,6 @@
 #include "VorleQuib.App/Features/Connectivity/NetworkService.h"
 
-#include "VorleQuib.App/Features/Pulse/PulseReaders.h"
+#include "VorleQuib.App/Features/Pulse/PulseService.h"
 #include "VorleQuib.Core/Basics/Background.h"
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Basics/Strings.h"
@@ -40,7 +40,7 @@ struct NetworkService::Shared {
 NetworkSources NetworkSources::System()
 {
     return {
-        .Counters = [] { return PulseReaders::InterfaceCounters(); },
+        .Counters = [] { return PulseService::InterfaceCounters(); },
         .Connection = [] { return NetworkStatus::InternetConnection(); },
         .LocalAddress = [] { return NetworkService::LocalAddress(); },
         .Ping = [](const QString& host, Milliseconds timeout) -> std::optional<double> {

@@ -2,7 +2,7 @@
 
 #include "VorleQuib.App/Features/Media/Controls/AlbumArtView.h"
 #include "VorleQuib.App/Features/Media/Service/MediaService.h"
-#include "VorleQuib.Core/Motion/AlbumFlip.h"
+#include "VorleQuib.Core/Media/AlbumFlip.h"
 #include "VorleQuib.Ui/Core/Element.h"
 
 #include <functional>

@@ -10,7 +10,7 @@
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Basics/Numbers.h"
 #include "VorleQuib.Core/Basics/Strings.h"
-#include "VorleQuib.Core/Motion/AlbumFlip.h"
+#include "VorleQuib.Core/Media/AlbumFlip.h"
 #include "VorleQuib.Core/Overlay/IslandActivityLayout.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Ui/Animation/Animator.h"

@@ -12,7 +12,7 @@
 #include "VorleQuib.App/Kit/Visuals.h"
 #include "VorleQuib.App/Kit/WidgetParts.h"
 #include "VorleQuib.Core/Basics/Strings.h"
-#include "VorleQuib.Core/Motion/AlbumFlip.h"
+#include "VorleQuib.Core/Media/AlbumFlip.h"
 #include "VorleQuib.Ui/Layout/StackPanel.h"
 #include "VorleQuib.Ui/Text/TextBlock.h"
 

@@ -1,5 +1,6 @@
 #include "VorleQuib.App/Features/Pulse/PulseReaders.h"
 
+#include "VorleQuib.App/Features/Pulse/PulseService.h"
 #include "VorleQuib.Core/Basics/Log.h"
 
 namespace VorleQuib {
@@ -154,7 +155,7 @@ PulseReading PulseReaders::Read(const std::set<PulseMetric>& metrics, PulseDetai
         }
     }
     if (wants(PulseMetric::Network)) {
-        if (const auto counters = InterfaceCounters())
+        if (const auto counters = PulseService::InterfaceCounters())
             reading.Network = network_.Next(*counters, clock_.Elapsed().count());
     }
     return reading;
@@ -178,21 +179,6 @@ std::optional<double> PulseReaders::Gpu()
     for (const GpuEngineRow& row : *rows)
         values.push_back({row.Instance, row.Percent});
     return GpuUtilization::FromCounters(values).value_or(0);
-}
-
-std::optional<std::vector<InterfaceCounter>> PulseReaders::InterfaceCounters()
-{
-    try {
-        std::vector<InterfaceCounter> counters;
-        for (const NetworkAdapterRow& row : NetworkAdapters::List()) {
-            if (!row.IsUp || row.IsSoftware || NetworkMeter::IsVirtualInterface(row.Name, row.Description))
-                continue;
-            counters.push_back({row.Id, row.Received, row.Sent});
-        }
-        return counters;
-    } catch (const NetworkInformationError&) {
-        return std::nullopt;
-    }
 }
 
 } // namespace VorleQuib

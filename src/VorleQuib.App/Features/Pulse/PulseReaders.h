@@ -53,10 +53,6 @@ public:
 
     PulseReading Read(const std::set<PulseMetric>& metrics, PulseDetailLevel level);
 
-    /// The byte counters of the adapters that are up and neither loopback, tunnel nor virtual; nothing when the
-    /// listing fails. Any thread.
-    static std::optional<std::vector<InterfaceCounter>> InterfaceCounters();
-
 private:
     std::optional<double> Gpu();
 

@@ -17,6 +17,7 @@
 #include "VorleQuib.App/Settings/SettingsContext.h"
 #include "VorleQuib.Core/Basics/Numbers.h"
 #include "VorleQuib.Core/Basics/Strings.h"
+#include "VorleQuib.Core/Documents/DocumentReader.h"
 #include "VorleQuib.Core/Net/ServiceAddresses.h"
 #include "VorleQuib.Core/Overlay/VorleMode.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
@@ -108,7 +109,7 @@ void TrayFeature::Register(FeatureHost& host)
     host.Stopped.push_back(&QuibVideoService::Stop);
     // A run still going at quit stops, and the copies it staged go with it.
     host.Stopped.push_back([] { TrayConverterService::Instance().Shutdown(); });
-    CodePages::Install();
+    DocumentReader::SetCodePageDecoder(CodePages::SystemDecoder());
     DropAreaActions::SetConvert(
         [](const QStringList& files) { TrayConverterService::Instance().Present(files); });
     host.Commands[QStringLiteral("quibvideo.editor")] = &QuibVideoService::OpenEditor;

@@ -5,8 +5,8 @@
 #include "VorleQuib.App/Overlay/IVorleHost.h"
 #include "VorleQuib.Core/Basics/Enums.h"
 #include "VorleQuib.Core/Basics/Errors.h"
-#include "VorleQuib.Core/Motion/VorleSprings.h"
 #include "VorleQuib.Core/Overlay/VorleController.h"
+#include "VorleQuib.Core/Overlay/VorleSprings.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Platform/Displays/DisplayWatcher.h"
 

@@ -13,7 +13,7 @@
 #include "VorleQuib.Core/Basics/Enums.h"
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Diagnostics/FrameAudit.h"
-#include "VorleQuib.Core/Motion/QuibReveal.h"
+#include "VorleQuib.Core/Overlay/QuibReveal.h"
 #include "VorleQuib.Core/Overlay/VorleController.h"
 #include "VorleQuib.Platform/Window/NativeWindow.h"
 #include "VorleQuib.Ui/Animation/Animator.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "VorleQuib.Core/Basics/Size2.h"
-#include "VorleQuib.Core/Motion/QuibReveal.h"
+#include "VorleQuib.Core/Overlay/QuibReveal.h"
 
 namespace VorleQuib {
 

@@ -1,7 +1,7 @@
 #include "VorleQuib.Platform/MediaSessions/Windows/WinRTMediaSessions.h"
 
 #include "VorleQuib.Core/Basics/Errors.h"
-#include "VorleQuib.Core/Media/MediaAppLaunch.h"
+#include "VorleQuib.Platform/MediaSessions/MediaAppLaunch.h"
 #include "VorleQuib.Platform/WinRT/Async.h"
 #include "VorleQuib.Platform/WinRT/Events.h"
 #include "VorleQuib.Platform/WinRT/Windows/Runtime.h"

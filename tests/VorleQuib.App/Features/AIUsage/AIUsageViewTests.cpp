@@ -1,6 +1,6 @@
 #include "VorleQuib.App/Features/AIUsage/AIUsageService.h"
-#include "VorleQuib.App/Features/AIUsage/ProviderMarks.h"
 #include "VorleQuib.App/Features/AIUsage/UsageUI.h"
+#include "VorleQuib.App/Kit/ProviderMarks.h"
 #include "VorleQuib.Core/Basics/AppPaths.h"
 #include "VorleQuib.Core/Basics/Files.h"
 #include "VorleQuib.Ui/Shapes/Shape.h"

@@ -1,8 +1,8 @@
-#include "VorleQuib.App/Features/AIUsage/ProviderMarks.h"
 #include "VorleQuib.App/Features/Agents/AgentActivityLayout.h"
 #include "VorleQuib.App/Features/Agents/AgentSessionLauncher.h"
 #include "VorleQuib.App/Features/Agents/AgentVisuals.h"
 #include "VorleQuib.App/Features/Agents/AgentsView.h"
+#include "VorleQuib.App/Kit/ProviderMarks.h"
 
 #include "VorleQuib.Core/Agents/AgentText.h"
 #include "VorleQuib.Core/Basics/Strings.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VorleQuib.Core/Motion/AlbumFlip.h"
+#include "VorleQuib.Core/Media/AlbumFlip.h"
 #include "VorleQuib.Ui/Animation/FrameSource.h"
 #include "VorleQuib.Ui/Layout/Grid.h"
 
