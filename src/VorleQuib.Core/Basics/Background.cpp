@@ -1,6 +1,7 @@
 #include "VorleQuib.Core/Basics/Background.h"
 
 #include "VorleQuib.Core/Basics/Errors.h"
+#include "VorleQuib.Core/Basics/HandOver.h"
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Basics/Numbers.h"
 
@@ -17,6 +18,20 @@ namespace {
 constexpr int PoolThreads = 32;
 
 std::atomic<std::int64_t> completed;
+
+/// Never destroyed: work still queued when the program ends is left as Qt leaves its queued calls.
+HandOver& ToUi()
+{
+    static HandOver& handOver = *new HandOver;
+    return handOver;
+}
+
+/// Never destroyed, as the pool.
+HandOver& ToPool()
+{
+    static HandOver& handOver = *new HandOver;
+    return handOver;
+}
 
 /// Never destroyed: the destructor would wait for work that hangs.
 QThreadPool& Pool()
@@ -83,11 +98,16 @@ void UiDispatcher::Post(std::function<void()> action) const
 {
     // The owner is only ever looked at on the UI thread, where it cannot be half destroyed.
     if (auto* application = QCoreApplication::instance()) {
+        ToUi().Put([owner = owner_, action = std::move(action)] {
+            if (*owner)
+                Guarded(QStringLiteral("queued work failed: "), action);
+        });
+        // Pieces posted while these run wait for their own call: a piece never runs in the turn that posted it.
         QMetaObject::invokeMethod(
             application,
-            [owner = owner_, action = std::move(action)] {
-                if (*owner)
-                    Guarded(QStringLiteral("queued work failed: "), action);
+            [] {
+                for (const auto& piece : ToUi().TakeAll())
+                    piece();
             },
             Qt::QueuedConnection);
     }
@@ -97,7 +117,7 @@ std::stop_source Detail::RunOnPool(QObject& owner, std::function<void(std::stop_
                                    std::function<void()> done, FailureHandler failed)
 {
     auto* pending = new PendingWork(owner, std::move(done), std::move(failed));
-    Pool().start(
+    ToPool().Put(
         [work = std::move(work), pending, ui = UiDispatcher(*pending), stop = pending->Stop.get_token()] {
             std::exception_ptr failure;
             try {
@@ -108,6 +128,7 @@ std::stop_source Detail::RunOnPool(QObject& owner, std::function<void(std::stop_
             ++completed;
             ui.Post([pending, failure] { pending->Finish(failure); });
         });
+    Pool().start([] { ToPool().Take()(); });
     return pending->Stop;
 }
 
