@@ -1,5 +1,9 @@
 # Compiler and linker settings of all our own code.
 option(VORLEQUIB_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(VORLEQUIB_THREAD_SANITIZE "Build with ThreadSanitizer (by hand: tools/build tsan)" OFF)
+if(VORLEQUIB_SANITIZE AND VORLEQUIB_THREAD_SANITIZE)
+    message(FATAL_ERROR "ThreadSanitizer does not combine with AddressSanitizer: choose one")
+endif()
 
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
@@ -24,6 +28,13 @@ if(VORLEQUIB_SANITIZE)
     add_compile_definitions(_GLIBCXX_ASSERTIONS)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
+endif()
+
+# By hand, through tools/thread-check, which says how Qt, built without it, is kept from being reported.
+if(VORLEQUIB_THREAD_SANITIZE)
+    add_compile_definitions(VORLEQUIB_THREAD_SANITIZE)
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
 endif()
 
 # Paths are hashed relative to the checkout, so that one cache serves every clone and worktree.

@@ -1,6 +1,8 @@
 #include "chat-bridge/AdapterChatClient.h"
 #include "chat-bridge/SessionStore.h"
 
+#include "VorleQuib.Core/Basics/HandOver.h"
+
 #include "support/Support.h"
 
 #include <QFileInfo>
@@ -14,6 +16,13 @@ using namespace VorleQuib::ChatBridge;
 
 namespace {
 
+/// What the tests hand to the server's thread, through a lock that the data race checker sees.
+HandOver& Calls()
+{
+    static HandOver& calls = *new HandOver;
+    return calls;
+}
+
 /// A loopback server that takes each connection and drops it at once, counting them. It runs on a thread of its
 /// own, as the client's calls block the test's.
 class DroppingServer {
@@ -22,26 +31,22 @@ public:
     {
         context_.moveToThread(&thread_);
         thread_.start();
-        QMetaObject::invokeMethod(
-            &context_,
-            [this] {
-                auto* server = new QTcpServer(&context_);
-                server->listen(QHostAddress::LocalHost);
-                port_ = server->serverPort();
-                QObject::connect(server, &QTcpServer::newConnection, server, [this, server] {
-                    while (QTcpSocket* socket = server->nextPendingConnection()) {
-                        ++connections;
-                        socket->abort();
-                        socket->deleteLater();
-                    }
-                });
-            },
-            Qt::BlockingQueuedConnection);
+        RunThereAndWait<&Calls>(context_, [this] {
+            auto* server = new QTcpServer(&context_);
+            server->listen(QHostAddress::LocalHost);
+            port_ = server->serverPort();
+            QObject::connect(server, &QTcpServer::newConnection, server, [this, server] {
+                while (QTcpSocket* socket = server->nextPendingConnection()) {
+                    ++connections;
+                    socket->abort();
+                    socket->deleteLater();
+                }
+            });
+        });
     }
     ~DroppingServer()
     {
-        QMetaObject::invokeMethod(
-            &context_, [this] { qDeleteAll(context_.children()); }, Qt::BlockingQueuedConnection);
+        RunThereAndWait<&Calls>(context_, [this] { qDeleteAll(context_.children()); });
         thread_.quit();
         thread_.wait();
     }

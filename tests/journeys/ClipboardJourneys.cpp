@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 
+#include <csignal>
+
 using namespace VorleQuib;
 
 namespace {
@@ -303,6 +305,11 @@ TEST(Clipboard, SearchesFiltersAndClosesOnEscape)
     journey->Keys("Escape");
     EXPECT_TRUE(WaitUntilHidden(*journey, CardName("Link", "https://example.org/apple")))
         << "Escape left the shelf";
+    // Quitting takes the shelf's window down while the shelf still watches it.
+    if (!Journey::UnderWine()) {
+        ASSERT_EQ(::kill(pid_t(journey->ProcessId()), SIGTERM), 0);
+        EXPECT_EQ(journey->WaitForExit(), 0) << journey->Log().join('\n').toStdString();
+    }
 }
 
 TEST(Clipboard, PastesTheStoredCopyOfAFileWhoseOriginalIsGone)

@@ -46,9 +46,10 @@ private:
     SeededData data_;
 };
 
-std::unique_ptr<Journey> Start(const ClearedAtQuit& data)
+std::unique_ptr<Journey> Start(const ClearedAtQuit& data, QMap<QString, QString> environment = {})
 {
-    auto journey = std::make_unique<Journey>(JourneyOptions{.DataHome = data.Home()});
+    auto journey = std::make_unique<Journey>(
+        JourneyOptions{.Environment = std::move(environment), .DataHome = data.Home()});
     if (!journey->WaitForLog("hotkeys: registered") || !journey->WaitForLog("island loaded "))
         throw std::runtime_error("the program did not come up: " + journey->Log().join('\n').toStdString());
     return journey;
@@ -93,4 +94,25 @@ TEST(SessionEnd, TheEndOfTheUsersSessionQuitsInOrder)
     const QStringList log = journey->Log();
     EXPECT_EQ(log.filter("quitting: ").size(), 1) << log.join('\n').toStdString();
     EXPECT_FALSE(data.StillHoldsTheCopy()) << "the features' stop actions did not run";
+}
+
+TEST(SessionEnd, TheLossOfTheDisplayQuitsInOrder)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "Wine's own display driver stands between the program and the X server";
+    // An X server of the journey's own, which it takes away: the desktop's own would end the journey too.
+    QProcess server;
+    server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(server.waitForReadyRead(20000)) << "Xvfb did not start";
+    const QString display = ":" + QString::fromUtf8(server.readLine()).trimmed();
+    const ClearedAtQuit data;
+    auto journey = Start(data, {{"DISPLAY", display}});
+    server.kill();
+    server.waitForFinished();
+    EXPECT_EQ(journey->WaitForExit(), 0);
+    const QStringList log = journey->Log();
+    EXPECT_EQ(log.filter("quitting: "), QStringList{"quitting: the display connection broke"})
+        << log.join('\n').toStdString();
+    EXPECT_FALSE(data.StillHoldsTheCopy()) << "the features' stop actions did not run";
+    EXPECT_TRUE(data.SettingsKept());
 }

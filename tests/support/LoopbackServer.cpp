@@ -1,5 +1,7 @@
 #include "support/LoopbackServer.h"
 
+#include "VorleQuib.Core/Basics/HandOver.h"
+
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -150,6 +152,13 @@ private:
     bool busy_ = false;
 };
 
+/// The servers' starts, handed to their threads.
+HandOver& Starts()
+{
+    static HandOver& starts = *new HandOver;
+    return starts;
+}
+
 } // namespace
 
 LoopbackServer::LoopbackServer() : shared_(std::make_shared<Shared>()), thread_(std::make_unique<QThread>())
@@ -159,18 +168,15 @@ LoopbackServer::LoopbackServer() : shared_(std::make_shared<Shared>()), thread_(
     auto* server = new QTcpServer;
     server->moveToThread(thread_.get());
     QObject::connect(thread_.get(), &QThread::finished, server, &QObject::deleteLater);
-    QMetaObject::invokeMethod(
-        server,
-        [this, server] {
-            if (!server->listen(QHostAddress::LocalHost))
-                return;
-            port_ = server->serverPort();
-            QObject::connect(server, &QTcpServer::newConnection, server, [server, shared = shared_] {
-                while (QTcpSocket* socket = server->nextPendingConnection())
-                    new Connection(socket, shared);
-            });
-        },
-        Qt::BlockingQueuedConnection);
+    RunThereAndWait<&Starts>(*server, [this, server] {
+        if (!server->listen(QHostAddress::LocalHost))
+            return;
+        port_ = server->serverPort();
+        QObject::connect(server, &QTcpServer::newConnection, server, [server, shared = shared_] {
+            while (QTcpSocket* socket = server->nextPendingConnection())
+                new Connection(socket, shared);
+        });
+    });
     if (port_ == 0)
         throw std::runtime_error("the loopback server found no port to listen on");
 }

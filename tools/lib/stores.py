@@ -65,8 +65,10 @@ def agents_home():
 
 
 def program_environment():
-    """Under Wine the agents' folders named as the Windows program reaches them, on the drive Z:."""
+    """Under Wine the agents' folders named as the Windows program reaches them, on the drive Z:. A sanitizer's
+    report says where it was made."""
     environment = dict(os.environ)
+    environment.setdefault("UBSAN_OPTIONS", "print_stacktrace=1")
     if UNDER_WINE:
         for name in ("CLAUDE_CONFIG_DIR", "CODEX_HOME"):
             environment[name] = "Z:" + environment[name].replace("/", "\\")
@@ -323,13 +325,25 @@ def log_lines():
         return []
 
 
-class App:
-    """One run of the program on this desktop."""
+def offline():
+    """A command prefix that gives the program a network of its own with this computer's loopback alone, where
+    the system allows it (as root): the desktop's X server, buses and sound server are reached through files,
+    which it keeps. Nothing where it is not allowed."""
+    if subprocess.run(["unshare", "--net", "true"], stderr=subprocess.DEVNULL).returncode != 0:
+        print("cannot cut the program off the network here: it reaches the services it would", flush=True)
+        return []
+    return ["unshare", "--net", "sh", "-c", 'ip link set lo up 2>/dev/null; exec "$@"', "offline"]
 
-    def __init__(self):
-        command = ["wine", str(program())] if UNDER_WINE else [str(program())]
+
+class App:
+    """One run of the program on this desktop: `path` another build's program, `errors` a file that takes what it
+    writes to its standard error (the sanitizers' reports), `within` a command that it runs under."""
+
+    def __init__(self, path=None, errors=None, within=()):
+        path = str(path or program())
+        command = list(within) + (["wine", path] if UNDER_WINE else [path])
         self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL, start_new_session=True,
+                                        stderr=errors or subprocess.DEVNULL, start_new_session=True,
                                         env=program_environment())
         self.started = time.monotonic()
 

@@ -1,6 +1,7 @@
 #include "VorleQuib.Core/Basics/Background.h"
 
 #include "VorleQuib.Core/Basics/Errors.h"
+#include "VorleQuib.Core/Basics/HandOver.h"
 #include "VorleQuib.Core/Basics/Log.h"
 
 #include <QCoreApplication>
@@ -34,6 +35,20 @@ Unfinished& Outstanding()
     return *outstanding;
 }
 
+/// Never destroyed: work still queued when the program ends is left as Qt leaves its queued calls.
+HandOver& ToUi()
+{
+    static HandOver& handOver = *new HandOver;
+    return handOver;
+}
+
+/// Never destroyed, as the pool.
+HandOver& ToPool()
+{
+    static HandOver& handOver = *new HandOver;
+    return handOver;
+}
+
 /// Never destroyed: the destructor would wait for work that hangs.
 QThreadPool& Pool()
 {
@@ -53,13 +68,14 @@ void StartCounted(std::function<void()> work)
         const std::lock_guard lock(outstanding.Lock);
         ++outstanding.Count;
     }
-    Pool().start([work = std::move(work), &outstanding] {
+    ToPool().Put([work = std::move(work), &outstanding] {
         work();
         ++completed;
         const std::lock_guard lock(outstanding.Lock);
         if (--outstanding.Count == 0)
             outstanding.Ended.notify_all();
     });
+    Pool().start([] { ToPool().Take()(); });
 }
 
 /// The UI thread's half of a piece of work. As a child of the owner it takes the handlers along when that dies.
@@ -116,11 +132,16 @@ void UiDispatcher::Post(std::function<void()> action) const
 {
     // The owner is only ever looked at on the UI thread, where it cannot be half destroyed.
     if (auto* application = QCoreApplication::instance()) {
+        ToUi().Put([owner = owner_, action = std::move(action)] {
+            if (*owner)
+                Guarded(QStringLiteral("queued work failed: "), action);
+        });
+        // Pieces posted while these run wait for their own call: a piece never runs in the turn that posted it.
         QMetaObject::invokeMethod(
             application,
-            [owner = owner_, action = std::move(action)] {
-                if (*owner)
-                    Guarded(QStringLiteral("queued work failed: "), action);
+            [] {
+                for (const auto& piece : ToUi().TakeAll())
+                    piece();
             },
             Qt::QueuedConnection);
     }

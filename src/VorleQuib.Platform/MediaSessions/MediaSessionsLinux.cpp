@@ -5,6 +5,7 @@
 #include "VorleQuib.Platform/MediaSessions/MediaSessions.h"
 
 #include "VorleQuib.Core/Basics/Errors.h"
+#include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Platform/MediaSessions/MediaThumbnails.h"
 
 #include <QDBusArgument>
@@ -301,6 +302,9 @@ public:
     {
         bus_.connect("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                      "NameOwnerChanged", this, SLOT(OnNameOwnerChanged(QString, QString, QString)));
+        // The library's own word that the bus went away; Qt does not connect again.
+        bus_.connect(QString(), "/org/freedesktop/DBus/Local", "org.freedesktop.DBus.Local", "Disconnected",
+                     this, SLOT(OnBusLost()));
     }
 
     void List(std::function<void()> listed)
@@ -343,6 +347,17 @@ public:
     }
 
 private slots:
+    /// The players can no longer be reached: none is followed from now on, rather than the last one's track
+    /// standing still.
+    void OnBusLost()
+    {
+        Log::Info("media: the session bus went away; players are no longer followed");
+        for (const auto& session : sessions_)
+            session->SetGone();
+        sessions_.clear();
+        emit SessionsChanged();
+    }
+
     void OnNameOwnerChanged(const QString& name, const QString&, const QString& owner)
     {
         if (!name.startsWith(Prefix))

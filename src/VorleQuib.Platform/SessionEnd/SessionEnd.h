@@ -9,8 +9,9 @@ namespace VorleQuib {
 
 /// Tells the program that the system is ending it: the user logs out, the machine shuts down or restarts, or
 /// someone asks the process to end. On Linux the terminate, interrupt and hang-up signals, handed from the
-/// signal handler to the UI thread through a pipe; on Windows the end of the user's session, seen by a
-/// top-level window that is never shown (message-only windows are not told).
+/// signal handler to the UI thread through a pipe, and the loss of the X server, after whose handlers the
+/// process ends at once with 0, as after a Quit; on Windows the end of the user's session, seen by a top-level
+/// window that is never shown (message-only windows are not told).
 class SessionEnd : public QObject {
     Q_OBJECT
 public:

@@ -10,7 +10,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace VorleQuib {
 namespace {
@@ -39,10 +42,38 @@ QString SignalName(int number)
     }
 }
 
+class SignalWatcher;
+SignalWatcher* watcher = nullptr;
+QtMessageHandler qtHandler = nullptr;
+
+/// Qt ends the process with exit(1) as soon as it has said, on the UI thread, that the X server's connection
+/// broke: the X server is gone, and with it the session. That warning is the last moment to quit in order.
+void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message);
+
 class SignalWatcher final : public SessionEnd {
 public:
+    ~SignalWatcher() override
+    {
+        if (watcher == this)
+            watcher = nullptr;
+    }
+
+    /// The handlers quit as a Quit does; then the process ends here as after one, before Qt ends it without
+    /// its objects' ends.
+    void DisplayLost()
+    {
+        static bool ending = false;
+        if (std::exchange(ending, true))
+            return;
+        emit Requested(QStringLiteral("the display connection broke"));
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
+
     bool Watch()
     {
+        watcher = this;
+        qtHandler = qInstallMessageHandler(&OnQtMessage);
         // Non-blocking at both ends: the handler never waits on a full pipe and the reader never blocks.
         if (wakePipe[0] < 0 && pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
             Log::Info("session end unwatched: {0}", QString::fromLocal8Bit(std::strerror(errno)));
@@ -74,6 +105,14 @@ private:
 
     std::unique_ptr<QSocketNotifier> notifier_;
 };
+
+void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (qtHandler)
+        qtHandler(type, context, message);
+    if (type == QtWarningMsg && watcher && message.startsWith(u"The X11 connection broke"))
+        watcher->DisplayLost();
+}
 
 } // namespace
 

@@ -14,9 +14,11 @@
 namespace VorleQuib {
 namespace {
 
+/// Never destroyed: what is taken out as the program ends (quitting rebuilds views) has no later turn to be
+/// swept on, and stays listed here rather than in a list that the end of the program has already destroyed.
 std::vector<QPointer<Element>>& Detached()
 {
-    static std::vector<QPointer<Element>> elements;
+    static auto& elements = *new std::vector<QPointer<Element>>;
     return elements;
 }
 

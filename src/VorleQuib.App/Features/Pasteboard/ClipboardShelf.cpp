@@ -238,7 +238,9 @@ void ClipboardShelf::Watch()
 
 bool ClipboardShelf::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == window_ && event->type() == QEvent::WindowDeactivate && visible_ && !locked_) {
+    // The type first: the window is still filtered while its destructor runs (its children leave it), and the
+    // comparison would then cast a window that is no longer one.
+    if (event->type() == QEvent::WindowDeactivate && watched == window_ && visible_ && !locked_) {
         // A menu or flyout of the shelf takes the activation for a moment; decide once it has.
         QTimer::singleShot(0, this, [this] {
             if (visible_ && !locked_ && !OwnsForeground())
@@ -301,6 +303,8 @@ void ClipboardShelf::Shutdown()
         hideTimer_->stop();
     if (watchTimer_)
         watchTimer_->stop();
+    if (window_)
+        window_->removeEventFilter(this);
     delete window_.data();
     panel_ = nullptr;
     root_ = nullptr;

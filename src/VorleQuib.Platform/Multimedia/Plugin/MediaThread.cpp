@@ -1,5 +1,7 @@
 #include "MediaThread.h"
 
+#include "VorleQuib.Core/Basics/HandOver.h"
+
 #include <QCoreApplication>
 #include <QThread>
 
@@ -33,6 +35,13 @@ Thread* Started()
     return thread;
 }
 
+/// The work handed to the thread, in order; never destroyed, as the thread.
+HandOver& Pieces()
+{
+    static HandOver& pieces = *new HandOver;
+    return pieces;
+}
+
 } // namespace
 
 void MediaThread::RunHere(const std::function<void()>& work)
@@ -41,16 +50,13 @@ void MediaThread::RunHere(const std::function<void()>& work)
     if (QThread::currentThread() == &thread->Loop || !thread->Loop.isRunning())
         return work();
     std::exception_ptr failure;
-    QMetaObject::invokeMethod(
-        &thread->Context,
-        [&] {
-            try {
-                work();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        },
-        Qt::BlockingQueuedConnection);
+    RunThereAndWait<&Pieces>(thread->Context, [&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -60,17 +66,16 @@ void MediaThread::Post(std::function<void()> work)
     Thread* thread = Started();
     if (!thread->Loop.isRunning())
         return work();
+    Pieces().Put([work = std::move(work)] {
+        // Nothing may cross the thread's event loop.
+        try {
+            work();
+        } catch (const std::exception& error) {
+            qWarning("multimedia: %s", error.what());
+        }
+    });
     QMetaObject::invokeMethod(
-        &thread->Context,
-        [work = std::move(work)] {
-            // Nothing may cross the thread's event loop.
-            try {
-                work();
-            } catch (const std::exception& error) {
-                qWarning("multimedia: %s", error.what());
-            }
-        },
-        Qt::QueuedConnection);
+        &thread->Context, [] { Pieces().Take()(); }, Qt::QueuedConnection);
 }
 
 } // namespace VorleQuib::Multimedia
