@@ -6,6 +6,7 @@
 #include <QProcess>
 
 #include <atomic>
+#include <iostream>
 #include <thread>
 
 using namespace VorleQuib;
@@ -133,7 +134,16 @@ TEST(Calvetra, TwoHundredRelaysAtOnceLoseNoCall)
         relays.push_back(std::move(relay));
     }
     for (int index = 0; index < 200; ++index) {
-        ASSERT_TRUE(relays[index]->waitForStarted(20000));
+        // Wine now and then fails to make one of so many processes at once ("Internal error" from
+        // CreateProcess, about once in 15 runs). A relay that never ran made no call, so it is started once
+        // more.
+        if (!relays[index]->waitForStarted(20000)) {
+            std::cout << "relay " << index << " did not start (" << relays[index]->errorString().toStdString()
+                      << "); starting it again" << std::endl;
+            relays[index]->start(RelayPath(), {index % 2 ? "codex" : "claude"});
+        }
+        ASSERT_TRUE(relays[index]->waitForStarted(20000))
+            << index << ": " << relays[index]->errorString().toStdString();
         relays[index]->write(QByteArray(R"({"hook_event_name":"PreToolUse","n":)") + QByteArray::number(index) +
                              "}");
         relays[index]->closeWriteChannel();

@@ -111,14 +111,23 @@ struct TrayDesk {
     void DropOnTray(const QString& screenshot) { DropOn("Drop files here", screenshot); }
 
     /// Drags the stage's files onto the pill and drops them on the drop area's tile of that name.
-    /// A busy machine can lose the X server's test input in the middle of a drag, so that the drop never
-    /// reaches the overlay (its log names no drop): the hand then drags once more, and says so.
+    /// A busy machine can lose the X server's test input in the middle of a drag, so that the drag never
+    /// reaches the pill (the drop area does not come up) or the drop never reaches the overlay (its log names
+    /// no drop): the hand then drags once more, and says so.
     void DropOn(const QString& tile, const QString& screenshot)
     {
         const auto drops = [&] { return App->Log().filter(QRegularExpression("drop area: \\d+ file")).size(); };
         const qsizetype before = drops();
         for (int attempt = 1; attempt <= 2; ++attempt) {
             App->PressAndMove(Stage->Get("Stage files").Centre(), Pill(), 24);
+            if (attempt == 1 && !App->Find(tile, 10s)) {
+                App->Screenshot(screenshot + "-no-drop-area");
+                App->Release();
+                std::cout << "the drop area did not come up for " << tile.toStdString() << "; dragging again"
+                          << std::endl;
+                App->MoveTo(Stage->Get("Stage files").Centre());
+                continue;
+            }
             const AccessibleElement tray = App->Get(tile);
             EXPECT_TRUE(App->Find("Share")) << "files offer the share tile";
             EXPECT_TRUE(App->Find("Convert")) << "and the convert tile";

@@ -11,6 +11,7 @@
 #include "VorleQuib.Platform/Startup/StartupRegistration.h"
 #include "VorleQuib.Platform/Window/Desktop.h"
 #include "VorleQuib.Ui/Animation/MotionPreference.h"
+#include "VorleQuib.Ui/Core/Element.h"
 
 #include <QApplication>
 #include <QImageReader>
@@ -84,5 +85,8 @@ int main(int argc, char** argv)
     App app(CommandLine::Parse(arguments));
     if (!app.Launch())
         return 0;
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // Quitting takes the windows down, and what their trees let go of waits for a turn that no longer comes.
+    SweepDetachedElements();
+    return status;
 }

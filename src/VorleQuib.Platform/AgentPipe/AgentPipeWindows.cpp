@@ -370,6 +370,10 @@ public:
                 CloseHandle(pipe);
                 continue;
             }
+            // The next instance listens before this one is handed out: once every connected instance has
+            // been closed, a pipe with no instance left has no name, and a relay that looks for it then would
+            // take the program for gone and drop its call.
+            next_ = Create();
             client = std::make_unique<PipeStream>(pipe, true);
             return Outcome::Client;
         }

@@ -183,10 +183,14 @@ void Element::ScheduleDeletionIfOrphan()
 void SweepDetachedElements()
 {
     sweepPosted = false;
-    std::vector<QPointer<Element>> elements = std::exchange(Detached(), {});
-    for (const QPointer<Element>& element : elements) {
-        if (element && !element->parent_ && !element->ownTree_ && element->pins_ == 0)
-            delete element.data();
+    // A deleted element lets go of what it pinned, which then waits too: those go in the same sweep, so that
+    // one sweep at the end of the program leaves nothing behind.
+    while (!Detached().empty()) {
+        std::vector<QPointer<Element>> elements = std::exchange(Detached(), {});
+        for (const QPointer<Element>& element : elements) {
+            if (element && !element->parent_ && !element->ownTree_ && element->pins_ == 0)
+                delete element.data();
+        }
     }
 }
 

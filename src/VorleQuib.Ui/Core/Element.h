@@ -390,8 +390,9 @@ Pinned<T> MakePinned(Arguments&&... arguments)
     return Pinned<T>(new T(std::forward<Arguments>(arguments)...));
 }
 
-/// Deletes the elements that were taken out of their parents and not put back. Runs by itself on a later turn;
-/// tests call it to be sure.
+/// Deletes the elements that were taken out of their parents and not put back, and those that their deletion
+/// lets go of. Runs by itself on a later turn; the program calls it once its event loop has ended, when no
+/// later turn comes, and tests call it to be sure.
 void SweepDetachedElements();
 
 } // namespace VorleQuib

@@ -116,6 +116,9 @@ public:
     bool IsRendering() const { return static_cast<bool>(frames_); }
     bool IsPolling() const { return pollTimer_.isActive(); }
     const RegionCache& Region() const { return region_; }
+    /// The height in DIP that the window was last given. An X11 window manager applies a new size a moment
+    /// later, so the native window's own height can lag behind it.
+    double WindowHeight() const { return windowHeight_; }
     /// What the window is cut to where no compositor shows translucent pixels, in window pixels.
     const QRegion& CutOut() const { return cutOut_; }
     ElementWindow& NativeHost() const { return *window_; }

@@ -446,8 +446,14 @@ TEST_F(VorleWindowTest, TallWorkspaceGrowsTheWindowAtOnceAndItShrinksOnlyOnceThe
     });
     window_->SetActivateOnOpen(false);
     LogCapture log;
+    // The height the program gives the window, which is what must cover the region. The native window follows
+    // it once the window manager has applied it, and may first be told the old height again (seen on a busy
+    // machine: 496 just after growing to 586, then 586).
+    const auto given = [&] { return int(std::ceil(window_->WindowHeight())); };
     const QWidget& native = window_->NativeHost();
-    EXPECT_EQ(native.height(), int(VorleWindow::MinimumHeight));
+    const auto follows = [&](int height) { return WaitUntil([&] { return native.height() == height; }); };
+    EXPECT_EQ(given(), int(VorleWindow::MinimumHeight));
+    EXPECT_TRUE(follows(given()));
     // The window spans its display's width at the display's top edge.
     const PixelRect display = window_->Monitor().Bounds;
     const double scale = native.devicePixelRatioF();
@@ -457,23 +463,26 @@ TEST_F(VorleWindowTest, TallWorkspaceGrowsTheWindowAtOnceAndItShrinksOnlyOnceThe
     // The large terminal's shape and dock reach below the minimum height, and further while the spring
     // overshoots: the window covers all that the region takes in, from the first frame on.
     Controller().Open(VorleMode::Terminal, false);
-    const int grown = native.height();
+    const int grown = given();
     EXPECT_GT(grown, int(VorleWindow::MinimumHeight));
     int clipped = 0;
     ASSERT_TRUE(WaitUntil([&] {
         const RegionCache& region = window_->Region();
         const double bottom =
             std::max(region.Shape().Bottom, region.Dock().Bottom) / native.devicePixelRatioF();
-        if (native.height() < bottom && clipped++ == 0)
-            ADD_FAILURE() << "the window is " << native.height() << " high, the shape reaches " << bottom;
+        if (window_->WindowHeight() < bottom && clipped++ == 0)
+            ADD_FAILURE() << "the window is " << window_->WindowHeight() << " high, the shape reaches "
+                          << bottom;
         return log.Contains(" to Terminal: ");
     })) << log.Lines().join("\n");
-    const int open = native.height();
+    const int open = given();
     EXPECT_LT(open, grown) << "the room for the overshoot goes once the motion has settled";
     EXPECT_GT(open, int(VorleWindow::MinimumHeight));
+    EXPECT_TRUE(follows(open)) << native.height();
 
     Controller().Close();
-    EXPECT_EQ(native.height(), open) << "the shape still covers its old height while it closes";
+    EXPECT_EQ(given(), open) << "the shape still covers its old height while it closes";
     ASSERT_TRUE(WaitUntil([&] { return log.Contains(" to closed: "); })) << log.Lines().join("\n");
-    EXPECT_EQ(native.height(), int(VorleWindow::MinimumHeight));
+    EXPECT_EQ(given(), int(VorleWindow::MinimumHeight));
+    EXPECT_TRUE(follows(int(VorleWindow::MinimumHeight))) << native.height();
 }

@@ -64,7 +64,7 @@ struct Fixture {
         monitor = owned.get();
         monitor->Reading = start;
         service = std::make_unique<BatteryService>(
-            active, settings, [this] { return clock.Elapsed().count(); }, std::move(owned));
+            active, settings, [this] { return hubTime; }, std::move(owned));
         QObject::connect(service.get(), &BatteryService::Changed, [this] { ++changes; });
     }
 
@@ -72,6 +72,9 @@ struct Fixture {
 
     ActiveLiveActivities active;
     TestSettings settings;
+    /// The hub's clock, in seconds; it moves only when the test moves it.
+    double hubTime = 100;
+    /// How long the test has run, for the announcement's own timing.
     Stopwatch clock;
     FakeMonitor* monitor;
     std::unique_ptr<BatteryService> service;
@@ -135,10 +138,11 @@ TEST(BatteryService, AnnouncesTheChargerAndHoldsOthersBackWhenItEnds)
     ASSERT_TRUE(WaitUntil([&] { return f.Shown(); }));
     ASSERT_TRUE(WaitUntil([&] { return f.service->Phase() == ActivityPhase::Compact; }, 5s));
     EXPECT_GE(f.clock.Elapsed(), 5s);
+    f.hubTime = 250; // the hold counts from the moment the announcement ends
     ASSERT_TRUE(WaitUntil([&] { return !f.Shown(); }, 5s));
     EXPECT_TRUE(f.active.IsHolding());
     EXPECT_FALSE(f.active.Visible().contains(LiveActivity::Media)) << "held back for 1.3 s";
-    EXPECT_NEAR(f.active.HoldEnd() - f.clock.Elapsed().count(), 1.3, 0.1);
+    EXPECT_DOUBLE_EQ(f.active.HoldEnd(), 251.3);
 }
 
 TEST(BatteryService, FollowsReadingsAndOptionsWithoutAnnouncingThem)
