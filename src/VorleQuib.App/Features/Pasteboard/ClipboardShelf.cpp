@@ -301,6 +301,10 @@ void ClipboardShelf::Shutdown()
         hideTimer_->stop();
     if (watchTimer_)
         watchTimer_->stop();
+    // The window's own teardown still sends it events; by then it is no longer a whole ElementWindow, which
+    // the filter's look at window_ would take it for.
+    if (window_)
+        window_->removeEventFilter(this);
     delete window_.data();
     panel_ = nullptr;
     root_ = nullptr;
