@@ -9,6 +9,7 @@
 // the catalogue shows.
 // By hand: tools/looks
 
+#include "AgentRelay.h"
 #include "DownloadedClip.h"
 #include "support/Journey.h"
 #include "support/LoopbackServer.h"
@@ -414,6 +415,38 @@ TEST_P(Looks, ABatteryRunningLowAndThenCharging)
     // Once the shape has grown to the announcement.
     Settle(journey, 700ms);
     journey.Screenshot(AtScale("pill-battery-charging", scale));
+}
+
+TEST_P(Looks, AnAgentAtWorkAndAskingForPermission)
+{
+    const double scale = GetParam();
+    WriteFile(ClaudeFolder() + "/settings.json", "{}\n");
+    JourneyOptions options = AgentOptions({"--settings:Agents"});
+    options.Scale = scale;
+    Journey journey(options);
+    ConnectClaude(journey);
+    EXPECT_EQ(
+        Relay(journey, Event("UserPromptSubmit", R"("prompt":"Fix the failing build on the main branch")"))
+            .Output(),
+        "");
+    EXPECT_EQ(
+        Relay(journey, Event("PreToolUse", R"("tool_name":"Bash","tool_use_id":"t1",)"
+                                           R"("tool_input":{"command":"cmake --build build --target all"})"))
+            .Output(),
+        "");
+    journey.Get("Agents working");
+    Settle(journey);
+    journey.Screenshot(AtScale("pill-agent-working", scale));
+    ExpectNoBareKeys(journey, "the working agent");
+    // A permission request waits in the pill until it is answered; the relay is ended unanswered.
+    Relay request(journey, Event("PermissionRequest",
+                                 R"("tool_name":"Bash","tool_input":)"
+                                 R"({"command":"rm -rf build/cache","description":"Clear the build cache"})"));
+    journey.Get("Allow");
+    Settle(journey, 1.5s);
+    journey.Screenshot(AtScale("pill-agent-permission", scale));
+    ExpectNoBareKeys(journey, "the permission request");
+    request.Kill();
 }
 
 TEST_P(Looks, TheTrimEditorOnADownloadedClip)
