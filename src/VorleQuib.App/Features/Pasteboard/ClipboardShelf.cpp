@@ -205,10 +205,13 @@ void ClipboardShelf::Hide()
 
 bool ClipboardShelf::OwnsForeground() const
 {
-    if (!window_)
-        return false;
-    return Desktop::ForegroundWindow() == Desktop::WindowHandle(window_->winId()) ||
-           QGuiApplication::focusWindow() != nullptr;
+    return IsForeground() || (window_ && QGuiApplication::focusWindow() != nullptr);
+}
+
+bool ClipboardShelf::IsForeground() const
+{
+    return window_ && (Desktop::ForegroundWindow() == Desktop::WindowHandle(window_->winId()) ||
+                       QGuiApplication::focusWindow() == window_->windowHandle());
 }
 
 void ClipboardShelf::Watch()
@@ -239,9 +242,11 @@ void ClipboardShelf::Watch()
 bool ClipboardShelf::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == window_ && event->type() == QEvent::WindowDeactivate && visible_ && !locked_) {
-        // A menu or flyout of the shelf takes the activation for a moment; decide once it has.
+        // Another window took the activation, the overlay or the settings window of this program as much as
+        // another program's (the menus and flyouts of the shelf lock it first). Decided a moment later, since a
+        // window manager may hand the activation back at once.
         QTimer::singleShot(0, this, [this] {
-            if (visible_ && !locked_ && !OwnsForeground())
+            if (visible_ && !locked_ && !IsForeground())
                 Hide();
         });
     }
