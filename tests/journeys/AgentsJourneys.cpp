@@ -3,6 +3,7 @@
 // request and a question that the pill and the workspace answer. Only the throw-away home and made-up sessions
 // are used.
 
+#include "AgentRelay.h"
 #include "support/Journey.h"
 #include "support/OpusencNote.h"
 #include "support/PanelJourney.h"
@@ -18,6 +19,7 @@
 #include <QRegularExpression>
 
 using namespace VorleQuib;
+using namespace VorleQuib::Testing;
 
 namespace {
 
@@ -31,88 +33,6 @@ const QByteArray ForeignSettings = R"({
   "model": "opus"
 }
 )";
-
-QString ClaudeFolder()
-{
-    return qEnvironmentVariable("CLAUDE_CONFIG_DIR");
-}
-
-QString CodexFolder()
-{
-    return qEnvironmentVariable("CODEX_HOME");
-}
-
-/// A file of this system as the program names it in a hook's event.
-QString InEvent(const QString& path)
-{
-    return Journey::ProgramPath(path).replace('\\', '/');
-}
-
-/// The program with the throw-away home's agent folders, as the program under Wine names them too.
-JourneyOptions Options(const QStringList& arguments, const QString& dataHome = {})
-{
-    return {.Arguments = arguments,
-            .Environment = {{"CLAUDE_CONFIG_DIR", Journey::ProgramPath(ClaudeFolder())},
-                            {"CODEX_HOME", Journey::ProgramPath(CodexFolder())}},
-            .DataHome = dataHome};
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-std::string LogOf(const Journey& journey)
-{
-    return journey.Log().join('\n').toStdString();
-}
-
-/// The relay that the program installed, started as the agent starts it, with the event on its input.
-class Relay {
-public:
-    Relay(const Journey& journey, const QString& event)
-    {
-        if (Journey::UnderWine())
-            process_.start("wine", {journey.DataFolder() + "/bin/Calvetra.exe", "claude"});
-        else
-            process_.start(journey.DataFolder() + "/bin/Calvetra", {"claude"});
-        process_.write(event.toUtf8());
-        process_.closeWriteChannel();
-    }
-    ~Relay()
-    {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(2000);
-        }
-    }
-
-    bool Running() const { return process_.state() == QProcess::Running; }
-    /// As when the agent is stopped while its call waits.
-    void Kill()
-    {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
-    /// What it printed once it ended; throws when it has not ended in time.
-    QByteArray Output(int milliseconds = 20000)
-    {
-        if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(milliseconds))
-            throw std::runtime_error("the relay is still waiting");
-        EXPECT_EQ(process_.exitCode(), 0);
-        return process_.readAllStandardOutput();
-    }
-
-private:
-    QProcess process_;
-};
-
-QString Event(const QString& name, const QString& rest = {})
-{
-    return QStringLiteral(R"({"hook_event_name":"%1","session_id":"journey-1","cwd":"%2"%3})")
-        .arg(name, InEvent(QDir::homePath() + "/shop"), rest.isEmpty() ? QString() : "," + rest);
-}
 
 /// Clicks an element, coming from just beside it, as a hand does.
 void ClickOn(Journey& journey, const AccessibleElement& element)
@@ -130,24 +50,15 @@ QString Output(const QString& program, const QStringList& arguments)
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
-/// Connects Claude from its row of the settings window.
-void Connect(Journey& journey)
-{
-    journey.Click("Connect Claude Code");
-    if (!journey.WaitFor(
-            [&] { return ReadFile(ClaudeFolder() + "/settings.json").contains("VorleQuib/bin/Calvetra"); }))
-        throw std::runtime_error("Claude was not connected: " + LogOf(journey));
-}
-
 } // namespace
 
 TEST(Agents, ConnectsClaudeBesideItsOwnHooksAndDisconnectsLeavingThemInOrder)
 {
     WriteFile(ClaudeFolder() + "/settings.json", ForeignSettings);
-    Journey journey(Options({"--settings:Agents"}));
+    Journey journey(AgentOptions({"--settings:Agents"}));
     journey.Get("Connect Claude Code");
     journey.Screenshot("pane-before");
-    Connect(journey);
+    ConnectClaude(journey);
     const QByteArray connected = ReadFile(ClaudeFolder() + "/settings.json");
     EXPECT_EQ(connected.count("VorleQuib/bin/Calvetra"), 8) << connected.toStdString();
     EXPECT_TRUE(connected.contains("/usr/local/bin/audit-tool --strict"));
@@ -174,8 +85,8 @@ TEST(Agents, FollowsATurnFromTheRelayAndAnswersARequestAndAQuestion)
         QDir::homePath() + "/shop/transcript.jsonl",
         R"({"type":"assistant","message":{"role":"assistant","content":[{"type":"text","text":"The shop builds again."}]}})"
         "\n");
-    Journey journey(Options({"--settings:Agents"}));
-    Connect(journey);
+    Journey journey(AgentOptions({"--settings:Agents"}));
+    ConnectClaude(journey);
     // Each alert plays the desktop's notification sound, here from a sound theme of the user's own.
     std::optional<AccessibleElement> playSound;
     journey.WaitFor([&] {
@@ -273,8 +184,8 @@ TEST(Agents, RepliesIntoTheAgentsTerminalOpensItAndForgetsTheSessionWhenTheAgent
     if (Journey::UnderWine())
         GTEST_SKIP() << "the agent here runs in an X terminal";
     WriteFile(ClaudeFolder() + "/settings.json", "{}\n");
-    Journey journey(Options({"--settings:Agents"}));
-    Connect(journey);
+    Journey journey(AgentOptions({"--settings:Agents"}));
+    ConnectClaude(journey);
 
     // A stand-in for the agent: a program named "claude" in a terminal, which calls the relay as the agent
     // would and then records every line typed into its terminal.
@@ -347,7 +258,7 @@ TEST(Agents, OpensThePipeAndOffersToConnectAnAgentInItsWorkspace)
 {
     // The user chose to open the panel on the agents; a click on the closed shape opens it.
     const Testing::SeededData seeded(R"("openingWorkspace": "agents")");
-    Journey journey(Options({}, seeded.Home()));
+    Journey journey(AgentOptions({}, seeded.Home()));
     ASSERT_TRUE(journey.WaitForLog("agents: listening on pipe VorleQuib-agents-")) << LogOf(journey);
     ASSERT_TRUE(journey.WaitForLog("island loaded ")) << LogOf(journey);
     Testing::OpenPanel(journey);
@@ -379,7 +290,7 @@ TEST(Agents, OpensThePipeAndOffersToConnectAnAgentInItsWorkspace)
 TEST(Agents, FollowsACodexTurnFromItsSessionFileWithoutHooks)
 {
     const Testing::SeededData seeded(R"("openingWorkspace": "agents")");
-    Journey journey(Options({}, seeded.Home()));
+    Journey journey(AgentOptions({}, seeded.Home()));
     ASSERT_TRUE(journey.WaitForLog("agents: listening on pipe ")) << LogOf(journey);
 
     // Codex appends a turn to today's session file while the program runs; no hook is connected.
@@ -424,8 +335,8 @@ TEST(Agents, FollowsACodexTurnFromItsSessionFileWithoutHooks)
 TEST(Agents, ShowsTheOtherWaitingSessionWhenTheShownOnesRelayEnds)
 {
     WriteFile(ClaudeFolder() + "/settings.json", "{}\n");
-    Journey journey(Options({"--settings:Agents"}));
-    Connect(journey);
+    Journey journey(AgentOptions({"--settings:Agents"}));
+    ConnectClaude(journey);
     const auto request = [&](const char* session, const char* command) {
         return std::make_unique<Relay>(
             journey,

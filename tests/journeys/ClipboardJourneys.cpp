@@ -312,6 +312,23 @@ TEST(Clipboard, SearchesFiltersAndClosesOnEscape)
     }
 }
 
+// The shelf goes when another window becomes active, one of this program's as much as another program's.
+TEST(Clipboard, ClosesTheShelfWhenTheSettingsWindowOpens)
+{
+    SeededData data;
+    auto journey = Start(data);
+    Stage stage;
+    CopyAndWait(*journey, data, stage, "text quarterly figures", 1);
+    journey->MoveTo({960, 500});
+    const QString card = CardName("Text", "quarterly figures");
+    OpenHistory(*journey, card, stage);
+    journey->ChooseSettingsFromTrayMenu();
+    ASSERT_TRUE(journey->Find("Search settings", 30s)) << LogOf(*journey);
+    const bool gone = WaitUntilHidden(*journey, card);
+    journey->Screenshot("settings-over-shelf");
+    EXPECT_TRUE(gone) << "the shelf stayed under the settings window: " << LogOf(*journey);
+}
+
 TEST(Clipboard, PastesTheStoredCopyOfAFileWhoseOriginalIsGone)
 {
     SeededData data;

@@ -1,15 +1,25 @@
 // What a user sees of the whole program, photographed at display scales 1 and 1.5 so that a person can look
 // over every view: the closed pill, the panel with the widgets' default row, every workspace that registered a
-// shortcut, every widget in each of its styles, and every page of the settings window from top to bottom. The
+// shortcut (with a day's clipboard history, a shell that ran a command and, on Linux, music playing), every
+// widget in each of its styles, every page of the settings window from top to bottom, the first-run tour, the
+// to-dos window, the trim editor on a downloaded clip, and the pill's activities of music, a timer counting
+// down and ringing, and (on Linux) a battery running low and charging. The
 // pictures land in build/PRESET/screenshots/Scales/Looks.TEST/ (tools/looks runs this on both systems and says
 // where). While it goes, no element may be named with a bare catalogue key, which is what a text missing from
 // the catalogue shows.
 // By hand: tools/looks
 
+#include "AgentRelay.h"
+#include "DownloadedClip.h"
 #include "support/Journey.h"
+#include "support/LoopbackServer.h"
+#include "support/MprisStandIn.h"
 #include "support/PanelJourney.h"
 #include "support/SeededData.h"
+#include "support/UPowerDouble.h"
 
+#include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -95,6 +105,72 @@ void Settle(Journey& journey, Seconds time = 1s)
     journey.WaitFor([] { return false; }, time);
 }
 
+/// An instant `minutes` before now as the stores write it.
+QString MinutesAgo(int minutes)
+{
+    return QDateTime::currentDateTimeUtc().addSecs(-60 * minutes).toString("yyyy-MM-ddTHH:mm:ss") + "+00:00";
+}
+
+/// A clipboard history as a morning's work leaves it: a sentence, a link, a colour and a piece of code, newest
+/// last.
+void WriteClipboardHistory(const QString& dataFolder)
+{
+    struct Entry {
+        const char* Type;
+        QString Title;
+        QString Member;
+    };
+    const QString code = R"(for (const auto& row : rows)\n    total += row.Amount;\nreturn total;)";
+    const std::vector<Entry> entries{
+        {"text", "Send the quarterly report to Ana", R"("textContent":"Send the quarterly report to Ana")"},
+        {"link", "https://docs.example.org/guides/settings-search",
+         R"("textContent":"https://docs.example.org/guides/settings-search")"},
+        {"color", "#3D7EFF", R"("colorHex":"#3D7EFF")"},
+        {"text", "for (const auto& row : rows)", R"("textContent":")" + code + '"'},
+    };
+    QStringList items;
+    for (int i = 0; i < int(entries.size()); ++i) {
+        const QString at = MinutesAgo(40 - 10 * i);
+        items << QStringLiteral(
+                     R"({"id":"6f9619ff-8b86-d011-b42d-00c04fc964f%1","contentType":"%2","title":"%3",)"
+                     R"(%4,"contentHash":"looks-%1","capturedAt":"%5","lastCopiedAt":"%5","byteCount":%6})")
+                     .arg(i)
+                     .arg(entries[i].Type, entries[i].Title, entries[i].Member, at)
+                     .arg(entries[i].Title.size());
+    }
+    QDir().mkpath(dataFolder + "/Clipboard");
+    QFile file(dataFolder + "/Clipboard/history.json");
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(("{\"version\":1,\"items\":[" + items.join(',') + "],\"categories\":[]}").toUtf8());
+}
+
+/// A square cover of two colours, as a PNG.
+QByteArray Cover()
+{
+    QImage cover(300, 300, QImage::Format_RGB32);
+    for (int y = 0; y < cover.height(); ++y)
+        for (int x = 0; x < cover.width(); ++x)
+            cover.setPixelColor(x, y, QColor(30 + x / 3, 60, 120 + y / 3));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    cover.save(&buffer, "PNG");
+    return png;
+}
+
+/// Types a command into the terminal's screen, on Linux only: under Wine a click into the screen takes the
+/// foreground, which closes the panel there, and cmd's prompt goes elsewhere (docs/platforms.md).
+void TypeIntoTheTerminal(Journey& journey)
+{
+    if (Journey::UnderWine())
+        return;
+    const auto screen = journey.Find("Terminal screen", 10s);
+    if (!screen)
+        return;
+    journey.Click(screen->Centre());
+    journey.Type("cd /usr/share && ls -d [a-d]* | head -n 12\n");
+}
+
 class Looks : public testing::TestWithParam<double> {
 protected:
     const QHash<QString, QString> catalogue_ = Catalogue();
@@ -109,10 +185,29 @@ protected:
 TEST_P(Looks, PillPanelAndEveryWorkspace)
 {
     const double scale = GetParam();
-    Journey journey({.Scale = scale});
+    // The terminal on (cmd under Wine, whose own powershell ends at once) and a clipboard history; on Linux a
+    // player plays a track with a long title and a cover.
+    const SeededData data(Journey::UnderWine()
+                              ? R"("terminalSettings": {"enabled": true, "shellPath": "cmd.exe"})"
+                              : R"("terminalSettings": {"enabled": true})");
+    WriteClipboardHistory(data.Folder());
+    Journey journey({.Scale = scale, .DataHome = data.Home()});
     ASSERT_TRUE(journey.WaitForLog("island loaded ")) << LogOf(journey);
     Settle(journey, 2s);
     journey.Screenshot(AtScale("pill", scale));
+    LoopbackServer server;
+    std::optional<MprisStandIn> player;
+    if (!Journey::UnderWine()) {
+        server.Answer("/cover.png", {.Body = Cover(), .ContentType = "image/png"});
+        player.emplace("looks", "Clair de Lune (Suite bergamasque, L. 75)",
+                       server.Url("/cover.png").toString());
+        ASSERT_TRUE(journey.WaitForLog("media: now looks|")) << LogOf(journey);
+        Settle(journey);
+        journey.Screenshot(AtScale("pill-music-peek", scale));
+        journey.WaitUntilGone("Clair de Lune (Suite bergamasque, L. 75) \u00B7 Stand-in", 15s);
+        Settle(journey);
+        journey.Screenshot(AtScale("pill-music", scale));
+    }
 
     OpenPanelUntil(journey, "Add a to-do");
     Settle(journey);
@@ -144,6 +239,10 @@ TEST_P(Looks, PillPanelAndEveryWorkspace)
     for (const QString& workspace : workspaces) {
         journey.Keys(journey.WorkspaceChord(workspace));
         Settle(journey, 2s);
+        if (workspace == "Terminal") {
+            TypeIntoTheTerminal(journey);
+            Settle(journey);
+        }
         journey.Screenshot(AtScale("workspace-" + workspace, scale));
         ExpectNoBareKeys(journey, "the workspace " + workspace);
     }
@@ -223,6 +322,160 @@ TEST_P(Looks, EveryWidgetInEachStyle)
         journey.Screenshot(AtScale(name, scale));
         ExpectNoBareKeys(journey, "the widgets " + name);
     }
+}
+
+TEST_P(Looks, TheTourPageByPage)
+{
+    const double scale = GetParam();
+    Journey journey({.Scale = scale, .FirstRun = true});
+    journey.Get("Take the tour");
+    for (int page = 1; page <= 11; ++page) {
+        Settle(journey);
+        journey.Screenshot(AtScale(QString("tour-%1").arg(page, 2, 10, QChar('0')), scale));
+        ExpectNoBareKeys(journey, "the tour's page " + QString::number(page));
+        const QString button = page == 1 ? "Take the tour" : page == 11 ? "Start using VorleQuib" : "Continue";
+        journey.Click(button);
+        // The next page has come in once the button it shows stands still.
+        journey.Find(page + 1 == 11 ? "Start using VorleQuib" : "Continue", 5s);
+    }
+    EXPECT_TRUE(journey.WaitUntilGone("VorleQuib Pro")) << LogOf(journey);
+}
+
+TEST_P(Looks, TheToDosWindowOnASheetAndItsDay)
+{
+    const double scale = GetParam();
+    Journey journey({.Scale = scale});
+    OpenPanelUntil(journey, "Add a to-do");
+    AddToDos(journey, {"Plan the trip to Lisbon", "Book the dentist",
+                       "Review the pull request about the new settings search before Friday's meeting"});
+    if (testing::Test::HasFatalFailure())
+        return;
+    // A single click opens the window once the double-click time has passed, on the to-do's sheet.
+    journey.Click("Plan the trip to Lisbon");
+    ASSERT_TRUE(journey.Find("Save")) << LogOf(journey);
+    journey.Click("Notes (optional)");
+    journey.Type("Train on Thursday morning, back on Sunday; ask Ana about the hotel near the river");
+    Settle(journey);
+    journey.Screenshot(AtScale("todos-sheet", scale));
+    ExpectNoBareKeys(journey, "the to-do's sheet");
+    journey.Click("Save");
+    ASSERT_TRUE(journey.WaitUntilGone("Save")) << LogOf(journey);
+    Settle(journey);
+    journey.Screenshot(AtScale("todos-window", scale));
+    ExpectNoBareKeys(journey, "the to-dos window");
+}
+
+TEST_P(Looks, ATimerCountingDownAndRinging)
+{
+    const double scale = GetParam();
+    const SeededData data("");
+    // A tea timer of three minutes that runs out 12 s after the start.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const auto stamp = [](const QDateTime& time) { return time.toString("yyyy-MM-ddTHH:mm:ss") + "+00:00"; };
+    QFile timers(data.Folder() + "/timers.json");
+    ASSERT_TRUE(timers.open(QIODevice::WriteOnly));
+    timers.write(QString(R"({"version":2,"entries":[{"id":"5d2c3b7a-1f00-4c0e-9a6b-0c1d2e3f4a5b",)"
+                         R"("label":"Green tea","totalSeconds":180,"remainingSeconds":180,"state":"running",)"
+                         R"("startedAt":"%1","expiresAt":"%2"}],"expiredTimerIDs":[]})")
+                     .arg(stamp(now.addSecs(-168)), stamp(now.addSecs(12)))
+                     .toUtf8());
+    timers.close();
+    Journey journey({.Scale = scale, .DataHome = data.Home()});
+    journey.MoveTo({200, 700});
+    ASSERT_TRUE(journey.Find("Open the timer")) << LogOf(journey);
+    Settle(journey);
+    journey.Screenshot(AtScale("pill-timer-running", scale));
+    ASSERT_TRUE(journey.Find("Stop the alarm", 40s)) << LogOf(journey);
+    Settle(journey);
+    journey.Screenshot(AtScale("pill-timer-ringing", scale));
+    ExpectNoBareKeys(journey, "the ringing timer");
+    journey.Click("Stop the alarm");
+    EXPECT_TRUE(journey.WaitUntilGone("Stop the alarm", 10s)) << LogOf(journey);
+}
+
+TEST_P(Looks, ABatteryRunningLowAndThenCharging)
+{
+    // Wine has no power manager, so the Windows build reads no battery there (docs/platforms.md).
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "no power manager under Wine";
+    const double scale = GetParam();
+    UPowerDouble upower;
+    upower.SetOnBattery(true);
+    upower.SetBattery(15, 2, 5400);
+    Journey journey({.Scale = scale});
+    journey.MoveTo({200, 700});
+    journey.Get("Low battery, 15%", 20s);
+    journey.Screenshot(AtScale("pill-battery-low", scale));
+    // It turns compact after a few seconds.
+    Settle(journey, 4s);
+    journey.Screenshot(AtScale("pill-battery-low-compact", scale));
+    upower.SetOnBattery(false);
+    upower.SetDevice("State", "uint32:1");
+    journey.Get("Charging, 15%", 10s);
+    // Once the shape has grown to the announcement.
+    Settle(journey, 700ms);
+    journey.Screenshot(AtScale("pill-battery-charging", scale));
+}
+
+TEST_P(Looks, AnAgentAtWorkAndAskingForPermission)
+{
+    const double scale = GetParam();
+    WriteFile(ClaudeFolder() + "/settings.json", "{}\n");
+    JourneyOptions options = AgentOptions({"--settings:Agents"});
+    options.Scale = scale;
+    Journey journey(options);
+    ConnectClaude(journey);
+    EXPECT_EQ(
+        Relay(journey, Event("UserPromptSubmit", R"("prompt":"Fix the failing build on the main branch")"))
+            .Output(),
+        "");
+    EXPECT_EQ(
+        Relay(journey, Event("PreToolUse", R"("tool_name":"Bash","tool_use_id":"t1",)"
+                                           R"("tool_input":{"command":"cmake --build build --target all"})"))
+            .Output(),
+        "");
+    journey.Get("Agents working");
+    Settle(journey);
+    journey.Screenshot(AtScale("pill-agent-working", scale));
+    ExpectNoBareKeys(journey, "the working agent");
+    // A permission request waits in the pill until it is answered; the relay is ended unanswered.
+    Relay request(journey, Event("PermissionRequest",
+                                 R"("tool_name":"Bash","tool_input":)"
+                                 R"({"command":"rm -rf build/cache","description":"Clear the build cache"})"));
+    journey.Get("Allow");
+    Settle(journey, 1.5s);
+    journey.Screenshot(AtScale("pill-agent-permission", scale));
+    ExpectNoBareKeys(journey, "the permission request");
+    request.Kill();
+}
+
+TEST_P(Looks, TheTrimEditorOnADownloadedClip)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "Wine plays no video through Media Foundation, and this desktop has no Windows ffmpeg";
+    const DownloadedClip clip;
+    if (!clip.Ready())
+        GTEST_SKIP() << "needs ffmpeg and ffprobe";
+    const double scale = GetParam();
+    const SeededData data(clip.Settings());
+    Journey journey({.Environment = {{"PATH", clip.Bin()}}, .Scale = scale, .DataHome = data.Home()});
+    ASSERT_TRUE(journey.WaitForLog("island loaded ")) << LogOf(journey);
+    QProcess stage;
+    CopyVideoLink(stage, "https://vimeo.com/76979871");
+    OpenTrayUntil(journey, "Video link copied");
+    Settle(journey);
+    journey.Screenshot(AtScale("tray-video-link", scale));
+    ExpectNoBareKeys(journey, "the tray's video link");
+    journey.Click("Download");
+    ASSERT_TRUE(journey.Find("Editing clip.mp4", 30s)) << LogOf(journey);
+    ASSERT_TRUE(journey.WaitUntilGone("Preparing the video", 30s)) << LogOf(journey);
+    Settle(journey);
+    journey.Screenshot(AtScale("trim-editor", scale));
+    ExpectNoBareKeys(journey, "the trim editor");
+    journey.Click("Play or pause");
+    Settle(journey, 1500ms);
+    journey.Screenshot(AtScale("trim-editor-playing", scale));
+    journey.Click("Play or pause");
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, Looks, testing::Values(1.0, 1.5),

@@ -3,6 +3,7 @@
 // the tray then holds. Opened from the tray while its downloads are gone it lists them dimmed and edits
 // nothing; it closes with its window.
 
+#include "DownloadedClip.h"
 #include "support/Journey.h"
 #include "support/SeededData.h"
 
@@ -15,33 +16,6 @@ using namespace VorleQuib;
 using namespace VorleQuib::Testing;
 
 namespace {
-
-/// Speaks the downloader's progress lines and "downloads" a clip made beforehand.
-const char* ClipDownloader = R"script(#!/bin/sh
-here="${0%/*}"
-home=""; previous=""
-for argument in "$@"; do
-    if [ "$previous" = "--paths" ]; then
-        case "$argument" in home:*) home="${argument#home:}" ;; esac
-    fi
-    previous="$argument"
-done
-case " $* " in *" --update "*) exit 0 ;; esac
-printf '__QV_VIDEO_INFO__"Test pattern"\tNA\t"Vimeo"\t"Ana"\t6\t[400000]\tNA\n'
-printf '__QV_VIDEO_PROGRESS__100%%\t400000\t400000\tNA\t250000\t0\t"v.mp4"\n'
-/bin/cp "$here/source.mp4" "$home/clip.mp4"
-printf '__QV_VIDEO_PATH__%s\n' "$home/clip.mp4"
-)script";
-
-/// Opens the pill into the tray until `shown` is there.
-void OpenTrayUntil(Journey& app, const QString& shown)
-{
-    const QPoint pill(app.Screenshot("desk").width() / 2, 4);
-    for (int attempt = 0; attempt < 3 && !app.Find(shown, 2s); ++attempt) {
-        app.MoveTo(pill - QPoint(2, 0));
-        app.Click(pill);
-    }
-}
 
 double ProbedLength(const QString& path)
 {
@@ -58,41 +32,16 @@ TEST(TrimEditor, AFinishedDownloadOpensPlaysAndSavesTheSelectedRange)
 {
     if (Journey::UnderWine())
         GTEST_SKIP() << "Wine plays no video through Media Foundation, and this desktop has no Windows ffmpeg";
-    const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
-    if (ffmpeg.isEmpty() || QStandardPaths::findExecutable("ffprobe").isEmpty())
+    const DownloadedClip clip;
+    if (!clip.Ready())
         GTEST_SKIP() << "needs ffmpeg and ffprobe";
-    QTemporaryDir home(QDir::homePath() + "/trim-XXXXXX");
-    const QString bin = home.filePath("bin");
-    const QString downloads = home.filePath("Downloads");
-    QDir().mkpath(bin);
-    QDir().mkpath(downloads);
-    QProcess make;
-    make.start(ffmpeg, {"-v",        "error",
-                        "-f",        "lavfi",
-                        "-i",        "testsrc=d=6:s=640x360:r=25",
-                        "-f",        "lavfi",
-                        "-i",        "sine=d=6",
-                        "-shortest", "-c:v",
-                        "libx264",   "-pix_fmt",
-                        "yuv420p",   "-g",
-                        "12",        "-c:a",
-                        "aac",       bin + "/source.mp4"});
-    ASSERT_TRUE(make.waitForFinished(60000) && make.exitCode() == 0);
-    WriteFile(bin + "/yt-dlp", ClipDownloader, true);
-    ASSERT_TRUE(QFile::link(ffmpeg, bin + "/ffmpeg"));
-    SeededData data(QString(R"("openingWorkspace": "tray", "dropAreaSettings": {"quibVideoAutoOpenTrim": true,
-                    "quibVideoCopyFinishedFile": false, "quibVideoDownloadFolderPath": "%1"})")
-                        .arg(downloads));
-    Journey app(JourneyOptions{.Environment = {{"PATH", bin}}, .DataHome = data.Home()});
+    const QString downloads = clip.Downloads();
+    SeededData data(clip.Settings());
+    Journey app(JourneyOptions{.Environment = {{"PATH", clip.Bin()}}, .DataHome = data.Home()});
     ASSERT_TRUE(app.WaitForLog("island loaded "));
 
     QProcess stage;
-    stage.start(Journey::TestProgram("ClipboardStage"), {});
-    ASSERT_TRUE(stage.waitForStarted(10000));
-    stage.write("text https://vimeo.com/clip\n");
-    stage.waitForBytesWritten(5000);
-    for (int i = 0; i < 100 && !stage.canReadLine(); ++i)
-        stage.waitForReadyRead(100);
+    CopyVideoLink(stage, "https://vimeo.com/clip");
     OpenTrayUntil(app, "Video link copied");
     app.Click("Download");
 

@@ -58,6 +58,11 @@ QString Get(const QString& key)
     return lookup.Catalog.Get(key, lookup.Languages);
 }
 
+bool Has(const QString& key)
+{
+    return Shared().Catalog.Entries.contains(key);
+}
+
 void SetPreferredLanguages(QStringList languages)
 {
     const std::scoped_lock guard(preferredLock);

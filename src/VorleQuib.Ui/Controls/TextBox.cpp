@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QStyleFactory>
+#include <QStyleOptionGraphicsItem>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -213,6 +214,23 @@ public:
     EditorProxy(QGraphicsItem* parent, std::function<void(bool)> focusChanged)
         : QGraphicsProxyWidget(parent), focusChanged_(std::move(focusChanged))
     {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) override
+    {
+        if (!widget() || !widget()->isVisible())
+            return;
+        // On a scaled display the editor's own painting is not held to the painter's clip, so a box scrolled
+        // out of its page would still draw its text over whatever lies there: only the part of it inside every
+        // clipping element that holds it is painted.
+        QRectF visible = option->exposedRect & rect();
+        for (const QGraphicsItem* holder = parentItem(); holder && !visible.isEmpty();
+             holder = holder->parentItem())
+            if (holder->flags() & ItemClipsChildrenToShape)
+                visible &= mapRectFromItem(holder, holder->shape().boundingRect());
+        const QRect area = visible.toAlignedRect();
+        if (!area.isEmpty())
+            widget()->render(painter, area.topLeft(), QRegion(area));
     }
 
 protected:

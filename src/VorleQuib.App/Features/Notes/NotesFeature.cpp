@@ -49,7 +49,7 @@ void NotesFeature::BuildSettings(const SettingsContext&, const std::function<voi
                         value(empty ? Strings::Get("NotesNothingYet")
                                     : QLocale().toString(ToLocalTime(note->UpdatedAt), QLocale::ShortFormat))));
     add(SettingsUI::Row(Strings::Get("NotesLength"), std::nullopt,
-                        value(Strings::Format("NotesCharacters", note ? note->PlainText.size() : 0))));
+                        value(Strings::FormatCount("NotesCharacters", note ? note->PlainText.size() : 0))));
 }
 
 NotesWidget::NotesWidget(const WidgetContext& context) : context_(context)

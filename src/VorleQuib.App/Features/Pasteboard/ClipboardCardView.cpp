@@ -328,7 +328,8 @@ QString ClipboardCardView::BadgeText(std::optional<QSize> pixels) const
     case ClipboardContentType::Image:
         return pixels ? QStringLiteral("%1 \u00d7 %2").arg(pixels->width()).arg(pixels->height())
                       : Strings::Get("ClipboardImage");
-    default: return Strings::Format("ClipboardCharacters", item_->TextContent.value_or(item_->Title).size());
+    default:
+        return Strings::FormatCount("ClipboardCharacters", item_->TextContent.value_or(item_->Title).size());
     }
 }
 

@@ -35,7 +35,8 @@ std::optional<ClipboardDraft> DraftOf(const ClipboardReading& reading, Instant c
         for (const QString& path : reading.FilePaths)
             total += ClipboardPayloadStorage::SizeOf(path);
         return ClipboardText::MakeFileDraft(
-            reading.FilePaths, total, Strings::Format("ClipboardFilesCount", reading.FilePaths.size()), source);
+            reading.FilePaths, total, Strings::FormatCount("ClipboardFilesCount", reading.FilePaths.size()),
+            source);
     }
     if (reading.Png)
         return ClipboardText::MakeImageDraft(*reading.Png, Strings::Get("ClipboardImage"), source);

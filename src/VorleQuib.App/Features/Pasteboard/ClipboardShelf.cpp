@@ -205,10 +205,13 @@ void ClipboardShelf::Hide()
 
 bool ClipboardShelf::OwnsForeground() const
 {
-    if (!window_)
-        return false;
-    return Desktop::ForegroundWindow() == Desktop::WindowHandle(window_->winId()) ||
-           QGuiApplication::focusWindow() != nullptr;
+    return IsForeground() || (window_ && QGuiApplication::focusWindow() != nullptr);
+}
+
+bool ClipboardShelf::IsForeground() const
+{
+    return window_ && (Desktop::ForegroundWindow() == Desktop::WindowHandle(window_->winId()) ||
+                       QGuiApplication::focusWindow() == window_->windowHandle());
 }
 
 void ClipboardShelf::Watch()
@@ -241,9 +244,11 @@ bool ClipboardShelf::eventFilter(QObject* watched, QEvent* event)
     // The type first: the window is still filtered while its destructor runs (its children leave it), and the
     // comparison would then cast a window that is no longer one.
     if (event->type() == QEvent::WindowDeactivate && watched == window_ && visible_ && !locked_) {
-        // A menu or flyout of the shelf takes the activation for a moment; decide once it has.
+        // Another window took the activation, the overlay or the settings window of this program as much as
+        // another program's (the menus and flyouts of the shelf lock it first). Decided a moment later, since a
+        // window manager may hand the activation back at once.
         QTimer::singleShot(0, this, [this] {
-            if (visible_ && !locked_ && !OwnsForeground())
+            if (visible_ && !locked_ && !IsForeground())
                 Hide();
         });
     }
@@ -303,6 +308,8 @@ void ClipboardShelf::Shutdown()
         hideTimer_->stop();
     if (watchTimer_)
         watchTimer_->stop();
+    // The window's own teardown still sends it events; by then it is no longer a whole ElementWindow, which
+    // the filter's look at window_ would take it for.
     if (window_)
         window_->removeEventFilter(this);
     delete window_.data();

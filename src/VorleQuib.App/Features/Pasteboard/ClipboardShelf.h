@@ -44,7 +44,9 @@ private:
     void DidCopy();
     void ShowMenu(MenuFlyout& menu, Element& anchor, QPointF point);
     void ShowFlyout(Flyout& flyout, Element& anchor);
+    /// The shelf is the foreground window, or another window of this program is.
     bool OwnsForeground() const;
+    bool IsForeground() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QPointer<ElementWindow> window_;

@@ -293,13 +293,11 @@ void QuibEditorView::AddRuler(double top)
     TextBlock* right = nullptr;
     if (used > available) {
         const int over = used - available;
-        right = Label(over == 1 ? Strings::Get("EditorRulerOverOne") : Strings::Format("EditorRulerOver", over),
-                      11.5, 1.0, QFont::DemiBold);
+        right = Label(Strings::FormatCount("EditorRulerOver", over), 11.5, 1.0, QFont::DemiBold);
         right->Foreground(Amber);
     } else if (available - used > 0) {
         const int free = available - used;
-        right = Label(free == 1 ? Strings::Get("EditorRulerFreeOne") : Strings::Format("EditorRulerFree", free),
-                      11.5, 0.8, QFont::DemiBold);
+        right = Label(Strings::FormatCount("EditorRulerFree", free), 11.5, 0.8, QFont::DemiBold);
     } else {
         right = Label(Strings::Get("EditorRulerFull"), 11.5, 0.8, QFont::DemiBold);
     }

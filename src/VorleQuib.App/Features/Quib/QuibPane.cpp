@@ -235,8 +235,9 @@ void WidgetsEditor::RenderStrip(const QuibRowIds& row)
     auto* footer = new Grid;
     footer->Insert(
         *SettingsUI::Text(Strings::Get("QuibStripHint"), 11, std::nullopt, SettingsTheme::White(0.55)));
-    TextBlock* summary = SettingsUI::Text(Strings::Format("QuibSummary", int(row.size()), cells), 11,
-                                          std::nullopt, SettingsTheme::White(0.55));
+    TextBlock* summary =
+        SettingsUI::Text(Strings::FormatCount("QuibSummary", row.size(), int(row.size()), cells), 11,
+                         std::nullopt, SettingsTheme::White(0.55));
     summary->HAlign(HorizontalAlignment::Right);
     footer->Insert(*summary);
     stripHost_->Insert(*SettingsUI::Card(Strings::Get("QuibYourQuib"), Strings::Get("QuibYourQuibInfo"),

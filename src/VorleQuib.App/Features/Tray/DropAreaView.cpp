@@ -50,8 +50,8 @@ void TrayTile(Canvas& canvas, const Rect2& frame, bool hovered)
     stack.SetSpacing(6);
     Icon(stack, 0xE7B8, brush).HAlign(HorizontalAlignment::Center);
     const std::size_t count = TrayService::Store().Entries().size();
-    Caption(stack, count == 0 ? Strings::Get("TrayFilesTray") : Strings::Format("TrayFileCount", count), brush,
-            HorizontalAlignment::Center);
+    Caption(stack, count == 0 ? Strings::Get("TrayFilesTray") : Strings::FormatCount("TrayFileCount", count),
+            brush, HorizontalAlignment::Center);
 }
 
 void ActionTile(Canvas& canvas, const QString& target, const Rect2& frame, bool hovered)

@@ -88,7 +88,7 @@ void QuibVideoTrimWindow::Open(std::optional<QString> path)
     currentPath_ = std::move(path);
     const std::vector<QuibVideoHistoryItem>& history = QuibVideoService::History();
     if (!currentPath_) {
-        SetSubtitle(Strings::Format("TrimRecentCount", int(history.size())));
+        SetSubtitle(Strings::FormatCount("TrimRecentCount", history.size()));
         editorHost_->Insert(*PanelWindow::Card(EmptyState(history.empty()), 0));
     } else {
         SetSubtitle(Strings::Format("TrimSubtitle", FileNaming::LastSegment(*currentPath_)));

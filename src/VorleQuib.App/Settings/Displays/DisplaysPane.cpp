@@ -92,7 +92,7 @@ void Page::Refresh()
             display, [page = shared_from_this(), id = display.Id] { ToggleDisplay(page->services_, id); },
             [page = shared_from_this()] { page->Refresh(); });
     const auto on = std::ranges::count_if(displays, &OverlayManager::DisplayInfo::IsOn);
-    count_->Text(Strings::Format("OnXOfYDisplays", int(on), int(displays.size())));
+    count_->Text(Strings::FormatCount("OnXOfYDisplays", displays.size(), int(on), int(displays.size())));
 }
 
 Element* Page::FullscreenCard()
