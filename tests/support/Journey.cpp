@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPixmap>
@@ -197,6 +198,13 @@ void Journey::Start()
     const auto [program, arguments] = Command(options_.Arguments);
     process_.setProcessEnvironment(Environment());
     process_.setProcessChannelMode(QProcess::ForwardedChannels);
+    // Kept in a file to be read once it ended: a pipe that is not read while the journey waits would stall the
+    // program.
+    if (ChecksQuit()) {
+        errorOutput_ = folder_.filePath("error-output.txt");
+        process_.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        process_.setStandardErrorFile(errorOutput_);
+    }
     // A session of its own, so that ending it reaches every process it started.
     process_.setChildProcessModifier([] { ::setsid(); });
     process_.start(program, arguments);
@@ -337,7 +345,8 @@ void Journey::End()
 {
     if (pid_ == 0)
         return;
-    if (process_.state() != QProcess::NotRunning) {
+    const bool endedByItself = process_.state() == QProcess::NotRunning;
+    if (!endedByItself) {
         ::kill(-pid_, SIGTERM);
         if (!process_.waitForFinished(5000)) {
             ::kill(-pid_, SIGKILL);
@@ -347,6 +356,45 @@ void Journey::End()
     // Children that outlived the program itself.
     ::kill(-pid_, SIGKILL);
     pid_ = 0;
+    if (ChecksQuit())
+        CheckQuit(endedByItself);
+}
+
+bool Journey::ChecksQuit()
+{
+    return qEnvironmentVariable("VORLEQUIB_JOURNEY_QUIT_CHECK") == "1";
+}
+
+void Journey::CheckQuit(bool endedByItself)
+{
+    QFile file(errorOutput_);
+    const QString output = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    // Shown as it would have been without the check.
+    std::cerr << output.toStdString() << std::flush;
+    if (uncleanEnd_) {
+        std::cerr << "journey: the program was ended on purpose (" << uncleanEnd_->toStdString()
+                  << "); its quit is not checked\n";
+        return;
+    }
+    QStringList faults;
+    for (const char* marker : {"runtime error", "AddressSanitizer", "LeakSanitizer"})
+        if (output.contains(QLatin1String(marker)))
+            faults << QString("the sanitizers reported at least one fault (\"%1\")").arg(marker);
+    const bool isTheProgram = QFileInfo(options_.Program).fileName() == QFileInfo(AppProgram()).fileName();
+    if (isTheProgram && (endedByItself || !UnderWine())) {
+        if (process_.exitStatus() != QProcess::NormalExit)
+            faults << "the program crashed or was killed: " + process_.errorString();
+        else if (process_.exitCode() != 0)
+            faults << QString("the program quit with status %1").arg(process_.exitCode());
+    }
+    if (faults.isEmpty())
+        return;
+    // The end of the error output holds the report or the last words before the fault.
+    const QStringList lines = output.split('\n');
+    const QString tail = lines.mid(std::max<qsizetype>(0, lines.size() - 60)).join('\n');
+    ADD_FAILURE() << "the program did not quit cleanly: " << faults.join("; ").toStdString()
+                  << "\nthe end of its error output:\n"
+                  << tail.toStdString();
 }
 
 bool Journey::IsRunning() const

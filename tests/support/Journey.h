@@ -146,11 +146,20 @@ public:
     QStringList Log() const;
     bool WaitForLog(const QString& text, Seconds patience = 20s);
 
-    /// Ends the program and every process that it started.
+    /// Ends the program and every process that it started. With VORLEQUIB_JOURNEY_QUIT_CHECK=1 it also fails
+    /// the test, saying what it saw, unless the program quit cleanly: the program itself with exit status 0 (on
+    /// Linux the signal that ends it is a normal quit; under Wine it reaches Wine, so only a program that ended
+    /// by itself is held to that), and no sanitizer report from it or its children.
     void End();
+    /// The journey ends the program on purpose in another way, such as a kill, a crash or the loss of its
+    /// display: End does not hold it to a clean quit. `reason` says why, for the test's output.
+    void EndsUncleanly(const QString& reason) { uncleanEnd_ = reason; }
 
 private:
     void Start();
+    static bool ChecksQuit();
+    /// Fails the test when the program that End saw finish did not quit cleanly.
+    void CheckQuit(bool endedByItself);
     QProcessEnvironment Environment() const;
     /// The program and its arguments as they are started (through wine under Wine).
     std::pair<QString, QStringList> Command(const QStringList& arguments) const;
@@ -168,6 +177,9 @@ private:
     QProcess process_;
     qint64 pid_ = 0;
     std::optional<qint64> watched_;
+    std::optional<QString> uncleanEnd_;
+    /// What the program and its children wrote to the error channel, when End checks the quit.
+    QString errorOutput_;
     double scale_ = 1;
     std::unique_ptr<AtSpiReader> reader_;
 };
