@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <mutex>
-#include <thread>
 
 using namespace VorleQuib;
 using namespace VorleQuib::XTestKeys;
@@ -27,30 +26,18 @@ struct Seen {
 
 } // namespace
 
-TEST(VolumeKeyHook, TakesTheVolumeKeysOnlyWhileAWatchedWindowShowsAndSleepsInBetween)
+TEST(VolumeKeyHook, TakesTheVolumeKeysOnlyWhileItMay)
 {
     Seen seen;
-    StandInWindow overlay;
-    std::atomic<int> questions = 0;
+    std::atomic<bool> mayTake = true;
     auto hook = VolumeKeyHook::Start(
         [&](const HookedKey& key) {
             const std::lock_guard guard(seen.Lock);
             seen.Keys.push_back(key);
             return true;
         },
-        [&] {
-            ++questions;
-            return overlay.IsVisible();
-        });
+        [&] { return mayTake.load(); });
     ASSERT_TRUE(hook->IsHooked());
-    hook->Watch({overlay.Handle()});
-    EXPECT_TRUE(IsFree(VolumeUp)) << "nothing shows yet";
-    // Past the time a newly watched window is given to reach the screen, nothing is asked until it does.
-    std::this_thread::sleep_for(2.5s);
-    const int asked = questions;
-    std::this_thread::sleep_for(1s);
-    EXPECT_EQ(questions, asked) << "asked while nothing happened";
-    overlay.Show(true);
     ASSERT_TRUE(WaitUntil([] { return !IsFree(VolumeUp); }));
 
     Type({VolumeUp});
@@ -72,18 +59,12 @@ TEST(VolumeKeyHook, TakesTheVolumeKeysOnlyWhileAWatchedWindowShowsAndSleepsInBet
     }
 
     // While no overlay shows, the keys are the desktop's.
-    overlay.Show(false);
+    mayTake = false;
     ASSERT_TRUE(WaitUntil([] { return IsFree(VolumeUp); }));
     Type({VolumeUp});
-    overlay.Show(true);
+    mayTake = true;
     ASSERT_TRUE(WaitUntil([] { return !IsFree(VolumeUp); }));
     EXPECT_EQ(seen.Count(), 6u);
-    // A window no longer watched is not followed.
-    hook->Watch({});
-    std::this_thread::sleep_for(2.5s);
-    overlay.Show(false);
-    std::this_thread::sleep_for(0.5s);
-    EXPECT_FALSE(IsFree(VolumeUp)) << "followed a window that is not watched";
 
     const Stopwatch ending;
     hook.reset();

@@ -142,8 +142,6 @@ void LiveActivityCenter::PublishHosts()
         hosts_.push_back(&layer->Host());
         handles->push_back(layer->Host().Hwnd());
     }
-    if (hud_)
-        hud_->WatchOverlays(*handles);
     handles_.store(std::move(handles));
 }
 
@@ -253,11 +251,7 @@ std::vector<LiveActivityCenter::BuiltInService> LiveActivityCenter::BuiltInServi
     // The volume and brightness indicator: its view for the layers, its keys and brightness reports for
     // ShowHud. It has no presenter.
     services.push_back({
-        .Make =
-            [this] {
-                hud_ = std::make_unique<HudService>(settings_, [this] { return CanShowHud(); });
-                hud_->WatchOverlays(*handles_.load());
-            },
+        .Make = [this] { hud_ = std::make_unique<HudService>(settings_, [this] { return CanShowHud(); }); },
         .Subscribe =
             [this] { connect(hud_.get(), &HudService::Indicator, this, &LiveActivityCenter::ShowHud); },
         .Register =
