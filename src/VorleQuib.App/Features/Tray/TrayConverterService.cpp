@@ -275,7 +275,10 @@ void TrayConverterService::Shutdown()
     request_.reset();
     progress_.reset();
     note_.reset();
-    CleanStaging();
+    // Copies still being made write into the folder: it is cleaned once they have ended (StagingDone). Moved
+    // aside under a copy, it kept the copy's half-written file where an open file cannot be deleted.
+    if (!staging_)
+        CleanStaging();
 }
 
 void TrayConverterService::CleanStaging()
