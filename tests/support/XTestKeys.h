@@ -3,11 +3,14 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
 #include <iterator>
+#include <mutex>
 
-/// Keys typed through XTest, as a hand types them. Linux only.
+/// Keys typed through XTest, as a hand types them, and a window whose showing decides whether the volume keys
+/// may be taken. Linux only.
 namespace VorleQuib::XTestKeys {
 
 // Xvfb's default map.
@@ -38,5 +41,48 @@ inline bool IsFree(xcb_keycode_t key)
     xcb_disconnect(connection);
     return free;
 }
+
+/// A window of a connection of its own, standing in for an overlay window.
+class StandInWindow {
+public:
+    StandInWindow() : connection_(xcb_connect(nullptr, nullptr)), window_(xcb_generate_id(connection_))
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 200, 40, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        xcb_flush(connection_);
+    }
+    ~StandInWindow() { xcb_disconnect(connection_); }
+    StandInWindow(const StandInWindow&) = delete;
+    StandInWindow& operator=(const StandInWindow&) = delete;
+
+    std::uintptr_t Handle() const { return window_; }
+
+    void Show(bool shown)
+    {
+        const std::lock_guard guard(lock_);
+        if (shown)
+            xcb_map_window(connection_, window_);
+        else
+            xcb_unmap_window(connection_, window_);
+        xcb_flush(connection_);
+    }
+
+    /// Mapped and on the screen; any thread, as the hook's thread asks the hub.
+    bool IsVisible()
+    {
+        const std::lock_guard guard(lock_);
+        xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(
+            connection_, xcb_get_window_attributes(connection_, window_), nullptr);
+        const bool visible = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(reply);
+        return visible;
+    }
+
+private:
+    std::mutex lock_;
+    xcb_connection_t* connection_;
+    xcb_window_t window_;
+};
 
 } // namespace VorleQuib::XTestKeys

@@ -107,14 +107,22 @@ def processor_ms(pid):
     return total / 1e6
 
 
-def idle(process, trace, seconds):
-    """Idles for `seconds`: the frames and pointer polls traced, the share of a core used (%), the resident MB."""
-    began, used = now(), processor_ms(process.pid)
-    time.sleep(seconds)
-    ended, used = now(), processor_ms(process.pid) - used
+def idle(process, trace, launched):
+    """Idles through both windows (IDLE_WINDOWS, seconds after the start): the frames and pointer polls traced
+    over both, the share of a core used (%) in each, and the resident MB at the end of the first."""
+    moments = sorted({moment for window in IDLE_WINDOWS for moment in window})
+    used, resident = {}, None
+    for moment in moments:
+        time.sleep(max(0, (launched + moment * 1000 - now()) / 1000))
+        used[moment] = (now(), processor_ms(process.pid))
+        if moment == IDLE_WINDOWS[0][1]:
+            resident = resident_mb(process.pid)
+    began, ended = used[moments[0]][0], used[moments[-1]][0]
     lines = [line for line in trace_lines(trace) if began <= line[0] < ended]
+    shares = [100 * (used[end][1] - used[start][1]) / (used[end][0] - used[start][0])
+              for start, end in IDLE_WINDOWS]
     return (sum(1 for line in lines if line[1] in ("tick", "paint")), sum(1 for line in lines if line[1] == "poll"),
-            100 * used / (ended - began), resident_mb(process.pid))
+            shares, resident)
 
 
 def pointer(x, y, click=False):
@@ -124,22 +132,26 @@ def pointer(x, y, click=False):
 
 
 SETTLE_S, IDLE_S = 3, 15
+# The idle windows, in seconds after the start: the first begins once the start has settled (the first layout,
+# the fonts, the closed shape coming to rest); the later one once the widget gallery has been built as well,
+# about 6 s after the window appears.
+IDLE_WINDOWS = [(SETTLE_S, SETTLE_S + IDLE_S), (10, 10 + IDLE_S)]
+IDLE_END_S = max(end for _, end in IDLE_WINDOWS)
 
 
 def measure_floor(folder):
     trace = f"{folder}/floor.trace"
     launched = now()
-    animate = launched + (SETTLE_S + IDLE_S + 0.5) * 1000
+    animate = launched + (IDLE_END_S + 0.5) * 1000
     process = start(f"{build}/bench/BenchFloor", ["--animate-at", "%.0f" % animate], trace, f"{folder}/floor-home")
     try:
         first = first_paint(trace, launched)
-        time.sleep(max(0, (launched + SETTLE_S * 1000 - now()) / 1000))
-        _, _, share, resident = idle(process, trace, IDLE_S)
+        _, _, shares, resident = idle(process, trace, launched)
         time.sleep(max(0, (animate + 1300 - now()) / 1000))
     finally:
         process.terminate()
         process.wait()
-    return {"first": first, "resident": resident, "share": share,
+    return {"first": first, "resident": resident, "share": shares[0], "later": shares[1],
             "frame": statistics.median(frames(trace_lines(trace), animate, animate + 1200) or [float("nan")])}
 
 
@@ -150,8 +162,7 @@ def measure_program(folder, settings):
     process = start(f"{build}/app/VorleQuib", [], trace, f"{folder}/program-home", settings)
     try:
         first = first_paint(trace, launched)
-        time.sleep(SETTLE_S)  # the start settles: the first layout, fonts, the closed shape coming to rest
-        idle_frames, idle_polls, share, resident = idle(process, trace, IDLE_S)
+        idle_frames, idle_polls, shares, resident = idle(process, trace, launched)
         # Touch the top-centre strip, click the pill open, then leave: the panel closes.
         pointer(width // 2, 0)
         time.sleep(0.4)
@@ -171,7 +182,8 @@ def measure_program(folder, settings):
         process.wait()
     lines = trace_lines(trace)
     moving = frames(lines, opening, closing) + frames(lines, closing, done)
-    return {"first": first, "idle frames": idle_frames, "idle polls": idle_polls, "share": share,
+    return {"first": first, "idle frames": idle_frames, "idle polls": idle_polls, "share": shares[0],
+            "later": shares[1],
             "resident": resident, "moving": percentile(moving, 0.95) if moving else float("nan"),
             "moving count": len(moving)}
 
@@ -323,32 +335,38 @@ def main():
         for run in range(runs):
             floor.append(measure_floor(f"{folder}/{run}"))
             print(f"  run {run + 1}: floor first frame {floor[-1]['first']:.0f} ms, resident"
-                  f" {floor[-1]['resident']:.1f} MB, idle {floor[-1]['share']:.3f} % of a core, frame"
+                  f" {floor[-1]['resident']:.1f} MB, idle {floor[-1]['share']:.3f} % of a core"
+                  f" (later {floor[-1]['later']:.3f} %), frame"
                   f" {floor[-1]['frame']:.2f} ms")
             for name, settings in CONFIGURATIONS.items():
                 figures = measure_program(f"{folder}/{run}/{name}", settings)
                 program[name].append(figures)
                 print(f"  run {run + 1}, {name}: first frame {figures['first']:.0f} ms, resident"
-                      f" {figures['resident']:.1f} MB, idle {figures['share']:.3f} % of a core,"
+                      f" {figures['resident']:.1f} MB, idle {figures['share']:.3f} % of a core"
+                      f" (later {figures['later']:.3f} %),"
                       f" {figures['idle frames']} frames, {figures['idle polls']} pointer polls; 95 % of"
                       f" {figures['moving count']} moving frames within {figures['moving']:.2f} ms")
     floored = {key: statistics.median(figures[key] for figures in floor) for key in floor[0]}
     print(f"floor: first frame {floored['first']:.0f} ms, resident after {IDLE_S} s idle {floored['resident']:.1f}"
-          f" MB, idle {floored['share']:.3f} % of a core, frame {floored['frame']:.2f} ms")
+          f" MB, idle {floored['share']:.3f} % of a core (later {floored['later']:.3f} %), frame"
+          f" {floored['frame']:.2f} ms")
     for name, measured in program.items():
         median = lambda key: statistics.median(figures[key] for figures in measured)
         first, resident, moving = median("first"), median("resident"), median("moving")
         frames_idle = max(figures["idle frames"] for figures in measured)
         polls_idle = max(figures["idle polls"] for figures in measured)
-        share = median("share")
+        share, later = median("share"), median("later")
         print(f"{name}: first overlay frame: {first:.0f} ms = {first / floored['first']:.2f} x the floor's"
               f" {floored['first']:.0f} ms (target 2 x, aim 1.5 x): {verdict(first / floored['first'] <= 2)}")
         print(f"{name}: resident after {IDLE_S} s idle: {resident:.1f} MB = {resident / floored['resident']:.2f} x"
               f" the floor's {floored['resident']:.1f} MB (target 2 x, aim 1.5 x):"
               f" {verdict(resident / floored['resident'] <= 2)}")
-        print(f"{name}: idle for {IDLE_S} s: {share:.3f} % of a core (the floor's {floored['share']:.3f} %),"
-              f" {frames_idle} frames, {polls_idle} pointer polls (target under 0.1 %, no frame, no poll):"
-              f" {verdict(share < 0.1 and frames_idle == 0 and polls_idle == 0)}")
+        for (began, ended), used, floors in ((IDLE_WINDOWS[0], share, floored["share"]),
+                                             (IDLE_WINDOWS[1], later, floored["later"])):
+            print(f"{name}: idle from {began} to {ended} s after the start: {used:.3f} % of a core (the floor's"
+                  f" {floors:.3f} %), {frames_idle} frames, {polls_idle} pointer polls from {IDLE_WINDOWS[0][0]}"
+                  f" to {IDLE_END_S} s (target under 0.1 %, no frame, no poll):"
+                  f" {verdict(used < 0.1 and frames_idle == 0 and polls_idle == 0)}")
         print(f"{name}: opening and closing: 95 % of frames within {moving:.2f} ms ="
               f" {moving / floored['frame']:.2f} x the floor's {floored['frame']:.2f} ms (target 3 x):"
               f" {verdict(moving / floored['frame'] <= 3)}")

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace VorleQuib {
 
@@ -21,7 +22,8 @@ struct HookedKey {
 
 /// Catches the volume keys on a thread of its own, "VorleQuib volume keys", before the system acts on them. On
 /// Windows a low-level keyboard hook; on X11 a grab of the three keys, held only while `mayTake` says so,
-/// because a grab cannot hand a key on.
+/// because a grab cannot hand a key on. There `mayTake` is asked again when one of the watched windows is shown
+/// or hidden, and not while nothing happens.
 class VolumeKeyHook {
 public:
     /// Called on the hook's thread with every event of a volume key; true keeps it from the system.
@@ -40,6 +42,9 @@ public:
     virtual bool IsHooked() const = 0;
     /// The thread has ended, as it does when its hook failed.
     virtual bool HasEnded() const = 0;
+    /// The windows, as Desktop::WindowHandle names them, whose showing and hiding can change what `mayTake`
+    /// says; replaces the earlier list.
+    virtual void Watch(std::vector<std::uintptr_t> windows) = 0;
 };
 
 } // namespace VorleQuib

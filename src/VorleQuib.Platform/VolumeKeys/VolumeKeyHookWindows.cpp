@@ -115,6 +115,8 @@ public:
 
     bool IsHooked() const override { return shared_->Hooked; }
     bool HasEnded() const override { return thread_->HasEnded(); }
+    /// Each key asks whether it may be taken, so nothing needs to be watched.
+    void Watch(std::vector<std::uintptr_t>) override {}
 
 private:
     std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();

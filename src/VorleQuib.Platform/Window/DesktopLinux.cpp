@@ -1,5 +1,6 @@
 #include "VorleQuib.Platform/Window/Desktop.h"
 
+#include "VorleQuib.Platform/Window/Linux/ForegroundWatch.h"
 #include "VorleQuib.Platform/X11/Ewmh.h"
 
 #include <QGuiApplication>
@@ -91,20 +92,26 @@ PixelRect WorkAreaOn(Connection& connection, const PixelRect& bounds)
     return clipped.IsEmpty() ? bounds : clipped;
 }
 
-/// The foreground window unless it is the desktop, a panel or one of `own`.
-std::optional<WindowHandle> ForeignForeground(Connection& connection, std::span<const WindowHandle> own)
+/// The window unless it is none, the root, the desktop or a panel.
+std::optional<WindowHandle> Foreign(Connection& connection, WindowHandle window)
 {
-    const WindowHandle foreground = ForegroundWindow();
-    if (foreground == 0 || std::ranges::find(own, foreground) != own.end())
+    if (window == 0 || window == connection.Root())
         return std::nullopt;
-    const auto types = Ewmh::Read32(connection, xcb_window_t(foreground), "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM);
+    const auto types = Ewmh::Read32(connection, xcb_window_t(window), "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM);
     for (const std::string_view shell : {"_NET_WM_WINDOW_TYPE_DESKTOP", "_NET_WM_WINDOW_TYPE_DOCK"}) {
         if (std::ranges::find(types, connection.Atom(shell)) != types.end())
             return std::nullopt;
     }
-    if (foreground == connection.Root())
+    return window;
+}
+
+/// The foreground window unless it is the desktop, a panel or one of `own`.
+std::optional<WindowHandle> ForeignForeground(Connection& connection, std::span<const WindowHandle> own)
+{
+    const WindowHandle foreground = ForegroundWindow();
+    if (std::ranges::find(own, foreground) != own.end())
         return std::nullopt;
-    return foreground;
+    return Foreign(connection, foreground);
 }
 
 bool CoversItsMonitor(WindowHandle window, std::optional<Monitor>& monitor)
@@ -371,14 +378,23 @@ std::optional<Monitor> FullscreenMonitor(std::span<const WindowHandle> ownWindow
     Connection* connection = Connection::Get();
     if (!connection)
         return std::nullopt;
-    const auto foreground = ForeignForeground(*connection, ownWindows);
-    if (!foreground)
+    // Asked every second: the answer is kept until the server tells of a change.
+    const ForegroundWatch::Foreground foreground =
+        ForegroundWatch::Of(*connection).Current([connection](WindowHandle foreground) {
+            ForegroundWatch::Foreground read;
+            const auto window = Foreign(*connection, foreground);
+            if (!window)
+                return read;
+            read.Window = *window;
+            // X11 has no notification state; the window manager's full-screen state stands in for it, so that
+            // a maximised window on a desktop without panels does not count.
+            if (Ewmh::HasState(*connection, xcb_window_t(*window), "_NET_WM_STATE_FULLSCREEN"))
+                read.Fullscreen = MonitorOf(*window);
+            return read;
+        });
+    if (foreground.Window == 0 || std::ranges::find(ownWindows, foreground.Window) != ownWindows.end())
         return std::nullopt;
-    // X11 has no notification state; the window manager's full-screen state stands in for it, so that a
-    // maximised window on a desktop without panels does not count.
-    if (!Ewmh::HasState(*connection, xcb_window_t(*foreground), "_NET_WM_STATE_FULLSCREEN"))
-        return std::nullopt;
-    return MonitorOf(*foreground);
+    return foreground.Fullscreen;
 }
 
 bool ForegroundCoversMonitor(WindowHandle except)

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 using namespace VorleQuib;
 using namespace VorleQuib::XTestKeys;
@@ -26,18 +27,30 @@ struct Seen {
 
 } // namespace
 
-TEST(VolumeKeyHook, TakesTheVolumeKeysOnlyWhileItMay)
+TEST(VolumeKeyHook, TakesTheVolumeKeysOnlyWhileAWatchedWindowShowsAndSleepsInBetween)
 {
     Seen seen;
-    std::atomic<bool> mayTake = true;
+    StandInWindow overlay;
+    std::atomic<int> questions = 0;
     auto hook = VolumeKeyHook::Start(
         [&](const HookedKey& key) {
             const std::lock_guard guard(seen.Lock);
             seen.Keys.push_back(key);
             return true;
         },
-        [&] { return mayTake.load(); });
+        [&] {
+            ++questions;
+            return overlay.IsVisible();
+        });
     ASSERT_TRUE(hook->IsHooked());
+    hook->Watch({overlay.Handle()});
+    EXPECT_TRUE(IsFree(VolumeUp)) << "nothing shows yet";
+    // Past the time a newly watched window is given to reach the screen, nothing is asked until it does.
+    std::this_thread::sleep_for(2.5s);
+    const int asked = questions;
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(questions, asked) << "asked while nothing happened";
+    overlay.Show(true);
     ASSERT_TRUE(WaitUntil([] { return !IsFree(VolumeUp); }));
 
     Type({VolumeUp});
@@ -59,12 +72,18 @@ TEST(VolumeKeyHook, TakesTheVolumeKeysOnlyWhileItMay)
     }
 
     // While no overlay shows, the keys are the desktop's.
-    mayTake = false;
+    overlay.Show(false);
     ASSERT_TRUE(WaitUntil([] { return IsFree(VolumeUp); }));
     Type({VolumeUp});
-    mayTake = true;
+    overlay.Show(true);
     ASSERT_TRUE(WaitUntil([] { return !IsFree(VolumeUp); }));
     EXPECT_EQ(seen.Count(), 6u);
+    // A window no longer watched is not followed.
+    hook->Watch({});
+    std::this_thread::sleep_for(2.5s);
+    overlay.Show(false);
+    std::this_thread::sleep_for(0.5s);
+    EXPECT_FALSE(IsFree(VolumeUp)) << "followed a window that is not watched";
 
     const Stopwatch ending;
     hook.reset();

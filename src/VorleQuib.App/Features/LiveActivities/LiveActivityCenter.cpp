@@ -142,6 +142,8 @@ void LiveActivityCenter::PublishHosts()
         hosts_.push_back(&layer->Host());
         handles->push_back(layer->Host().Hwnd());
     }
+    if (hud_)
+        hud_->WatchOverlays(*handles);
     handles_.store(std::move(handles));
 }
 
@@ -251,7 +253,11 @@ std::vector<LiveActivityCenter::BuiltInService> LiveActivityCenter::BuiltInServi
     // The volume and brightness indicator: its view for the layers, its keys and brightness reports for
     // ShowHud. It has no presenter.
     services.push_back({
-        .Make = [this] { hud_ = std::make_unique<HudService>(settings_, [this] { return CanShowHud(); }); },
+        .Make =
+            [this] {
+                hud_ = std::make_unique<HudService>(settings_, [this] { return CanShowHud(); });
+                hud_->WatchOverlays(*handles_.load());
+            },
         .Subscribe =
             [this] { connect(hud_.get(), &HudService::Indicator, this, &LiveActivityCenter::ShowHud); },
         .Register =

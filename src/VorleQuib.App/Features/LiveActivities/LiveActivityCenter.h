@@ -71,7 +71,7 @@ public:
     void RemoveLayer(LiveActivityLayer& layer);
     const std::vector<LiveActivityLayer*>& Layers() const { return layers_; }
 
-    /// Republishes the windows' handles for CanShowHud.
+    /// Republishes the windows' handles for CanShowHud and the volume keys' watch.
     void PublishHosts();
     /// Some overlay window exists and is visible. Any thread on Windows (as Desktop::IsWindowVisible).
     bool CanShowHud() const;

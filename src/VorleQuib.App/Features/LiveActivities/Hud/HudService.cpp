@@ -79,6 +79,13 @@ void HudService::Stop()
     Unhook();
 }
 
+void HudService::WatchOverlays(std::vector<std::uintptr_t> windows)
+{
+    overlays_ = std::move(windows);
+    if (hook_)
+        hook_->Watch(overlays_);
+}
+
 bool HudService::IsHooked() const
 {
     return hook_ && hook_->IsHooked();
@@ -110,6 +117,7 @@ void HudService::Hook()
                     event, [&](HudKey volumeKey) { return state->Handle(volumeKey, key.Fine); });
             },
             canShow_);
+        hook_->Watch(overlays_);
     }
     if (!brightness_) {
         brightnessReports_ = std::make_shared<std::atomic<int>>(0);

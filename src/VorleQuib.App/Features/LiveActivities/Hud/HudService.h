@@ -6,9 +6,11 @@
 #include <QObject>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace VorleQuib {
 
@@ -32,6 +34,10 @@ public:
     void Start();
     void Stop();
 
+    /// The overlay windows, as Desktop::WindowHandle names them, whose showing and hiding changes what
+    /// `canShow` says; the hub gives them anew whenever its list changes.
+    void WatchOverlays(std::vector<std::uintptr_t> windows);
+
     /// The keyboard hook's thread runs.
     bool IsHooked() const;
     bool HasBrightnessReports() const { return brightness_ != nullptr; }
@@ -50,6 +56,7 @@ private:
     std::function<bool()> canShow_;
     std::optional<QString> backlight_;
     UiDispatcher ui_;
+    std::vector<std::uintptr_t> overlays_;
     std::unique_ptr<VolumeKeyHook> hook_;
     std::unique_ptr<BrightnessMonitor> brightness_;
     /// Reports since the last registration, counted on the system's thread.

@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-
 using namespace VorleQuib;
 namespace Keys = VorleQuib::XTestKeys;
 
@@ -60,9 +58,11 @@ TEST(HudService, StepsTheVolumeWithTheKeysWhileAnOverlayShows)
     Pactl({"set-sink-volume", "null", "50%"});
     Pactl({"set-sink-mute", "null", "0"});
     TestSettings settings;
-    std::atomic<bool> overlayShows = true;
+    Keys::StandInWindow overlay;
+    overlay.Show(true);
     HudService service(
-        settings, [&] { return overlayShows.load(); }, noBacklight.Path());
+        settings, [&] { return overlay.IsVisible(); }, noBacklight.Path());
+    service.WatchOverlays({overlay.Handle()});
     Shown shown(service);
     service.Start();
     ASSERT_TRUE(service.IsHooked());
@@ -86,7 +86,7 @@ TEST(HudService, StepsTheVolumeWithTheKeysWhileAnOverlayShows)
     EXPECT_EQ(Pactl({"get-sink-mute", "null"}), "Mute: no") << "a volume key unmutes";
 
     // No overlay: the keys are the desktop's, and the volume stays where it was.
-    overlayShows = false;
+    overlay.Show(false);
     ASSERT_TRUE(WaitUntil([] { return Keys::IsFree(Keys::VolumeUp); }));
     const QString before = Pactl({"get-sink-volume", "null"});
     Keys::Type({Keys::VolumeUp});
