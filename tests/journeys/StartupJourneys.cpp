@@ -64,6 +64,9 @@ TEST(Startup, FirstStartRunsOnceAndQuitSavesTheSeed)
     ASSERT_TRUE(icon) << "no icon in the notification area";
     // The icon shows before the overlays are built; the log is complete once they are.
     ASSERT_TRUE(journey.WaitForLog("island loaded "));
+    // The tour opens a moment later and takes the activation, which closes a menu opened before it: it is
+    // waited for, as a user's click on the icon would come after it.
+    ASSERT_TRUE(journey.Find("Welcome to VorleQuib", 30s)) << "no tour on the first start";
     const QStringList before = journey.Log();
 
     // A second copy leaves at once and leaves the first one's log alone. The first copy may still be logging
