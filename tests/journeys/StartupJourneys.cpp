@@ -67,6 +67,7 @@ TEST(Startup, FirstStartRunsOnceAndQuitSavesTheSeed)
     // The tour opens a moment later and takes the activation, which closes a menu opened before it: it is
     // waited for, as a user's click on the icon would come after it.
     ASSERT_TRUE(journey.Find("Welcome to VorleQuib", 30s)) << "no tour on the first start";
+    journey.Screenshot("tour");
     const QStringList before = journey.Log();
 
     // A second copy leaves at once and leaves the first one's log alone. The first copy may still be logging
