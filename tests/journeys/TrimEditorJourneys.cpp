@@ -122,7 +122,7 @@ TEST(TrimEditor, OpensEmptyFromTheTrayWhenItsDownloadsAreGone)
     OpenTrayUntil(app, "Recent downloads");
     app.Click("Recent downloads");
     ASSERT_TRUE(app.Find("No video to trim", 20s));
-    EXPECT_TRUE(app.Find("1 recent downloads"));
+    EXPECT_TRUE(app.Find("1 recent download"));
     EXPECT_TRUE(app.Find("No longer at " + gone));
     app.Screenshot("editor-empty");
     app.Click("old clip.mp4");
