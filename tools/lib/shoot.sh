@@ -21,7 +21,10 @@ until xcheck app-window "$program"; do
     sleep 0.05
 done
 
-# Settled: two pictures of the screen in a row are the same (springs and fades have come to rest).
+# Settled: two pictures of the screen in a row are the same (springs and fades have come to rest). The first
+# window can be the notification-area icon alone, with the first start's tour due 600 ms later: the comparing
+# starts after that.
+sleep 1.5
 previous= started=$SECONDS
 while ((SECONDS - started < 20)); do
     current=$(import -window root rgb:- | md5sum)
