@@ -228,6 +228,17 @@ QString CardName(const QString& type, const QString& title)
     return type + ", " + title + ", ClipboardStage";
 }
 
+/// Copies one text from the stage, moves the pointer off the overlay and opens the history on its card, which
+/// it names.
+QString OpenOnOneText(Journey& journey, const SeededData& data, Stage& stage, const QString& text)
+{
+    CopyAndWait(journey, data, stage, "text " + text, 1);
+    journey.MoveTo({960, 500});
+    const QString card = CardName("Text", text);
+    OpenHistory(journey, card, stage);
+    return card;
+}
+
 } // namespace
 
 TEST(Clipboard, ShowsFiveKindsOfCopiesOnTheShelfAndCopiesOneBack)
@@ -318,10 +329,7 @@ TEST(Clipboard, ClosesTheShelfWhenTheSettingsWindowOpens)
     SeededData data;
     auto journey = Start(data);
     Stage stage;
-    CopyAndWait(*journey, data, stage, "text quarterly figures", 1);
-    journey->MoveTo({960, 500});
-    const QString card = CardName("Text", "quarterly figures");
-    OpenHistory(*journey, card, stage);
+    const QString card = OpenOnOneText(*journey, data, stage, "quarterly figures");
     journey->ChooseSettingsFromTrayMenu();
     ASSERT_TRUE(journey->Find("Search settings", 30s)) << LogOf(*journey);
     const bool gone = WaitUntilHidden(*journey, card);
@@ -461,10 +469,7 @@ TEST(Clipboard, SavesAnEditedEntryToDownloads)
     SeededData data;
     auto journey = Start(data);
     Stage stage;
-    CopyAndWait(*journey, data, stage, "text first draft", 1);
-    journey->MoveTo({960, 500});
-    const QString card = CardName("Text", "first draft");
-    OpenHistory(*journey, card, stage);
+    const QString card = OpenOnOneText(*journey, data, stage, "first draft");
     // A text's menu: Copy, Edit, Rename, Category, Favourite, Blur, Save to Downloads, Delete.
     PickFromMenu(*journey, card, 2);
     // The editor is a pop-up outside the element list: its title box has the keyboard, the content box is the
