@@ -12,6 +12,8 @@
 #include <link.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace VorleQuib::VideoMedia {
 
@@ -22,15 +24,21 @@ constexpr int FramePatienceMs = 8000;
 
 /// Qt unloads its media back end at exit, and the picture conversion its graphics driver, while objects they
 /// made are still held; keeping every library that is loaded by then lets those go with the process instead.
+/// The names are gathered first and the libraries kept afterwards: the walk holds the loader's list lock, which
+/// a library being loaded on another thread (the player's back end, the graphics driver) takes while it holds
+/// the loader's own lock, so opening from inside the walk could leave both threads waiting on each other.
 void KeepLibrariesLoaded()
 {
+    std::vector<std::string> names;
     dl_iterate_phdr(
-        [](dl_phdr_info* info, std::size_t, void*) {
+        [](dl_phdr_info* info, std::size_t, void* names) {
             if (info->dlpi_name && *info->dlpi_name)
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                static_cast<std::vector<std::string>*>(names)->emplace_back(info->dlpi_name);
             return 0;
         },
-        nullptr);
+        &names);
+    for (const std::string& name : names)
+        dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 std::runtime_error Failure(const QString& message)

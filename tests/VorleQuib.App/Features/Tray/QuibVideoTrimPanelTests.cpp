@@ -32,7 +32,8 @@ protected:
         if (!MakeClip(clip_, seconds))
             return false;
         OpenPath(clip_);
-        return WaitUntil([&] { return !panel_->IsLoading(); }) && panel_->Duration() > 0;
+        // The length and the strip's 18 frames take some 30 s under ThreadSanitizer.
+        return WaitUntil([&] { return !panel_->IsLoading(); }, 120s) && panel_->Duration() > 0;
     }
 
     void OpenPath(const QString& path)
