@@ -39,7 +39,6 @@ std::unique_ptr<SessionStore> SessionStore::Open(const QString& path)
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::replace, error);
     database->Command("PRAGMA foreign_keys = ON;").Next();
-    database->Command("PRAGMA busy_timeout = 5000;").Next();
     return std::unique_ptr<SessionStore>(new SessionStore(std::move(database)));
 }
 

@@ -18,6 +18,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <optional>
+
 using namespace VorleQuib;
 using namespace VorleQuib::Testing;
 
@@ -49,6 +51,33 @@ QString Output(const QString& program, const QStringList& arguments)
     process.waitForFinished(10000);
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
+
+/// The sound server's announcements of new playback streams, heard from the moment it is made: the alert's
+/// sound is short, and a busy desktop can take longer than it plays to bring up the card that raises it.
+class NewStreams {
+public:
+    NewStreams()
+    {
+        events_.start("pactl", {"subscribe"});
+        events_.waitForStarted(10000);
+    }
+    ~NewStreams()
+    {
+        events_.kill();
+        events_.waitForFinished(2000);
+    }
+
+    bool Heard()
+    {
+        events_.waitForReadyRead(100);
+        heard_ += events_.readAllStandardOutput();
+        return heard_.contains("'new' on sink-input");
+    }
+
+private:
+    QProcess events_;
+    QByteArray heard_;
+};
 
 } // namespace
 
@@ -131,18 +160,19 @@ TEST(Agents, FollowsATurnFromTheRelayAndAnswersARequestAndAQuestion)
     EXPECT_TRUE(journey.WaitFor(
         [&] { return ReadFile(journey.DataFolder() + "/settings.json").contains(R"("hooksVerified")"); }));
 
-    // A permission request blocks the relay until Allow, which needs the card shown for half a second.
+    // A permission request blocks the relay until Allow, which needs the card shown for half a second. The
+    // sound server shows the sound's stream while it plays; Windows programs under Wine cannot list them.
+    std::optional<NewStreams> streams;
+    if (!Journey::UnderWine())
+        streams.emplace();
     Relay request(
         journey,
         Event("PermissionRequest",
               R"("tool_name":"Bash","tool_input":{"command":"rm -rf build","description":"Clean the build"})"));
     const AccessibleElement allow = journey.Get("Allow");
     journey.Screenshot("permission-shown");
-    // The sound server shows the sound's stream while it plays; Windows programs under Wine cannot list them.
-    if (!Journey::UnderWine()) {
-        EXPECT_TRUE(journey.WaitFor([] {
-            return !Output("pactl", {"list", "short", "sink-inputs"}).isEmpty();
-        })) << LogOf(journey);
+    if (streams) {
+        EXPECT_TRUE(journey.WaitFor([&] { return streams->Heard(); })) << LogOf(journey);
     }
     ClickOn(journey, allow);
     journey.Screenshot("permission");

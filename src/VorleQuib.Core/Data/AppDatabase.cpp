@@ -159,6 +159,9 @@ std::unique_ptr<AppDatabase> AppDatabase::OpenConnection(const QString& name, bo
         sqlite3_close(connection);
         throw error;
     }
+    // Another connection to the file (the chat bridge's run that is ending, say) can hold its lock for a
+    // moment, also while the journal mode is set below: such a lock is waited for, not taken as a failure.
+    sqlite3_busy_timeout(connection, int(BusyWait.count()));
     std::unique_ptr<AppDatabase> database(new AppDatabase(connection));
     database->Initialize(isFile, modules);
     return database;

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -67,6 +68,9 @@ private:
 /// always bound as parameters, never written into the statement. Used from one thread at a time; logs nothing.
 class AppDatabase {
 public:
+    /// How long a statement waits for another connection's lock on the file before it fails as busy.
+    static constexpr std::chrono::milliseconds BusyWait{5000};
+
     /// Creates the folder and the file when missing, and keeps a write-ahead journal. Throws DatabaseError, and
     /// then holds no connection open.
     static std::unique_ptr<AppDatabase> Open(const QString& path, const std::vector<SchemaModule>& modules);

@@ -1,6 +1,8 @@
 #include "VorleQuib.Core/Data/AppDatabase.h"
 #include "support/Support.h"
 
+#include <thread>
+
 using namespace VorleQuib;
 
 namespace {
@@ -64,6 +66,25 @@ TEST(AppDatabase, AFailingStepLeavesTheLastCompletedVersionAndNothingOfItself)
     DbCommand half = database->Command("SELECT count(*) FROM sqlite_master WHERE name = 'half';");
     ASSERT_TRUE(half.Next());
     EXPECT_EQ(half.Integer(0), 0);
+}
+
+TEST(AppDatabase, OpensAndWritesWhileAnotherConnectionHoldsTheLockForAMoment)
+{
+    const TempFolder folder;
+    const QString path = folder.Path("vorlequib.db");
+    const auto holder = AppDatabase::Open(path, {Notes});
+    holder->Execute("BEGIN IMMEDIATE;");
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        holder->Execute("COMMIT;");
+    });
+    // The new module's step writes, so it has to wait for the holder's lock.
+    const SchemaModule todos{"todos", {"CREATE TABLE todos (id INTEGER PRIMARY KEY);"}};
+    std::unique_ptr<AppDatabase> second;
+    EXPECT_NO_THROW(second = AppDatabase::Open(path, {Notes, todos}));
+    release.join();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(Versions(*second)["todos"], 1);
 }
 
 TEST(AppDatabase, InMemoryKeepsTheDefaultJournalAndBindsValuesAsGiven)

@@ -10,13 +10,15 @@ using namespace VorleQuib;
 namespace {
 
 /// An xdg-email of the test's own, first on PATH: it writes its arguments, one a line, and ends with `code`.
+/// The list comes into place whole, so the test never reads it half written.
 class StandInMail {
 public:
     explicit StandInMail(int code)
     {
         const QString script = folder_.Write(
             "bin/xdg-email",
-            QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"%1\"\nexit %2\n")
+            QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"%1.part\"\n"
+                           "mv \"%1.part\" \"%1\"\nexit %2\n")
                 .arg(folder_.Path("arguments"))
                 .arg(code)
                 .toUtf8());

@@ -166,9 +166,9 @@ void StopTimers()
 void Start()
 {
     AIUsageText::SetResolver([](const QString& english) {
-        static const QString prefix = QStringLiteral("AIUsage:");
-        const QString text = Strings::Get(prefix + english);
-        return text.startsWith(prefix) ? english : text;
+        // Most of these texts have no entry, by design: the English stands, and its absence is not logged.
+        const QString key = QStringLiteral("AIUsage:") + english;
+        return Strings::Has(key) ? Strings::Get(key) : english;
     });
     The().Started = true;
     Store();

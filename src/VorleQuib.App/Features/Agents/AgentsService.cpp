@@ -241,7 +241,10 @@ void AgentsService::Start(SettingsStore& settings)
     // Before any transcript or rollout file is read.
     AgentFiles::SetOpener(&SharedRead::Open);
     AgentText::SetLocalize([](const QString& english) {
-        return AgentText::FromCatalogue(english, [](const QString& key) { return Strings::Get(key); });
+        // Most of these texts have no entry, by design: the English stands, and their absence is not worth a
+        // line.
+        return AgentText::FromCatalogue(
+            english, [](const QString& key) { return Strings::Has(key) ? Strings::Get(key) : key; });
     });
     state.Enabled = Settings().Enabled;
     QObject::connect(&settings, &SettingsStore::KeyChanged, state.Owner.get(), [](const QString& key) {

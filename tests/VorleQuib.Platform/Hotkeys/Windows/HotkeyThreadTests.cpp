@@ -62,19 +62,20 @@ TEST(HotkeyThread, SkipsARegistrationThatItsCallerGaveUp)
     ThreadSignal release;
 
     // The thread is stuck in one request; the next one times out while still queued. On a busy machine the
-    // stuck request itself may be given up before the thread comes to it, so it is asked for until it runs.
+    // stuck request itself may be given up before the thread comes to it, so it is asked for until it runs; and
+    // its caller, kept from running past its own patience, may find the answer already there once released.
     std::atomic<bool> running = false;
     int unanswered = 0;
     std::thread stuck([&] {
         while (!running) {
-            EXPECT_EQ(hotkeys.Invoke([&] {
+            const int answer = hotkeys.Invoke([&] {
                 running = true;
                 busy.Give();
                 release.Wait();
                 return 0;
-            }),
-                      -1);
-            ++unanswered;
+            });
+            EXPECT_TRUE(answer == -1 || (answer == 0 && running)) << answer;
+            unanswered += answer == -1;
         }
     });
     busy.Wait();
