@@ -72,12 +72,6 @@ void Bridge::Cancel()
     contextChanged_.notify_all();
 }
 
-bool Bridge::IsCancelled()
-{
-    std::lock_guard guard(contextLock_);
-    return cancelled_;
-}
-
 bool Bridge::WaitFor(Clock::duration duration)
 {
     std::unique_lock guard(contextLock_);

@@ -74,7 +74,6 @@ public:
     const Options& Settings() const { return options_; }
 
     void Cancel();
-    bool IsCancelled();
     /// Waits until the run ends or `duration` passes; true when the run has ended.
     bool WaitFor(Clock::duration duration);
     void WaitUntilCancelled();

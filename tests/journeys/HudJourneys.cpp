@@ -70,6 +70,8 @@ TEST(Hud, VolumeKeysShowTheIndicatorInBothLooksAndGoBackToTheSystemWhenSwitchedO
         return Pactl({"get-sink-volume", "null"}).contains("36864 /  56%");
     })) << Pactl({"get-sink-volume", "null"});
     first->Get("Volume, 56%");
+    EXPECT_TRUE(first->Log().filter("off the UI thread").isEmpty())
+        << "the key was decided over the UI's connection";
     // The closed shape springs open to the panel's size first.
     first->WaitFor([] { return false; }, 0.4s);
     first->Screenshot("classic-volume-56");

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <iterator>
-#include <mutex>
 
 /// Keys typed through XTest, as a hand types them, and a window whose showing decides whether the volume keys
 /// may be taken. Linux only.
@@ -60,7 +59,6 @@ public:
 
     void Show(bool shown)
     {
-        const std::lock_guard guard(lock_);
         if (shown)
             xcb_map_window(connection_, window_);
         else
@@ -68,19 +66,7 @@ public:
         xcb_flush(connection_);
     }
 
-    /// Mapped and on the screen; any thread, as the hook's thread asks the hub.
-    bool IsVisible()
-    {
-        const std::lock_guard guard(lock_);
-        xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(
-            connection_, xcb_get_window_attributes(connection_, window_), nullptr);
-        const bool visible = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
-        std::free(reply);
-        return visible;
-    }
-
 private:
-    std::mutex lock_;
     xcb_connection_t* connection_;
     xcb_window_t window_;
 };

@@ -59,10 +59,10 @@ void MoveOver(const QString& from, const QString& to)
     Rename(from, to);
 }
 
-QString SetAside(const QString& path)
+QString SetAside(const QString& path, const QString& suffix, EarlierAside earlier)
 {
-    const QString aside = path + ".bad";
-    if (QFileInfo::exists(aside)) {
+    const QString aside = path + suffix;
+    if (earlier == EarlierAside::Numbered && QFileInfo::exists(aside)) {
         int number = 1;
         while (QFileInfo::exists(aside + QString::number(number)))
             ++number;

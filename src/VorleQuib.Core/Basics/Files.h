@@ -31,9 +31,17 @@ void Replace(const QString& path, QByteArrayView bytes, Access access = Access::
 /// half written. Both lie on one volume. Throws FileError, leaving both as they were.
 void MoveOver(const QString& from, const QString& to);
 
-/// Moves a file that cannot be read to its name plus ".bad" and returns that path. An earlier one is kept under
-/// a numbered name. Throws FileError.
-QString SetAside(const QString& path);
+/// What SetAside does with a file set aside earlier under the same name.
+enum class EarlierAside {
+    /// Kept under the name plus a number, the first one free.
+    Numbered,
+    /// Replaced, where a store keeps only the last.
+    Replaced,
+};
+
+/// Moves a file that cannot be read to its name plus `suffix` and returns that path. Throws FileError.
+QString SetAside(const QString& path, const QString& suffix = QStringLiteral(".bad"),
+                 EarlierAside earlier = EarlierAside::Numbered);
 
 /// Moves a file that could not be read to its name plus ".damaged-yyyyMMdd-HHmmss" of `at` in local time, with
 /// "-1", "-2" and so on after it when that name is taken, and returns that path. Throws FileError.

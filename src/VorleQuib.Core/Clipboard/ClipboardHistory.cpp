@@ -1,11 +1,10 @@
 #include "VorleQuib.Core/Clipboard/ClipboardHistory.h"
 
 #include "VorleQuib.Core/Basics/Background.h"
+#include "VorleQuib.Core/Basics/Files.h"
 #include "VorleQuib.Core/Basics/Log.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QScopeGuard>
 
 #include <condition_variable>
@@ -40,12 +39,13 @@ ClipboardSnapshot ClipboardHistoryFile::Load()
     try {
         return Parse(*bytes);
     } catch (const JsonError& error) {
-        const QString aside = path_ + QStringLiteral(".corrupt");
         Log::Info("clipboard: history.json cannot be read ({0}); it is kept as history.json.corrupt",
                   error.what());
-        QFile::remove(aside);
-        if (!QFile::rename(path_, aside))
+        try {
+            Files::SetAside(path_, QStringLiteral(".corrupt"), Files::EarlierAside::Replaced);
+        } catch (const FileError&) {
             throw HistoryUnreadable(QStringLiteral("history.json could not be set aside"));
+        }
         return {};
     }
 }

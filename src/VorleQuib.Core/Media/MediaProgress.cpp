@@ -27,11 +27,4 @@ double MediaProgress::ProgressAt(double elapsed, double duration)
     return std::clamp(elapsed / duration, 0.0, 1.0);
 }
 
-double MediaProgress::ProgressAtPointer(double x, double width)
-{
-    if (!(width > 0) || std::isnan(x))
-        return 0;
-    return std::clamp(x / width, 0.0, 1.0);
-}
-
 } // namespace VorleQuib

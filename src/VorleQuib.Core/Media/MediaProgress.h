@@ -11,8 +11,7 @@ namespace VorleQuib::MediaProgress {
 QString Format(double seconds);
 /// "−0:42" (a minus sign) left of a known duration, else "--:--".
 QString Remaining(double elapsed, std::optional<double> duration);
+/// `elapsed` as a share of `duration`, 0..1; 0 when the duration is not positive.
 double ProgressAt(double elapsed, double duration);
-/// Where on a bar of `width` a pointer at `x` points, 0..1.
-double ProgressAtPointer(double x, double width);
 
 } // namespace VorleQuib::MediaProgress

@@ -120,34 +120,34 @@ QString PowerFormat::Duration(int minutes)
     return QStringLiteral("%1 h %2 min").arg(h).arg(m);
 }
 
-std::vector<PowerDevice> PowerFormat::Devices(const std::vector<PowerDeviceRow>& rows,
+std::vector<PowerDevice> PowerFormat::Devices(const std::vector<DeviceBatteryEntry>& entries,
                                               const std::function<void(const QString&)>& logged)
 {
     std::vector<PowerDevice> devices;
     std::set<Guid> taken;
-    for (const PowerDeviceRow& row : rows) {
-        if (!row.LevelIsInteger || !row.Level || *row.Level < 0 || *row.Level > 100)
+    for (const DeviceBatteryEntry& entry : entries) {
+        if (!entry.LevelIsInteger || !entry.Level || *entry.Level < 0 || *entry.Level > 100)
             continue;
-        if (row.Container && !taken.insert(*row.Container).second)
+        if (entry.Container && !taken.insert(*entry.Container).second)
             continue;
-        QString name = row.Name;
+        QString name = entry.Name;
         bool connected = true;
-        if (row.Container) {
-            if (row.ContainerFailure) {
-                logged("power: no container for " + row.Name + ": " + *row.ContainerFailure);
+        if (entry.Container) {
+            if (entry.ContainerFailure) {
+                logged("power: no container for " + entry.Name + ": " + *entry.ContainerFailure);
             } else {
-                if (row.ContainerName && !row.ContainerName->trimmed().isEmpty())
-                    name = *row.ContainerName;
-                connected = row.ContainerConnected.value_or(true);
+                if (entry.ContainerName && !entry.ContainerName->trimmed().isEmpty())
+                    name = *entry.ContainerName;
+                connected = entry.ContainerConnected.value_or(true);
             }
         }
         if (!connected)
             continue;
-        const bool audio = row.Name.contains(QLatin1String("Hands-Free"), Qt::CaseInsensitive) ||
-                           row.Name.contains(QLatin1String("Avrcp"), Qt::CaseInsensitive) ||
-                           row.Name.contains(QLatin1String("Audio"), Qt::CaseInsensitive);
-        devices.push_back({row.Container ? FormatGuid(*row.Container) : row.Id, name, Classify(name, audio),
-                           double(*row.Level) / 100});
+        const bool audio = entry.Name.contains(QLatin1String("Hands-Free"), Qt::CaseInsensitive) ||
+                           entry.Name.contains(QLatin1String("Avrcp"), Qt::CaseInsensitive) ||
+                           entry.Name.contains(QLatin1String("Audio"), Qt::CaseInsensitive);
+        devices.push_back({entry.Container ? FormatGuid(*entry.Container) : entry.Id, name,
+                           Classify(name, audio), double(*entry.Level) / 100});
     }
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);

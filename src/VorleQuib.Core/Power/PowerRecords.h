@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VorleQuib.Core/Basics/DeviceBatteryEntry.h"
 #include "VorleQuib.Core/Basics/Fields.h"
 #include "VorleQuib.Core/Basics/Guid.h"
 
@@ -48,22 +49,6 @@ Guid Overlay(PowerMode mode);
 PowerMode FromOverlay(const Guid& scheme);
 } // namespace PowerModes
 
-/// A device's battery as the system lists it, before the rules below decide what is shown.
-struct PowerDeviceRow {
-    QString Id;
-    QString Name;
-    /// The level as the system boxes it; `LevelIsInteger` says whether it was a byte or a 32-bit integer.
-    std::optional<std::int64_t> Level;
-    bool LevelIsInteger = false;
-    /// The physical device that several entries of one device share.
-    std::optional<Guid> Container;
-    /// Filled when the container was looked up.
-    std::optional<QString> ContainerName;
-    std::optional<bool> ContainerConnected;
-    /// The container could not be looked up; the message is the system's.
-    std::optional<QString> ContainerFailure;
-};
-
 namespace PowerFormat {
 /// Minutes until full from the remaining and full capacity (mWh) and the charge rate (mW); nothing unless
 /// 0 < minutes < 1440. Halves round to even.
@@ -76,7 +61,7 @@ QString Percent(double level);
 QString Duration(int minutes);
 /// The devices to show: one per container, connected, with a level from 0 to 100, named by their container,
 /// sorted by name. `logged` receives the container failures.
-std::vector<PowerDevice> Devices(const std::vector<PowerDeviceRow>& rows,
+std::vector<PowerDevice> Devices(const std::vector<DeviceBatteryEntry>& entries,
                                  const std::function<void(const QString&)>& logged);
 } // namespace PowerFormat
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VorleQuib.Core/Basics/DeviceBatteryEntry.h"
 #include "VorleQuib.Core/Basics/Guid.h"
 
 #include <QObject>
@@ -26,21 +27,6 @@ struct BluetoothDeviceReport {
     std::optional<bool> IsConnected;
     /// The physical device that the system's several ids of one device belong to.
     std::optional<Guid> ContainerId;
-};
-
-/// A device's battery as the system lists it, with the physical device it belongs to.
-struct DeviceBatteryEntry {
-    QString Id;
-    /// The device's own name.
-    QString Name;
-    std::optional<std::int64_t> Level;
-    /// The level was a byte or a 32-bit integer.
-    bool LevelIsInteger = false;
-    std::optional<Guid> Container;
-    std::optional<QString> ContainerName;
-    std::optional<bool> ContainerConnected;
-    /// The container could not be looked up; the system's message.
-    std::optional<QString> ContainerFailure;
 };
 
 enum class BluetoothWatcherStatus { Created, Started, EnumerationCompleted, Stopping, Stopped, Aborted };

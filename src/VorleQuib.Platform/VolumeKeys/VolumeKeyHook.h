@@ -26,10 +26,13 @@ struct HookedKey {
 /// or hidden, and not while nothing happens.
 class VolumeKeyHook {
 public:
+    /// Whether a window, as Desktop::WindowHandle names it, exists and is shown, asked on the hook's thread. On
+    /// X11 it asks over the hook's own connection, since the program's shared one is the UI thread's.
+    using IsShown = std::function<bool(std::uintptr_t window)>;
     /// Called on the hook's thread with every event of a volume key; true keeps it from the system.
-    using Handler = std::function<bool(const HookedKey& key)>;
+    using Handler = std::function<bool(const HookedKey& key, const IsShown& isShown)>;
     /// Called on the hook's thread: whether the keys may be taken now.
-    using MayTake = std::function<bool()>;
+    using MayTake = std::function<bool(const IsShown& isShown)>;
 
     /// Starts the thread and waits up to 2 s for its hook. A hook that could not be installed is logged ("hud:
     /// keyboard hook failed: " and the error) and leaves the thread ended.

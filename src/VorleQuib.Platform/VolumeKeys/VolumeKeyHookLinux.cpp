@@ -8,6 +8,7 @@
 
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Platform/VolumeKeys/HookThread.h"
+#include "VorleQuib.Platform/X11/Connection.h"
 #include "VorleQuib.Platform/X11/KeyboardMap.h"
 
 #include <xcb/xcb.h>
@@ -63,9 +64,14 @@ class Grabber {
 public:
     Grabber(xcb_connection_t* connection, Shared& shared)
         : connection_(connection), shared_(shared),
-          root_(xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root)
+          root_(xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root),
+          isShown_(
+              [connection](std::uintptr_t window) { return X11::IsViewable(connection, xcb_window_t(window)); })
     {
     }
+
+    /// Asks over the thread's own connection.
+    const VolumeKeyHook::IsShown& IsShown() const { return isShown_; }
 
     /// False when the keyboard's map cannot be read.
     bool ReadKeys()
@@ -147,7 +153,7 @@ public:
         };
         bool taken = false;
         try {
-            taken = shared_.Handler(hooked);
+            taken = shared_.Handler(hooked, isShown_);
         } catch (const std::exception& error) {
             Log::Info("hud: volume key failed: {0}", error.what());
         }
@@ -201,6 +207,7 @@ private:
     xcb_connection_t* connection_;
     Shared& shared_;
     xcb_window_t root_;
+    VolumeKeyHook::IsShown isShown_;
     std::map<xcb_keycode_t, std::uint32_t> codes_;
     std::set<xcb_keycode_t> grabbed_;
     std::set<xcb_window_t> watched_;
@@ -241,7 +248,7 @@ void RunHook(const std::shared_ptr<Shared>& shared, const std::function<void()>&
             grabber.Watch(*windows);
             settled = Clock::now() + SettleTime;
         }
-        grabber.Follow(shared->MayTake && shared->MayTake());
+        grabber.Follow(shared->MayTake && shared->MayTake(grabber.IsShown()));
         xcb_flush(connection);
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
             if (grabber.Handle(*event))

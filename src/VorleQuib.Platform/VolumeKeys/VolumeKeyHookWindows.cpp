@@ -6,6 +6,7 @@
 
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Platform/VolumeKeys/HookThread.h"
+#include "VorleQuib.Platform/Window/Desktop.h"
 
 #include <windows.h>
 
@@ -56,8 +57,10 @@ LRESULT CALLBACK KeyProcedure(int code, WPARAM message, LPARAM data)
                            .Message = KindOf(message),
                            .Injected = (record.flags & InjectedFlag) != 0,
                            .Fine = IsDown(VK_SHIFT) && IsDown(VK_MENU)};
+    // The system answers this from any thread.
+    static const VolumeKeyHook::IsShown isShown = &Desktop::IsWindowVisible;
     try {
-        if (current->Handler(hooked))
+        if (current->Handler(hooked, isShown))
             return 1;
     } catch (const std::exception& error) {
         Log::Info("hud: volume key failed: {0}", error.what());

@@ -259,8 +259,8 @@ bool CanTakeForeground(WindowHandle window)
 
 bool IsWindowVisible(WindowHandle window)
 {
-    const auto attributes = Attributes(Connection::Get(), window);
-    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    Connection* connection = Connection::Get();
+    return connection && X11::IsViewable(connection->Native(), xcb_window_t(window));
 }
 
 bool RestoreAndFocus(WindowHandle window)

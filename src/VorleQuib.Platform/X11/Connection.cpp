@@ -6,6 +6,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QThread>
 
 #include <xcb/randr.h>
 #include <xcb/shape.h>
@@ -18,6 +19,7 @@
 #include <xcb/xkb.h>
 #undef explicit
 
+#include <atomic>
 #include <cstdlib>
 
 namespace VorleQuib::X11 {
@@ -102,6 +104,12 @@ bool Negotiate(xcb_connection_t* c, Extension extension, ExtensionInfo& info)
 
 Connection* Connection::Get()
 {
+    if (const QCoreApplication* application = QCoreApplication::instance();
+        application && QThread::currentThread() != application->thread()) {
+        static std::atomic<bool> logged = false;
+        if (!logged.exchange(true))
+            Log::Info("x11: the shared connection was asked for off the UI thread");
+    }
     if (!shared && !sharedTried) {
         sharedTried = true;
         if (auto opened = Open(QString())) {
@@ -239,6 +247,15 @@ void Connection::Deliver(const xcb_generic_event_t& event)
         const EventHandler handler = listeners_[at].Handler;
         Guarded(QStringLiteral("x11: event handler failed: "), [&] { handler(event); });
     }
+}
+
+bool IsViewable(xcb_connection_t* connection, xcb_window_t window)
+{
+    if (!connection || window == 0)
+        return false;
+    const auto attributes = TakeReply(
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr));
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
 } // namespace VorleQuib::X11

@@ -30,11 +30,14 @@ struct ExtensionInfo {
 using EventHandler = std::function<void(const xcb_generic_event_t& event)>;
 
 /// The one connection to the X server that the program's Linux back ends share; Qt keeps its own. Events that
-/// the server sends on it reach the listeners on the UI thread. Use it on the UI thread only.
+/// the server sends on it reach the listeners on the UI thread. Use it on the UI thread only: a wait for a
+/// reply on another thread takes the events that arrive meanwhile off the socket, where the UI thread, asleep
+/// on the socket, does not see them. A thread of its own opens a connection of its own.
 class Connection : public QObject {
 public:
     /// The shared connection to $DISPLAY, opened on the first call; null, after one log line, when there is no
-    /// display or the connection broke.
+    /// display or the connection broke. A call from another thread than the application's is a fault, logged
+    /// once as "x11: the shared connection was asked for off the UI thread".
     static Connection* Get();
 
     /// A connection of its own to `display` ("" for $DISPLAY); null, after one log line, when it cannot be
@@ -101,5 +104,9 @@ ReplyPtr<Reply> TakeReply(Reply* reply)
 {
     return ReplyPtr<Reply>(reply, &std::free);
 }
+
+/// Whether the window exists and is viewable: mapped, and every window around it too. Asks over `connection`,
+/// so that a thread with a connection of its own can ask.
+bool IsViewable(xcb_connection_t* connection, xcb_window_t window);
 
 } // namespace VorleQuib::X11

@@ -45,17 +45,10 @@ void DatePickerBase::SetPlaceholder(const QString& text)
     Show();
 }
 
-void DatePickerBase::SetFormat(QString format)
-{
-    format_ = std::move(format);
-    Show();
-}
-
 void DatePickerBase::Show()
 {
     if (date_)
-        text_->SetText(format_.isEmpty() ? QLocale().toString(*date_, QLocale::LongFormat)
-                                         : date_->toString(format_));
+        text_->SetText(QLocale().toString(*date_, QLocale::LongFormat));
     else
         text_->SetText(placeholder_);
     text_->SetForeground(date_ ? QColor(254, 254, 254) : QColor(254, 254, 254, 140));

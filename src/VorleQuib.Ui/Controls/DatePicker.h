@@ -15,8 +15,8 @@ namespace VorleQuib {
 
 class TextBlock;
 
-/// A button showing a date, or a placeholder without one, that opens the system's month calendar below it in
-/// the program's dark look. UI thread only.
+/// A button showing a date in the user's long form, or a placeholder without one, that opens the system's month
+/// calendar below it in the program's dark look. UI thread only.
 class DatePickerBase : public BorderBase {
 public:
     DatePickerBase();
@@ -25,8 +25,6 @@ public:
     void SetDate(std::optional<QDate> date);
     std::optional<QDate> Date() const { return date_; }
     void SetPlaceholder(const QString& text);
-    /// How the date is written; the user's long form without one.
-    void SetFormat(QString format);
 
     void Open();
     void Close();
@@ -45,7 +43,6 @@ private:
     TextBlock* text_;
     std::optional<QDate> date_;
     QString placeholder_;
-    QString format_;
     QPointer<QWidget> calendar_;
 };
 

@@ -186,10 +186,14 @@ TEST(ClipboardHistory, SetsAsideOnlyAFileThatDoesNotParse)
     HistoryFixture fixture;
     const QByteArray numbered = R"({"items":[{"contentType":3}]})";
     fixture.folder.Write("history.json", numbered);
+    fixture.folder.Write("history.json.corrupt", "set aside before");
     {
         auto history = fixture.Open();
         EXPECT_TRUE(history->Items().empty());
         EXPECT_EQ(fixture.folder.Read("history.json.corrupt"), numbered);
+        EXPECT_EQ(QDir(fixture.folder.Path()).entryList({"history.json.*"}, QDir::Files),
+                  QStringList{"history.json.corrupt"})
+            << "an older one is replaced";
         fixture.Copy(*history, "fresh");
         EXPECT_FALSE(history->LastSaveFailed());
     }

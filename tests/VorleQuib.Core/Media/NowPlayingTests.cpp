@@ -127,8 +127,8 @@ TEST(MediaProgress, WritesTimes)
     EXPECT_EQ(MediaProgress::Remaining(70, 65), QChar(0x2212) + QString("0:00"));
     EXPECT_EQ(MediaProgress::Remaining(10, 70), QChar(0x2212) + QString("1:00"));
     EXPECT_EQ(MediaProgress::Remaining(10, std::nullopt), "--:--");
-    EXPECT_EQ(MediaProgress::ProgressAtPointer(150, 100), 1);
-    EXPECT_EQ(MediaProgress::ProgressAtPointer(5, 0), 0);
+    EXPECT_EQ(MediaProgress::ProgressAt(150, 100), 1);
+    EXPECT_EQ(MediaProgress::ProgressAt(5, 0), 0);
 }
 
 TEST(SoloMedia, CyclesRepeatAndOffersActions)

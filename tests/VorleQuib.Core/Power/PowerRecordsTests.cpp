@@ -70,7 +70,7 @@ TEST(PowerFormat, ListsEachConnectedDeviceOnceByItsContainer)
     const Guid mouse = QUuid("aaaaaaaa-0000-0000-0000-000000000002");
     const Guid paired = QUuid("aaaaaaaa-0000-0000-0000-000000000003");
     const Guid lost = QUuid("aaaaaaaa-0000-0000-0000-000000000004");
-    const std::vector<PowerDeviceRow> rows = {
+    const std::vector<DeviceBatteryEntry> rows = {
         {"h1", "Headset Hands-Free AG", 40, true, headset, "Zeta Headset", true},
         {"h2", "Headset Stereo", 90, true, headset, "Zeta Headset", true},
         {"m", "Mouse", 101, true, mouse, "Mouse", true},

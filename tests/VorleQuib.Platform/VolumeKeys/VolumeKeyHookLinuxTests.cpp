@@ -33,14 +33,14 @@ TEST(VolumeKeyHook, TakesTheVolumeKeysOnlyWhileAWatchedWindowShowsAndSleepsInBet
     StandInWindow overlay;
     std::atomic<int> questions = 0;
     auto hook = VolumeKeyHook::Start(
-        [&](const HookedKey& key) {
+        [&](const HookedKey& key, const VolumeKeyHook::IsShown& isShown) {
             const std::lock_guard guard(seen.Lock);
             seen.Keys.push_back(key);
-            return true;
+            return isShown(overlay.Handle());
         },
-        [&] {
+        [&](const VolumeKeyHook::IsShown& isShown) {
             ++questions;
-            return overlay.IsVisible();
+            return isShown(overlay.Handle());
         });
     ASSERT_TRUE(hook->IsHooked());
     hook->Watch({overlay.Handle()});
@@ -95,12 +95,12 @@ TEST(VolumeKeyHook, SendsARefusedPressOnForTheDesktop)
 {
     std::atomic<int> presses = 0;
     auto hook = VolumeKeyHook::Start(
-        [&](const HookedKey& key) {
+        [&](const HookedKey& key, const VolumeKeyHook::IsShown&) {
             if (key.Message == HookedKey::Kind::Down)
                 ++presses;
             return false;
         },
-        [] { return true; });
+        [](const VolumeKeyHook::IsShown&) { return true; });
     ASSERT_TRUE(WaitUntil([] { return !IsFree(VolumeUp); }));
     Type({VolumeUp});
     ASSERT_TRUE(WaitUntil([&] { return presses == 1; }));

@@ -30,13 +30,13 @@ TEST(VolumeKeyHook, SeesInjectedVolumeKeysOnItsOwnThreadAndEndsWithinASecond)
     std::atomic<int> downs = 0, ups = 0, injected = 0;
     std::atomic<DWORD> thread = 0;
     auto hook = VolumeKeyHook::Start(
-        [&](const HookedKey& key) {
+        [&](const HookedKey& key, const VolumeKeyHook::IsShown&) {
             thread = GetCurrentThreadId();
             (key.Message == HookedKey::Kind::Down ? downs : ups)++;
             injected += key.Injected ? 1 : 0;
             return false;
         },
-        [] { return true; });
+        [](const VolumeKeyHook::IsShown&) { return true; });
     ASSERT_TRUE(hook->IsHooked());
     Send(VK_VOLUME_UP, false);
     Send(VK_VOLUME_UP, true);

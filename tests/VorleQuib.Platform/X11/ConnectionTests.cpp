@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <thread>
+
 namespace VorleQuib::X11 {
 namespace {
 
@@ -32,6 +34,15 @@ TEST(X11Connection, InternsAtomsOnceAndAgreesWithOtherClients)
     const auto other = Connection::Open(QString());
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->Atom("VORLEQUIB_TEST_ATOM"), connection->Atom("VORLEQUIB_TEST_ATOM"));
+}
+
+TEST(X11Connection, SaysSoOnceWhenAnotherThreadThanTheUiThreadAsksForIt)
+{
+    ASSERT_NE(Connection::Get(), nullptr);
+    const LogCapture log;
+    for (int round = 0; round < 2; ++round)
+        std::thread([] { Connection::Get(); }).join();
+    EXPECT_EQ(log.Count("x11: the shared connection was asked for off the UI thread"), 1);
 }
 
 TEST(X11Connection, SetsUpTheExtensionsOnce)

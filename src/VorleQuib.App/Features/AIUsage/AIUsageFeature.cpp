@@ -33,6 +33,52 @@ void Change(SettingsStore& store, const std::function<void(AIUsageWidgetSettings
     store.Edit<AIUsageWidgetSettings>(AIUsageWidgetSettings::Key, change);
 }
 
+TextBlock* Wrapped(const QString& text)
+{
+    auto* block = SettingsUI::Text(text, 11, std::nullopt, Visuals::White(0.55));
+    block->Wrap();
+    return block;
+}
+
+Element* Check(Element* content, bool isOn, std::function<void(bool)> onChanged)
+{
+    auto* row = new StackPanel(Orientation::Horizontal);
+    // The box and its content stand the padding of 6 apart.
+    row->Spacing(6).MinHeight(28);
+    row->Background(Visuals::Clear);
+    row->SetVerticalAlignment(VerticalAlignment::Center);
+    row->SetAccessibleRole(AccessibleRole::CheckBox);
+    auto& box =
+        row->Add<Border>().Size(16, 16).CornerRadius(4).BorderThickness(1).VAlign(VerticalAlignment::Center);
+    auto& mark =
+        box.Set<FontIcon>(Glyphs::CheckMark, 11).Foreground(QColor(0, 0, 0)).Family(SettingsTheme::IconFont);
+    mark.Centered();
+    content->SetVerticalAlignment(VerticalAlignment::Center);
+    row->Insert(*content);
+    auto state = std::make_shared<bool>(isOn);
+    const auto paint = [&box, &mark, state] {
+        box.Background(*state ? Brush(SettingsTheme::Accent) : Visuals::White(0.06));
+        box.BorderBrush(*state ? Brush(SettingsTheme::Accent) : Visuals::White(0.3));
+        mark.SetCollapsed(!*state);
+    };
+    paint();
+    row->OnTap([state, paint, onChanged = std::move(onChanged)](TapArgs& args) {
+        args.Handled = true;
+        *state = !*state;
+        paint();
+        onChanged(*state);
+    });
+    return row;
+}
+
+/// A check box labelled with `text`.
+Element* Check(const QString& text, bool isOn, std::function<void(bool)> onChanged)
+{
+    Element* check = Check(SettingsUI::Text(text, 12), isOn, std::move(onChanged));
+    check->SetAccessibleName(text);
+    return check;
+}
+
 /// Detected providers in the store's order, then every other one in the enumeration's.
 std::vector<AIProvider> CardProviders()
 {
@@ -52,7 +98,7 @@ Element* ProvidersBlock(SettingsStore& store, const AIUsageWidgetSettings& setti
     auto* block = new StackPanel;
     block->Spacing(6);
     block->Insert(*SettingsUI::Text(Strings::Get("AIUsageProviders"), 13, QFont::Medium));
-    block->Insert(*AIUsageFeature::Wrapped(Strings::Get("AIUsageProvidersInfo")));
+    block->Insert(*Wrapped(Strings::Get("AIUsageProvidersInfo")));
     auto& grid = block->Add<Grid>().Columns({Star, Star, Star}).ColumnSpacing(12).RowSpacing(2);
     std::vector<GridLength> rows((providers.size() + 2) / 3, Auto);
     grid.Rows(rows);
@@ -72,10 +118,9 @@ Element* ProvidersBlock(SettingsStore& store, const AIUsageWidgetSettings& setti
                 .VAlign(VerticalAlignment::Center)
                 .ToolTip(Strings::Get("AIUsageSignedIn"));
         }
-        Element* check =
-            AIUsageFeature::Check(label, !settings.IsHidden(provider), [&store, provider](bool on) {
-                Change(store, [&](AIUsageWidgetSettings& s) { s = s.WithHidden(provider, !on); });
-            });
+        Element* check = Check(label, !settings.IsHidden(provider), [&store, provider](bool on) {
+            Change(store, [&](AIUsageWidgetSettings& s) { s = s.WithHidden(provider, !on); });
+        });
         check->SetAccessibleName(AIProviderExtensions::Name(provider));
         check->SetGridCell(int(i / 3), int(i % 3));
         grid.Insert(*check);
@@ -90,38 +135,13 @@ Element* PrivacyBlock()
     auto& lock =
         grid->Add<FontIcon>(Glyphs::Lock, 13).Foreground(Visuals::White(0.55)).Family(SettingsTheme::IconFont);
     lock.VAlign(VerticalAlignment::Top).Margin({0, 2, 0, 0});
-    grid->Insert(*AIUsageFeature::Wrapped(Strings::Get("AIUsagePrivacy"))).Column(1);
+    grid->Insert(*Wrapped(Strings::Get("AIUsagePrivacy"))).Column(1);
     return grid;
 }
 
-} // namespace
-
-void AIUsageFeature::Register(FeatureHost& host)
-{
-    AIUsageAddresses::AddDefaults();
-    WidgetDefinition widget;
-    widget.Create = [](const WidgetContext& context) -> Element* { return new AIUsageWidget(context); };
-    widget.Width = [](const WidgetSizing& sizing) {
-        return sizing.Settings.Get<AIUsageWidgetSettings>(AIUsageWidgetSettings::Key).Size.Width.Value *
-               GridPoint::CellSize;
-    };
-    widget.SettingsKeys = {AIUsageWidgetSettings::Key};
-    host.Widgets.insert_or_assign(QuibWidgetId::AiUsage, std::move(widget));
-    host.WidgetPanes.insert_or_assign(
-        QuibWidgetId::AiUsage, [](const SettingsContext& context, const std::function<void(Element*)>& add) {
-            add(SettingsCard(context));
-        });
-    // The agents' pane ends with the same card, under a title of its own.
-    host.ExtraCards.emplace_back(SettingsSection::Agents, [](const SettingsContext& context) {
-        return std::vector<Element*>{
-            SettingsCard(context, Strings::Get("AIUsageWidgetCard"), Strings::Get("AIUsageWidgetCardInfo"))};
-    });
-    host.Commands.insert_or_assign(QStringLiteral("aiusage.refresh"), [] { AIUsageService::RefreshAll(true); });
-    host.Started.push_back([] { AIUsageService::Start(); });
-}
-
-Element* AIUsageFeature::SettingsCard(const SettingsContext& context, const std::optional<QString>& title,
-                                      const std::optional<QString>& subtitle)
+/// Counts as a viewer of the meters while it is loaded.
+Element* SettingsCard(const SettingsContext& context, const std::optional<QString>& title = std::nullopt,
+                      const std::optional<QString>& subtitle = std::nullopt)
 {
     SettingsStore& store = context.Store;
     const auto settings = store.Get<AIUsageWidgetSettings>(AIUsageWidgetSettings::Key);
@@ -184,49 +204,30 @@ Element* AIUsageFeature::SettingsCard(const SettingsContext& context, const std:
     return card;
 }
 
-TextBlock* AIUsageFeature::Wrapped(const QString& text)
-{
-    auto* block = SettingsUI::Text(text, 11, std::nullopt, Visuals::White(0.55));
-    block->Wrap();
-    return block;
-}
+} // namespace
 
-Element* AIUsageFeature::Check(const QString& text, bool isOn, std::function<void(bool)> onChanged)
+void AIUsageFeature::Register(FeatureHost& host)
 {
-    Element* check = Check(SettingsUI::Text(text, 12), isOn, std::move(onChanged));
-    check->SetAccessibleName(text);
-    return check;
-}
-
-Element* AIUsageFeature::Check(Element* content, bool isOn, std::function<void(bool)> onChanged)
-{
-    auto* row = new StackPanel(Orientation::Horizontal);
-    // The box and its content stand the padding of 6 apart.
-    row->Spacing(6).MinHeight(28);
-    row->Background(Visuals::Clear);
-    row->SetVerticalAlignment(VerticalAlignment::Center);
-    row->SetAccessibleRole(AccessibleRole::CheckBox);
-    auto& box =
-        row->Add<Border>().Size(16, 16).CornerRadius(4).BorderThickness(1).VAlign(VerticalAlignment::Center);
-    auto& mark =
-        box.Set<FontIcon>(Glyphs::CheckMark, 11).Foreground(QColor(0, 0, 0)).Family(SettingsTheme::IconFont);
-    mark.Centered();
-    content->SetVerticalAlignment(VerticalAlignment::Center);
-    row->Insert(*content);
-    auto state = std::make_shared<bool>(isOn);
-    const auto paint = [&box, &mark, state] {
-        box.Background(*state ? Brush(SettingsTheme::Accent) : Visuals::White(0.06));
-        box.BorderBrush(*state ? Brush(SettingsTheme::Accent) : Visuals::White(0.3));
-        mark.SetCollapsed(!*state);
+    AIUsageAddresses::AddDefaults();
+    WidgetDefinition widget;
+    widget.Create = [](const WidgetContext& context) -> Element* { return new AIUsageWidget(context); };
+    widget.Width = [](const WidgetSizing& sizing) {
+        return sizing.Settings.Get<AIUsageWidgetSettings>(AIUsageWidgetSettings::Key).Size.Width.Value *
+               GridPoint::CellSize;
     };
-    paint();
-    row->OnTap([state, paint, onChanged = std::move(onChanged)](TapArgs& args) {
-        args.Handled = true;
-        *state = !*state;
-        paint();
-        onChanged(*state);
+    widget.SettingsKeys = {AIUsageWidgetSettings::Key};
+    host.Widgets.insert_or_assign(QuibWidgetId::AiUsage, std::move(widget));
+    host.WidgetPanes.insert_or_assign(
+        QuibWidgetId::AiUsage, [](const SettingsContext& context, const std::function<void(Element*)>& add) {
+            add(SettingsCard(context));
+        });
+    // The agents' pane ends with the same card, under a title of its own.
+    host.ExtraCards.emplace_back(SettingsSection::Agents, [](const SettingsContext& context) {
+        return std::vector<Element*>{
+            SettingsCard(context, Strings::Get("AIUsageWidgetCard"), Strings::Get("AIUsageWidgetCardInfo"))};
     });
-    return row;
+    host.Commands.insert_or_assign(QStringLiteral("aiusage.refresh"), [] { AIUsageService::RefreshAll(true); });
+    host.Started.push_back([] { AIUsageService::Start(); });
 }
 
 } // namespace VorleQuib

@@ -13,7 +13,6 @@
 #include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/LiveActivities/LiveActivityArbiter.h"
 #include "VorleQuib.Platform/Battery/BatteryMonitor.h"
-#include "VorleQuib.Platform/Window/Desktop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -147,11 +146,10 @@ void LiveActivityCenter::PublishHosts()
     handles_.store(std::move(handles));
 }
 
-bool LiveActivityCenter::CanShowHud() const
+bool LiveActivityCenter::CanShowHud(const VolumeKeyHook::IsShown& isShown) const
 {
     const std::shared_ptr<const std::vector<std::uintptr_t>> handles = handles_.load();
-    return std::ranges::any_of(
-        *handles, [](std::uintptr_t handle) { return handle != 0 && Desktop::IsWindowVisible(handle); });
+    return std::ranges::any_of(*handles, [&](std::uintptr_t handle) { return handle != 0 && isShown(handle); });
 }
 
 void LiveActivityCenter::ShowHud(const HudIndicator& indicator)
@@ -255,7 +253,8 @@ std::vector<LiveActivityCenter::BuiltInService> LiveActivityCenter::BuiltInServi
     services.push_back({
         .Make =
             [this] {
-                hud_ = std::make_unique<HudService>(settings_, [this] { return CanShowHud(); });
+                hud_ = std::make_unique<HudService>(
+                    settings_, [this](const VolumeKeyHook::IsShown& isShown) { return CanShowHud(isShown); });
                 hud_->WatchOverlays(*handles_.load());
             },
         .Subscribe =

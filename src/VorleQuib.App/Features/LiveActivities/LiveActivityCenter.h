@@ -7,6 +7,7 @@
 #include "VorleQuib.Core/LiveActivities/ActiveLiveActivities.h"
 #include "VorleQuib.Core/LiveActivities/HudIndicator.h"
 #include "VorleQuib.Core/LiveActivities/LiveActivitySettingsSource.h"
+#include "VorleQuib.Platform/VolumeKeys/VolumeKeyHook.h"
 
 #include <QObject>
 
@@ -73,8 +74,9 @@ public:
 
     /// Republishes the windows' handles for CanShowHud and the volume keys' watch.
     void PublishHosts();
-    /// Some overlay window exists and is visible. Any thread on Windows (as Desktop::IsWindowVisible).
-    bool CanShowHud() const;
+    /// Some overlay window exists and is visible, as `isShown` tells. Any thread: the volume-key hook asks on
+    /// its own with a way of asking that is safe there.
+    bool CanShowHud(const VolumeKeyHook::IsShown& isShown) const;
     /// Shows the indicator in the layer under the pointer, or on every display, and clears it elsewhere.
     void ShowHud(const HudIndicator& indicator);
     /// How layers make the indicator's view; without one they show no indicator.

@@ -175,12 +175,8 @@ void PowerService::RefreshDevices()
         *this,
         [this](std::optional<std::vector<DeviceBatteryEntry>> entries) {
             devicesBusy_ = false;
-            std::vector<PowerDeviceRow> rows;
-            for (const DeviceBatteryEntry& entry : entries.value_or(std::vector<DeviceBatteryEntry>())) {
-                rows.push_back({entry.Id, entry.Name, entry.Level, entry.LevelIsInteger, entry.Container,
-                                entry.ContainerName, entry.ContainerConnected, entry.ContainerFailure});
-            }
-            devices_ = PowerFormat::Devices(rows, [](const QString& line) { Log::Info(line); });
+            devices_ = PowerFormat::Devices(entries.value_or(std::vector<DeviceBatteryEntry>()),
+                                            [](const QString& line) { Log::Info(line); });
             emit Updated();
         },
         [this](const QString& message) {

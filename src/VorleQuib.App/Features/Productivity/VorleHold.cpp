@@ -30,9 +30,4 @@ void VorleHold::Set(IVorleHost& window, const void* owner, bool hold)
         Holds()[key] = window.HoldOpen();
 }
 
-bool VorleHold::IsHeld(const IVorleHost& window, const void* owner)
-{
-    return Holds().contains({&window, owner});
-}
-
 } // namespace VorleQuib

@@ -9,7 +9,6 @@ class VorleHold {
 public:
     /// Holding again replaces the hold; releasing twice is harmless.
     static void Set(IVorleHost& window, const void* owner, bool hold);
-    static bool IsHeld(const IVorleHost& window, const void* owner);
 };
 
 } // namespace VorleQuib

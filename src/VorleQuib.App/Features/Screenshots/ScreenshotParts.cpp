@@ -16,12 +16,9 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDrag>
 #include <QFile>
 #include <QImageReader>
-#include <QMimeData>
 #include <QPointer>
-#include <QUrl>
 
 #include <map>
 
@@ -110,28 +107,7 @@ Element* ScreenshotParts::Tile(const Screenshot& screenshot, double width, doubl
         // A file deleted meanwhile: no drag.
         if (items.isEmpty() || !view)
             return;
-        QPointer<QObject> window(dynamic_cast<QObject*>(&host));
-        IVorleHost* target = &host;
-        QPointer<QWidget> source(view);
-        // The drag runs in the system's own loop, during which the view may rebuild this tile.
-        Post(*view, [window, target, source, items] {
-            if (!source)
-                return;
-            auto* data = new QMimeData;
-            QList<QUrl> urls;
-            for (const QString& item : items)
-                urls << QUrl::fromLocalFile(item);
-            data->setUrls(urls);
-            QDrag drag(source.data());
-            drag.setMimeData(data);
-            TrayService::SetDraggingOut(true);
-            if (window)
-                target->SetDragInProgress(true);
-            drag.exec(Qt::CopyAction, Qt::CopyAction);
-            TrayService::SetDraggingOut(false);
-            if (window)
-                target->SetDragInProgress(false);
-        });
+        TrayService::DragOut(*view, host, {.Items = items});
     });
     return frame;
 }

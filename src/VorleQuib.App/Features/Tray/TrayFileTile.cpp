@@ -19,14 +19,11 @@
 #include "VorleQuib.Ui/Text/TextBlock.h"
 
 #include <QApplication>
-#include <QDrag>
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QGuiApplication>
-#include <QMimeData>
 #include <QPainter>
 #include <QPointer>
-#include <QUrl>
 
 namespace VorleQuib {
 
@@ -54,14 +51,19 @@ bool IsDown(Qt::KeyboardModifier modifier)
     return QGuiApplication::queryKeyboardModifiers().testFlag(modifier);
 }
 
-QStringList DragPaths;
+void FinishExport(const QStringList& paths, const QString& tilePath, Qt::DropAction action)
+{
+    const ExportOutcome outcome = action == Qt::MoveAction   ? ExportOutcome::Moved
+                                  : action == Qt::CopyAction ? ExportOutcome::Copied
+                                                             : ExportOutcome::Nothing;
+    try {
+        TrayService::Store().FinishExport(paths, outcome, IsDown(Qt::AltModifier));
+    } catch (const std::exception& error) {
+        Log::Info("tray: drag failed for {0}: {1}", QDir::toNativeSeparators(tilePath), error.what());
+    }
+}
 
 } // namespace
-
-const QStringList& TrayDragOut::Paths()
-{
-    return DragPaths;
-}
 
 TrayFileTile::TrayFileTile(TrayEntry entry, IVorleHost& host, TrayShelf& shelf, bool compact,
                            double shelfHeight)
@@ -234,47 +236,13 @@ void TrayFileTile::StartDrag()
             Log::Info("tray: no drag badge: {0}", error.what());
         }
     }
-    // The drag runs in the system's own loop, during which the shelf may rebuild this tile: from here on only
-    // what is captured by value is used.
-    QPointer<QObject> window(dynamic_cast<QObject*>(&host_));
-    IVorleHost* host = &host_;
-    QPointer<QWidget> source(view);
-    const QString path = entry_.Path;
-    Post(*view, [window, host, source, paths, items, image, path] {
-        if (!source)
-            return;
-        try {
-            auto* data = new QMimeData;
-            QList<QUrl> urls;
-            for (const QString& item : items)
-                urls << QUrl::fromLocalFile(item);
-            data->setUrls(urls);
-            QDrag drag(source.data());
-            drag.setMimeData(data);
-            if (!image.isNull())
-                drag.setPixmap(QPixmap::fromImage(image));
-            DragPaths = paths;
-            TrayService::SetDraggingOut(true);
-            if (window)
-                host->SetDragInProgress(true);
-            const Qt::DropAction action =
-                drag.exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
-            TrayService::SetDraggingOut(false);
-            if (window)
-                host->SetDragInProgress(false);
-            const ExportOutcome outcome = action == Qt::MoveAction   ? ExportOutcome::Moved
-                                          : action == Qt::CopyAction ? ExportOutcome::Copied
-                                                                     : ExportOutcome::Nothing;
-            TrayService::Store().FinishExport(DragPaths, outcome, IsDown(Qt::AltModifier));
-        } catch (const std::exception& error) {
-            Log::Info("tray: drag failed for {0}: {1}", QDir::toNativeSeparators(path), error.what());
-            // Or the panel would stay held open.
-            TrayService::SetDraggingOut(false);
-            if (window)
-                host->SetDragInProgress(false);
-        }
-        DragPaths.clear();
-    });
+    TrayService::DragOut(*view, host_,
+                         {.Items = items,
+                          .Picture = image,
+                          .Actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction,
+                          .Finished = [paths, path = entry_.Path](Qt::DropAction action) {
+                              FinishExport(paths, path, action);
+                          }});
 }
 
 void TrayFileTile::ShowMenu(QPointF point)

@@ -39,13 +39,4 @@ private:
     TextBlock* countText_ = nullptr;
     std::optional<QPointF> pressedAt_;
 };
-
-/// The drag of tray files out of the overlay. It lives apart from the tile, which the shelf may rebuild while
-/// the drag runs.
-namespace TrayDragOut {
-
-/// The paths of the drag under way; empty when none is.
-const QStringList& Paths();
-
-} // namespace TrayDragOut
 } // namespace VorleQuib

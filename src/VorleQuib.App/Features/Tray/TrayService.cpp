@@ -1,6 +1,7 @@
 #include "VorleQuib.App/Features/Tray/TrayService.h"
 
 #include "VorleQuib.App/Host/FeatureRegistry.h"
+#include "VorleQuib.App/Overlay/IVorleHost.h"
 #include "VorleQuib.Core/Basics/AppPaths.h"
 #include "VorleQuib.Core/Basics/Background.h"
 #include "VorleQuib.Core/Basics/Log.h"
@@ -13,12 +14,15 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QDrag>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QPixmap>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <set>
@@ -155,9 +159,35 @@ bool DraggingOut()
     return Current().DraggingOut;
 }
 
-void SetDraggingOut(bool value)
+void DragOut(QWidget& view, IVorleHost& host, DragOutRequest request)
 {
-    Current().DraggingOut = value;
+    QPointer<QObject> window(dynamic_cast<QObject*>(&host));
+    IVorleHost* target = &host;
+    Post(view, [&view, window, target, request = std::move(request)] {
+        auto* data = new QMimeData;
+        QList<QUrl> urls;
+        for (const QString& item : request.Items)
+            urls << QUrl::fromLocalFile(item);
+        data->setUrls(urls);
+        QDrag drag(&view);
+        drag.setMimeData(data);
+        if (!request.Picture.isNull())
+            drag.setPixmap(QPixmap::fromImage(request.Picture));
+        const auto hold = [&](bool held) {
+            Current().DraggingOut = held;
+            if (window)
+                target->SetDragInProgress(held);
+        };
+        Qt::DropAction action = Qt::IgnoreAction;
+        {
+            hold(true);
+            // Also when the drag fails, or the panel would stay held open.
+            const auto release = qScopeGuard([&] { hold(false); });
+            action = drag.exec(request.Actions, Qt::CopyAction);
+        }
+        if (request.Finished)
+            request.Finished(action);
+    });
 }
 
 void Start()

@@ -3,14 +3,21 @@
 #include "VorleQuib.Core/Tray/TraySelection.h"
 #include "VorleQuib.Core/Tray/TrayStore.h"
 
+#include <QImage>
+#include <QStringList>
+
 #include <cstdint>
+#include <functional>
 #include <optional>
+
+class QWidget;
 
 namespace VorleQuib {
 
 class FolderWatcher;
 class Image;
 class Element;
+class IVorleHost;
 
 /// The one tray of the program: its store and selection, the watchers that keep the entries' availability in
 /// step with the file system, and what the shell does with entries. UI thread.
@@ -22,9 +29,25 @@ QString DataFolder();
 TrayStore& Store();
 TraySelection& Selection();
 
-/// A drag of tray files out of the overlay is under way; the drop area refuses drags while it is set.
+/// A drag of files out of the overlay is under way; the drop area refuses drags while it is set.
 bool DraggingOut();
-void SetDraggingOut(bool value);
+
+/// Files dragged out of an overlay window to other programs.
+struct DragOutRequest {
+    /// Paths that exist (StorageItems).
+    QStringList Items;
+    /// Under the pointer; none for the system's own picture.
+    QImage Picture;
+    Qt::DropActions Actions = Qt::CopyAction;
+    /// What the other program did with the files, once the drag is over.
+    std::function<void(Qt::DropAction action)> Finished;
+};
+
+/// Drags the files out of `view`, the window's widget, on a later turn. The drag runs in the system's own loop,
+/// during which the window may rebuild the element that began it, so the request carries all that it uses.
+/// While it runs the window holds its panel open and DraggingOut is set. Nothing happens when the view is gone
+/// by then.
+void DragOut(QWidget& view, IVorleHost& host, DragOutRequest request);
 
 /// Follows the store, watches the entries' folders and clears the staging folders that an earlier run left.
 void Start();

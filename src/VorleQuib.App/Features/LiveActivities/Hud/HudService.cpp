@@ -27,14 +27,14 @@ VolumeKeyEvent::Kind KindOf(HookedKey::Kind kind)
 /// for its end.
 struct HudService::KeyState {
     VolumeKeyFilter Filter;
-    std::function<bool()> CanShow;
+    HudService::CanShow CanShow;
     std::function<void(HudIndicator)> Raise;
 
     /// One step of the volume, or false to leave the key to the system.
-    bool Handle(HudKey key, bool fine)
+    bool Handle(HudKey key, bool fine, const VolumeKeyHook::IsShown& isShown)
     {
         // With no overlay to show it, the system changes the volume and shows its own indicator.
-        if (!CanShow || !CanShow())
+        if (!CanShow || !CanShow(isShown))
             return false;
         double shown = 0;
         const bool written = AudioEndpoint::Update([&](AudioEndpoint::Level level) {
@@ -49,7 +49,7 @@ struct HudService::KeyState {
     }
 };
 
-HudService::HudService(const ILiveActivitySettingsSource& settings, std::function<bool()> canShow,
+HudService::HudService(const ILiveActivitySettingsSource& settings, CanShow canShow,
                        std::optional<QString> backlight)
     : settings_(settings), canShow_(std::move(canShow)), backlight_(std::move(backlight)), ui_(*this)
 {
@@ -110,11 +110,11 @@ void HudService::Hook()
             ui.Post([this, indicator] { emit Indicator(indicator); });
         };
         hook_ = VolumeKeyHook::Start(
-            [state](const HookedKey& key) {
+            [state](const HookedKey& key, const VolumeKeyHook::IsShown& isShown) {
                 const VolumeKeyEvent event{
                     .VirtualKey = key.VirtualKey, .Message = KindOf(key.Message), .Injected = key.Injected};
                 return state->Filter.Filter(
-                    event, [&](HudKey volumeKey) { return state->Handle(volumeKey, key.Fine); });
+                    event, [&](HudKey volumeKey) { return state->Handle(volumeKey, key.Fine, isShown); });
             },
             canShow_);
         hook_->Watch(overlays_);

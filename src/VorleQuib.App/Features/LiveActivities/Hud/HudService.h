@@ -2,6 +2,7 @@
 
 #include "VorleQuib.Core/Basics/Background.h"
 #include "VorleQuib.Core/LiveActivities/HudIndicator.h"
+#include "VorleQuib.Platform/VolumeKeys/VolumeKeyHook.h"
 
 #include <QObject>
 
@@ -16,7 +17,6 @@ namespace VorleQuib {
 
 class BrightnessMonitor;
 class ILiveActivitySettingsSource;
-class VolumeKeyHook;
 
 /// Turns the volume keys and every change of the display's brightness into indicators for the hub. While the
 /// indicator replaces the system's own (the live-activity setting), it takes the volume keys from the system
@@ -25,9 +25,12 @@ class VolumeKeyHook;
 class HudService : public QObject {
     Q_OBJECT
 public:
-    /// `canShow` is asked on the keyboard hook's thread: whether some overlay window is visible. `backlight` is
-    /// where Linux looks for backlight devices, when not the system's folder.
-    HudService(const ILiveActivitySettingsSource& settings, std::function<bool()> canShow,
+    /// Whether some overlay window is visible, asked on the keyboard hook's thread with the hook's way of
+    /// asking about a window there.
+    using CanShow = std::function<bool(const VolumeKeyHook::IsShown& isShown)>;
+
+    /// `backlight` is where Linux looks for backlight devices, when not the system's folder.
+    HudService(const ILiveActivitySettingsSource& settings, CanShow canShow,
                std::optional<QString> backlight = std::nullopt);
     ~HudService() override;
 
@@ -53,7 +56,7 @@ private:
     void Unhook();
 
     const ILiveActivitySettingsSource& settings_;
-    std::function<bool()> canShow_;
+    CanShow canShow_;
     std::optional<QString> backlight_;
     UiDispatcher ui_;
     std::vector<std::uintptr_t> overlays_;

@@ -101,11 +101,6 @@ double VolumePill::FillWidth() const
     return AppVolume::FillWidth(ShownVolume(), width_, PillHeight);
 }
 
-bool VolumePill::ShowsIcon() const
-{
-    return !image_->IsCollapsed();
-}
-
 void VolumePill::Render()
 {
     track_->SetBackground(Visuals::White(hovered_ ? 0.11 : 0.08));

@@ -43,7 +43,6 @@ public:
     QString PercentText() const;
     QString AccessibleValue() const override { return PercentText(); }
     double FillWidth() const;
-    bool ShowsIcon() const;
 
     void Drag(const PointerArgs& args);
     void EndDrag();

@@ -61,7 +61,8 @@ TEST(HudService, StepsTheVolumeWithTheKeysWhileAnOverlayShows)
     Keys::StandInWindow overlay;
     overlay.Show(true);
     HudService service(
-        settings, [&] { return overlay.IsVisible(); }, noBacklight.Path());
+        settings, [&](const VolumeKeyHook::IsShown& isShown) { return isShown(overlay.Handle()); },
+        noBacklight.Path());
     service.WatchOverlays({overlay.Handle()});
     Shown shown(service);
     service.Start();
@@ -100,7 +101,7 @@ TEST(HudService, GivesTheKeysBackWhenTheReplacementIsSwitchedOff)
     const TempFolder noBacklight;
     TestSettings settings;
     HudService service(
-        settings, [] { return true; }, noBacklight.Path());
+        settings, [](const VolumeKeyHook::IsShown&) { return true; }, noBacklight.Path());
     service.Start();
     ASSERT_TRUE(WaitUntil([] { return !Keys::IsFree(Keys::VolumeUp); }));
 
@@ -124,7 +125,7 @@ TEST(HudService, ShowsEveryBrightnessChangeButTheLevelFoundAtEachStart)
     TestSettings settings;
     LogCapture log;
     HudService service(
-        settings, [] { return false; }, backlight.Path());
+        settings, [](const VolumeKeyHook::IsShown&) { return false; }, backlight.Path());
     Shown shown(service);
     service.Start();
     ASSERT_TRUE(service.HasBrightnessReports());
@@ -148,7 +149,7 @@ TEST(HudService, ShowsEveryBrightnessChangeButTheLevelFoundAtEachStart)
 
     const TempFolder empty;
     HudService without(
-        settings, [] { return false; }, empty.Path());
+        settings, [](const VolumeKeyHook::IsShown&) { return false; }, empty.Path());
     without.Start();
     EXPECT_TRUE(log.Contains("hud: brightness notifications unavailable: no backlight in "));
     EXPECT_TRUE(without.IsHooked()) << "the volume keys still work";
