@@ -236,6 +236,8 @@ QString ConvertTo(TrayDesk& desk, const QString& label, const QString& screensho
     EXPECT_TRUE(
         desk.App->WaitFor([&] { return desk.App->Log().filter("file(s) converted to").size() > before; }, 120s))
         << "the run ends";
+    // The card shows its end once the run's line is written.
+    desk.App->WaitUntilGone("Converting to " + label + QString::fromUtf8("\u2026"), 10s);
     desk.App->Screenshot(screenshot + "-done");
     for (const QString& entry : desk.App->Log().filter("converter: "))
         std::cout << "app: " << entry.toStdString() << std::endl;

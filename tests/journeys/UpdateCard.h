@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ActivityJourney.h"
 #include "support/Journey.h"
 #include "support/ProgramCopy.h"
 
@@ -37,6 +38,8 @@ inline AccessibleElement UpdateButton(Journey& journey, const QString& version, 
     });
     if (!settled)
         throw std::runtime_error("the activity's card shows no button");
+    // The shape follows the card's layout a few frames later, under Wine many.
+    SettledScreenshot(journey, "activity-card" + suffix);
     KeepScreenshot(journey, "activity-card" + suffix);
     return *button;
 }
