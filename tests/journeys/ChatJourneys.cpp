@@ -1,5 +1,6 @@
 #include "support/Journey.h"
 #include "support/Pactl.h"
+#include "support/ProgramCopy.h"
 #include "support/SeededData.h"
 #include "support/Support.h"
 
@@ -16,8 +17,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTime>
-
-#include <filesystem>
 
 using namespace VorleQuib;
 
@@ -92,24 +91,11 @@ namespace {
 /// else is the program's own.
 QString ProgramWithStandInBridge()
 {
-    const QFileInfo program(Journey::AppProgram());
-    const QDir source = program.absoluteDir();
+    const QDir source = QFileInfo(Journey::AppProgram()).absoluteDir();
     // Beside the program's own folder, so that the screenshots land beside the others.
-    QDir target(source.absoluteFilePath("../app-with-stand-in-bridge"));
-    target.removeRecursively();
-    EXPECT_TRUE(target.mkpath("."));
-    for (const QFileInfo& entry : source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-        if (entry.fileName() == "WhatsApp")
-            continue;
-        // The program finds its folder from its own file, so that one is a hard link, which costs no room; the
-        // rest may be symbolic links.
-        if (entry.fileName() == program.fileName()) {
-            std::filesystem::create_hard_link(entry.absoluteFilePath().toStdString(),
-                                              target.filePath(entry.fileName()).toStdString());
-        } else {
-            EXPECT_TRUE(QFile::link(entry.absoluteFilePath(), target.filePath(entry.fileName())));
-        }
-    }
+    const QString program =
+        Testing::LinkedProgramCopy(source.absoluteFilePath("../app-with-stand-in-bridge"), {"WhatsApp"});
+    const QDir target = QFileInfo(program).absoluteDir();
     // The bridge's folder keeps the libraries shipped beside it, which the stand-in needs on Windows too.
     EXPECT_TRUE(target.mkdir("WhatsApp"));
     const QString bridge = "Telvaris" + QString(Journey::UnderWine() ? ".exe" : "");
@@ -120,7 +106,7 @@ QString ProgramWithStandInBridge()
         }
     }
     EXPECT_TRUE(QFile::copy(Journey::TestProgram("StandInChatBridge"), target.filePath("WhatsApp/" + bridge)));
-    return target.filePath(program.fileName());
+    return program;
 }
 
 /// A run of the program whose bridge is the journeys' stand-in, and the other side of that stand-in: what it

@@ -47,26 +47,6 @@ QByteArray Contents(const QString& path)
     return file.readAll();
 }
 
-/// Drops the files on the convert tile, taps the format's card and waits for the run's log line; returns the
-/// output folder the line names.
-QString ConvertTo(TrayDesk& desk, const QString& label, const QString& screenshot)
-{
-    desk.DropOn("Convert", screenshot + "-drop");
-    const int before = int(desk.App->Log().filter("file(s) converted to").size());
-    desk.App->Get("Convert to " + label);
-    desk.App->Screenshot(screenshot + "-panel");
-    desk.App->Click("Convert to " + label);
-    desk.App->Screenshot(screenshot + "-running");
-    EXPECT_TRUE(
-        desk.App->WaitFor([&] { return desk.App->Log().filter("file(s) converted to").size() > before; }, 120s))
-        << "the run ends";
-    for (const QString& entry : desk.App->Log().filter("converter: "))
-        std::cout << "app: " << entry.toStdString() << std::endl;
-    const QString line = desk.App->Log().filter("file(s) converted to").last();
-    static const QRegularExpression folder(R"( in (.*), \d+ failed$)");
-    return Journey::ReachablePath(folder.match(line).captured(1));
-}
-
 } // namespace
 
 TEST(Convert, DocumentsKeepHeadingsAndBoldAcrossFormatsAndPrograms)

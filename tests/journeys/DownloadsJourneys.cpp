@@ -13,38 +13,12 @@
 #include <QUrl>
 
 using namespace VorleQuib;
+using Testing::Append;
+using Testing::GrowUntilShown;
 using Testing::SettledScreenshot;
 using Testing::SwitchedOn;
 
 namespace {
-
-/// Where the program looks for downloads: the home's folder, or the Windows user's one under Wine, where the
-/// prefix points it at a home that is gone.
-QString DownloadsFolder()
-{
-    if (!Journey::UnderWine())
-        return QDir::home().filePath("Downloads");
-    const QString folder =
-        qEnvironmentVariable("WINEPREFIX") + "/drive_c/users/" + qEnvironmentVariable("USER") + "/Downloads";
-    QFile::remove(folder);
-    return folder;
-}
-
-std::optional<AccessibleElement> Named(Journey& journey, const QString& prefix)
-{
-    for (const AccessibleElement& element : journey.Elements()) {
-        if (element.Name.startsWith(prefix))
-            return element;
-    }
-    return std::nullopt;
-}
-
-void Append(const QString& path, int bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::Append));
-    file.write(QByteArray(bytes, 'x'));
-}
 
 /// The desktop's file manager as python3-dbusmock plays it on the session bus; it records what it is asked.
 class FileManagerStandIn {
@@ -105,7 +79,7 @@ private:
 
 TEST(Downloads, ShowsAGrowingDownloadAndACardThatRevealsTheFile)
 {
-    const QString folder = DownloadsFolder();
+    const QString folder = Testing::UserFolder("Downloads");
     ASSERT_TRUE(QDir().mkpath(folder));
     std::unique_ptr<FileManagerStandIn> fileManager;
     if (!Journey::UnderWine())
@@ -118,23 +92,17 @@ TEST(Downloads, ShowsAGrowingDownloadAndACardThatRevealsTheFile)
     Journey journey({.DataHome = SwitchedOn(home, {"fileDownloadResult"})});
     ASSERT_TRUE(journey.WaitForLog("live activities: started")) << journey.Log().join('\n').toStdString();
     ASSERT_TRUE(journey.WaitForLog("island loaded")) << journey.Log().join('\n').toStdString();
-    EXPECT_FALSE(Named(journey, "Downloading, "));
+    EXPECT_FALSE(Testing::NamedFrom(journey, "Downloading, "));
     Append(partial, 100 * 1024);
 
     // A spinning ring with the bytes so far, growing with the file.
-    std::optional<AccessibleElement> wing;
-    // The browser keeps writing, as it does, until the program has noticed.
-    ASSERT_TRUE(journey.WaitFor([&] {
-        wing = Named(journey, "Downloading, ");
-        if (!wing)
-            Append(partial, 1024);
-        return wing.has_value();
-    })) << journey.Log().join('\n').toStdString();
+    const std::optional<AccessibleElement> wing = GrowUntilShown(journey, partial);
+    ASSERT_TRUE(wing) << journey.Log().join('\n').toStdString();
     EXPECT_TRUE(wing->Name.endsWith(" KB")) << wing->Name.toStdString();
     SettledScreenshot(journey, "downloading");
     Append(partial, 2 * 1024 * 1024);
     const bool grown = journey.WaitFor([&] {
-        const auto now = Named(journey, "Downloading, ");
+        const auto now = Testing::NamedFrom(journey, "Downloading, ");
         return now && now->Name.endsWith(" MB");
     });
     if (!grown)
@@ -146,7 +114,7 @@ TEST(Downloads, ShowsAGrowingDownloadAndACardThatRevealsTheFile)
     ASSERT_TRUE(QFile::rename(partial, folder + "/Quarterly report.pdf"));
     const AccessibleElement card = journey.Get("Download complete, Quarterly report.pdf");
     SettledScreenshot(journey, "card");
-    EXPECT_FALSE(Named(journey, "Downloading, "));
+    EXPECT_FALSE(Testing::NamedFrom(journey, "Downloading, "));
     journey.Click(card.Centre());
     ASSERT_TRUE(journey.WaitUntilGone("Download complete, Quarterly report.pdf", 5s));
     if (fileManager) {
@@ -160,7 +128,7 @@ TEST(Downloads, ShowsAGrowingDownloadAndACardThatRevealsTheFile)
 
     // Left alone, the next card goes by itself.
     Append(folder + "/notes.txt.part", 10);
-    ASSERT_TRUE(journey.WaitFor([&] { return Named(journey, "Downloading, ").has_value(); }));
+    ASSERT_TRUE(journey.WaitFor([&] { return Testing::NamedFrom(journey, "Downloading, ").has_value(); }));
     ASSERT_TRUE(QFile::rename(folder + "/notes.txt.part", folder + "/notes.txt"));
     journey.Get("Download complete, notes.txt");
     ASSERT_TRUE(journey.WaitUntilGone("Download complete, notes.txt", 6s));

@@ -2,29 +2,40 @@
 // over every view: the closed pill, the panel with the widgets' default row, every workspace that registered a
 // shortcut (with a day's clipboard history, a shell that ran a command and, on Linux, music playing), every
 // widget in each of its styles, every page of the settings window from top to bottom, the first-run tour, the
-// to-dos window, the trim editor on a downloaded clip, and the pill's activities of music, a timer counting
-// down and ringing, and (on Linux) a battery running low and charging. The
-// pictures land in build/PRESET/screenshots/Scales/Looks.TEST/ (tools/looks runs this on both systems and says
-// where). While it goes, no element may be named with a bare catalogue key, which is what a text missing from
-// the catalogue shows.
+// to-dos window, the trim editor on a downloaded clip, the tray holding one file and converting it, and
+// the pill's activities with their cards: music, a timer counting down and ringing, a pomodoro handing over to
+// its break, downloads one and two at a time, a screenshot, messages arriving, an agent at work and asking,
+// and (on Linux) a headset connecting and a battery running low and charging. The pictures land in
+// build/PRESET/screenshots/Scales/Looks.TEST/ (tools/looks runs this on both systems and says where). While it
+// goes, no element may be named with a bare catalogue key, which is what a text missing from the catalogue
+// shows.
 // By hand: tools/looks
 
+#include "ActivityJourney.h"
 #include "AgentRelay.h"
 #include "DownloadedClip.h"
+#include "TrayDesk.h"
+#include "UpdateCard.h"
+#include "support/BlueZStandIn.h"
 #include "support/Journey.h"
 #include "support/LoopbackServer.h"
 #include "support/MprisStandIn.h"
 #include "support/PanelJourney.h"
+#include "support/ProgramCopy.h"
 #include "support/SeededData.h"
 #include "support/UPowerDouble.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <set>
 
@@ -393,6 +404,28 @@ TEST_P(Looks, ATimerCountingDownAndRinging)
     EXPECT_TRUE(journey.WaitUntilGone("Stop the alarm", 10s)) << LogOf(journey);
 }
 
+TEST_P(Looks, APomodoroHandingOverToItsBreak)
+{
+    const double scale = GetParam();
+    const SeededData data(R"("pomodoroSettings": {"focusMinutes": 1, "rainDuringBreaks": false})");
+    Journey journey({.Scale = scale, .DataHome = data.Home()});
+    OpenPanelUntil(journey, "Length");
+    journey.Click("Start");
+    ASSERT_TRUE(journey.Find("Stop")) << LogOf(journey);
+    journey.MoveTo({200, 700});
+    ASSERT_TRUE(journey.Find("Open the timer widget", 10s)) << LogOf(journey);
+    SettledScreenshot(journey, AtScale("pill-pomodoro-focus", scale));
+    // The minute of focus ends: the pill offers the break.
+    ASSERT_TRUE(journey.Find("Start Break", 75s)) << LogOf(journey);
+    Settle(journey);
+    journey.Screenshot(AtScale("pill-pomodoro-hand-off", scale));
+    ExpectNoBareKeys(journey, "the pomodoro's hand-off");
+    journey.Click("Start Break");
+    journey.MoveTo({200, 700});
+    Settle(journey, 2s);
+    SettledScreenshot(journey, AtScale("pill-pomodoro-break", scale));
+}
+
 TEST_P(Looks, ABatteryRunningLowAndThenCharging)
 {
     // Wine has no power manager, so the Windows build reads no battery there (docs/platforms.md).
@@ -476,6 +509,189 @@ TEST_P(Looks, TheTrimEditorOnADownloadedClip)
     Settle(journey, 1500ms);
     journey.Screenshot(AtScale("trim-editor-playing", scale));
     journey.Click("Play or pause");
+}
+
+TEST_P(Looks, DownloadsOneAndSeveralAndTheirCards)
+{
+    const double scale = GetParam();
+    const QString folder = UserFolder("Downloads");
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QTemporaryDir home;
+    Journey journey({.Scale = scale, .DataHome = SwitchedOn(home, {"fileDownloadResult"})});
+    ASSERT_TRUE(journey.WaitForLog("island loaded ")) << LogOf(journey);
+    journey.MoveTo({200, 700});
+    // A report coming in, 2 MB so far; then an archive of photos beside it.
+    const QString report = folder + "/Quarterly report.pdf.crdownload";
+    Append(report, 2 * 1024 * 1024);
+    ASSERT_TRUE(GrowUntilShown(journey, report)) << LogOf(journey);
+    SettledScreenshot(journey, AtScale("pill-downloading-one", scale));
+    const QString photos = folder + "/Holiday photos from Lisbon.zip.part";
+    Append(photos, 14 * 1024 * 1024);
+    // Both count once the bytes so far hold the photos too.
+    static const QRegularExpression megabytes(R"(^Downloading, ([\d.]+) MB$)");
+    ASSERT_TRUE(journey.WaitFor([&] {
+        Append(report, 1024);
+        Append(photos, 1024);
+        const auto wing = NamedFrom(journey, "Downloading, ");
+        return wing && megabytes.match(wing->Name).captured(1).toDouble() > 15;
+    })) << LogOf(journey);
+    SettledScreenshot(journey, AtScale("pill-downloading-two", scale));
+
+    // The browser names both files at once: one card for the two.
+    ASSERT_TRUE(QFile::rename(report, folder + "/Quarterly report.pdf"));
+    ASSERT_TRUE(QFile::rename(photos, folder + "/Holiday photos from Lisbon.zip"));
+    ASSERT_TRUE(journey.WaitFor([&] {
+        return NamedFrom(journey, "Download complete, ").has_value() ||
+               NamedFrom(journey, "2 downloads complete, ").has_value();
+    })) << LogOf(journey);
+    SettledScreenshot(journey, AtScale("card-downloads-complete", scale));
+    ExpectNoBareKeys(journey, "the downloads' card");
+
+    // One more, alone.
+    const QString notes = folder + "/Meeting notes.txt.part";
+    Append(notes, 300 * 1024);
+    ASSERT_TRUE(GrowUntilShown(journey, notes)) << LogOf(journey);
+    ASSERT_TRUE(QFile::rename(notes, folder + "/Meeting notes.txt"));
+    journey.Get("Download complete, Meeting notes.txt", 10s);
+    SettledScreenshot(journey, AtScale("card-download-complete", scale));
+}
+
+TEST_P(Looks, AScreenshotAndItsCard)
+{
+    const double scale = GetParam();
+    const SeededData data(R"("quibSettings": {"enabledWidgets": ["screenshot", "todoList"]})");
+    Journey journey({.Scale = scale, .DataHome = data.Home()});
+    OpenPanelUntil(journey, "Screen");
+    Settle(journey);
+    journey.Click("Screen");
+    ASSERT_TRUE(journey.WaitForLog("screenshots: saved ", 15s)) << LogOf(journey);
+    ASSERT_TRUE(journey.Find("Screen captured, The whole display, Copied and saved to Screenshots", 10s))
+        << LogOf(journey);
+    SettledScreenshot(journey, AtScale("card-screenshot", scale));
+    ExpectNoBareKeys(journey, "the screenshot's card");
+}
+
+TEST_P(Looks, ABluetoothHeadsetConnecting)
+{
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "Wine has no Bluetooth classes (docs/platforms.md)";
+    const double scale = GetParam();
+    BlueZStandIn bluez;
+    const QString headset = bluez.AddPaired("AC:80:0A:11:22:33", "WH-1000XM5", 0x240404);
+    bluez.SetBattery(headset, 73);
+    QTemporaryDir home;
+    Journey journey({.Scale = scale, .DataHome = SwitchedOn(home, {"bluetoothDevice"})});
+    ASSERT_TRUE(journey.WaitForLog("island loaded ")) << LogOf(journey);
+    // What is connected at the start is not news: the device is known first.
+    ASSERT_TRUE(journey.WaitFor([&] { return !journey.Log().filter("overlay ").isEmpty(); })) << LogOf(journey);
+    journey.MoveTo({200, 700});
+    QElapsedTimer connected;
+    bluez.Connect("AC:80:0A:11:22:33");
+    connected.start();
+    journey.Get("WH-1000XM5, Connected");
+    SettledScreenshot(journey, AtScale("pill-bluetooth-connected", scale));
+    journey.Get("WH-1000XM5, connected, battery 73 percent", 10s);
+    SettledScreenshot(journey, AtScale("pill-bluetooth-battery", scale));
+    ExpectNoBareKeys(journey, "the headset's card");
+    // Compact from 4 s after the connection until it goes.
+    ASSERT_TRUE(journey.WaitFor([&] { return connected.elapsed() > 4300; }, 10s));
+    journey.Screenshot(AtScale("pill-bluetooth-compact", scale));
+}
+
+TEST_P(Looks, MessagesArrivingAndAReply)
+{
+    const double scale = GetParam();
+    Journey journey({.Arguments = {"--settings:WhatsApp"}, .Scale = scale});
+    journey.Click("I understand, continue");
+    journey.Click("Show sample");
+    // The settings window goes, so that nothing stands over the pill (under Wine an activated window is raised
+    // above it).
+    journey.Click("Close");
+    journey.Get("Ysolde, Photo", 5s);
+    SettledScreenshot(journey, AtScale("pill-message-photo", scale));
+    journey.Get("Are we still on for lunch tomorrow?", 5s);
+    SettledScreenshot(journey, AtScale("pill-message-text", scale));
+    journey.Get("Teodor, Voice message", 5s);
+    SettledScreenshot(journey, AtScale("pill-message-voice", scale));
+    ExpectNoBareKeys(journey, "the messages");
+    // Pointed at, the card offers a reply to the conversation under the pointer.
+    journey.PointAt(journey.Get("Teodor, Voice message").Centre());
+    journey.Get("Record a voice message", 5s);
+    Settle(journey);
+    journey.Screenshot(AtScale("pill-message-reply", scale));
+    journey.MoveTo({5, 700});
+    journey.Get("Message from Teodor", 20s);
+    SettledScreenshot(journey, AtScale("pill-message-folded", scale));
+}
+
+TEST_P(Looks, TheTrayWithOneFileAndConversions)
+{
+    const double scale = GetParam();
+    QTemporaryDir own(QDir::homePath() + "/own-XXXXXX");
+    {
+        TrayDesk desk(QString(), {Picture(own.filePath("Harbour at dusk.png"), QColor(40, 90, 160))}, scale);
+        desk.DropOnTray(AtScale("drop-area-empty-tray", scale));
+        desk.Tile("Harbour at dusk.png");
+        Settle(*desk.App);
+        desk.App->Screenshot(AtScale("tray-one-file", scale));
+        ExpectNoBareKeys(*desk.App, "the tray with one file");
+        // A click on the desktop, away from the other program, closes the panel.
+        desk.App->MoveTo({1400, 900});
+        desk.App->Click(QPoint(1400, 900));
+        ASSERT_TRUE(desk.App->WaitFor([&] { return !LastMotionEndedOpen(*desk.App); }, 10s))
+            << LogOf(*desk.App);
+        // The drop area's tray tile counts the file already there; the convert tile takes the drop.
+        ConvertTo(desk, "PDF", AtScale("convert-image-to-pdf", scale));
+        ExpectNoBareKeys(*desk.App, "the finished conversion");
+    }
+    // A clip takes a while, so its run shows. The Windows build converts video with a Windows ffmpeg, which
+    // this desktop lacks.
+    if (Journey::UnderWine() || QStandardPaths::findExecutable("ffmpeg").isEmpty())
+        return;
+    const QString clip = own.filePath("Harbour at dusk.mp4");
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=1280x720:rate=30:duration=20",
+                            "-pix_fmt", "yuv420p", clip});
+    ASSERT_TRUE(ffmpeg.waitForFinished(120000) && ffmpeg.exitCode() == 0);
+    TrayDesk desk(QString(), {clip}, scale);
+    ConvertTo(desk, "GIF", AtScale("convert-clip-to-gif", scale));
+}
+
+TEST_P(Looks, AnUpdateOfferedAndReadyToInstall)
+{
+    const double scale = GetParam();
+    // A copy installed as the installer lays one out, and a feed that offers the next version.
+    QTemporaryDir root(QFileInfo(Journey::AppProgram()).absolutePath() + "/../installed-XXXXXX");
+    WriteFile(root.filePath("current"), "1.0.2\n");
+    const QString program = LinkedProgramCopy(root.filePath("app-1.0.2"));
+    const QString system = Journey::UnderWine() ? "windows" : "linux";
+    const QString file = "VorleQuib-1.1.0-" + system + ".zip";
+    const QByteArray package(3 * 1024 * 1024, 'z');
+    const QTemporaryDir feed;
+    WriteFile(feed.filePath(file), package);
+    WriteFile(feed.filePath("releases-" + system + ".json"),
+              QString(R"({"releases": [{"version": "1.1.0", "file": "%1", "size": %2, "sha256": "%3"}]})")
+                  .arg(file)
+                  .arg(package.size())
+                  .arg(QCryptographicHash::hash(package, QCryptographicHash::Sha256).toHex())
+                  .toUtf8());
+    const QString feedPath = Journey::UnderWine() ? "Z:" + QDir::toNativeSeparators(feed.path()) : feed.path();
+    for (const bool downloads : {false, true}) {
+        // The second time it downloads by itself and waits for a restart.
+        const SeededData data(downloads ? R"("automaticallyDownloadsUpdates": true)" : "");
+        Journey journey({.Program = program,
+                         .Environment = {{"VORLEQUIB_UPDATE_FEED", feedPath}},
+                         .Scale = scale,
+                         .DataHome = data.Home()});
+        journey.MoveTo({200, 700});
+        ASSERT_TRUE(
+            journey.WaitForLog(downloads ? "updates: 1.1.0 downloaded" : "updates: 1.1.0 is available", 60s))
+            << LogOf(journey);
+        UpdateButton(journey, "1.1.0", QString(downloads ? "-ready@" : "-offered@") + QString::number(scale),
+                     downloads ? "Restart to Update" : "Update");
+        ExpectNoBareKeys(journey, "the update's card");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, Looks, testing::Values(1.0, 1.5),

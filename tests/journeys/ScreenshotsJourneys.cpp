@@ -4,6 +4,7 @@
 // gallery with its sideways strip, copying, dragging out and deleting to the bin.
 
 #include "support/PanelJourney.h"
+#include "support/SeededData.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,17 +23,9 @@ using namespace VorleQuib::Testing;
 
 namespace {
 
-/// The Screenshots folder as this process reaches it: under Wine in the Windows user's Pictures folder, which
-/// the prefix points at a home that is gone.
 QString ScreenshotsFolder()
 {
-    if (!Journey::UnderWine())
-        return QDir::homePath() + "/Pictures/Screenshots";
-    const QString pictures =
-        qEnvironmentVariable("WINEPREFIX") + "/drive_c/users/" + qEnvironmentVariable("USER") + "/Pictures";
-    if (QFileInfo(pictures).isSymLink() && !QFileInfo(pictures).exists())
-        QFile::remove(pictures);
-    return pictures + "/Screenshots";
+    return UserFolder("Pictures") + "/Screenshots";
 }
 
 QStringList Pngs()

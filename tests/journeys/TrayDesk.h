@@ -1,6 +1,7 @@
 #pragma once
 
-// What the tray's journeys share: the user's own files, another program that drags them, and the program.
+// What the tray's journeys share: the user's own files, another program that drags them, the program, and
+// converting the files dropped on it.
 
 #include "support/Journey.h"
 
@@ -86,17 +87,20 @@ struct TrayDesk {
     std::unique_ptr<Journey> App;
     std::unique_ptr<Journey> Stage;
 
-    TrayDesk(const QString& dataHome = {}, const QStringList& files = {})
+    /// Both programs at the display scale given, or at the desktop's.
+    TrayDesk(const QString& dataHome = {}, const QStringList& files = {}, std::optional<double> scale = {})
     {
         Received = Home.filePath("received");
         QDir().mkpath(Received);
         Files = files;
-        App = std::make_unique<Journey>(JourneyOptions{.DataHome = dataHome});
+        App = std::make_unique<Journey>(JourneyOptions{.Scale = scale, .DataHome = dataHome});
         QStringList arguments{"--into", Native(Received)};
         for (const QString& file : Files)
             arguments << Native(file);
-        Stage = std::make_unique<Journey>(JourneyOptions{
-            .Program = Journey::TestProgram("DragStage"), .Arguments = arguments, .Beside = true});
+        Stage = std::make_unique<Journey>(JourneyOptions{.Program = Journey::TestProgram("DragStage"),
+                                                         .Arguments = arguments,
+                                                         .Scale = scale,
+                                                         .Beside = true});
         // The other program comes to the front, as one does before dragging from it.
         Stage->Click(Stage->Get("Stage drop zone").Centre());
     }
@@ -218,6 +222,29 @@ struct TrayDesk {
     /// The tiles' left edges, to tell their order.
     int LeftOf(const QString& name) { return App->Get(name).Bounds.left(); }
 };
+
+/// Drops the files on the convert tile, taps the format's card and waits for the run's log line; returns the
+/// output folder the line names.
+QString ConvertTo(TrayDesk& desk, const QString& label, const QString& screenshot)
+{
+    desk.DropOn("Convert", screenshot + "-drop");
+    const int before = int(desk.App->Log().filter("file(s) converted to").size());
+    desk.App->Get("Convert to " + label);
+    desk.App->Screenshot(screenshot + "-panel");
+    desk.App->Click("Convert to " + label);
+    desk.App->Screenshot(screenshot + "-running");
+    EXPECT_TRUE(
+        desk.App->WaitFor([&] { return desk.App->Log().filter("file(s) converted to").size() > before; }, 120s))
+        << "the run ends";
+    // The card shows its end once the run's line is written.
+    desk.App->WaitUntilGone("Converting to " + label + QString::fromUtf8("\u2026"), 10s);
+    desk.App->Screenshot(screenshot + "-done");
+    for (const QString& entry : desk.App->Log().filter("converter: "))
+        std::cout << "app: " << entry.toStdString() << std::endl;
+    const QString line = desk.App->Log().filter("file(s) converted to").last();
+    static const QRegularExpression folder(R"( in (.*), \d+ failed$)");
+    return Journey::ReachablePath(folder.match(line).captured(1));
+}
 
 /// Files in the desktop's trash, by name: Wine's recycle bin puts them there too.
 QStringList Trashed(const QString& dataHome)

@@ -5,8 +5,10 @@
 // nothing of the download. A package that does not match the feed ends in "Failed", and the running version
 // stays, on both systems.
 
+#include "UpdateCard.h"
 #include "support/Journey.h"
 #include "support/LoopbackServer.h"
+#include "support/ProgramCopy.h"
 
 #include "VorleQuib.Core/Basics/Files.h"
 
@@ -20,6 +22,8 @@
 #include <iostream>
 
 using namespace VorleQuib;
+using Testing::KeepScreenshot;
+using Testing::UpdateButton;
 
 namespace {
 
@@ -117,17 +121,6 @@ void Serve(LoopbackServer& server, std::optional<QByteArray> package = {})
                                              .ContentType = "application/zip"});
 }
 
-/// A screenshot kept in this build's screenshots folder: the installed copy lives in a folder that goes.
-void Shoot(Journey& journey, const QString& name)
-{
-    const QImage picture = journey.Screenshot(name);
-    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-    const QString path = BuildFolder() + "/screenshots/" + QString(test->test_suite_name()) + "." +
-                         test->name() + (Journey::UnderWine() ? ".Wine/" : "/") + name + ".png";
-    QDir().mkpath(QFileInfo(path).path());
-    picture.save(path, "PNG");
-}
-
 /// The program of the copy that the updater started in the folder of `version`, once it runs: it is not the
 /// journey's child.
 std::optional<qint64> RestartedCopy(const QString& launcher, const QString& version)
@@ -155,7 +148,7 @@ void ExpectTheRestartedCopyIsUpToDate(Journey& journey)
     EXPECT_TRUE(journey.Find("Version 1.0.3")) << "About shows the version that runs";
     journey.Click(journey.Get(QString::fromUtf8("Check for Updates\u2026")).Centre());
     EXPECT_TRUE(journey.Find("You have the latest version.", 60s)) << journey.Log().join('\n').toStdString();
-    Shoot(journey, "up-to-date");
+    KeepScreenshot(journey, "up-to-date");
     EXPECT_TRUE(journey.Log().filter("is available").isEmpty()) << journey.Log().join('\n').toStdString();
 }
 
@@ -188,36 +181,6 @@ void PressBalloon(Journey& journey)
     Execute("wine", {Journey::TestProgram("TrayMenuRequest"), "balloon"}, 60s);
 }
 
-/// Hovers the activity until its card shows the button, and returns the button.
-AccessibleElement UpdateButton(Journey& journey)
-{
-    const AccessibleElement wing = journey.Get("Updates, Version 1.0.3", 30s);
-    Shoot(journey, "activity");
-    // Brought in from below in small steps, as a hand does: under Wine a pointer that jumps onto the closed
-    // shape in one move leaves the card shut until it moves again there.
-    for (int below = 40; below >= 0; below -= 5)
-        journey.MoveTo(wing.Centre() + QPoint(0, below));
-    // The About section offers the same button: the card's is the one in the overlay's band at the top, beside
-    // the activity.
-    const auto nearest = [&journey, &wing] {
-        for (const AccessibleElement& element : journey.Elements())
-            if (element.Name == "Update" && !element.Bounds.isEmpty() &&
-                std::abs(element.Centre().y() - wing.Centre().y()) < 4 * wing.Bounds.height())
-                return std::optional(element);
-        return std::optional<AccessibleElement>();
-    };
-    // The shape springs open around the card: the button is where it stays once two looks agree.
-    std::optional<AccessibleElement> button;
-    const bool settled = journey.WaitFor([&] {
-        const std::optional<AccessibleElement> again = nearest();
-        return again && std::exchange(button, again) && button->Bounds == again->Bounds;
-    });
-    if (!settled)
-        throw std::runtime_error("the activity's card shows no button");
-    Shoot(journey, "activity-card");
-    return *button;
-}
-
 } // namespace
 
 TEST(Update, AnInstalledCopyUpdatesItselfFromALoopbackFeedInOnePress)
@@ -239,9 +202,9 @@ TEST(Update, AnInstalledCopyUpdatesItselfFromALoopbackFeedInOnePress)
     ASSERT_TRUE(journey.WaitForLog("updates: 1.0.3 is available", 30s))
         << journey.Log().join('\n').toStdString();
     EXPECT_TRUE(journey.Find("A new version of VorleQuib")) << "the balloon";
-    Shoot(journey, "balloon");
+    KeepScreenshot(journey, "balloon");
 
-    const AccessibleElement button = UpdateButton(journey);
+    const AccessibleElement button = UpdateButton(journey, "1.0.3");
     journey.Click(button.Centre());
     ASSERT_TRUE(journey.WaitForLog("updates: 1.0.3 downloaded", 60s)) << journey.Log().join('\n').toStdString();
     ASSERT_TRUE(journey.WaitForLog("updates: installing 1.0.3")) << journey.Log().join('\n').toStdString();
@@ -288,20 +251,20 @@ TEST(Update, ADamagedPackageEndsInFailedAndTheRunningVersionStays)
         ASSERT_TRUE(journey.Find("A new version of VorleQuib"));
         EXPECT_TRUE(journey.Find("Version 1.0.3 is available."));
     }
-    Shoot(journey, "balloon");
+    KeepScreenshot(journey, "balloon");
     PressBalloon(journey);
     EXPECT_TRUE(journey.WaitUntilGone("A new version of VorleQuib"));
     EXPECT_TRUE(journey.Find("Version 1.0.2", 30s)) << "the About section shows the version that runs";
     EXPECT_TRUE(journey.Find("Version 1.0.3 is available.")) << "and offers the new one";
-    Shoot(journey, "about-from-balloon");
+    KeepScreenshot(journey, "about-from-balloon");
 
-    journey.Click(UpdateButton(journey).Centre());
+    journey.Click(UpdateButton(journey, "1.0.3").Centre());
     ASSERT_TRUE(
         journey.WaitForLog("updates: download failed: the package does not match the SHA-256 of the feed", 60s))
         << journey.Log().join('\n').toStdString();
     EXPECT_TRUE(journey.WaitUntilGone("Updates, Version 1.0.3"));
     journey.Get("The update didn't work.\nthe package does not match the SHA-256 of the feed");
-    Shoot(journey, "about-failed");
+    KeepScreenshot(journey, "about-failed");
     EXPECT_TRUE(journey.IsRunning());
     EXPECT_EQ(Current(launcher), "1.0.2");
     EXPECT_FALSE(QFile::exists(Root(launcher) + "/packages/" + package));
@@ -332,20 +295,20 @@ TEST(Update, TheInstallerInstallsTheCopyUpdatesFromAFolderAndUninstalls)
         << journey.Log().join('\n').toStdString();
     // The balloon is the notification area's own here: it is looked at, and pressed as the area tells of a
     // press.
-    Shoot(journey, "balloon");
+    KeepScreenshot(journey, "balloon");
     PressBalloon(journey);
     EXPECT_TRUE(journey.Find("Version 1.0.2", 60s)) << "the About section shows the version that runs";
     EXPECT_TRUE(journey.Find("Version 1.0.3 is available.")) << "and offers the new one";
-    Shoot(journey, "about-from-balloon");
+    KeepScreenshot(journey, "about-from-balloon");
     // One press on the activity's card: the download, then the restart.
-    journey.Click(UpdateButton(journey).Centre());
+    journey.Click(UpdateButton(journey, "1.0.3").Centre());
     ASSERT_TRUE(journey.WaitForLog("updates: installing 1.0.3", 120s))
         << journey.Log().join('\n').toStdString();
     ASSERT_TRUE(journey.WaitFor([&] { return Current(launcher) == "1.0.3"; }, 120s));
     ASSERT_TRUE(journey.WaitForLog("updates: version 1.0.3, installed=True", 120s))
         << journey.Log().join('\n').toStdString();
     ASSERT_TRUE(journey.WaitFor([&] { return !QDir(root + "/app-1.0.2").exists(); }, 60s));
-    Shoot(journey, "restarted");
+    KeepScreenshot(journey, "restarted");
     // Under Wine the notification-area menu did not open here when asked as the area asks (the settings journey
     // met the same), so the restarted copy's About page is checked on Linux only; it offers nothing by itself.
     EXPECT_TRUE(journey.Log().filter("is available").isEmpty()) << journey.Log().join('\n').toStdString();

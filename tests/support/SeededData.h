@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 // Data that journeys put where the program will look for it before it first starts.
@@ -16,6 +17,20 @@ inline QString DataFolder(const QTemporaryDir& home)
     return Journey::UnderWine() ? qEnvironmentVariable("WINEPREFIX") + "/drive_c/users/" +
                                       qEnvironmentVariable("USER") + "/AppData/Local/VorleQuib"
                                 : home.filePath("VorleQuib");
+}
+
+/// One of the user's own folders ("Downloads", "Pictures") where the program finds it: in the home on Linux, in
+/// the Windows user's profile under Wine, whose prefix links it to a home that is gone: the link is taken away
+/// there, so that the program and the journey share a folder of the prefix.
+inline QString UserFolder(const QString& name)
+{
+    if (!Journey::UnderWine())
+        return QDir::home().filePath(name);
+    const QString folder =
+        qEnvironmentVariable("WINEPREFIX") + "/drive_c/users/" + qEnvironmentVariable("USER") + "/" + name;
+    if (QFileInfo(folder).isSymLink())
+        QFile::remove(folder);
+    return folder;
 }
 
 /// A fresh data folder holding only a settings document with `settings` as its members.

@@ -1,5 +1,7 @@
 #include "VorleQuib.Ui/Text/TextBlock.h"
 
+#include "VorleQuib.Ui/Effects/BoxBlur.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextBoundaryFinder>
@@ -267,13 +269,83 @@ QSizeF TextBlockBase::ArrangeOverride(QSizeF size)
     return size;
 }
 
+void TextBlockBase::SetHalo(std::optional<ShadowStyle> halo)
+{
+    if (halo_ == halo)
+        return;
+    halo_ = halo;
+    haloImage_ = {};
+    haloKey_.clear();
+    prepareGeometryChange();
+    update();
+}
+
+double TextBlockBase::HaloPadding() const
+{
+    return halo_ ? std::max(0.0, halo_->BlurRadius) * 1.5 + 1 : 0;
+}
+
+Thickness TextBlockBase::Overhang() const
+{
+    if (!halo_)
+        return {};
+    const double pad = HaloPadding();
+    const QPointF offset = halo_->Offset;
+    return Thickness(pad - std::min(0.0, offset.x()), pad - std::min(0.0, offset.y()),
+                     pad + std::max(0.0, offset.x()), pad + std::max(0.0, offset.y()));
+}
+
 void TextBlockBase::Render(QPainter& painter, const QRectF& box)
 {
     if (text_.isEmpty() || foreground_.IsInvisible())
         return;
-    const QFontMetricsF& metrics = Metrics();
+    if (halo_ && halo_->Color.alpha() > 0)
+        DrawHalo(painter, box);
     painter.setFont(Font());
     painter.setPen(QPen(foreground_.ToQBrush(box), 1));
+    DrawLines(painter, box.width());
+}
+
+void TextBlockBase::DrawHalo(QPainter& painter, const QRectF& box)
+{
+    const double pad = HaloPadding();
+    QString key = QString::number(box.width()) + u'x' + QString::number(box.height());
+    for (const Line& line : lines_)
+        key += u'\n' + line.Text;
+    if (haloImage_.isNull() || key != haloKey_) {
+        ++haloRebuilds_;
+        haloKey_ = key;
+        haloImage_ =
+            QImage(QSize(int(std::ceil(box.width() + 2 * pad)), int(std::ceil(box.height() + 2 * pad))),
+                   QImage::Format_ARGB32_Premultiplied);
+        haloImage_.fill(Qt::transparent);
+        {
+            QPainter image(&haloImage_);
+            image.setRenderHint(QPainter::Antialiasing);
+            image.setFont(Font());
+            image.setPen(QPen(halo_->Color, 1));
+            // The glyphs widened by a pixel each way before the blur: thin strokes alone would leave a halo too
+            // faint to set them off.
+            for (const double dx : {-1.0, 0.0, 1.0})
+                for (const double dy : {-1.0, 0.0, 1.0}) {
+                    image.save();
+                    image.translate(pad + dx, pad + dy);
+                    DrawLines(image, box.width());
+                    image.restore();
+                }
+        }
+        BoxBlur(haloImage_, int(std::lround(halo_->BlurRadius / 2)));
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(box.topLeft() - QPointF(pad, pad) + halo_->Offset, QSizeF(haloImage_.size())),
+                      haloImage_);
+    painter.restore();
+}
+
+void TextBlockBase::DrawLines(QPainter& painter, double width) const
+{
+    const QFontMetricsF& metrics = Metrics();
     double cell = 0;
     if (tabular_) {
         for (char16_t digit = u'0'; digit <= u'9'; ++digit)
@@ -284,9 +356,9 @@ void TextBlockBase::Render(QPainter& painter, const QRectF& box)
     for (const Line& line : lines_) {
         double x = 0;
         if (alignment_ == TextAlignment::Center)
-            x = (box.width() - line.Width) / 2;
+            x = (width - line.Width) / 2;
         else if (alignment_ == TextAlignment::Right)
-            x = box.width() - line.Width;
+            x = width - line.Width;
         if (!tabular_) {
             painter.drawText(QPointF(x, y), line.Text);
         } else {

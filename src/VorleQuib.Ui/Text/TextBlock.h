@@ -1,9 +1,11 @@
 #pragma once
 
 #include "VorleQuib.Ui/Core/Fluent.h"
+#include "VorleQuib.Ui/Effects/Shadow.h"
 #include "VorleQuib.Ui/Text/Fonts.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 
 #include <optional>
 
@@ -40,6 +42,11 @@ public:
     /// Every line takes exactly this height, with the font's own line centred in it; 0: the font's line height.
     void SetLineHeight(double pixels);
     double LineHeight() const;
+    /// A soft shadow of the glyphs themselves behind them, so that light text stays readable over a picture of
+    /// any brightness; none by default. Its image is kept until the text, its lines or the size change.
+    void SetHalo(std::optional<ShadowStyle> halo);
+    /// How many times the halo's image was made, for measuring.
+    int HaloRebuilds() const { return haloRebuilds_; }
     /// Whether the last layout had to cut the text short.
     bool IsTrimmed() const { return trimmed_; }
     /// The lines it shows after the last layout.
@@ -53,6 +60,7 @@ protected:
     QSizeF ArrangeOverride(QSizeF size) override;
     void Render(QPainter& painter, const QRectF& box) override;
     bool HitsSelf(QPointF point) const override { return Bounds().contains(point); }
+    Thickness Overhang() const override;
 
 private:
     struct Line {
@@ -64,6 +72,10 @@ private:
     double Advance(const QFontMetricsF& metrics, const QString& text) const;
     const QFontMetricsF& Metrics() const;
     void Changed();
+    /// Draws the lines in the painter's font and pen, in a box of that width.
+    void DrawLines(QPainter& painter, double width) const;
+    void DrawHalo(QPainter& painter, const QRectF& box);
+    double HaloPadding() const;
 
     QString text_;
     QString family_ = Fonts::TextFamily;
@@ -86,6 +98,12 @@ private:
     double laidOutWidth_ = -1;
     std::vector<Line> lines_;
     bool trimmed_ = false;
+
+    std::optional<ShadowStyle> halo_;
+    QImage haloImage_;
+    /// The size and lines the halo's image was made for.
+    QString haloKey_;
+    int haloRebuilds_ = 0;
 };
 
 class TextBlock : public ElementOf<TextBlock, TextBlockBase> {
@@ -114,6 +132,10 @@ public:
     TextBlock& Medium() { return Weight(QFont::Medium); }
     TextBlock& SemiBold() { return Weight(QFont::DemiBold); }
     TextBlock& Bold() { return Weight(QFont::Bold); }
+    TextBlock& Halo(ShadowStyle halo)
+    {
+        return Do([&] { SetHalo(halo); });
+    }
     TextBlock& Italic()
     {
         return Do([&] { SetItalic(true); });

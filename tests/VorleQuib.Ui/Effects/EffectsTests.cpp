@@ -4,6 +4,7 @@
 #include "VorleQuib.Ui/Effects/Shadow.h"
 #include "VorleQuib.Ui/Layout/Border.h"
 #include "VorleQuib.Ui/Layout/Grid.h"
+#include "VorleQuib.Ui/Text/TextBlock.h"
 
 #include "VorleQuib.Ui/Fixtures.h"
 #include "support/Support.h"
@@ -71,6 +72,33 @@ TEST(Shadow, IsRebuiltOnlyWhenItsSizeOrLookChanges)
     shadow.SetStyle({.BlurRadius = 8});
     scene.Draw();
     EXPECT_EQ(shadow.Rebuilds(), 3);
+}
+
+TEST(TextHalo, SetsWhiteTextOffWhiteAndIsRebuiltOnlyWhenTheTextChanges)
+{
+    Scene scene;
+    auto& text = scene.Root->Add<TextBlock>("Drag the handles").Size(12).Foreground(Qt::white).Centered();
+    // The darkest pixel around the text's box.
+    const auto darkest = [&](const QImage& image) {
+        const QRect around = text.sceneBoundingRect().toAlignedRect().adjusted(-4, -4, 4, 4);
+        int lowest = 255;
+        for (int y = around.top(); y <= around.bottom(); ++y)
+            for (int x = around.left(); x <= around.right(); ++x)
+                lowest = std::min(lowest, qRed(image.pixel(x, y)));
+        return lowest;
+    };
+    EXPECT_EQ(darkest(scene.Draw()), 255) << "white on white shows nothing without a halo";
+
+    text.Halo({.Color = QColor(0, 0, 0, 190), .BlurRadius = 6, .Offset = {0, 0}});
+    const QImage image = scene.Draw();
+    EXPECT_LT(darkest(image), 160);
+    EXPECT_EQ(qRed(image.pixel(5, 5)), 255) << "the halo stays near its text";
+    text.SetOpacity(0.5);
+    scene.Draw();
+    EXPECT_EQ(text.HaloRebuilds(), 1);
+    text.SetText("Drag the yellow handles");
+    scene.Draw();
+    EXPECT_EQ(text.HaloRebuilds(), 2);
 }
 
 TEST(ContentBlur, SoftensEdgesAndIsTakenOffAtZero)

@@ -28,6 +28,7 @@ constexpr double EndTolerance = 0.001;
 constexpr Seconds TickInterval{0.02};
 const QSize ThumbnailSize(180, 110);
 constexpr double BarWidth = 170;
+const ShadowStyle TextHalo{.Color = QColor(0, 0, 0, 190), .BlurRadius = 6, .Offset = {0, 0}};
 
 QColor Black(int alpha)
 {
@@ -97,12 +98,14 @@ void QuibVideoTrimPanel::BuildView()
     auto& bottom = Add<StackPanel>().Spacing(8).VAlign(VerticalAlignment::Bottom).Margin({20, 0, 20, 12});
     feedback_ = &bottom.Insert(Label({}, 12, QFont::Normal, 0.72));
     feedback_->Collapsed(true);
+    // The header's light texts lie on the picture just above the shade: each keeps a dark halo of its own, so
+    // that it reads over a bright frame too.
     auto& header = bottom.Add<Grid>().Columns({Auto, Auto, Star}).ColumnSpacing(8);
-    header.Insert(Label(Strings::Get("TrimTitle"), 10, QFont::DemiBold, 0.82));
+    header.Insert(Label(Strings::Get("TrimTitle"), 10, QFont::DemiBold, 0.82)).Halo(TextHalo);
     rangeLabel_ = &header.Insert(Label({}, 10, QFont::Medium, 0.72));
-    rangeLabel_->Family("Cascadia Mono, Consolas").Column(1);
+    rangeLabel_->Family("Cascadia Mono, Consolas").Column(1).Halo(TextHalo);
     auto& hint = header.Insert(Label(Strings::Get("TrimHint"), 9, QFont::Medium, 0.52));
-    hint.HAlign(HorizontalAlignment::Right).Column(2);
+    hint.HAlign(HorizontalAlignment::Right).Column(2).Halo(TextHalo);
     timeline_ = &bottom.Add<QuibVideoTrimTimelineView>();
 
     Add<Border>().CornerRadius(16).BorderBrush(Visuals::White(0.08)).BorderThickness(1).HitTestVisible(false);
