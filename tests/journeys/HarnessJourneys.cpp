@@ -4,6 +4,8 @@
 #include "support/Journey.h"
 #include "support/LoopbackServer.h"
 
+#include <gtest/gtest-spi.h>
+
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -101,6 +103,20 @@ TEST(Harness, EachJourneyHasAFreshDataFolderAndEndsItsProgram)
     EXPECT_FALSE(second.Log().contains("sample: clicked")) << "the second run saw the first one's log";
     second.End();
     EXPECT_FALSE(second.IsRunning());
+}
+
+TEST(Harness, TheQuitCheckFailsOnAPaintingWithNoSurface)
+{
+    if (qEnvironmentVariable("VORLEQUIB_JOURNEY_QUIT_CHECK") != "1")
+        GTEST_SKIP() << "the quit check is off (VORLEQUIB_JOURNEY_QUIT_CHECK)";
+    if (Journey::UnderWine())
+        GTEST_SKIP() << "Qt's warnings are not known to reach the error output under Wine";
+    // Where the check looks at the outcome, the journey cannot be one of the test's own variables.
+    static std::unique_ptr<Journey> journey;
+    journey = std::make_unique<Journey>(Sample({"--paint-without-surface"}));
+    ASSERT_TRUE(journey->WaitForLog("sample: started"));
+    EXPECT_NONFATAL_FAILURE(journey->End(), "Cannot render with an inactive painter");
+    journey.reset();
 }
 
 TEST(Harness, LoopbackServerAnswersBrokenAndSlowlyOnRequest)

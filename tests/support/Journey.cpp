@@ -179,9 +179,8 @@ void Journey::Start()
         dataHome_ = options_.DataHome;
     }
 
-    // The program itself, also a copy of it elsewhere; the stages keep no tour.
-    if (QFileInfo(options_.Program).fileName() == QFileInfo(AppProgram()).fileName() && !options_.FirstRun &&
-        !options_.Beside)
+    // The stages keep no tour.
+    if (IsTheProgram() && !options_.FirstRun && !options_.Beside)
         MarkTourSeen(DataFolder());
 
     // Every start sets the scale, so that one journey's scale does not carry over to the next.
@@ -346,9 +345,10 @@ void Journey::End()
     if (pid_ == 0)
         return;
     const bool endedByItself = process_.state() == QProcess::NotRunning;
+    bool askedInOrder = false;
     if (!endedByItself) {
-        ::kill(-pid_, SIGTERM);
-        if (!process_.waitForFinished(5000)) {
+        askedInOrder = AskToQuit();
+        if (!process_.waitForFinished(askedInOrder && UnderWine() ? 20000 : 5000)) {
             ::kill(-pid_, SIGKILL);
             process_.waitForFinished(5000);
         }
@@ -357,7 +357,32 @@ void Journey::End()
     ::kill(-pid_, SIGKILL);
     pid_ = 0;
     if (ChecksQuit())
-        CheckQuit(endedByItself);
+        CheckQuit(endedByItself || askedInOrder);
+}
+
+bool Journey::AskToQuit()
+{
+    // On Linux the signal is the session's end, which the program quits on in order. Under Wine it reaches
+    // Wine, which ends the process at once: the program itself is asked instead, as another process may ask it,
+    // when the quit is checked. A second copy of the program beside it would take the request for itself.
+    if (!UnderWine() || !ChecksQuit() || !IsTheProgram() || options_.Beside) {
+        ::kill(-pid_, SIGTERM);
+        return !UnderWine();
+    }
+    QProcess request;
+    request.setProcessEnvironment(Environment());
+    request.start("wine", {TestProgram("QuitRequestSender")});
+    const bool asked = request.waitForFinished(30000) && request.exitStatus() == QProcess::NormalExit &&
+                       request.exitCode() == 0;
+    if (!asked)
+        ::kill(-pid_, SIGTERM);
+    return asked;
+}
+
+bool Journey::IsTheProgram() const
+{
+    // A copy of it elsewhere too, such as an installed one.
+    return QFileInfo(options_.Program).fileName() == QFileInfo(AppProgram()).fileName();
 }
 
 bool Journey::ChecksQuit()
@@ -365,7 +390,33 @@ bool Journey::ChecksQuit()
     return qEnvironmentVariable("VORLEQUIB_JOURNEY_QUIT_CHECK") == "1";
 }
 
-void Journey::CheckQuit(bool endedByItself)
+namespace {
+
+/// What a program's error output holds only when something went wrong, and what it means.
+struct FaultMarker {
+    const char* Text;
+    const char* Meaning;
+};
+
+/// The dev build's sanitizers report on Linux. The Windows build has none; Wine itself reports an exception
+/// that nothing in the program caught.
+constexpr FaultMarker LinuxMarkers[] = {
+    {"runtime error", "the sanitizers reported at least one fault"},
+    {"AddressSanitizer", "the sanitizers reported at least one fault"},
+    {"LeakSanitizer", "the sanitizers reported at least one fault"},
+};
+constexpr FaultMarker WineMarkers[] = {
+    {"wine: Unhandled", "Wine reported an exception that the program did not catch"},
+};
+/// Qt's word that something painted where no painting can happen, such as into a window being taken down.
+constexpr FaultMarker PaintingMarkers[] = {
+    {"Cannot render with an inactive painter", "Qt was asked to paint with no surface to paint on"},
+    {"Paint device returned engine == 0", "Qt was asked to paint with no surface to paint on"},
+};
+
+} // namespace
+
+void Journey::CheckQuit(bool endedInOrder)
 {
     QFile file(errorOutput_);
     const QString output = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
@@ -377,13 +428,20 @@ void Journey::CheckQuit(bool endedByItself)
         return;
     }
     QStringList faults;
-    for (const char* marker : {"runtime error", "AddressSanitizer", "LeakSanitizer"})
-        if (output.contains(QLatin1String(marker)))
-            faults << QString("the sanitizers reported at least one fault (\"%1\")").arg(marker);
-    const bool isTheProgram = QFileInfo(options_.Program).fileName() == QFileInfo(AppProgram()).fileName();
-    if (isTheProgram && (endedByItself || !UnderWine())) {
+    const auto look = [&](const auto& markers) {
+        for (const FaultMarker& marker : markers)
+            if (output.contains(QLatin1String(marker.Text)))
+                faults << QString("%1 (\"%2\")").arg(marker.Meaning, marker.Text);
+    };
+    if (UnderWine())
+        look(WineMarkers);
+    else
+        look(LinuxMarkers);
+    look(PaintingMarkers);
+    // A program that Wine ended at once says nothing of its quit.
+    if (IsTheProgram() && endedInOrder) {
         if (process_.exitStatus() != QProcess::NormalExit)
-            faults << "the program crashed or was killed: " + process_.errorString();
+            faults << "the program crashed, or did not end in time and was killed: " + process_.errorString();
         else if (process_.exitCode() != 0)
             faults << QString("the program quit with status %1").arg(process_.exitCode());
     }

@@ -147,9 +147,11 @@ public:
     bool WaitForLog(const QString& text, Seconds patience = 20s);
 
     /// Ends the program and every process that it started. With VORLEQUIB_JOURNEY_QUIT_CHECK=1 it also fails
-    /// the test, saying what it saw, unless the program quit cleanly: the program itself with exit status 0 (on
-    /// Linux the signal that ends it is a normal quit; under Wine it reaches Wine, so only a program that ended
-    /// by itself is held to that), and no sanitizer report from it or its children.
+    /// the test, saying what it saw, unless the program quit cleanly: the program itself with exit status 0,
+    /// within a few seconds of being asked (on Linux by the signal that ends a session; under Wine, where a
+    /// signal reaches Wine and not the program, by the program's own quit request), and no report in the error
+    /// output of it or its children: the sanitizers' on Linux, Wine's of an exception nothing caught, and Qt's
+    /// of painting with no surface.
     void End();
     /// The journey ends the program on purpose in another way, such as a kill, a crash or the loss of its
     /// display: End does not hold it to a clean quit. `reason` says why, for the test's output.
@@ -157,9 +159,14 @@ public:
 
 private:
     void Start();
+    /// The program itself rather than a stage beside it.
+    bool IsTheProgram() const;
     static bool ChecksQuit();
-    /// Fails the test when the program that End saw finish did not quit cleanly.
-    void CheckQuit(bool endedByItself);
+    /// Asks the running program to end; true when it was asked to quit in order rather than ended at once.
+    bool AskToQuit();
+    /// Fails the test when the program that End saw finish did not quit cleanly; its exit is looked at only
+    /// when it ended by itself or was asked to quit in order.
+    void CheckQuit(bool endedInOrder);
     QProcessEnvironment Environment() const;
     /// The program and its arguments as they are started (through wine under Wine).
     std::pair<QString, QStringList> Command(const QStringList& arguments) const;

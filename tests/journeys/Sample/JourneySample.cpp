@@ -1,5 +1,5 @@
 // A small program on which the journey harness is tried: a button that asks a web address, a text field, a
-// label. Usage: JourneySample [--request URL]
+// label. Usage: JourneySample [--request URL] [--translucent] [--paint-without-surface]
 
 #include "VorleQuib.Ui/Core/AccessibleElementList.h"
 
@@ -7,6 +7,7 @@
 #include "VorleQuib.Core/Basics/Log.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
@@ -92,6 +93,12 @@ int main(int argc, char** argv)
     window.resize(360, 200);
     window.move(100, 100);
     window.show();
+    // What a view does that is painted while its window has no surface, of which Qt warns.
+    if (arguments.contains("--paint-without-surface")) {
+        QImage none;
+        QPainter painter(&none);
+        window.render(&painter);
+    }
     Log::Info("sample: started at scale {0}", window.devicePixelRatioF());
     return QApplication::exec();
 }
