@@ -30,6 +30,26 @@ namespace VorleQuib::AIUsageService {
 
 namespace {
 
+/// Lowers the pool thread's priority while a scan runs and puts it back after, also when the scan throws. A
+/// pool thread reports that it inherits its priority, which cannot be asked for again: it goes back to normal.
+class LowPriority {
+public:
+    LowPriority() : previous_(QThread::currentThread()->priority())
+    {
+        QThread::currentThread()->setPriority(QThread::LowPriority);
+    }
+    ~LowPriority()
+    {
+        QThread::currentThread()->setPriority(previous_ == QThread::InheritPriority ? QThread::NormalPriority
+                                                                                    : previous_);
+    }
+    LowPriority(const LowPriority&) = delete;
+    LowPriority& operator=(const LowPriority&) = delete;
+
+private:
+    QThread::Priority previous_;
+};
+
 constexpr std::int64_t Never = std::numeric_limits<std::int64_t>::min();
 /// Processor time, in 100 ns, that makes an agent's process busy between two scans.
 constexpr std::int64_t BusyTime = 400'000;
@@ -270,8 +290,7 @@ void RefreshActivity()
     RunInBackground(
         state,
         [previous = state.Samples, processes = state.Processes]() {
-            const auto priority = QThread::currentThread()->priority();
-            QThread::currentThread()->setPriority(QThread::LowPriority);
+            const LowPriority lowered;
             const auto audit = WorkAudit::Time("ai activity scan");
             Scan scan;
             if (!*processes)
@@ -293,7 +312,6 @@ void RefreshActivity()
                 }
                 scan.Activity = AIActivityClassifier::Snapshot(entries);
             }
-            QThread::currentThread()->setPriority(priority);
             return scan;
         },
         [](Scan scan) {
@@ -324,8 +342,7 @@ void RefreshHistory()
     RunInBackground(
         state,
         [scanner = state.Scanner]() -> std::optional<AIUsageHistorySnapshot> {
-            const auto priority = QThread::currentThread()->priority();
-            QThread::currentThread()->setPriority(QThread::LowPriority);
+            const LowPriority lowered;
             std::optional<AIUsageHistorySnapshot> snapshot;
             try {
                 const auto audit = WorkAudit::Time("ai history scan");
@@ -333,7 +350,6 @@ void RefreshHistory()
             } catch (const std::exception& error) {
                 Log::Info("ai usage: history scan failed: {0}", QString::fromUtf8(error.what()));
             }
-            QThread::currentThread()->setPriority(priority);
             return snapshot;
         },
         [](std::optional<AIUsageHistorySnapshot> snapshot) {
