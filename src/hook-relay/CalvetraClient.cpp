@@ -12,7 +12,8 @@ std::string Forward(std::string_view request, const std::string& pipeName)
         return {};
     const std::unique_ptr<AgentPipe::Stream> pipe =
         AgentPipe::Connect(pipeName, std::chrono::milliseconds(1000));
-    if (!pipe || !pipe->WriteAll(request))
+    // Bounded on the program's side, which closes a pipe whose request has not come within its own limit.
+    if (!pipe || !pipe->WriteAll(request, std::chrono::milliseconds::max()))
         return {};
     // No time limit: a permission request waits for the user, and the agent's own hook time-out bounds it.
     std::string reply;

@@ -4,6 +4,7 @@
 #include "VorleQuib.Core/Diagnostics/WorkAudit.h"
 #include "VorleQuib.Core/Updates/InstalledCopy.h"
 #include "VorleQuib.Core/Updates/ProgramVersion.h"
+#include "VorleQuib.Platform/Process/ProcessEnd.h"
 #include "VorleQuib.Platform/ProcessStats/ProcessStats.h"
 #include "VorleQuib.Platform/SingleInstance/QuitRequest.h"
 #include "VorleQuib.Platform/SingleInstance/SingleInstance.h"
@@ -52,9 +53,7 @@ constexpr VorleQuib::Seconds RunningCopyPatience = std::chrono::seconds(20);
     std::abort();
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
     using namespace VorleQuib;
     std::set_terminate(&LogUnhandled);
@@ -89,4 +88,12 @@ int main(int argc, char** argv)
     // Quitting takes the windows down, and what their trees let go of waits for a turn that no longer comes.
     SweepDetachedElements();
     return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Once the application and its windows are gone.
+    VorleQuib::ProcessEnd::Now(Run(argc, argv));
 }

@@ -33,10 +33,13 @@ public:
     {
         if (answered_.exchange(1) != 0)
             return;
-        // Writing blocks until the relay has read it all, which is never the caller's thread's business.
+        // Writing blocks until the relay has read it all, which is never the caller's thread's business. A
+        // relay that stops reading holds this thread for the limit at most.
         std::thread([stream = stream_, bytes = document.Write()] {
-            if (stream->WriteAll(bytes))
-                stream->Drain();
+            const auto deadline = Clock::now() + AgentBridgeServer::ReplyLimit;
+            if (stream->WriteAll(bytes, AgentBridgeServer::ReplyLimit))
+                stream->Drain(std::max(milliseconds(0),
+                                       std::chrono::duration_cast<milliseconds>(deadline - Clock::now())));
             stream->Close();
         }).detach();
     }

@@ -21,6 +21,8 @@ public:
 
     /// A client that has not sent its line within this time is closed.
     static constexpr std::chrono::seconds ReceiveLimit{5};
+    /// A reply that the client has not read within this time is given up, and the pipe closed.
+    static constexpr std::chrono::seconds ReplyLimit{5};
 
     AgentBridgeServer(std::string pipeName, Callback callback);
     ~AgentBridgeServer();

@@ -53,10 +53,10 @@ public:
 
     /// Bytes read (at most `size`), 0 at the end of the stream, -1 on a failure, the time limit or the signal.
     virtual int Read(char* buffer, int size, milliseconds limit, const CancelSignal* cancel) = 0;
-    /// Blocks until everything is written; false on a failure.
-    virtual bool WriteAll(std::string_view bytes) = 0;
-    /// Waits until the other end has read everything written.
-    virtual void Drain() = 0;
+    /// Blocks until everything is written, for at most `limit`; false on a failure or the time limit.
+    virtual bool WriteAll(std::string_view bytes, milliseconds limit) = 0;
+    /// Waits until the other end has read everything written, for at most `limit`.
+    virtual void Drain(milliseconds limit) = 0;
     /// Whether the other end has gone; takes and drops what it sent meanwhile. True once closed here.
     virtual bool PeerGone() = 0;
     virtual void Close() = 0;

@@ -125,16 +125,20 @@ public:
         }
     }
 
-    bool WriteAll(std::string_view bytes) override
+    bool WriteAll(std::string_view bytes, milliseconds limit) override
     {
+        const bool endless = limit >= milliseconds(std::numeric_limits<int>::max());
+        const auto deadline = endless ? Clock::time_point::max() : Clock::now() + limit;
         while (!bytes.empty()) {
             const int socket = Socket();
             if (socket < 0)
                 return false;
             const ssize_t count = ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
             if (count < 0 && (errno == EAGAIN || errno == EINTR)) {
+                if (!endless && Clock::now() >= deadline)
+                    return false;
                 pollfd wait{socket, POLLOUT, 0};
-                ::poll(&wait, 1, 1000);
+                ::poll(&wait, 1, endless ? 1000 : std::min(1000, Remaining(deadline)));
                 continue;
             }
             if (count <= 0)
@@ -145,7 +149,7 @@ public:
     }
 
     // What was sent stays queued for the other end after a close, so there is nothing to wait for.
-    void Drain() override {}
+    void Drain(milliseconds) override {}
 
     bool PeerGone() override
     {

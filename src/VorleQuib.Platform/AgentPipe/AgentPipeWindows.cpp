@@ -210,13 +210,16 @@ public:
         return count ? int(*count) : -1;
     }
 
-    bool WriteAll(std::string_view bytes) override
+    bool WriteAll(std::string_view bytes, milliseconds limit) override
     {
+        const bool endless = limit >= milliseconds(std::numeric_limits<DWORD>::max() - 1);
+        const auto deadline = endless ? Clock::time_point::max() : Clock::now() + limit;
         while (!bytes.empty()) {
             const HANDLE pipe = Handle();
             if (!pipe)
                 return false;
-            const std::optional<DWORD> count = Overlapped(pipe, INFINITE, nullptr, [&](OVERLAPPED* operation) {
+            const DWORD wait = endless ? INFINITE : Remaining(deadline);
+            const std::optional<DWORD> count = Overlapped(pipe, wait, nullptr, [&](OVERLAPPED* operation) {
                 return WriteFile(pipe, bytes.data(), DWORD(bytes.size()), nullptr, operation);
             });
             if (!count || *count == 0)
@@ -226,11 +229,31 @@ public:
         return true;
     }
 
-    void Drain() override
+    void Drain(milliseconds limit) override
     {
-        // Returns once the other end has read everything.
-        if (const HANDLE pipe = Handle())
-            FlushFileBuffers(pipe);
+        const HANDLE pipe = Handle();
+        if (!pipe)
+            return;
+        // The flush returns once the other end has read everything, and has no time limit of its own: a timer
+        // cancels it from outside when the other end stops reading. Without the timer it is made unbounded, as
+        // the reply would otherwise be cut off by the close.
+        HANDLE self = nullptr;
+        HANDLE timer = nullptr;
+        const DWORD wait =
+            DWORD(std::clamp<std::int64_t>(limit.count(), 0, std::numeric_limits<DWORD>::max() - 1));
+        const bool bounded =
+            DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self,
+                            THREAD_TERMINATE, FALSE, 0) &&
+            CreateTimerQueueTimer(
+                &timer, nullptr,
+                [](void* thread, BOOLEAN) { CancelSynchronousIo(static_cast<HANDLE>(thread)); }, self, wait, 0,
+                WT_EXECUTEONLYONCE);
+        FlushFileBuffers(pipe);
+        // Waits for a callback that has begun, so that the thread handle outlives it.
+        if (bounded)
+            DeleteTimerQueueTimer(nullptr, timer, INVALID_HANDLE_VALUE);
+        if (self)
+            CloseHandle(self);
     }
 
     bool PeerGone() override

@@ -93,7 +93,8 @@ TEST(AgentBridgeServer, HandsOnAValidCallAndWritesTheReplyOnce)
     auto pipe = ConnectWhenListed(server.Name);
     ASSERT_TRUE(pipe);
     ASSERT_TRUE(pipe->WriteAll(R"({"agent":"codex","hookPid":77,"event":{"hook_event_name":"Stop"}})"
-                               "\nmore bytes that are not read"));
+                               "\nmore bytes that are not read",
+                               5s));
     auto call = server.Received.Next();
     ASSERT_TRUE(call);
     EXPECT_EQ(call->Agent(), AgentKind::Codex);
@@ -117,7 +118,7 @@ TEST(AgentBridgeServer, ClosesInvalidAndReleasedCallsWithoutAByte)
                              "not json\n", ""}) {
         auto pipe = ConnectWhenListed(server.Name);
         ASSERT_TRUE(pipe);
-        ASSERT_TRUE(pipe->WriteAll(line));
+        ASSERT_TRUE(pipe->WriteAll(line, 5s));
         if (!*line)
             pipe->Close();
         else
@@ -125,7 +126,8 @@ TEST(AgentBridgeServer, ClosesInvalidAndReleasedCallsWithoutAByte)
     }
     auto pipe = ConnectWhenListed(server.Name);
     ASSERT_TRUE(pipe->WriteAll(R"({"agent":"claude","event":{}})"
-                               "\n"));
+                               "\n",
+                               5s));
     auto call = server.Received.Next();
     ASSERT_TRUE(call);
     call->Release();
@@ -134,12 +136,32 @@ TEST(AgentBridgeServer, ClosesInvalidAndReleasedCallsWithoutAByte)
     EXPECT_EQ(server.Received.Count(), 0u);
 }
 
+TEST(AgentBridgeServer, GivesUpAReplyThatTheRelayDoesNotRead)
+{
+    Server server;
+    auto pipe = ConnectWhenListed(server.Name);
+    ASSERT_TRUE(pipe);
+    ASSERT_TRUE(pipe->WriteAll(R"({"agent":"claude","event":{}})"
+                               "\n",
+                               5s));
+    auto call = server.Received.Next();
+    ASSERT_TRUE(call);
+    // Far more than a pipe holds, so that writing it waits for a reader that never comes.
+    const std::string text(4 << 20, 'a');
+    call->Reply(Json::Object{{"text", text}});
+    std::this_thread::sleep_for(AgentBridgeServer::ReplyLimit + 2s);
+    // Given up and closed: what was written by then, or a reset for the bytes that nobody read.
+    const std::optional<std::string> answer = ReadToEnd(*pipe);
+    EXPECT_TRUE(!answer || answer->size() < text.size());
+}
+
 TEST(AgentBridgeServer, NoticesThatTheRelayWentAway)
 {
     Server server;
     auto pipe = ConnectWhenListed(server.Name);
     ASSERT_TRUE(pipe->WriteAll(R"({"agent":"claude","event":{}})"
-                               "\n"));
+                               "\n",
+                               5s));
     auto call = server.Received.Next();
     ASSERT_TRUE(call);
     EXPECT_FALSE(call->PeerGone());
@@ -160,7 +182,7 @@ TEST(AgentBridgeServer, ClosesASilentClientAtTheTimeLimitAndStopsAtACutOffReques
     auto oversize = ConnectWhenListed(server.Name);
     std::string big = R"({"agent":"claude","event":{"x":")";
     big.append(AgentBridgeWire::MaxRequestBytes, 'a');
-    std::thread writer([&] { oversize->WriteAll(big); });
+    std::thread writer([&] { oversize->WriteAll(big, 10s); });
     EXPECT_EQ(ReadToEnd(*oversize), "");
     oversize->Close();
     writer.join();
@@ -185,7 +207,8 @@ TEST(AgentBridgeServer, HandsOutNoCallOnceDisposed)
     ASSERT_TRUE(WaitUntil([&] { return AgentPipe::Exists(server.Name); }, 5s));
     server.Bridge.Dispose();
     pipe->WriteAll(R"({"agent":"claude","event":{}})"
-                   "\n");
+                   "\n",
+                   5s);
     // Closed unanswered: the end of the stream, or a reset for the bytes that nobody read.
     const std::optional<std::string> answer = ReadToEnd(*pipe);
     EXPECT_TRUE(!answer || answer->empty());

@@ -1,0 +1,19 @@
+#include "VorleQuib.Platform/Process/ProcessEnd.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <windows.h>
+
+namespace VorleQuib::ProcessEnd {
+
+void Now(int status)
+{
+    std::fflush(nullptr);
+    // Objects with static lifetime and the libraries' tidying at exit are skipped: what must be kept has been
+    // written, and the system takes back the rest.
+    TerminateProcess(GetCurrentProcess(), UINT(status));
+    std::abort();
+}
+
+} // namespace VorleQuib::ProcessEnd
