@@ -537,6 +537,15 @@ TEST_P(Looks, DownloadsOneAndSeveralAndTheirCards)
         return wing && megabytes.match(wing->Name).captured(1).toDouble() > 15;
     })) << LogOf(journey);
     SettledScreenshot(journey, AtScale("pill-downloading-two", scale));
+    // Resting on the wing names each download with its bytes so far.
+    const auto wing = NamedFrom(journey, "Downloading, ");
+    ASSERT_TRUE(wing) << LogOf(journey);
+    journey.PointAt(wing->Centre());
+    const bool tipShown =
+        journey.WaitFor([&] { return NamedFrom(journey, "Quarterly report.pdf · ").has_value(); }, 5s);
+    journey.Screenshot(AtScale("pill-downloading-tooltip", scale));
+    EXPECT_TRUE(tipShown) << "no tip on the downloads' wing";
+    journey.MoveTo({200, 700});
 
     // The browser names both files at once: one card for the two.
     ASSERT_TRUE(QFile::rename(report, folder + "/Quarterly report.pdf"));
