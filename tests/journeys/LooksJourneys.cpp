@@ -670,10 +670,7 @@ TEST_P(Looks, TheTrayWithOneFileAndConversions)
 TEST_P(Looks, AnUpdateOfferedAndReadyToInstall)
 {
     const double scale = GetParam();
-    // A copy installed as the installer lays one out, and a feed that offers the next version.
-    QTemporaryDir root(QFileInfo(Journey::AppProgram()).absolutePath() + "/../installed-XXXXXX");
-    WriteFile(root.filePath("current"), "1.0.2\n");
-    const QString program = LinkedProgramCopy(root.filePath("app-1.0.2"));
+    // A feed that offers the next version.
     const QString system = Journey::UnderWine() ? "windows" : "linux";
     const QString file = "VorleQuib-1.1.0-" + system + ".zip";
     const QByteArray package(3 * 1024 * 1024, 'z');
@@ -686,20 +683,31 @@ TEST_P(Looks, AnUpdateOfferedAndReadyToInstall)
                   .arg(QCryptographicHash::hash(package, QCryptographicHash::Sha256).toHex())
                   .toUtf8());
     const QString feedPath = Journey::UnderWine() ? "Z:" + QDir::toNativeSeparators(feed.path()) : feed.path();
-    for (const bool downloads : {false, true}) {
-        // The second time it downloads by itself and waits for a restart.
-        const SeededData data(downloads ? R"("automaticallyDownloadsUpdates": true)" : "");
-        Journey journey({.Program = program,
-                         .Environment = {{"VORLEQUIB_UPDATE_FEED", feedPath}},
-                         .Scale = scale,
-                         .DataHome = data.Home()});
-        journey.MoveTo({200, 700});
-        ASSERT_TRUE(
-            journey.WaitForLog(downloads ? "updates: 1.1.0 downloaded" : "updates: 1.1.0 is available", 60s))
-            << LogOf(journey);
-        UpdateButton(journey, "1.1.0", QString(downloads ? "-ready@" : "-offered@") + QString::number(scale),
-                     downloads ? "Restart to Update" : "Update");
-        ExpectNoBareKeys(journey, "the update's card");
+    // Each in the floating pill that a new installation starts with and in the shape that hangs from the top.
+    for (const QString layout : {"pill", "vorle"}) {
+        // A copy installed as the installer lays one out, new for each layout: a release already downloaded
+        // when the program starts is offered by the About page alone.
+        QTemporaryDir root(QFileInfo(Journey::AppProgram()).absolutePath() + "/../installed-XXXXXX");
+        WriteFile(root.filePath("current"), "1.0.2\n");
+        const QString program = LinkedProgramCopy(root.filePath("app-1.0.2"));
+        for (const bool downloads : {false, true}) {
+            // The second time it downloads by itself and waits for a restart.
+            const SeededData data(
+                QString(R"("generalSettings": {"layoutStyle": "%1"}%2)")
+                    .arg(layout, downloads ? R"(, "automaticallyDownloadsUpdates": true)" : ""));
+            Journey journey({.Program = program,
+                             .Environment = {{"VORLEQUIB_UPDATE_FEED", feedPath}},
+                             .Scale = scale,
+                             .DataHome = data.Home()});
+            journey.MoveTo({200, 700});
+            ASSERT_TRUE(journey.WaitForLog(
+                downloads ? "updates: 1.1.0 downloaded" : "updates: 1.1.0 is available", 60s))
+                << LogOf(journey);
+            UpdateButton(journey, "1.1.0",
+                         QString(downloads ? "-ready-" : "-offered-") + layout + "@" + QString::number(scale),
+                         downloads ? "Restart to Update" : "Update");
+            ExpectNoBareKeys(journey, "the update's card");
+        }
     }
 }
 
