@@ -667,6 +667,41 @@ TEST_P(Looks, TheTrayWithOneFileAndConversions)
     ConvertTo(desk, "GIF", AtScale("convert-clip-to-gif", scale));
 }
 
+TEST_P(Looks, TheTextsThatCountOne)
+{
+    // A row of one widget, a note of one letter and the one display of this desktop.
+    const double scale = GetParam();
+    const SeededData data(R"("quibSettings": {"enabledWidgets": ["notes"]})");
+    {
+        // Typed first: a large settings window can cover the closed shape.
+        Journey journey({.Scale = scale, .DataHome = data.Home()});
+        OpenPanelUntil(journey, "Note");
+        journey.Click("Note");
+        journey.Type("a");
+        ASSERT_TRUE(journey.WaitFor([&] { return journey.Get("Note").Value == "a"; })) << LogOf(journey);
+        // The note is saved within the second.
+        Settle(journey, 1500ms);
+    }
+    Journey journey({.Arguments = {"--settings:Quib"}, .Scale = scale, .DataHome = data.Home()});
+    journey.Get(WindowTitle);
+    EXPECT_TRUE(journey.WaitFor([&] { return NamedFrom(journey, "1 widget · ").has_value(); })) << "no summary";
+    EXPECT_TRUE(journey.Find("1 character")) << LogOf(journey);
+    Settle(journey);
+    journey.Screenshot(AtScale("widgets-row-of-one", scale));
+    ExpectNoBareKeys(journey, "the widgets' page");
+    // The sidebar's entry is the leftmost element of its name.
+    std::optional<AccessibleElement> entry;
+    for (const AccessibleElement& element : journey.Elements())
+        if (element.Name == catalogue_.value("SectionDisplays") && !element.Bounds.isEmpty() &&
+            (!entry || element.Bounds.x() < entry->Bounds.x()))
+            entry = element;
+    ASSERT_TRUE(entry) << "no Displays entry";
+    journey.Click(entry->Centre());
+    EXPECT_TRUE(journey.Find("On 1 of 1 display")) << LogOf(journey);
+    Settle(journey);
+    journey.Screenshot(AtScale("displays-one", scale));
+}
+
 TEST_P(Looks, AnUpdateOfferedAndReadyToInstall)
 {
     const double scale = GetParam();
