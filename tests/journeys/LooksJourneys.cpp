@@ -138,6 +138,8 @@ void WriteClipboardHistory(const QString& dataFolder)
          R"("textContent":"https://docs.example.org/guides/settings-search")"},
         {"color", "#3D7EFF", R"("colorHex":"#3D7EFF")"},
         {"text", "for (const auto& row : rows)", R"("textContent":")" + code + '"'},
+        // A sign copied on its own counts one character.
+        {"text", "€", R"("textContent":"€")"},
     };
     QStringList items;
     for (int i = 0; i < int(entries.size()); ++i) {
