@@ -1,6 +1,7 @@
 #include "VorleQuib.Core/Basics/AppPaths.h"
 #include "VorleQuib.Ui/Controls/DatePicker.h"
 #include "VorleQuib.Ui/Layout/Border.h"
+#include "VorleQuib.Ui/Layout/Grid.h"
 #include "VorleQuib.Ui/Layout/StackPanel.h"
 #include "VorleQuib.Ui/Popups/ContentDialog.h"
 #include "VorleQuib.Ui/Popups/Flyout.h"
@@ -306,6 +307,18 @@ TEST(ToolTips, ShowAfterARestWithoutTakingTheKeyboardOrThePointer)
     EXPECT_EQ(ToolTips::Current(), tip) << "moving on the same element keeps the tip";
     move({20, 100});
     EXPECT_EQ(ToolTips::Current(), nullptr) << "leaving the element hides it";
+
+    // An element that draws no background of its own, such as a wing of a ring and a text, takes the pointer
+    // for its tip anywhere in its rectangle.
+    auto& wing = stage.Column->Add<Grid>().Height(30).Width(120);
+    wing.Add<TextBlock>().Text("2 MB").HAlign(HorizontalAlignment::Right);
+    wing.SetToolTip("Quarterly report.pdf");
+    ASSERT_TRUE(WaitUntil([&] { return wing.ActualHeight() == 30; }));
+    move({10, 45});
+    ASSERT_TRUE(WaitUntil([&] { return ToolTips::Current() != nullptr; }));
+    EXPECT_EQ(ToolTips::Current()->accessibleName(), "Quarterly report.pdf");
+    move({20, 100});
+    EXPECT_EQ(ToolTips::Current(), nullptr);
 
     // A tip of its own width wraps there; the others share a wider one.
     const QString text = QString("Plays the next track in the queue ").repeated(4);

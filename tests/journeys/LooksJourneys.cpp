@@ -138,6 +138,8 @@ void WriteClipboardHistory(const QString& dataFolder)
          R"("textContent":"https://docs.example.org/guides/settings-search")"},
         {"color", "#3D7EFF", R"("colorHex":"#3D7EFF")"},
         {"text", "for (const auto& row : rows)", R"("textContent":")" + code + '"'},
+        // A sign copied on its own counts one character.
+        {"text", "€", R"("textContent":"€")"},
     };
     QStringList items;
     for (int i = 0; i < int(entries.size()); ++i) {
@@ -537,6 +539,15 @@ TEST_P(Looks, DownloadsOneAndSeveralAndTheirCards)
         return wing && megabytes.match(wing->Name).captured(1).toDouble() > 15;
     })) << LogOf(journey);
     SettledScreenshot(journey, AtScale("pill-downloading-two", scale));
+    // Resting on the wing names each download with its bytes so far.
+    const auto wing = NamedFrom(journey, "Downloading, ");
+    ASSERT_TRUE(wing) << LogOf(journey);
+    journey.PointAt(wing->Centre());
+    const bool tipShown =
+        journey.WaitFor([&] { return NamedFrom(journey, "Quarterly report.pdf · ").has_value(); }, 5s);
+    journey.Screenshot(AtScale("pill-downloading-tooltip", scale));
+    EXPECT_TRUE(tipShown) << "no tip on the downloads' wing";
+    journey.MoveTo({200, 700});
 
     // The browser names both files at once: one card for the two.
     ASSERT_TRUE(QFile::rename(report, folder + "/Quarterly report.pdf"));
@@ -658,13 +669,45 @@ TEST_P(Looks, TheTrayWithOneFileAndConversions)
     ConvertTo(desk, "GIF", AtScale("convert-clip-to-gif", scale));
 }
 
+TEST_P(Looks, TheTextsThatCountOne)
+{
+    // A row of one widget, a note of one letter and the one display of this desktop.
+    const double scale = GetParam();
+    const SeededData data(R"("quibSettings": {"enabledWidgets": ["notes"]})");
+    {
+        // Typed first: a large settings window can cover the closed shape.
+        Journey journey({.Scale = scale, .DataHome = data.Home()});
+        OpenPanelUntil(journey, "Note");
+        journey.Click("Note");
+        journey.Type("a");
+        ASSERT_TRUE(journey.WaitFor([&] { return journey.Get("Note").Value == "a"; })) << LogOf(journey);
+        // The note is saved within the second.
+        Settle(journey, 1500ms);
+    }
+    Journey journey({.Arguments = {"--settings:Quib"}, .Scale = scale, .DataHome = data.Home()});
+    journey.Get(WindowTitle);
+    EXPECT_TRUE(journey.WaitFor([&] { return NamedFrom(journey, "1 widget · ").has_value(); })) << "no summary";
+    EXPECT_TRUE(journey.Find("1 character")) << LogOf(journey);
+    Settle(journey);
+    journey.Screenshot(AtScale("widgets-row-of-one", scale));
+    ExpectNoBareKeys(journey, "the widgets' page");
+    // The sidebar's entry is the leftmost element of its name.
+    std::optional<AccessibleElement> entry;
+    for (const AccessibleElement& element : journey.Elements())
+        if (element.Name == catalogue_.value("SectionDisplays") && !element.Bounds.isEmpty() &&
+            (!entry || element.Bounds.x() < entry->Bounds.x()))
+            entry = element;
+    ASSERT_TRUE(entry) << "no Displays entry";
+    journey.Click(entry->Centre());
+    EXPECT_TRUE(journey.Find("On 1 of 1 display")) << LogOf(journey);
+    Settle(journey);
+    journey.Screenshot(AtScale("displays-one", scale));
+}
+
 TEST_P(Looks, AnUpdateOfferedAndReadyToInstall)
 {
     const double scale = GetParam();
-    // A copy installed as the installer lays one out, and a feed that offers the next version.
-    QTemporaryDir root(QFileInfo(Journey::AppProgram()).absolutePath() + "/../installed-XXXXXX");
-    WriteFile(root.filePath("current"), "1.0.2\n");
-    const QString program = LinkedProgramCopy(root.filePath("app-1.0.2"));
+    // A feed that offers the next version.
     const QString system = Journey::UnderWine() ? "windows" : "linux";
     const QString file = "VorleQuib-1.1.0-" + system + ".zip";
     const QByteArray package(3 * 1024 * 1024, 'z');
@@ -677,20 +720,31 @@ TEST_P(Looks, AnUpdateOfferedAndReadyToInstall)
                   .arg(QCryptographicHash::hash(package, QCryptographicHash::Sha256).toHex())
                   .toUtf8());
     const QString feedPath = Journey::UnderWine() ? "Z:" + QDir::toNativeSeparators(feed.path()) : feed.path();
-    for (const bool downloads : {false, true}) {
-        // The second time it downloads by itself and waits for a restart.
-        const SeededData data(downloads ? R"("automaticallyDownloadsUpdates": true)" : "");
-        Journey journey({.Program = program,
-                         .Environment = {{"VORLEQUIB_UPDATE_FEED", feedPath}},
-                         .Scale = scale,
-                         .DataHome = data.Home()});
-        journey.MoveTo({200, 700});
-        ASSERT_TRUE(
-            journey.WaitForLog(downloads ? "updates: 1.1.0 downloaded" : "updates: 1.1.0 is available", 60s))
-            << LogOf(journey);
-        UpdateButton(journey, "1.1.0", QString(downloads ? "-ready@" : "-offered@") + QString::number(scale),
-                     downloads ? "Restart to Update" : "Update");
-        ExpectNoBareKeys(journey, "the update's card");
+    // Each in the floating pill that a new installation starts with and in the shape that hangs from the top.
+    for (const QString layout : {"pill", "vorle"}) {
+        // A copy installed as the installer lays one out, new for each layout: a release already downloaded
+        // when the program starts is offered by the About page alone.
+        QTemporaryDir root(QFileInfo(Journey::AppProgram()).absolutePath() + "/../installed-XXXXXX");
+        WriteFile(root.filePath("current"), "1.0.2\n");
+        const QString program = LinkedProgramCopy(root.filePath("app-1.0.2"));
+        for (const bool downloads : {false, true}) {
+            // The second time it downloads by itself and waits for a restart.
+            const SeededData data(
+                QString(R"("generalSettings": {"layoutStyle": "%1"}%2)")
+                    .arg(layout, downloads ? R"(, "automaticallyDownloadsUpdates": true)" : ""));
+            Journey journey({.Program = program,
+                             .Environment = {{"VORLEQUIB_UPDATE_FEED", feedPath}},
+                             .Scale = scale,
+                             .DataHome = data.Home()});
+            journey.MoveTo({200, 700});
+            ASSERT_TRUE(journey.WaitForLog(
+                downloads ? "updates: 1.1.0 downloaded" : "updates: 1.1.0 is available", 60s))
+                << LogOf(journey);
+            UpdateButton(journey, "1.1.0",
+                         QString(downloads ? "-ready-" : "-offered-") + layout + "@" + QString::number(scale),
+                         downloads ? "Restart to Update" : "Update");
+            ExpectNoBareKeys(journey, "the update's card");
+        }
     }
 }
 

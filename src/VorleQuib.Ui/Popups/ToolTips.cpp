@@ -132,14 +132,43 @@ protected:
     }
 
 private:
-    /// The element under `position` (viewport coordinates) that has a tip, and the tip.
+    /// The element under `position` (viewport coordinates) that has a tip, and the tip. An element with a tip
+    /// is pointed at anywhere in its rectangle, also where it draws no background to take the pointer (a wing
+    /// made of a ring and a text): the topmost such element drawn over the one the pointer hits comes first,
+    /// then that one and its ancestors.
     std::pair<Element*, QString> TipAt(QPoint position) const
     {
-        for (Element* at = view_.Tree().HitTest(view_.mapToScene(position)); at; at = at->Parent()) {
+        const QPointF point = view_.mapToScene(position);
+        Element* hit = view_.Tree().HitTest(point);
+        if (Element* root = view_.Tree().Root()) {
+            bool reachedHit = false;
+            if (Element* tipped = TippedAbove(*root, root->mapFromScene(point), hit, reachedHit))
+                return {tipped, tipped->ToolTipText()};
+        }
+        for (Element* at = hit; at; at = at->Parent()) {
             if (!at->ToolTipText().isEmpty())
                 return {at, at->ToolTipText()};
         }
         return {nullptr, {}};
+    }
+
+    /// The topmost element in `element` (itself included) whose rectangle holds `point` (in its coordinates)
+    /// and that has a tip, looking no further down than `hit`, and skipping what the pointer cannot reach.
+    static Element* TippedAbove(Element& element, QPointF point, const Element* hit, bool& reachedHit)
+    {
+        if (element.IsCollapsed() || !element.IsHitTestVisible() || !element.isVisible())
+            return nullptr;
+        if (element.ClipShape().Shape != Clip::Kind::None && !element.ClipPath().contains(point))
+            return nullptr;
+        const auto children = element.Children();
+        for (auto child = children.rbegin(); child != children.rend(); ++child) {
+            if (Element* tipped = TippedAbove(**child, (*child)->mapFromParent(point), hit, reachedHit))
+                return tipped;
+            if (reachedHit)
+                return nullptr;
+        }
+        reachedHit = &element == hit;
+        return !element.ToolTipText().isEmpty() && element.Bounds().contains(point) ? &element : nullptr;
     }
 
     void Moved(QPoint position)
