@@ -270,6 +270,8 @@ TEST(Chat, LinksByTheCodeOnTheScreenThenAReplyTypedIntoTheCardGoesToTheBridge)
     if (!Journey::UnderWine()) {
         EXPECT_TRUE(journey.WaitForLog("whatsapp reply: window has the keyboard"))
             << LogOf(journey).toStdString();
+    } else {
+        EXPECT_TRUE(journey.WaitForKeyboard()) << "the card's window never got the keyboard";
     }
     journey.Type("On my way");
     journey.Get("Send", 5s);
@@ -328,6 +330,7 @@ TEST(Chat, OverAWindowCoveringTheDisplayTheReplyIsTypedThroughCaptureAndAFailure
             << LogOf(journey).toStdString();
     } else {
         ASSERT_TRUE(journey.WaitForLog("whatsapp reply: ")) << LogOf(journey).toStdString();
+        EXPECT_TRUE(journey.WaitForKeyboard()) << "the card's window never got the keyboard";
     }
     journey.Type("Running late");
     if (covered)

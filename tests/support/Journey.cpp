@@ -689,6 +689,22 @@ void Journey::Type(const QString& text)
     Input({"type", "--delay", "20", "--", text});
 }
 
+bool Journey::WaitForKeyboard(Seconds patience)
+{
+    // The window that has the focus names its process, which under Wine is the one that Wine runs the program
+    // in.
+    const QString program = QString::number(watched_.value_or(pid_));
+    return WaitFor(
+        [&] {
+            QProcess focus;
+            focus.start("xdotool", {"getwindowfocus", "getwindowpid"});
+            focus.waitForFinished(10000);
+            return focus.exitCode() == 0 &&
+                   QString::fromUtf8(focus.readAllStandardOutput()).trimmed() == program;
+        },
+        patience);
+}
+
 bool Journey::WaitFor(const std::function<bool()>& condition, Seconds patience)
 {
     return WaitUntil(condition, patience);

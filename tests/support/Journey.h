@@ -134,6 +134,10 @@ public:
     void ReleaseKeys(const QString& keys);
     /// Types the text into whatever has the keyboard. Under Wine only ASCII.
     void Type(const QString& text);
+    /// Waits until the X server's keyboard focus is on a window of the program. Under Wine the program learns
+    /// that it is in front before Wine has moved the focus, and keys typed in between go to the window that had
+    /// it.
+    bool WaitForKeyboard(Seconds patience = 20s);
 
     /// Turns the event loop until the condition holds; false after `patience`.
     bool WaitFor(const std::function<bool()>& condition, Seconds patience = 20s);
