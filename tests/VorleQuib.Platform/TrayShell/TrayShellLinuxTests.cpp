@@ -1,6 +1,8 @@
 #include "VorleQuib.Platform/TrayShell/TrayShell.h"
 #include "support/Support.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -42,6 +44,20 @@ private:
     QByteArray path_;
 };
 
+/// Whether every program that the test started has ended and been reaped. The mail program is not the
+/// test's to end (the share leaves it running), so a test waits for it before it ends, or its process object
+/// would still be alive when the test program exits.
+bool NoProgramLeft()
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(QCoreApplication::applicationPid()));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(tasks.filePath(task + "/children"));
+        if (children.open(QIODevice::ReadOnly) && !children.readAll().trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 TEST(TrayShellLinux, HandsTheMailProgramEveryNameAsItIs)
@@ -53,6 +69,7 @@ TEST(TrayShellLinux, HandsTheMailProgramEveryNameAsItIs)
     ASSERT_TRUE(WaitUntil([&] { return mail.Arguments().has_value(); }));
     EXPECT_EQ(*mail.Arguments(),
               (QStringList{"--utf8", "--subject", "2 files", "--attach", paths[0], "--attach", paths[1]}));
+    ASSERT_TRUE(WaitUntil(&NoProgramLeft));
     RunPendingEvents();
     EXPECT_TRUE(failures.isEmpty());
 }
@@ -64,6 +81,7 @@ TEST(TrayShellLinux, SendsTextAsTheBodyAndReportsAMailProgramThatTookNothing)
         TrayShell::Share(0, {.Text = QStringLiteral("50% \"off\""), .Title = "Shared"}, {});
         ASSERT_TRUE(WaitUntil([&] { return mail.Arguments().has_value(); }));
         EXPECT_EQ(*mail.Arguments(), (QStringList{"--utf8", "--subject", "Shared", "--body", "50% \"off\""}));
+        ASSERT_TRUE(WaitUntil(&NoProgramLeft));
     }
     {
         const StandInMail mail(3);
@@ -72,6 +90,8 @@ TEST(TrayShellLinux, SendsTextAsTheBodyAndReportsAMailProgramThatTookNothing)
                          [&](const QString& m) { failures << m; });
         ASSERT_TRUE(WaitUntil([&] { return !failures.isEmpty(); }));
         EXPECT_TRUE(failures[0].contains("3")) << failures[0];
+        ASSERT_TRUE(WaitUntil(&NoProgramLeft));
     }
+    RunPendingEvents();
     EXPECT_THROW(TrayShell::Share(0, {.Title = "x", .NothingText = "Nothing to share"}, {}), ShellError);
 }
