@@ -9,6 +9,7 @@
 #include "support/Journey.h"
 #include "support/LoopbackServer.h"
 #include "support/ProgramCopy.h"
+#include "support/Support.h"
 
 #include "VorleQuib.Core/Basics/Files.h"
 
@@ -93,6 +94,15 @@ QString Install(const QTemporaryDir& home)
 QString Root(const QString& launcher)
 {
     return QFileInfo(launcher).absolutePath();
+}
+
+/// Runs the silent uninstaller of the copy and waits until its folder is gone. The uninstaller runs on from a
+/// copy of itself, so that it can remove its own file, and `wine` returns once the first one ends: an install
+/// made before the removal is done would lose its files to it.
+bool Uninstall(const QString& launcher)
+{
+    Execute("wine", {Root(launcher) + "/Uninstall.exe", "/S"});
+    return WaitUntil([&] { return !QDir(Root(launcher)).exists(); }, 60s);
 }
 
 /// The files below `folder`, one a line.
@@ -271,7 +281,7 @@ TEST(Update, ADamagedPackageEndsInFailedAndTheRunningVersionStays)
     if (Journey::UnderWine()) {
         // The prefix outlives the test: the next one installs afresh.
         journey.End();
-        Execute("wine", {Root(launcher) + "/Uninstall.exe", "/S"});
+        ASSERT_TRUE(Uninstall(launcher)) << "the uninstaller left " << Listing(Root(launcher)).toStdString();
     }
 }
 
@@ -315,11 +325,10 @@ TEST(Update, TheInstallerInstallsTheCopyUpdatesFromAFolderAndUninstalls)
 
     // The restarted copy still runs: the uninstaller has it quit before removing its files.
     const QString data = journey.DataFolder();
-    Execute("wine", {root + "/Uninstall.exe", "/S"});
+    const bool uninstalled = Uninstall(launcher);
     EXPECT_TRUE(journey.WaitForLog("quitting: asked by another process", 60s))
         << journey.Log().join('\n').toStdString();
-    ASSERT_TRUE(journey.WaitFor([&] { return !QDir(root).exists(); }, 60s))
-        << "the uninstaller left " << Listing(root).toStdString();
+    ASSERT_TRUE(uninstalled) << "the uninstaller left " << Listing(root).toStdString();
     EXPECT_TRUE(QDir(data).exists()) << "the user's data stays";
     journey.End();
     Execute("wineserver", {"-k"});
