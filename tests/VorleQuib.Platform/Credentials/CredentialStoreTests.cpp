@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using namespace VorleQuib;
 
 TEST(CredentialStore, DecodesBlobsAsTheirWritersStoredThem)
@@ -26,4 +30,21 @@ TEST(CredentialStore, DecodesBlobsAsTheirWritersStoredThem)
 TEST(CredentialStore, ReadsNothingOfAnUnknownName)
 {
     EXPECT_FALSE(CredentialStore::ReadGeneric(QStringLiteral("VorleQuib test: no such credential")));
+}
+
+TEST(CredentialStore, ReadsFromManyThreadsAtOnce)
+{
+    // As the meters read their keys on the pool. Reads that share a connection race on its last error, and the
+    // leak checker of the sanitizer build reports that error's lost strings at exit.
+    std::vector<std::thread> readers;
+    std::atomic<int> found = 0;
+    for (int reader = 0; reader < 16; ++reader)
+        readers.emplace_back([&] {
+            for (int read = 0; read < 50; ++read)
+                if (CredentialStore::ReadGeneric(QStringLiteral("VorleQuib test: no such credential")))
+                    ++found;
+        });
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(found, 0);
 }
