@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <latch>
 #include <thread>
 #include <vector>
 
@@ -36,11 +37,14 @@ TEST(CredentialStore, ReadsFromManyThreadsAtOnce)
 {
     // As the meters read their keys on the pool. Reads that share a connection race on its last error, and the
     // leak checker of the sanitizer build reports that error's lost strings at exit.
+    constexpr int Readers = 16;
+    std::latch start(Readers);
     std::vector<std::thread> readers;
     std::atomic<int> found = 0;
-    for (int reader = 0; reader < 16; ++reader)
+    for (int reader = 0; reader < Readers; ++reader)
         readers.emplace_back([&] {
-            for (int read = 0; read < 50; ++read)
+            start.arrive_and_wait();
+            for (int read = 0; read < 100; ++read)
                 if (CredentialStore::ReadGeneric(QStringLiteral("VorleQuib test: no such credential")))
                     ++found;
         });
