@@ -9,6 +9,9 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 
+#include <atomic>
+#include <cstdint>
+
 namespace VorleQuib::CredentialStore {
 
 namespace {
@@ -18,15 +21,39 @@ const QString ServicePath = QStringLiteral("/org/freedesktop/secrets");
 const QString ServiceInterface = QStringLiteral("org.freedesktop.Secret.Service");
 constexpr int TimeoutMs = 3000;
 
-QDBusMessage Call(const QString& method, const QList<QVariant>& arguments)
-{
-    QDBusMessage message = QDBusMessage::createMethodCall(Service, ServicePath, ServiceInterface, method);
-    message.setArguments(arguments);
-    // Its own connection: this runs on pool threads, and the session bus's shared one belongs to the UI thread.
-    QDBusConnection bus =
-        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("VorleQuib-secrets"));
-    return bus.call(message, QDBus::Block, TimeoutMs);
-}
+/// A connection of one read's own, closed when the read ends. Reads run on pool threads, several at once, and a
+/// connection keeps the last error of its calls without a lock: calls from several threads over one connection
+/// overwrite it together, and the strings of one of those errors are never freed.
+class SecretsConnection {
+public:
+    SecretsConnection()
+        : name_(QStringLiteral("VorleQuib-secrets-%1").arg(++opened)),
+          bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, name_))
+    {
+    }
+    ~SecretsConnection() { QDBusConnection::disconnectFromBus(name_); }
+    SecretsConnection(const SecretsConnection&) = delete;
+    SecretsConnection& operator=(const SecretsConnection&) = delete;
+
+    QDBusMessage Call(const QString& method, const QList<QVariant>& arguments)
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(Service, ServicePath, ServiceInterface, method);
+        message.setArguments(arguments);
+        return bus_.call(message, QDBus::Block, TimeoutMs);
+    }
+
+    void CloseSession(const QDBusObjectPath& session)
+    {
+        const QDBusMessage close = QDBusMessage::createMethodCall(
+            Service, session.path(), QStringLiteral("org.freedesktop.Secret.Session"), QStringLiteral("Close"));
+        bus_.call(close, QDBus::Block, TimeoutMs);
+    }
+
+private:
+    static inline std::atomic<std::uint64_t> opened = 0;
+    const QString name_;
+    QDBusConnection bus_;
+};
 
 std::vector<QDBusObjectPath> Paths(const QVariant& value)
 {
@@ -49,22 +76,23 @@ std::optional<QByteArray> ReadGeneric(const QString& target)
     if (!QDBusConnection::sessionBus().isConnected())
         return std::nullopt;
     // A plain session: the secret travels over the private bus of this user, as every client of it does.
-    const QDBusMessage opened = Call(QStringLiteral("OpenSession"),
-                                     {QStringLiteral("plain"), QVariant::fromValue(QDBusVariant(QString()))});
+    SecretsConnection bus;
+    const QDBusMessage opened = bus.Call(
+        QStringLiteral("OpenSession"), {QStringLiteral("plain"), QVariant::fromValue(QDBusVariant(QString()))});
     if (opened.type() != QDBusMessage::ReplyMessage || opened.arguments().size() < 2)
         return std::nullopt;
     const QDBusObjectPath session = opened.arguments().at(1).value<QDBusObjectPath>();
 
     QMap<QString, QString> attributes{{QStringLiteral("target"), target}};
-    const QDBusMessage found = Call(QStringLiteral("SearchItems"), {QVariant::fromValue(attributes)});
+    const QDBusMessage found = bus.Call(QStringLiteral("SearchItems"), {QVariant::fromValue(attributes)});
     std::optional<QByteArray> secret;
     if (found.type() == QDBusMessage::ReplyMessage && !found.arguments().isEmpty()) {
         // Locked items stay locked: reading a key for a meter is no reason to ask for the keyring's password.
         const std::vector<QDBusObjectPath> unlocked = Paths(found.arguments().at(0));
         if (!unlocked.empty()) {
             QList<QDBusObjectPath> items{unlocked.front()};
-            const QDBusMessage secrets =
-                Call(QStringLiteral("GetSecrets"), {QVariant::fromValue(items), QVariant::fromValue(session)});
+            const QDBusMessage secrets = bus.Call(QStringLiteral("GetSecrets"),
+                                                  {QVariant::fromValue(items), QVariant::fromValue(session)});
             if (secrets.type() == QDBusMessage::ReplyMessage && !secrets.arguments().isEmpty()) {
                 const QDBusArgument map = secrets.arguments().at(0).value<QDBusArgument>();
                 map.beginMap();
@@ -87,10 +115,7 @@ std::optional<QByteArray> ReadGeneric(const QString& target)
             }
         }
     }
-    QDBusMessage close = QDBusMessage::createMethodCall(
-        Service, session.path(), QStringLiteral("org.freedesktop.Secret.Session"), QStringLiteral("Close"));
-    QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("VorleQuib-secrets"))
-        .call(close, QDBus::Block, TimeoutMs);
+    bus.CloseSession(session);
     return secret;
 }
 
