@@ -9,6 +9,7 @@
 #include "support/Journey.h"
 #include "support/LoopbackServer.h"
 #include "support/SeededData.h"
+#include "support/Support.h"
 #include "support/VideoDownloaderStandIn.h"
 
 #include <QCryptographicHash>
@@ -154,7 +155,7 @@ TEST(VideoDownloads, ACopiedLinkIsQueuedCancelledAndTheNextOneRuns)
             10s))
             << "the child ends; its count is at " << beat.constData();
     } else {
-        EXPECT_TRUE(desk.App->WaitFor([&] { return !QFileInfo::exists("/proc/" + child); }, 5s))
+        EXPECT_TRUE(desk.App->WaitFor([&] { return ProcessEnded(QString::fromUtf8(child)); }, 5s))
             << "the child ends";
     }
     EXPECT_FALSE(QFileInfo::exists(working));

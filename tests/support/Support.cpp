@@ -40,6 +40,16 @@ bool RunsUnderWine()
 #endif
 }
 
+bool ProcessEnded(const QString& pid)
+{
+    QFile stat("/proc/" + pid.trimmed() + "/stat");
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    // The state follows the name, which is in brackets and may hold any character.
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2, 1) == "Z";
+}
+
 QString ShippedProgram(const QString& relativePath)
 {
     QString path = QCoreApplication::applicationDirPath() + "/../app/" + relativePath;

@@ -28,6 +28,10 @@ void RunPendingEvents();
 /// This test program is a Windows build running under Wine.
 bool RunsUnderWine();
 
+/// Whether the Linux process `pid` has ended: it is gone, or it is a zombie. A process whose parent ended first
+/// is collected by the machine's first process, which may take its time.
+bool ProcessEnded(const QString& pid);
+
 /// One of the programs of the runnable tree, by its path there without ".exe": "Calvetra/Calvetra".
 QString ShippedProgram(const QString& relativePath);
 

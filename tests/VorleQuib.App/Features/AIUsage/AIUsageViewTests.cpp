@@ -149,12 +149,7 @@ TEST(AIUsageService, RunsAProgramForItsOutputOnlyWhenItSucceedsInTime)
     ASSERT_TRUE(bytes);
     const QString child = QString::fromUtf8(*bytes).trimmed();
     ASSERT_FALSE(child.isEmpty());
-    const auto ended = [&] {
-        QFile stat("/proc/" + child + "/stat");
-        // Gone, or a zombie that waits for whoever took it over.
-        return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
-    };
-    EXPECT_TRUE(WaitUntil(ended));
+    EXPECT_TRUE(WaitUntil([&] { return ProcessEnded(child); }));
     EXPECT_FALSE(AIUsageService::RunProcess("no-such-program-here", {}, {}));
 }
 

@@ -103,7 +103,7 @@ protected:
 
     QStringList Arguments() const { return QString::fromUtf8(folder_.Read("bin/arguments")).split(u'\n'); }
 
-    static bool Alive(const QByteArray& pid) { return QFileInfo::exists("/proc/" + pid.trimmed()); }
+    static bool Alive(const QByteArray& pid) { return !ProcessEnded(QString::fromUtf8(pid)); }
 
     QString bin_;
     QString downloads_;

@@ -199,7 +199,7 @@ TEST_F(TrimPanelTest, DisposingDuringAnExportEndsFfmpegAndRemovesThePartialFile)
     EXPECT_FALSE(QDir(folder_.Path()).entryList({"*trim*"}).isEmpty());
 
     panel_->Dispose();
-    EXPECT_TRUE(WaitUntil([&] { return !QFileInfo::exists("/proc/" + pid); })) << [&] {
+    EXPECT_TRUE(WaitUntil([&] { return ProcessEnded(pid); })) << [&] {
         QFile status("/proc/" + pid + "/status");
         return status.open(QIODevice::ReadOnly) ? status.readAll().left(160).toStdString() : std::string();
     }();
