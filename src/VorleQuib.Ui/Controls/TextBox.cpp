@@ -331,6 +331,7 @@ void TextBoxBase::OnFocusAgain()
 {
     // Moving the box to another parent can take the keyboard from its editor while the scene and the tree still
     // name the box.
+    ApplyStyle();
     if (!editing_->Widget().hasFocus())
         editing_->Widget().setFocus(Qt::OtherFocusReason);
 }
@@ -347,11 +348,21 @@ TextBoxBase::~TextBoxBase()
 
 QWidget& TextBoxBase::Editor() const
 {
+    ApplyStyle();
     return editing_->Widget();
 }
 
 void TextBoxBase::Restyle()
 {
+    styleStale_ = true;
+    InvalidateMeasure();
+}
+
+void TextBoxBase::ApplyStyle() const
+{
+    if (!styleStale_)
+        return;
+    styleStale_ = false;
     QWidget& widget = editing_->Widget();
     widget.setFont(Fonts::Make(family_, size_, weight_));
     const QColor text = ColorOf(foreground_);
@@ -372,7 +383,6 @@ void TextBoxBase::Restyle()
         palette.setColor(group, QPalette::HighlightedText, text);
     }
     widget.setPalette(palette);
-    InvalidateMeasure();
 }
 
 void TextBoxBase::EditorTextChanged()
@@ -595,6 +605,7 @@ QSizeF TextBoxBase::EditorSize(double availableWidth) const
 
 QSizeF TextBoxBase::MeasureOverride(QSizeF available)
 {
+    ApplyStyle();
     const QSizeF inner = Deflate(available, padding_);
     contentHost_->Measure(QSizeF(inner.width(), IsMultiLine() ? inner.height() : Infinite));
     return Inflate(EditorSize(inner.width()), padding_);

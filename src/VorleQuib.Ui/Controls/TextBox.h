@@ -91,7 +91,10 @@ private:
     /// The editor's size for its text in `availableWidth`: as wide as the longest line, as high as all lines.
     QSizeF EditorSize(double availableWidth) const;
     void KeepCaretVisible();
+    /// The font and colours are handed to the editor once, when it is next measured or asked for: each font
+    /// that it is given is looked up and laid out at once, and a box is usually styled in several steps.
     void Restyle();
+    void ApplyStyle() const;
     void EditorTextChanged();
     void EditorFocusChanged(bool focused);
     void OpenMenu(QPoint at);
@@ -111,6 +114,7 @@ private:
     CornerRadius radius_;
     Thickness padding_;
     int maxLength_ = 0;
+    mutable bool styleStale_ = true;
 };
 
 class TextBox : public ElementOf<TextBox, TextBoxBase> {

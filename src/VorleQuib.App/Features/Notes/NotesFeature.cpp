@@ -92,6 +92,20 @@ NotesWidget::~NotesWidget()
 
 void NotesWidget::Attach()
 {
+    // The database is opened on the pool; typing waits for the note that it goes into.
+    if (!ProductivityServices::DatabaseOpen()) {
+        box_->SetReadOnly(true);
+        if (!waitingForNote_) {
+            waitingForNote_ = true;
+            ProductivityServices::WhenDatabaseOpen(*this, [this] {
+                waitingForNote_ = false;
+                if (IsLoaded())
+                    Attach();
+            });
+        }
+        return;
+    }
+    box_->SetReadOnly(false);
     // A note typed in another view within its last second is written first, so that this one shows it.
     ProductivityServices::NoteAutosave().Run();
     ProductivityUI::Try("opening the notes", [this] {

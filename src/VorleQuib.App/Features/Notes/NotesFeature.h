@@ -43,6 +43,7 @@ private:
     TextBox* box_;
     Guid note_;
     bool held_ = false;
+    bool waitingForNote_ = false;
     bool showing_ = false;
     QMetaObject::Connection changed_;
 };

@@ -3,6 +3,8 @@
 #include "VorleQuib.App/Features/Productivity/DispatcherScheduler.h"
 #include "VorleQuib.App/Features/Productivity/TimerAlarmPlayer.h"
 #include "VorleQuib.Core/Basics/AppPaths.h"
+#include "VorleQuib.Core/Basics/Background.h"
+#include "VorleQuib.Core/Basics/Log.h"
 #include "VorleQuib.Core/Notes/NotesStore.h"
 #include "VorleQuib.Core/Settings/SettingsStore.h"
 #include "VorleQuib.Core/Timers/PomodoroTimer.h"
@@ -10,16 +12,33 @@
 #include "VorleQuib.Core/Timers/TimerWidgetSettings.h"
 #include "VorleQuib.Core/Todos/TodoStore.h"
 
+#include <QPointer>
 #include <QTimer>
 
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 
 namespace VorleQuib {
+
+/// The open of the database on the pool, while it runs and until the UI thread takes it in.
+struct ProductivityServices::PendingOpen {
+    std::mutex Mutex;
+    std::condition_variable Done;
+    bool Finished = false;
+    /// Empty when even the open in memory failed.
+    std::optional<OpenedDatabase> Opened;
+};
 
 struct ProductivityServices::State {
     SettingsStore* Settings = nullptr;
     std::unique_ptr<AppDatabase> Database;
     StorageState Storage = StorageState::Normal;
+    /// What the pool's open reports back to; it lives for the run.
+    std::unique_ptr<QObject> Opener;
+    std::shared_ptr<PendingOpen> Pending;
+    /// What waits for the open, in the order asked.
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> Waiting;
     std::unique_ptr<DispatcherScheduler> Scheduler;
     std::unique_ptr<TimerAlarmPlayer> Alarm;
     std::unique_ptr<QuibTimersStore> Timers;
@@ -54,12 +73,87 @@ SettingsStore& ProductivityServices::Settings()
 AppDatabase& ProductivityServices::Database()
 {
     State& state = Shared();
-    if (!state.Database) {
+    if (!state.Database && !AdoptPendingOpen()) {
         OpenedDatabase opened = ProductivityDatabase::Open(AppPaths::Data("vorlequib.db"));
         state.Database = std::move(opened.Database);
         state.Storage = opened.Storage;
     }
     return *state.Database;
+}
+
+bool ProductivityServices::DatabaseOpen()
+{
+    return Shared().Database != nullptr;
+}
+
+void ProductivityServices::WhenDatabaseOpen(QObject& owner, std::function<void()> ready)
+{
+    State& state = Shared();
+    if (state.Database) {
+        ready();
+        return;
+    }
+    state.Waiting.emplace_back(&owner, std::move(ready));
+    if (state.Pending)
+        return;
+    auto pending = std::make_shared<PendingOpen>();
+    state.Pending = pending;
+    if (!state.Opener)
+        state.Opener = std::make_unique<QObject>();
+    RunInBackground(
+        *state.Opener,
+        [pending, path = AppPaths::Data("vorlequib.db")] {
+            std::optional<OpenedDatabase> opened;
+            try {
+                opened = ProductivityDatabase::Open(path);
+            } catch (const std::exception& error) {
+                Log::Info("productivity: cannot open the database on the pool: " + Describe(error));
+            }
+            {
+                const std::lock_guard lock(pending->Mutex);
+                pending->Opened = std::move(opened);
+                pending->Finished = true;
+            }
+            pending->Done.notify_all();
+        },
+        [] { OnOpened(); });
+}
+
+bool ProductivityServices::AdoptPendingOpen()
+{
+    State& state = Shared();
+    if (!state.Pending)
+        return false;
+    const std::shared_ptr<PendingOpen> pending = std::exchange(state.Pending, nullptr);
+    std::unique_lock lock(pending->Mutex);
+    pending->Done.wait(lock, [&] { return pending->Finished; });
+    if (!pending->Opened)
+        return false;
+    state.Database = std::move(pending->Opened->Database);
+    state.Storage = pending->Opened->Storage;
+    return true;
+}
+
+void ProductivityServices::OnOpened()
+{
+    State& state = Shared();
+    try {
+        // Taken in already when a store asked for the database first; opened here when the pool could not.
+        Database();
+    } catch (const std::exception& error) {
+        Log::Info("productivity: cannot open the database: " + Describe(error));
+        return;
+    }
+    const auto waiting = std::exchange(state.Waiting, {});
+    for (const auto& [owner, ready] : waiting) {
+        if (!owner)
+            continue;
+        try {
+            ready();
+        } catch (const std::exception& error) {
+            Log::Info("productivity: a view failed to take the opened database: " + Describe(error));
+        }
+    }
 }
 
 StorageState ProductivityServices::Storage()
@@ -108,8 +202,8 @@ QuibTimersStore& ProductivityServices::Timers()
 TodoStore& ProductivityServices::Todos()
 {
     if (!Shared().Todos) {
-        // The store opens the database at once, so that the views know from the start whether it is kept.
-        Database();
+        // The store opens nothing: its first read or write does, and the views wait for it through
+        // WhenDatabaseOpen.
         Shared().Todos = std::make_unique<TodoStore>([]() -> AppDatabase& { return Database(); }, &Timers());
     }
     return *Shared().Todos;
@@ -215,6 +309,15 @@ void ProductivityServices::Shutdown()
     if (state.Alarm)
         state.Alarm->Dispose();
     // The stores stay: a view that outlives this call and still writes opens the file again.
+    CloseDatabase();
+}
+
+void ProductivityServices::CloseDatabase()
+{
+    State& state = Shared();
+    // An open still on the pool is waited for, and nothing takes it in afterwards.
+    AdoptPendingOpen();
+    state.Opener.reset();
     state.Database.reset();
 }
 

@@ -2,6 +2,10 @@
 
 #include "VorleQuib.Core/Data/ProductivityDatabase.h"
 
+#include <QObject>
+
+#include <functional>
+
 namespace VorleQuib {
 
 class IScheduler;
@@ -26,8 +30,15 @@ public:
     static void Initialize(SettingsStore& settings);
     /// Throws std::logic_error before Initialize.
     static SettingsStore& Settings();
-    /// Opens the database on first use; never fails but when not even memory can hold one.
+    /// Opens the database on first use, or waits for the open under way on the pool; never fails but when not
+    /// even memory can hold one.
     static AppDatabase& Database();
+    /// Whether the database is open; asking opens nothing.
+    static bool DatabaseOpen();
+    /// Runs `ready` on the UI thread once the database is open: at once when it is, else after it has been
+    /// opened on the pool (the open is started when none is under way), so that a view waits for the disk
+    /// without holding the UI thread. Nothing runs once `owner` is gone.
+    static void WhenDatabaseOpen(QObject& owner, std::function<void()> ready);
     /// Whether what the user types is kept; reading it opens nothing.
     static StorageState Storage();
     static IScheduler& Scheduler();
@@ -49,6 +60,8 @@ public:
     /// Saves the note still waiting, stops the watchdog, silences the alarm and closes the database; run once
     /// as the program stops. The stores are not used afterwards.
     static void Shutdown();
+    /// Closes the database, after the open under way on the pool, if any; the next use opens it again.
+    static void CloseDatabase();
 
     /// What the settings store's KeyChanged sets off.
     static void OnSettingsKeyChanged(const QString& key);
@@ -57,7 +70,11 @@ public:
 
 private:
     struct State;
+    struct PendingOpen;
     static State& Shared();
+    /// Takes the open made on the pool in, waiting for it when it has not finished; false when it failed.
+    static bool AdoptPendingOpen();
+    static void OnOpened();
     static void UpdateWatchdog();
     static void WatchdogTick();
 };

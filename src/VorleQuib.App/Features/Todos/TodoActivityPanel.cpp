@@ -20,11 +20,14 @@ TodoActivityPanel::TodoActivityPanel(const TodoListWidgetSettings& settings, dou
     title->Height(22).Align(HorizontalAlignment::Left, VerticalAlignment::Top).Margin({12, 0, 0, 0});
     Insert(*title);
     cells_ = &Add<Canvas>().Align(HorizontalAlignment::Left, VerticalAlignment::Top).Margin({12, 32, 0, 0});
-    Render();
+    // Drawn once the database has been opened on the pool.
+    ProductivityServices::WhenDatabaseOpen(*this, [this] { Render(); });
 }
 
 void TodoActivityPanel::Render()
 {
+    if (!ProductivityServices::DatabaseOpen())
+        return;
     const TodoActivityBlockSize size = settings_.ActivityBlockSize;
     const double gap = TodoActivityLayout::Gap(size);
     ProductivityUI::Try("drawing the completion activity", [&] {

@@ -219,25 +219,12 @@ TodoWidget::TodoWidget(const WidgetContext& context)
     emptyWindowButton_->SetHorizontalAlignment(HorizontalAlignment::Right);
     emptyWindowButton_->SetVerticalAlignment(VerticalAlignment::Top);
     emptyState_->Insert(*emptyWindowButton_);
-    if (Element* warning = ProductivityUI::StorageWarning()) {
-        warning->SetHorizontalAlignment(HorizontalAlignment::Left);
-        warning->SetVerticalAlignment(VerticalAlignment::Top);
-        emptyState_->Insert(*warning);
-    }
 
     list_ = &padded.Add<Grid>().Rows({14, Star, 18}).RowSpacing(2).Margin({0, 0, inset, 6});
     auto& header = list_->Add<Grid>().Height(14);
-    TextBlock* title =
-        ProductivityUI::Text(Strings::Get("TodosTitle"), 11.5, QFont::DemiBold, Visuals::White(0.5));
-    if (Element* warning = ProductivityUI::StorageWarning()) {
-        auto& titled = header.Add<StackPanel>(Horizontal).Spacing(4).HAlign(HorizontalAlignment::Left);
-        titled.Insert(*title);
-        warning->SetMargin({0, -1, 0, -1});
-        titled.Insert(*warning);
-    } else {
-        title->HAlign(HorizontalAlignment::Left);
-        header.Insert(*title);
-    }
+    titled_ = &header.Add<StackPanel>(Horizontal).Spacing(4).HAlign(HorizontalAlignment::Left);
+    titled_->Insert(
+        *ProductivityUI::Text(Strings::Get("TodosTitle"), 11.5, QFont::DemiBold, Visuals::White(0.5)));
     headerActions_ = &header.Add<StackPanel>(Horizontal).Spacing(6).HAlign(HorizontalAlignment::Right);
     auto& chip = headerActions_->Add<Border>()
                      .Height(14)
@@ -277,7 +264,30 @@ TodoWidget::TodoWidget(const WidgetContext& context)
     Animator::Set(*headerActions_, Animator::Property::Opacity, 0);
     Animator::Set(*emptyWindowButton_, Animator::Property::Opacity, 0);
     headerActions_->SetHitTestVisible(false);
-    Render();
+    // The database is opened on the pool: until then the widget shows nothing and reads nothing.
+    const auto opened = [this] {
+        ShowStorageWarnings();
+        Render();
+    };
+    if (ProductivityServices::DatabaseOpen()) {
+        opened();
+    } else {
+        Render();
+        ProductivityServices::WhenDatabaseOpen(*this, opened);
+    }
+}
+
+void TodoWidget::ShowStorageWarnings()
+{
+    if (Element* warning = ProductivityUI::StorageWarning()) {
+        warning->SetHorizontalAlignment(HorizontalAlignment::Left);
+        warning->SetVerticalAlignment(VerticalAlignment::Top);
+        emptyState_->Insert(*warning);
+    }
+    if (Element* warning = ProductivityUI::StorageWarning()) {
+        warning->SetMargin({0, -1, 0, -1});
+        titled_->Insert(*warning);
+    }
 }
 
 TodoWidget::~TodoWidget()
@@ -319,6 +329,11 @@ void TodoWidget::Render()
 {
     if (drag_.Active)
         return;
+    if (!ProductivityServices::DatabaseOpen()) {
+        emptyState_->SetCollapsed(true);
+        list_->SetCollapsed(true);
+        return;
+    }
     std::vector<TodoItem> all;
     const bool read = ProductivityUI::Try("showing the to-dos", [&] {
         all = todos_.All();

@@ -62,6 +62,7 @@ private:
     friend class TodoWidgetRow;
 
     Element* OpenWindowButton();
+    void ShowStorageWarnings();
     void PlaceQuickAdd(bool empty);
     void SetHovering(bool hovering);
     void UpdateTicking();
@@ -99,6 +100,7 @@ private:
     Element* emptyWindowButton_;
     Grid* list_;
     Element* clearChip_;
+    StackPanel* titled_;
     StackPanel* headerActions_;
     ScrollViewer* scroller_;
     Canvas* canvas_;

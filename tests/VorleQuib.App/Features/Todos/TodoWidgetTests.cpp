@@ -102,6 +102,35 @@ TEST(TodoWidget, TypesSeveralToDosIntoTheEmptyWidgetWithoutLosingTheField)
     EXPECT_EQ(f.Host.Holds, 0);
 }
 
+TEST(TodoWidget, ShowsTheStoredToDosOnceTheDatabaseIsOpenedOffTheUIThread)
+{
+    WidgetFixture f;
+    f.Todos().Add("Stored", {}, std::nullopt, 25);
+    ProductivityServices::CloseDatabase();
+
+    // Built with the database closed, the widget reads nothing yet: the open runs on the pool and can only be
+    // taken in on a later turn of the UI thread.
+    auto* widget = new TodoWidget(WidgetContext{*f.Store, f.Host, 250, 100, 12, ArrayPosition::Single});
+    f.Shown.Root.Insert(*widget);
+    EXPECT_FALSE(ProductivityServices::DatabaseOpen());
+    EXPECT_TRUE(widget->Items().empty());
+
+    // A to-do added meanwhile waits for that open, and is written once.
+    ASSERT_TRUE(f.Todos().Add("Typed meanwhile", {}, std::nullopt, 25));
+    EXPECT_TRUE(ProductivityServices::DatabaseOpen());
+    ASSERT_TRUE(WaitUntil([&] { return widget->Items().size() == 2; }));
+    EXPECT_EQ(widget->Items()[0].Title, "Stored");
+    EXPECT_EQ(widget->Items()[1].Title, "Typed meanwhile");
+    EXPECT_EQ(f.Todos().All().size(), 2u);
+
+    // Closed again and left alone, it shows the stored list once the pool has opened the file.
+    ProductivityServices::CloseDatabase();
+    TodoWidget& shown = f.Show();
+    ASSERT_TRUE(WaitUntil([&] { return shown.Items().size() == 2; }));
+    f.Shown.Layout();
+    EXPECT_NO_THROW(f.Named("Typed meanwhile"));
+}
+
 TEST(TodoWidget, KeepsTheRenameTypedSoFarWhenTheRowsAreDrawnAgain)
 {
     WidgetFixture f;
