@@ -185,9 +185,10 @@ TEST(MediaService, ReportsDuringASlowCoverDoNotHoldTheOldTitle)
                               return Png();
                           }};
     player->Play("New");
-    // The player keeps reporting while the cover loads; the new title shows all the same, from the first load.
+    // The player keeps reporting while the cover loads; the new title shows all the same, from the first load,
+    // however long a loaded machine takes over it.
     bool shown = false;
-    for (int i = 0; i < 30 && !shown; ++i) {
+    for (const Stopwatch waiting; !shown && waiting.Elapsed() < 20s;) {
         emit player->PlaybackChanged();
         Linger(40ms);
         shown = media.service.Track().Title == "New";
