@@ -404,15 +404,16 @@ TEST(ChatBridgeSending, FailsWithTheReasonAndSendsNothing)
 TEST(ChatBridgeSending, AnswersACommandWithoutIdAndWaitsAfterAFailedSend)
 {
     LinkedRun linked;
+    // The failure comes after this moment; the moment the test reads its result may be much later.
+    const auto failedAfter = ChatBridge::Clock::now();
     linked.Run.Write(R"({"cmd":"send","text":" ","chat":"1@s.whatsapp.net"})");
     std::size_t seen = 1;
     const Json failed = linked.Next("result", seen);
-    const auto failedAt = ChatBridge::Clock::now();
     EXPECT_EQ(failed["id"].AsString(), "");
     linked.Run.Write(R"({"cmd":"send","text":"now","id":"r2","chat":"1@s.whatsapp.net"})");
     linked.Next("result", seen);
     ASSERT_EQ(linked.Run.Client().SentMessages().size(), 1u);
-    EXPECT_GE(linked.Run.Client().SentMessages()[0].At - failedAt, 1400ms);
+    EXPECT_GE(linked.Run.Client().SentMessages()[0].At - failedAfter, 1400ms);
     EXPECT_EQ(linked.Run.Client().SentMessages()[0].Message, Json::Parse(R"({"conversation":"now"})"));
 }
 

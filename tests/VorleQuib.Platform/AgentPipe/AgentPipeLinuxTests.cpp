@@ -2,6 +2,7 @@
 
 #include "support/Support.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <sys/socket.h>
@@ -28,7 +29,7 @@ int AsAnotherUser(const std::function<int()>& work)
     }
     int status = 0;
     ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 /// A runtime folder that both users can reach, so that only the checks of the two ends keep them apart.
@@ -66,11 +67,15 @@ TEST(AgentPipe, TurnsAwayAClientOfAnotherUser)
         std::strcpy(address.sun_path, path.c_str());
         if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
             return 3;
+        // The server closes the connection unread, before the line is written or after: a write to a closed
+        // connection fails rather than raise the signal that would end this process.
         const char line[] = "{\"agent\":\"claude\",\"event\":{}}\n";
-        if (::write(socket, line, sizeof line - 1) != ssize_t(sizeof line - 1))
+        const ssize_t written = ::send(socket, line, sizeof line - 1, MSG_NOSIGNAL);
+        if (written < 0)
+            return errno == EPIPE || errno == ECONNRESET ? 0 : 4;
+        if (written != ssize_t(sizeof line - 1))
             return 4;
         char byte;
-        // The server closes the connection unread.
         return ::read(socket, &byte, 1) <= 0 ? 0 : 5;
     });
     EXPECT_EQ(code, 0);

@@ -29,7 +29,12 @@ TEST(PseudoConsole, RunsAProgramAndHandsOnItsOutputAndExit)
 
 TEST(PseudoConsole, TakesInputAndEndsTheProgramWhenLetGo)
 {
-    ConsoleProbe probe(ConsoleProbe::Shell());
+    // Where the child keeps the test program's standard handles, the shell would read the test program's own
+    // input and end with it, which may come before it is let go: there it waits half a minute before it reads.
+    PseudoConsoleStart shell = ConsoleProbe::Shell();
+    if (!ConsoleProbe::ChildWritesReachTheConsole())
+        shell.CommandLine = "cmd.exe /k \"ping -n 30 127.0.0.1 >nul\"";
+    ConsoleProbe probe(shell);
     if (ConsoleProbe::ChildWritesReachTheConsole()) {
         probe.Console().Write("echo typed\r");
         ASSERT_TRUE(WaitUntil([&] { return probe.Output().count("typed") >= 2; }))

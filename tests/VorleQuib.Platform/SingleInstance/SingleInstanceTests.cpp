@@ -16,14 +16,17 @@ TEST(SingleInstance, SecondClaimWaitsUntilTheFirstLetsGo)
 
     std::unique_ptr<SingleInstance> second;
     bool waited = false, tookIt = false;
+    // The first lets go only once the second has claimed and given up waiting, however late its thread runs.
+    ThreadSignal gaveUp;
     std::thread other([&] {
         second = SingleInstance::Claim();
         waited = !second->IsFirst() && !second->WaitForPrevious(0.2s);
+        gaveUp.Give();
         tookIt = second->WaitForPrevious(10s);
         second->Release();
         second.reset();
     });
-    std::this_thread::sleep_for(500ms);
+    gaveUp.Wait();
     first->Release();
     other.join();
     EXPECT_TRUE(waited) << "a held claim is not taken within the patience";

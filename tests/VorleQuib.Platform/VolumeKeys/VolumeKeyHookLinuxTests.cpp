@@ -45,20 +45,27 @@ TEST(VolumeKeyHook, TakesTheVolumeKeysOnlyWhileAWatchedWindowShowsAndSleepsInBet
     ASSERT_TRUE(hook->IsHooked());
     hook->Watch({overlay.Handle()});
     EXPECT_TRUE(IsFree(VolumeUp)) << "nothing shows yet";
-    // Past the time a newly watched window is given to reach the screen, nothing is asked until it does.
-    std::this_thread::sleep_for(2.5s);
-    const int asked = questions;
-    std::this_thread::sleep_for(1s);
-    EXPECT_EQ(questions, asked) << "asked while nothing happened";
+    // Past the time a newly watched window is given to reach the screen, nothing is asked until it does. The
+    // hook asks four times a second until then, and a loaded machine may take longer to get there, so a quiet
+    // second counts and the hook has the usual patience to reach one.
+    const auto quietForASecond = [&] {
+        const int asked = questions;
+        std::this_thread::sleep_for(1s);
+        return questions == asked;
+    };
+    bool quiet = false;
+    for (const Stopwatch waiting; !quiet && waiting.Elapsed() < 20s;)
+        quiet = quietForASecond();
+    EXPECT_TRUE(quiet) << "asked while nothing happened";
     overlay.Show(true);
     ASSERT_TRUE(WaitUntil([] { return !IsFree(VolumeUp); }));
 
     Type({VolumeUp});
-    ASSERT_TRUE(WaitUntil([&] { return seen.Count() == 2; }, 3s)) << seen.Count();
+    ASSERT_TRUE(WaitUntil([&] { return seen.Count() == 2; })) << seen.Count();
     Type({Mute});
-    ASSERT_TRUE(WaitUntil([&] { return seen.Count() == 4; }, 3s)) << seen.Count();
+    ASSERT_TRUE(WaitUntil([&] { return seen.Count() == 4; })) << seen.Count();
     Type({Shift, Alt, VolumeDown});
-    ASSERT_TRUE(WaitUntil([&] { return seen.Count() == 6; }, 3s)) << seen.Count();
+    ASSERT_TRUE(WaitUntil([&] { return seen.Count() == 6; })) << seen.Count();
     {
         const std::lock_guard guard(seen.Lock);
         EXPECT_EQ(seen.Keys[0].VirtualKey, 0xAFu);

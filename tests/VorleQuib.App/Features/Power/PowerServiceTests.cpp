@@ -44,6 +44,10 @@ struct Machine {
     std::vector<Guid> Sent;
     QDateTime Now = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
 
+    // The service asks for the mode on the pool, and a question may still be running there when the test and
+    // its service have ended: the machine answers it, so it goes only once the pool is done.
+    ~Machine() { EXPECT_TRUE(Background::Drain(20s)); }
+
     PowerSources Sources()
     {
         return {

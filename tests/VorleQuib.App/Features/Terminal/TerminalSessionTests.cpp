@@ -158,9 +158,13 @@ TEST(TerminalSession, BatchesOutputBoundsTheReplayAndWaitsForTheViews)
     }
     EXPECT_LE(fixture.Session.ReplayBytes(), TerminalSession::ReplayLimit);
     std::thread([&] { output(QByteArray(TerminalSession::PendingLimit - 1, 'y')); }).join();
-    std::thread([&] { output(QByteArray(2000000, 'z')); }).detach();
+    std::thread large([&] { output(QByteArray(2000000, 'z')); });
     // The reader waits while the views have not taken what it read: it cannot run ahead of them.
-    ASSERT_TRUE(WaitUntil([&] { return fixture.Session.ReplayBytes() > TerminalSession::ReplayLimit; }));
+    const bool taken = WaitUntil([&] { return fixture.Session.ReplayBytes() > TerminalSession::ReplayLimit; });
+    // Its reader goes on once the chunk is taken, and uses the console's handler until it returns: it has to be
+    // done before the test ends and the handler with it.
+    taken ? large.join() : large.detach();
+    ASSERT_TRUE(taken);
     EXPECT_EQ(fixture.Session.Replay().size(), 1u);
 
     // Title and folder come from the output.

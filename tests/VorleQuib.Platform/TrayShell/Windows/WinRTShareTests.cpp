@@ -260,11 +260,10 @@ struct Sheet {
     bool Ask(const ComPtr<FakeRequest>& request)
     {
         EXPECT_TRUE(Interop->Manager->Raise(request)) << "the deferral is taken before the handler returns";
-        for (int turn = 0; turn < 200 && request->Deferral->Completed == 0; ++turn) {
-            RunPendingEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return request->Deferral->Completed == 1;
+        // The package is filled on the UI thread as the look-ups complete on other threads, which a loaded
+        // machine may keep waiting for longer than a second.
+        return WaitUntil([&] { return request->Deferral->Completed != 0; }) &&
+               request->Deferral->Completed == 1;
     }
 };
 

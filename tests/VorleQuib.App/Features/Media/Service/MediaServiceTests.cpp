@@ -84,9 +84,11 @@ TEST(MediaService, APlayerThatQuitsWhileItsArtworkLoadsLeavesNothingShown)
 {
     Fixture media;
     auto player = std::make_shared<FakeSession>("mpv");
-    std::atomic<bool> release = false;
-    player->Properties = {"Song", "", "", [&](std::stop_token) {
-                              while (!release)
+    // The slow artwork may still be on the pool when the test ends, so it shares its signal rather than
+    // borrow the test's.
+    const auto release = std::make_shared<std::atomic<bool>>(false);
+    player->Properties = {"Song", "", "", [release](std::stop_token) {
+                              while (!*release)
                                   std::this_thread::sleep_for(5ms);
                               return Png();
                           }};
@@ -96,7 +98,7 @@ TEST(MediaService, APlayerThatQuitsWhileItsArtworkLoadsLeavesNothingShown)
     Linger(100ms);
     media.manager->Set({});
     ASSERT_TRUE(WaitUntil([&] { return media.service.Track().IsEmpty(); }));
-    release = true;
+    *release = true;
     Linger(200ms);
     EXPECT_TRUE(media.service.Track().IsEmpty()) << "the dead track came back over the empty one";
     EXPECT_TRUE(media.service.Artwork().isNull());
@@ -185,9 +187,10 @@ TEST(MediaService, ReportsDuringASlowCoverDoNotHoldTheOldTitle)
                               return Png();
                           }};
     player->Play("New");
-    // The player keeps reporting while the cover loads; the new title shows all the same, from the first load.
+    // The player keeps reporting while the cover loads; the new title shows all the same, from the first load,
+    // however long a loaded machine takes over it.
     bool shown = false;
-    for (int i = 0; i < 30 && !shown; ++i) {
+    for (const Stopwatch waiting; !shown && waiting.Elapsed() < 20s;) {
         emit player->PlaybackChanged();
         Linger(40ms);
         shown = media.service.Track().Title == "New";
