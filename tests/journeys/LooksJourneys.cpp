@@ -460,6 +460,11 @@ TEST_P(Looks, AnAgentAtWorkAndAskingForPermission)
     options.Scale = scale;
     Journey journey(options);
     ConnectClaude(journey);
+    // The settings window goes once the agent is connected, so that nothing stands over the pill: under Wine a
+    // window shown or activated later is stacked above the topmost overlay (docs/platforms.md), and at 1.5 the
+    // window reaches the top of the screen.
+    journey.Click("Close");
+    ASSERT_TRUE(journey.WaitUntilGone(WindowTitle)) << LogOf(journey);
     EXPECT_EQ(
         Relay(journey, Event("UserPromptSubmit", R"("prompt":"Fix the failing build on the main branch")"))
             .Output(),
