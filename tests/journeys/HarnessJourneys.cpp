@@ -1,8 +1,9 @@
 // The harness itself, tried on a small program of ours: finding by accessible name, real input, the log, the
-// screenshot, the loopback server, and ending the program.
+// screenshot, the loopback server, and ending the program, also a copy of it that its launcher started.
 
 #include "support/Journey.h"
 #include "support/LoopbackServer.h"
+#include "support/ProgramCopy.h"
 
 #include <gtest/gtest-spi.h>
 
@@ -13,6 +14,7 @@
 #include <csignal>
 
 using namespace VorleQuib;
+using namespace VorleQuib::Testing;
 
 namespace {
 
@@ -103,6 +105,42 @@ TEST(Harness, EachJourneyHasAFreshDataFolderAndEndsItsProgram)
     EXPECT_FALSE(second.Log().contains("sample: clicked")) << "the second run saw the first one's log";
     second.End();
     EXPECT_FALSE(second.IsRunning());
+}
+
+TEST(Harness, ACopyThatTheLauncherStartedEndsWithTheJourney)
+{
+    // An installed copy as the installer lays one out: the launcher above the version's folder. Under Wine the
+    // copy that the launcher starts has a session of its own, which the end of the launcher's does not reach.
+    const QFileInfo app(Journey::AppProgram());
+    QTemporaryDir root(app.absolutePath() + "/../installed-XXXXXX");
+    {
+        QFile current(root.filePath("current"));
+        ASSERT_TRUE(current.open(QIODevice::WriteOnly));
+        current.write("1.0.2\n");
+    }
+    LinkedProgramCopy(root.filePath("app-1.0.2"));
+    const QString launcher = root.filePath(app.fileName());
+    ASSERT_TRUE(QFile::copy(app.absolutePath() + "/Launcher/" + app.fileName(), launcher))
+        << "no launcher beside " << app.absoluteFilePath().toStdString() << "; build VorleQuibLauncher";
+    QString copy;
+    {
+        Journey journey({.Program = launcher});
+        ASSERT_TRUE(journey.WaitForLog("island loaded ", 60s)) << journey.Log().join('\n').toStdString();
+        // The copy's command line names its folder, under Wine as a Windows path.
+        const QString folder = QFileInfo(root.path()).fileName();
+        for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile line("/proc/" + pid + "/cmdline");
+            if (pid != QString::number(journey.ProcessId()) && line.open(QIODevice::ReadOnly)) {
+                const QString text = QString::fromLocal8Bit(line.readAll());
+                if (text.contains(folder) && text.contains("app-1.0.2"))
+                    copy = pid;
+            }
+        }
+        // On Linux the launcher becomes the program; under Wine it waits for it.
+        if (copy.isEmpty())
+            copy = QString::number(journey.ProcessId());
+    }
+    EXPECT_TRUE(ProcessEnded(copy)) << "the copy " << copy.toStdString() << " outlived the journey";
 }
 
 TEST(Harness, TheQuitCheckFailsOnAPaintingWithNoSurface)

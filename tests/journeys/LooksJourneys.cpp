@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -122,10 +123,19 @@ QString MinutesAgo(int minutes)
     return QDateTime::currentDateTimeUtc().addSecs(-60 * minutes).toString("yyyy-MM-ddTHH:mm:ss") + "+00:00";
 }
 
-/// A clipboard history as a morning's work leaves it: a sentence, a link, a colour and a piece of code, newest
-/// last.
+/// A clipboard history as a morning's work leaves it: a sentence, a link, a colour, a piece of code, a sign and
+/// one file copied in the file manager, newest last.
 void WriteClipboardHistory(const QString& dataFolder)
 {
+    // The entry refers to the file where it lies, as the history keeps a large one.
+    const QString document = dataFolder + "/Documents/Meeting notes.txt";
+    QDir().mkpath(QFileInfo(document).path());
+    QFile notes(document);
+    EXPECT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("Budget for the second quarter\n- travel: Lisbon in May\n- the new laptops\n");
+    notes.close();
+    const QString paths = QString::fromUtf8(
+        QJsonDocument(QJsonArray{Journey::ProgramPath(document)}).toJson(QJsonDocument::Compact));
     struct Entry {
         const char* Type;
         QString Title;
@@ -140,10 +150,11 @@ void WriteClipboardHistory(const QString& dataFolder)
         {"text", "for (const auto& row : rows)", R"("textContent":")" + code + '"'},
         // A sign copied on its own counts one character.
         {"text", "€", R"("textContent":"€")"},
+        {"file", "Meeting notes.txt", R"("originalPaths":)" + paths + R"(,"isExternalReference":true)"},
     };
     QStringList items;
     for (int i = 0; i < int(entries.size()); ++i) {
-        const QString at = MinutesAgo(40 - 10 * i);
+        const QString at = MinutesAgo(50 - 10 * i);
         items << QStringLiteral(
                      R"({"id":"6f9619ff-8b86-d011-b42d-00c04fc964f%1","contentType":"%2","title":"%3",)"
                      R"(%4,"contentHash":"looks-%1","capturedAt":"%5","lastCopiedAt":"%5","byteCount":%6})")
@@ -460,6 +471,11 @@ TEST_P(Looks, AnAgentAtWorkAndAskingForPermission)
     options.Scale = scale;
     Journey journey(options);
     ConnectClaude(journey);
+    // The settings window goes once the agent is connected, so that nothing stands over the pill: under Wine a
+    // window shown or activated later is stacked above the topmost overlay (docs/platforms.md), and at 1.5 the
+    // window reaches the top of the screen.
+    journey.Click("Close");
+    ASSERT_TRUE(journey.WaitUntilGone(WindowTitle)) << LogOf(journey);
     EXPECT_EQ(
         Relay(journey, Event("UserPromptSubmit", R"("prompt":"Fix the failing build on the main branch")"))
             .Output(),
@@ -702,6 +718,47 @@ TEST_P(Looks, TheTextsThatCountOne)
     EXPECT_TRUE(journey.Find("On 1 of 1 display")) << LogOf(journey);
     Settle(journey);
     journey.Screenshot(AtScale("displays-one", scale));
+}
+
+TEST_P(Looks, TheRowEditorsRulerWithOneCellFreeAndOneTooMany)
+{
+    const double scale = GetParam();
+    // The display holds 36 cells at scale 1 and 24 at 1.5; each row leaves one free or needs one more there.
+    struct Row {
+        QString Name;
+        QString Ruler;
+        QString AtOne;
+        QString AtOneAndAHalf;
+    };
+    const Row rows[] = {
+        {"one-cell-free", "1 cell free",
+         R"("calendar", "notes", "todoList", "weather", "clipboard", "timer", "pulse")",
+         R"("calendar", "notes", "todoList", "pulse", "tray")"},
+        {"one-cell-too-many", "1 cell too many",
+         R"("calendar", "notes", "todoList", "weather", "clipboard", "timer", "aiUsage")",
+         R"("calendar", "notes", "todoList", "weather", "clipboard")"},
+    };
+    for (const Row& row : rows) {
+        const QString widgets = scale == 1.0 ? row.AtOne : row.AtOneAndAHalf;
+        const SeededData data(R"("quibSettings": {"enabledWidgets": [)" + widgets + "]}");
+        Journey journey({.Scale = scale, .DataHome = data.Home()});
+        OpenPanelUntil(journey, "Note");
+        // The overlay's menu, from a right click on the open shape's top edge, offers the editor.
+        const int width = journey.Screenshot("panel").width();
+        journey.RightClick(QPoint(width / 2, 20));
+        journey.Click("Edit Widgets");
+        ASSERT_TRUE(journey.WaitForLog("quib editor: shown with ")) << LogOf(journey);
+        Settle(journey, 2s);
+        QStringList ruler;
+        for (const AccessibleElement& element : journey.Elements())
+            if (element.Name.contains(" cells · "))
+                ruler << element.Name;
+        EXPECT_TRUE(journey.Find(row.Ruler))
+            << row.Name.toStdString() << ": " << ruler.join(", ").toStdString();
+        // No look for bare keys: the editor's cells, cards and buttons are named for the journeys that drive
+        // them ("QuibEditorWidgetTray"), not with a text of the catalogue.
+        journey.Screenshot(AtScale("editor-" + row.Name, scale));
+    }
 }
 
 TEST_P(Looks, AnUpdateOfferedAndReadyToInstall)

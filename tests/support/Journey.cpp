@@ -39,6 +39,34 @@ QString WindowsBuildFolder()
     return QDir::cleanPath(OwnBuildFolder() + "/../windows");
 }
 
+/// The variable that marks the processes of one journey: whatever the program starts inherits it, also a copy
+/// that a launcher starts and that Wine gives a session of its own, out of reach of the session's end.
+constexpr char MarkVariable[] = "VORLEQUIB_JOURNEY_MARK";
+
+/// The processes of this machine whose environment holds `entry` ("NAME=VALUE"), by id.
+QStringList ProcessesCarrying(const QByteArray& entry)
+{
+    QStringList found;
+    const QString own = QString::number(QCoreApplication::applicationPid());
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (pid == own || !pid.front().isDigit() || ProcessEnded(pid))
+            continue;
+        QFile environ("/proc/" + pid + "/environ");
+        if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(entry))
+            found << pid;
+    }
+    return found;
+}
+
+/// The command line of a process, its arguments parted by spaces.
+QString CommandLineOf(const QString& pid)
+{
+    QFile file("/proc/" + pid + "/cmdline");
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLocal8Bit(file.readAll().replace('\0', ' ')).trimmed();
+}
+
 /// How a program under Wine names a file of this system.
 QString WindowsPath(const QString& path)
 {
@@ -216,6 +244,7 @@ QProcessEnvironment Journey::Environment() const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_DATA_HOME", dataHome_);
+    environment.insert(MarkVariable, folder_.path());
     if (UnderWine())
         environment.insert("VORLEQUIB_ACCESSIBLE_ELEMENTS", WindowsPath(folder_.filePath("elements.tsv")));
     for (auto [name, value] : options_.Environment.asKeyValueRange())
@@ -355,9 +384,29 @@ void Journey::End()
     }
     // Children that outlived the program itself.
     ::kill(-pid_, SIGKILL);
+    EndMarkedProcesses();
     pid_ = 0;
     if (ChecksQuit())
         CheckQuit(endedByItself || askedInOrder);
+}
+
+void Journey::EndMarkedProcesses()
+{
+    const QByteArray mark = QByteArray(MarkVariable) + "=" + folder_.path().toLocal8Bit();
+    QStringList left = ProcessesCarrying(mark);
+    for (const QString& pid : left) {
+        std::cerr << "journey: ending " << CommandLineOf(pid).toStdString() << " (" << pid.toStdString()
+                  << "), which outlived the journey's program\n";
+        ::kill(pid.toInt(), SIGKILL);
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (!left.isEmpty() && waited.elapsed() < 10000) {
+        left.removeIf([](const QString& pid) { return ProcessEnded(pid); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!left.isEmpty())
+        std::cerr << "journey: " << left.join(", ").toStdString() << " still running 10 s after the kill\n";
 }
 
 bool Journey::AskToQuit()

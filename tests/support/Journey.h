@@ -181,6 +181,8 @@ private:
     QPoint ShowTrayMenu();
     /// Whether a menu shows in that corner, and where its top edge is.
     std::optional<int> TrayMenuTop();
+    /// Ends every process that still carries this journey's mark, and waits until they are gone.
+    void EndMarkedProcesses();
 
     JourneyOptions options_;
     QTemporaryDir folder_;

@@ -222,30 +222,36 @@ Element* ClipboardCardView::PreviewContent()
         const auto path = item_->IsAvailable ? FirstFilePath() : std::nullopt;
         if (!path)
             return Unavailable();
-        auto* image = new Image();
-        image->Stretch(Stretch::Uniform);
-        LoadIcon(*image, path, nullptr);
+        const bool small = size_ == ClipboardCardSize::Small;
+        const double side = size_ == ClipboardCardSize::Medium ? 48 : 58;
+        // The file's glyph stands in until the system's icon for the file comes, and stays when none does.
+        auto* icon = new Grid();
+        FontIcon* glyph = ClipboardUI::Icon(ClipboardService::TypeGlyph(ClipboardContentType::File),
+                                            small ? 18 : side / 2, Visuals::White(0.7));
+        glyph->Centered();
+        icon->Insert(*glyph);
+        auto& image = icon->Add<Image>().Stretch(Stretch::Uniform);
+        LoadIcon(image, path, glyph);
         TextBlock* name =
             ClipboardUI::Label(ClipboardText::FileNameOf(*path), 10, Visuals::White(0.82), false, 2);
-        if (size_ == ClipboardCardSize::Small) {
+        if (small) {
             auto* grid = new Grid();
             grid->Columns({Auto, Star})
                 .ColumnSpacing(8)
                 .Margin({16, 0, 13, 0})
                 .VAlign(VerticalAlignment::Center);
-            image->Size(25, 32);
-            grid->Insert(*image);
+            icon->Size(25, 32);
+            grid->Insert(*icon);
             name->Column(1).VAlign(VerticalAlignment::Center);
             grid->Insert(*name);
             return grid;
         }
-        const double side = size_ == ClipboardCardSize::Medium ? 48 : 58;
-        image->Size(side, side).HAlign(HorizontalAlignment::Center);
+        icon->Size(side, side).HAlign(HorizontalAlignment::Center);
         name->TextAlign(TextAlignment::Center).HAlign(HorizontalAlignment::Center);
         auto* stack = new StackPanel();
         stack->Spacing(6).VAlign(VerticalAlignment::Center);
         stack->Margin({10, 0, 10, size_ == ClipboardCardSize::Medium ? 2.0 : 18.0});
-        stack->Insert(*image);
+        stack->Insert(*icon);
         stack->Insert(*name);
         return stack;
     }
