@@ -123,15 +123,15 @@ private:
         std::string Value;
         Clock::time_point Fetched;
     };
-    struct CacheLookup {
-        std::optional<std::string> Fresh;
-        /// An entry past its age, for when the service does not answer.
-        std::optional<std::string> Stale;
-    };
-    /// Looks up and stores under `cacheMu_`, which is never held while the service is asked.
-    CacheLookup LookUp(const std::map<std::string, Cached>& cache, const std::string& key,
-                       Clock::duration maxAge);
+    /// Looks up and stores under `cacheMu_`, which is never held while the service is asked. A lookup gives the
+    /// entry only while it is younger than `maxAge`; an older one is what a lookup that has no answer keeps.
+    std::optional<std::string> LookUp(const std::map<std::string, Cached>& cache, const std::string& key,
+                                      Clock::duration maxAge);
     void Remember(std::map<std::string, Cached>& cache, const std::string& key, std::string value);
+    /// For a lookup that had no answer: the entry as it stands now (empty when there is none), stored again
+    /// with the current time. A lookup beside this one may have filled it since this one began, and is not
+    /// undone.
+    std::string RememberAgain(std::map<std::string, Cached>& cache, const std::string& key);
 
     Options options_;
     QString storeDir_;

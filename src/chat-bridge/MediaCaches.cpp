@@ -103,22 +103,28 @@ std::string ExtensionFor(const std::string& mime)
 
 } // namespace
 
-Bridge::CacheLookup Bridge::LookUp(const std::map<std::string, Cached>& cache, const std::string& key,
-                                   Clock::duration maxAge)
+std::optional<std::string> Bridge::LookUp(const std::map<std::string, Cached>& cache, const std::string& key,
+                                          Clock::duration maxAge)
 {
     std::lock_guard guard(cacheMu_);
     const auto found = cache.find(key);
-    if (found == cache.end())
-        return {};
-    if (Clock::now() - found->second.Fetched < maxAge)
-        return {found->second.Value, std::nullopt};
-    return {std::nullopt, found->second.Value};
+    if (found == cache.end() || Clock::now() - found->second.Fetched >= maxAge)
+        return std::nullopt;
+    return found->second.Value;
 }
 
 void Bridge::Remember(std::map<std::string, Cached>& cache, const std::string& key, std::string value)
 {
     std::lock_guard guard(cacheMu_);
     cache[key] = {std::move(value), Clock::now()};
+}
+
+std::string Bridge::RememberAgain(std::map<std::string, Cached>& cache, const std::string& key)
+{
+    std::lock_guard guard(cacheMu_);
+    Cached& entry = cache[key];
+    entry.Fetched = Clock::now();
+    return entry.Value;
 }
 
 QString Bridge::CacheDir(const QString& name)
@@ -211,23 +217,18 @@ std::string Bridge::SaveAudio(const std::string& messageId, const Json& audio)
 std::string Bridge::Avatar(Deadline deadline, const Jid& jid)
 {
     const std::string key = jid.ToString();
-    const CacheLookup cached = LookUp(avatarPaths_, key, std::chrono::hours(6));
-    if (cached.Fresh)
-        return *cached.Fresh;
-    const std::optional<std::string>& old = cached.Stale;
-    std::string result;
+    if (const std::optional<std::string> fresh = LookUp(avatarPaths_, key, std::chrono::hours(6)))
+        return *fresh;
     const Deadline pictureLimit = Within(std::chrono::seconds(4), deadline);
     auto picture = client_->Picture(jid, pictureLimit);
     const auto* answer = std::get_if<std::optional<ProfilePicture>>(&picture);
-    if (answer && *answer && !(*answer)->Url.empty()) {
-        const QString path =
-            QDir(CacheDir("avatars"))
-                .filePath(QString::fromStdString(SafeName(key + "-" + (*answer)->Id)) + ".jpg");
-        if (QFile::exists(path) || !DownloadTo(pictureLimit, (*answer)->Url, path))
-            result = path.toStdString();
-    } else if (old) {
-        result = *old;
-    }
+    if (!answer || !*answer || (*answer)->Url.empty())
+        return RememberAgain(avatarPaths_, key);
+    std::string result;
+    const QString path = QDir(CacheDir("avatars"))
+                             .filePath(QString::fromStdString(SafeName(key + "-" + (*answer)->Id)) + ".jpg");
+    if (QFile::exists(path) || !DownloadTo(pictureLimit, (*answer)->Url, path))
+        result = path.toStdString();
     Remember(avatarPaths_, key, result);
     return result;
 }

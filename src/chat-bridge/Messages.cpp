@@ -172,15 +172,13 @@ std::string Bridge::ContactName(Deadline, const std::string& pushName, const Jid
 std::string Bridge::GroupName(Deadline deadline, const Jid& group)
 {
     const std::string key = group.ToString();
-    const CacheLookup cached = LookUp(groupNames_, key, std::chrono::hours(1));
-    if (cached.Fresh)
-        return *cached.Fresh;
-    const std::optional<std::string>& old = cached.Stale;
+    if (const std::optional<std::string> fresh = LookUp(groupNames_, key, std::chrono::hours(1)))
+        return *fresh;
     std::string name;
     if (auto subject = client_->GroupSubject(group, deadline); auto* found = std::get_if<std::string>(&subject))
         name = *found;
-    if (name.empty() && old)
-        name = *old;
+    if (name.empty())
+        return RememberAgain(groupNames_, key);
     Remember(groupNames_, key, name);
     return name;
 }

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
+
 using namespace VorleQuib;
 using namespace VorleQuib::ChatBridge;
 using namespace VorleQuib::ChatBridge::Testing;
@@ -574,15 +576,19 @@ TEST(ChatBridgeMessages, NamesSendersAndGroupsFromTheStoreAndTheService)
     ChatMessage unknown = Text("u1", "who?");
     unknown.PushName = " ";
     client.Raise(ChatEvents::Message{unknown});
-    group.Id = "g2";
-    client.Raise(ChatEvents::Message{group});
 
     std::size_t seen = 1;
     std::map<std::string, Json> lines;
-    for (int i = 0; i < 3; ++i) {
+    const auto next = [&] {
         const Json line = linked.Next("message", seen);
         lines[std::string(line["id"].AsString().value_or(""))] = line;
-    }
+    };
+    next();
+    next();
+    // Once the first has its name: two messages handled side by side may each ask.
+    group.Id = "g2";
+    client.Raise(ChatEvents::Message{group});
+    next();
     EXPECT_EQ(lines["g1"]["sender"].AsString(), "15550001111@s.whatsapp.net");
     EXPECT_EQ(lines["g1"]["phone"].AsString(), "+15550001111");
     EXPECT_EQ(lines["g1"]["senderName"].AsString(), "Dee");
@@ -591,6 +597,51 @@ TEST(ChatBridgeMessages, NamesSendersAndGroupsFromTheStoreAndTheService)
     EXPECT_EQ(lines["g1"]["archived"].AsBool(), true);
     EXPECT_EQ(lines["u1"]["senderName"].AsString(), "+15557654321");
     EXPECT_EQ(client.SubjectQueries(), 1) << "a group's name is asked for once an hour";
+}
+
+TEST(ChatBridgeMessages, AnAskThatFailsBesideOneThatHadTheNameKeepsTheName)
+{
+    // Two messages of a group handled side by side: the first ask fails only once the second has the name.
+    struct SlowFirstAsk : ScriptedChatClient {
+        ChatOutcome<std::string> GroupSubject(const Jid& group, Deadline deadline) override
+        {
+            if (asks++ == 0) {
+                release.Wait();
+                return ChatFailure{"context deadline exceeded"};
+            }
+            return ScriptedChatClient::GroupSubject(group, deadline);
+        }
+        std::atomic<int> asks = 0;
+        ThreadSignal release;
+    };
+    auto client = std::make_shared<SlowFirstAsk>();
+    client->Subjects["123-456@g.us"] = "Climbers";
+    BridgeRun run({}, client);
+    run.Link();
+    run.Start();
+    run.Lines(1);
+    const auto raise = [&](std::string id) {
+        ChatMessage group = Text(std::move(id), "hi all");
+        group.Chat = "123-456@g.us";
+        group.IsGroup = true;
+        client->Raise(ChatEvents::Message{group});
+    };
+    const auto chatName = [&](std::size_t count, std::string_view id) {
+        for (const Json& line : run.Lines(count))
+            if (line["id"].AsString() == id)
+                return std::string(line["chatName"].AsString().value_or(""));
+        return std::string("<no line>");
+    };
+
+    raise("g1");
+    ASSERT_TRUE(WaitUntil([&] { return client->asks == 1; }));
+    raise("g2");
+    EXPECT_EQ(chatName(2, "g2"), "Climbers");
+    client->release.Give();
+    EXPECT_EQ(chatName(3, "g1"), "Climbers") << "the failed ask takes the name that the other had meanwhile";
+    raise("g3");
+    EXPECT_EQ(chatName(4, "g3"), "Climbers") << "and does not undo it for the hour";
+    EXPECT_EQ(client->asks, 2);
 }
 
 TEST(ChatBridgeMessages, CachesPhotosNotesAndPicturesUnderHashedNames)

@@ -118,6 +118,9 @@ namespace {
 
 /// How many files one add holds open until they are copied.
 constexpr int MaxHeldOpen = 256;
+/// How many are tried however long the opens take: a drop of a few temporary files, which their
+/// program may delete as soon as the drop returns, is never left to the clock of a busy machine.
+constexpr int AlwaysTried = 16;
 
 } // namespace
 
@@ -222,18 +225,22 @@ void TrayStore::AddPlan::Carry()
 TrayStore::AddPlan TrayStore::PlanAdd(const QStringList& paths)
 {
     AddPlan plan{.StoredFiles = StoredFilesFolder(), .Rules = rules_, .Reserved = reserved_, .Exists = exists_};
-    // A drop of thousands, or from a slow folder, holds the first ones only; a file that is not held is still
-    // copied by its name.
+    // A drop of thousands, or from a slow folder, holds the first ones only, the first few whatever the time; a
+    // file that is not held is still copied by its name.
     const auto deadline = std::chrono::steady_clock::now() + OpenBudget;
-    int opened = 0;
+    int opened = 0, tried = 0;
     for (const QString& path : paths) {
         AddPlan::Item item{.Given = path, .Path = path};
         item.Stored = FileNaming::IsInside(path, plan.StoredFiles, rules_);
         item.Copy = !item.Stored && FileNaming::IsInside(path, temporaryRoot_, rules_);
         // Held open, a file's content outlives its deletion until it is copied. A folder does not open.
-        if (item.Copy && opened < MaxHeldOpen && std::chrono::steady_clock::now() < deadline) {
-            item.Source = openSource_(path);
-            opened += item.Source ? 1 : 0;
+        if (item.Copy && opened < MaxHeldOpen) {
+            const bool inTime = tried < AlwaysTried || std::chrono::steady_clock::now() < deadline;
+            ++tried;
+            if (inTime) {
+                item.Source = openSource_(path);
+                opened += item.Source ? 1 : 0;
+            }
         }
         plan.Items.push_back(std::move(item));
     }

@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
+#include <thread>
 
 using namespace VorleQuib;
 
@@ -145,6 +147,32 @@ TEST(TrayStore, KeepsTemporaryFilesDeletedAsSoonAsTheirAddReturns)
                         .OpenSource = [](const QString&) { return std::unique_ptr<QFile>(); }});
     EXPECT_EQ(Tray::Names(unopened.Add({tray.Temp("again.txt")}).Changed), QStringList{"again.txt"});
     EXPECT_EQ(tray.Folder.Read("other data/TrayFiles/again.txt"), "again.txt");
+}
+
+TEST(TrayStore, HoldsAFewTemporaryFilesOpenHoweverSlowlyTheyOpen)
+{
+    // A busy machine: each open takes longer than an add may spend opening. The few files of a drop are held
+    // all the same, since their program deletes them as soon as the drop returns.
+    Tray tray;
+    int tried = 0;
+    TrayStore store(tray.Data(),
+                    {.TemporaryRoot = tray.Folder.Path("temp"), .OpenSource = [&](const QString& path) {
+                         ++tried;
+                         std::this_thread::sleep_for(80ms);
+                         auto file = std::make_unique<QFile>(path);
+                         return file->open(QIODevice::ReadOnly) ? std::move(file) : nullptr;
+                     }});
+    const QStringList dropped{tray.Temp("a.txt"), tray.Temp("b.txt"), tray.Temp("c.txt")};
+    std::optional<TrayChangeResult> done;
+    store.AddInBackground(dropped, [&](const TrayChangeResult& result) { done = result; });
+    EXPECT_EQ(tried, 3) << "every file is tried before the add returns";
+    for (const QString& path : dropped)
+        QFile::remove(path);
+
+    ASSERT_TRUE(WaitUntil([&] { return done.has_value(); }));
+    EXPECT_TRUE(done->Failures.isEmpty()) << done->Failures.join(", ").toStdString();
+    for (const QString name : {"a.txt", "b.txt", "c.txt"})
+        EXPECT_EQ(tray.Folder.Read("data/TrayFiles/" + name), name.toUtf8());
 }
 
 TEST(TrayStore, LooksAtTheAddedPathsOnThePoolAndOpensOnlyTemporaryFilesBeforeItReturns)
