@@ -631,10 +631,12 @@ TEST_P(Looks, MessagesArrivingAndAReply)
     const double scale = GetParam();
     Journey journey({.Arguments = {"--settings:WhatsApp"}, .Scale = scale});
     journey.Click("I understand, continue");
-    journey.Click("Show sample");
     // The settings window goes, so that nothing stands over the pill (under Wine an activated window is raised
-    // above it).
-    journey.Click("Close");
+    // above it). Its button is found before the sample starts: the first card shows for 2.2 s only, which a
+    // look-up of the elements on a loaded machine can take most of, and a card may have a "Close" of its own.
+    const QPoint close = journey.Get("Close").Centre();
+    journey.Click("Show sample");
+    journey.Click(close);
     journey.Get("Ysolde, Photo", 5s);
     SettledScreenshot(journey, AtScale("pill-message-photo", scale));
     journey.Get("Are we still on for lunch tomorrow?", 5s);
