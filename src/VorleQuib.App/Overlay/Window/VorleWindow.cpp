@@ -301,7 +301,7 @@ void VorleWindow::CoverDisplay()
         native_->SetRegion(whole);
         ApplyCutOut(QRegion(0, 0, whole.Width(), whole.Height()));
     }
-    touchLayer_->SetAreas({QRectF(0, 0, whole.Width() / ScaleFactor(), whole.Height() / ScaleFactor())});
+    SetPaintedAreas({QRectF(0, 0, whole.Width() / ScaleFactor(), whole.Height() / ScaleFactor())});
 }
 
 std::unique_ptr<OpenHold> VorleWindow::HoldOpen()

@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
 #include <QRegion>
 #include <QTimer>
 
@@ -136,6 +137,8 @@ private:
     void CoverDisplay();
     void SetRegion(const PixelRect& shape, const PixelRect& dock, const PixelRect& bubble);
     void ApplyCutOut(const QRegion& cutOut);
+    /// Where the window's region lets it through, in DIP: there the pointer is taken and the shape is drawn.
+    void SetPaintedAreas(std::vector<QRectF> areas);
     bool CursorOverShape();
     /// Fits the window to a shape whose shadow or dock reaches `bottom` DIP down.
     void FitHeight(double bottom, bool settled);

@@ -233,7 +233,12 @@ void VorleWindow::SetRegion(const PixelRect& shape, const PixelRect& dock, const
     const auto inDip = [scale](const PixelRect& rect) {
         return QRectF(rect.Left / scale, rect.Top / scale, rect.Width() / scale, rect.Height() / scale);
     };
-    touchLayer_->SetAreas({inDip(shape), inDip(dock), inDip(bubble)});
+    SetPaintedAreas({inDip(shape), inDip(dock), inDip(bubble)});
+}
+
+void VorleWindow::SetPaintedAreas(std::vector<QRectF> areas)
+{
+    touchLayer_->SetAreas(std::move(areas));
     QPainterPath area;
     area.setFillRule(Qt::WindingFill);
     for (const QRectF& rect : touchLayer_->Areas())

@@ -184,6 +184,55 @@ TEST_F(VorleWindowTest, BackdropCoversTheDisplayOnceAndGivesItBack)
     EXPECT_EQ(log.Count(": backdrop removed"), 1);
 }
 
+TEST_F(VorleWindowTest, UnderABackdropTheShapeIsPaintedWholeAsItGrows)
+{
+    // The row editor asks for a larger panel once the backdrop covers the display; the black shape must
+    // follow it there, not stay cut to the region the smaller panel had.
+    Size2 size{460, 150};
+    Start([&size](FeatureHost& host) {
+        host.Workspaces[VorleMode::Quib] = {
+            .TitleKey = "Widgets",
+            .Size = [&size](const WorkspaceContext&) { return size; },
+            .Create = [](const WorkspaceContext&) { return new Grid; },
+        };
+    });
+    window_->SetActivateOnOpen(false);
+    Controller().Open(VorleMode::Quib, false);
+    ASSERT_TRUE(WaitUntil([&] { return !window_->Region().IsUnset() && !window_->IsRendering(); }));
+
+    auto backdrop = MakePinned<Grid>();
+    window_->SetBackdrop(backdrop.Get(), nullptr);
+    const double displayWidth = window_->Monitor().Bounds.Width() / window_->Monitor().Scale;
+    size = {displayWidth - 200, 400};
+    Controller().RefreshLayout();
+    ASSERT_TRUE(WaitUntil([&] { return !window_->IsRendering(); }));
+
+    const QImage picture = window_->NativeHost().grab().toImage();
+    const double ratio = picture.devicePixelRatio();
+    const double scale = window_->Monitor().Scale * ratio;
+    const Size2 shape = Controller().Target().Shape;
+    const double top = Controller().Target().Top;
+    const double centre = picture.width() / scale / 2;
+    const struct {
+        const char* where;
+        QPointF point;
+    } inside[] = {
+        {"near the bottom", {centre, top + shape.Height - 30}},
+        {"near the left end", {centre - shape.Width / 2 + 60, top + shape.Height / 2}},
+        {"near the right end", {centre + shape.Width / 2 - 60, top + shape.Height / 2}},
+    };
+    for (const auto& [where, point] : inside) {
+        const QRgb pixel = picture.pixel(int(point.x() * scale), int(point.y() * scale));
+        EXPECT_EQ(qAlpha(pixel), 255) << where;
+        EXPECT_EQ(qRgb(qRed(pixel), qGreen(pixel), qBlue(pixel)), qRgb(0, 0, 0)) << where;
+    }
+
+    window_->SetBackdrop(nullptr, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return !window_->IsRendering(); }));
+    EXPECT_EQ(qAlpha(window_->NativeHost().grab().toImage().pixel(1, 1)), 0)
+        << "without the backdrop the window's corner is clear again";
+}
+
 TEST_F(VorleWindowTest, TheInputRegionIsWhereTheWindowTakesClicksOnTheScreen)
 {
     Start();
