@@ -757,9 +757,8 @@ TEST_P(Looks, TheRowEditorsRulerWithOneCellFreeAndOneTooMany)
                 ruler << element.Name;
         EXPECT_TRUE(journey.Find(row.Ruler))
             << row.Name.toStdString() << ": " << ruler.join(", ").toStdString();
-        // No look for bare keys: the editor's cells, cards and buttons are named for the journeys that drive
-        // them ("QuibEditorWidgetTray"), not with a text of the catalogue.
         journey.Screenshot(AtScale("editor-" + row.Name, scale));
+        ExpectNoBareKeys(journey, "the row editor over its gallery");
     }
 }
 

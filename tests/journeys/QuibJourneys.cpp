@@ -89,7 +89,7 @@ struct Stage {
             throw std::runtime_error("the overlay's menu did not open");
         journey.Click(QPoint(at.x() + 60, *top + 19));
         ASSERT_TRUE(journey.WaitForLog("quib editor: shown with ")) << Log();
-        Settled("QuibGallery");
+        Settled("Search widgets");
     }
 
     QString Settings() const
@@ -164,48 +164,49 @@ TEST(QuibJourneys, TheRowOfANewInstallationIsEditedOverTheGallery)
 
     // The gallery rises under the panel with a card for every stand-in, and previews that come alive.
     stage.BeginEditing();
-    for (const QString card : {"QuibCardVolume", "QuibCardWeather", "QuibCardNotes", "QuibCardMedia"})
+    for (const QString card :
+         {"Add the Volume widget", "Add the Weather widget", "Add the Notes widget", "Media widget, in use"})
         EXPECT_TRUE(stage.journey.Find(card)) << card.toStdString();
-    EXPECT_FALSE(stage.journey.Find("QuibCardCalendar", 1s)) << "a widget nobody registered is offered";
+    EXPECT_FALSE(stage.journey.Find("Add the Calendar widget", 1s)) << "a widget nobody registered is offered";
     ASSERT_TRUE(stage.journey.WaitForLog("previews built in")) << stage.Log();
-    EXPECT_TRUE(stage.journey.Find("QuibEditorWidgetTimer"));
+    EXPECT_TRUE(stage.journey.Find("Timer widget"));
     stage.journey.Screenshot("gallery");
 
     // Searching narrows the list; the Volume card dragged between Pulse and Timer opens a slot there.
     stage.journey.Click(stage.journey.Get("Search widgets").Centre());
     stage.journey.Type("vol");
-    EXPECT_TRUE(stage.journey.WaitUntilGone("QuibCardWeather")) << "the search did not narrow the list";
-    const QPoint card = stage.Settled("QuibCardVolume").center();
-    const QRect timer = stage.Settled("QuibEditorWidgetTimer");
+    EXPECT_TRUE(stage.journey.WaitUntilGone("Add the Weather widget")) << "the search did not narrow the list";
+    const QPoint card = stage.Settled("Add the Volume widget").center();
+    const QRect timer = stage.Settled("Timer widget");
     stage.journey.Drag(card, {timer.left() + 6, timer.center().y()}, 16);
     ASSERT_TRUE(stage.journey.WaitForLog("quib editor: Volume card dropped at 2, added")) << stage.Log();
     EXPECT_TRUE(stage.WaitForRow("media,pulse,volume,timer,todoList")) << stage.Row().toStdString();
-    EXPECT_TRUE(stage.journey.Find("QuibEditorWidgetVolume"));
+    EXPECT_TRUE(stage.journey.Find("Volume widget"));
     stage.journey.Screenshot("volume-added");
 
     // Its other look, chosen on its card, reaches the preview and the row.
-    stage.ClickSettled("QuibStyleVolumedial");
+    stage.ClickSettled("dial style for the Volume widget");
     EXPECT_TRUE(
         stage.journey.WaitFor([&] { return stage.Settings().contains("\"standInVolumeLook\": \"dial\""); }));
     EXPECT_TRUE(stage.journey.Find("dial")) << "the new look was not drawn";
     stage.journey.Screenshot("look-switched");
 
     // A widget dragged past the end moves there; one dragged out of the row goes.
-    const QRect mediaCell = stage.Settled("QuibEditorWidgetMedia");
-    const QRect todoCell = stage.Settled("QuibEditorWidgetTodoList");
+    const QRect mediaCell = stage.Settled("Media widget");
+    const QRect todoCell = stage.Settled("To-Do widget");
     stage.journey.Drag(mediaCell.center(), {todoCell.right() + 4, todoCell.center().y()}, 16);
     ASSERT_TRUE(stage.journey.WaitForLog("quib editor: Media dragged to 4")) << stage.Log();
     EXPECT_TRUE(stage.WaitForRow("pulse,volume,timer,todoList,media")) << stage.Row().toStdString();
-    const QRect pulseCell = stage.Settled("QuibEditorWidgetPulse");
+    const QRect pulseCell = stage.Settled("Pulse widget");
     stage.journey.Drag(pulseCell.center(), {pulseCell.center().x(), pulseCell.bottom() + 260}, 16);
     ASSERT_TRUE(stage.journey.WaitForLog("quib editor: Pulse dragged out of the row")) << stage.Log();
     EXPECT_TRUE(stage.WaitForRow("volume,timer,todoList,media")) << stage.Row().toStdString();
-    EXPECT_TRUE(stage.journey.WaitUntilGone("QuibEditorWidgetPulse")) << "the editor kept the removed widget";
-    stage.Settled("QuibEditorWidgetVolume");
+    EXPECT_TRUE(stage.journey.WaitUntilGone("Pulse widget")) << "the editor kept the removed widget";
+    stage.Settled("Volume widget");
     stage.journey.Screenshot("reordered");
 
     // Escape ends editing and gives the window back its band.
-    stage.journey.MoveTo(stage.Settled("QuibGallery").center());
+    stage.journey.MoveTo(stage.Settled("Search widgets").center());
     stage.journey.Keys("Escape");
     EXPECT_TRUE(stage.journey.WaitForLog("quib editor: end: backdrop parked")) << stage.Log();
     EXPECT_TRUE(stage.journey.WaitForLog("backdrop removed"));
@@ -233,22 +234,22 @@ TEST(QuibJourneys, RemovingAllButMediaLeavesItsPlayer)
     stage.BeginEditing();
     // Two badges tapped while the first widget still fades out: the second removal is written at once and
     // rebuilds the editor, and the first still holds when its fade is over.
-    stage.journey.MoveTo(stage.Settled("QuibEditorWidgetPulse").center());
-    const QPoint pulse = stage.journey.Get("QuibEditorRemovePulse").Centre();
-    const QPoint timer = stage.journey.Get("QuibEditorRemoveTimer").Centre();
+    stage.journey.MoveTo(stage.Settled("Pulse widget").center());
+    const QPoint pulse = stage.journey.Get("Remove the Pulse widget").Centre();
+    const QPoint timer = stage.journey.Get("Remove the Timer widget").Centre();
     const QStringList rows = stage.RowsUntil("media,todoList", [&] {
         stage.journey.ClickInTurn({pulse, timer});
     });
     EXPECT_EQ(rows, (QStringList{"media,pulse,todoList", "media,todoList"}))
         << "the second tap did not come within the first one's fade, or a removal was lost";
-    EXPECT_TRUE(stage.journey.WaitUntilGone("QuibEditorWidgetPulse"));
-    EXPECT_TRUE(stage.journey.WaitUntilGone("QuibEditorWidgetTimer"));
+    EXPECT_TRUE(stage.journey.WaitUntilGone("Pulse widget"));
+    EXPECT_TRUE(stage.journey.WaitUntilGone("Timer widget"));
     // And one more on its own.
-    stage.journey.MoveTo(stage.Settled("QuibEditorWidgetTodoList").center());
-    stage.journey.Click(stage.journey.Get("QuibEditorRemoveTodoList").Centre());
+    stage.journey.MoveTo(stage.Settled("To-Do widget").center());
+    stage.journey.Click(stage.journey.Get("Remove the To-Do widget").Centre());
     EXPECT_TRUE(stage.WaitForRow("media")) << stage.Row().toStdString();
-    EXPECT_TRUE(stage.journey.WaitUntilGone("QuibEditorWidgetTodoList"));
-    stage.ClickSettled("QuibGalleryDone");
+    EXPECT_TRUE(stage.journey.WaitUntilGone("To-Do widget"));
+    stage.ClickSettled("Done editing widgets");
     EXPECT_TRUE(stage.journey.WaitForLog("quib editor: end: backdrop parked")) << stage.Log();
     // The pointer left the panel at the done button, so it closed; opened again it shows the player.
     stage.journey.MoveTo({stage.width / 2, 700});
@@ -263,12 +264,12 @@ TEST(QuibJourneys, ARowTooWideForTheDisplayHidesItsTail)
     EXPECT_TRUE(stage.journey.WaitForLog("quib: 1 widget(s) do not fit a ")) << stage.Log();
     EXPECT_FALSE(stage.journey.Find("StandInTodoList", 1s)) << "the widget that does not fit is shown";
     stage.BeginEditing();
-    EXPECT_TRUE(stage.journey.Find("QuibEditorWidgetTodoList")) << "the editor leaves out a hidden widget";
+    EXPECT_TRUE(stage.journey.Find("To-Do widget")) << "the editor leaves out a hidden widget";
     EXPECT_TRUE(stage.journey.Find("Not shown on this display: To-Do"));
     EXPECT_TRUE(stage.journey.Find("No room"));
     stage.journey.Screenshot("too-wide");
     // A card without room takes no click.
-    stage.ClickSettled("QuibCardWeather");
+    stage.ClickSettled("Weather widget, no room");
     EXPECT_FALSE(stage.journey.WaitForLog("Weather card", 2s));
     EXPECT_EQ(stage.Row(), QString());
 }

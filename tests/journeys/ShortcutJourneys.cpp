@@ -86,12 +86,12 @@ void RecordCtrlAltKForTheTrayAndRefuseCtrlC(Journey& journey, const QString& reg
     // Modifiers held alone show as caps, as they are held: Ctrl + Shift in place of Ctrl + Alt + K.
     journey.HoldKeys("ctrl");
     journey.HoldKeys("shift");
-    EXPECT_TRUE(journey.Find("KeyCap Shift")) << "Ctrl + Shift held";
-    EXPECT_TRUE(journey.WaitUntilGone("KeyCap K")) << "Ctrl + Shift held";
+    EXPECT_TRUE(journey.Find("Shift")) << "Ctrl + Shift held";
+    EXPECT_TRUE(journey.WaitUntilGone("K")) << "Ctrl + Shift held";
     journey.Screenshot("modifiers-held");
     journey.ReleaseKeys("shift");
-    EXPECT_TRUE(journey.WaitUntilGone("KeyCap Shift")) << "Shift let go";
-    EXPECT_TRUE(journey.Find("KeyCap Ctrl"));
+    EXPECT_TRUE(journey.WaitUntilGone("Shift")) << "Shift let go";
+    EXPECT_TRUE(journey.Find("Ctrl"));
     // The refusal stays on screen while Ctrl is held.
     journey.Keys("c");
     EXPECT_TRUE(journey.WaitFor([&] {

@@ -1,6 +1,7 @@
 #include "VorleQuib.App/Features/KeyboardShortcuts/ShortcutRecorder.h"
 
 #include "VorleQuib.App/Features/KeyboardShortcuts/HotkeyService.h"
+#include "VorleQuib.App/Features/KeyboardShortcuts/KeyboardShortcutsPane.h"
 #include "VorleQuib.App/Settings/Kit/SettingsUI.h"
 #include "VorleQuib.App/Settings/SettingsTheme.h"
 #include "VorleQuib.Core/Basics/Strings.h"
@@ -21,7 +22,9 @@ ShortcutRecorder::ShortcutRecorder(HotkeyService& service, ShortcutDestination d
                                    std::function<void()> close)
     : service_(service), destination_(destination), close_(std::move(close))
 {
-    Focusable(true).AccessibleName("ShortcutRecorder").Role(AccessibleRole::Group);
+    Focusable(true)
+        .AccessibleName(Strings::Format("ShortcutRecordFor", KeyboardShortcutsPane::Title(destination)))
+        .Role(AccessibleRole::Group);
 
     auto& content = Set<StackPanel>().Spacing(12).MinWidth(220);
     content.Margin(4);
@@ -31,7 +34,6 @@ ShortcutRecorder::ShortcutRecorder(HotkeyService& service, ShortcutDestination d
                  .HAlign(HorizontalAlignment::Center);
     status_ = SettingsUI::Text({}, 12, std::nullopt, SettingsTheme::White(0.55));
     status_->Wrap().TextAlign(TextAlignment::Center).HAlign(HorizontalAlignment::Center).MaxWidth(240);
-    status_->AccessibleName("ShortcutRecorderStatus");
     content.Insert(*status_);
 
     // Only a shortcut that is on can be cleared.
@@ -143,7 +145,6 @@ Element* ShortcutRecorder::Cap(const QString& text, CapState state, bool square)
 {
     auto* cap = new Grid();
     cap->Size(square ? 52 : 64, 52).Opacity(state == CapState::Placeholder ? 0.5 : 1);
-    cap->AccessibleName("KeyCap " + text);
 
     cap->Add<Border>().CornerRadius(9).Background(
         LinearGradient{.Start = {0.5, 0},

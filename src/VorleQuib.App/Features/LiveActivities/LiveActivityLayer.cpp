@@ -4,6 +4,7 @@
 #include "VorleQuib.App/Kit/Visuals.h"
 #include "VorleQuib.App/Overlay/IVorleHost.h"
 #include "VorleQuib.Core/Basics/Log.h"
+#include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Platform/Window/Desktop.h"
 #include "VorleQuib.Ui/Layout/StackPanel.h"
 
@@ -45,7 +46,7 @@ LiveActivityLayer::LiveActivityLayer(LiveActivityCenter& center, IVorleHost& hos
     bubble_->SetHitTestVisible(false);
     bubble_->SetCollapsed(true);
     bubble_->SetBackground(QColor(Qt::black));
-    SetAccessibleName(QStringLiteral("Live activity"));
+    SetAccessibleName(Strings::Get("LaLayerName"));
     connect(&center_, &LiveActivityCenter::Changed, this, &LiveActivityLayer::Refresh);
     connect(&hud_, &HudIndicatorState::Changed, this, &LiveActivityLayer::Refresh);
     Tapped.Add([this](TapArgs& args) { OnTapped(args); });

@@ -71,7 +71,6 @@ QuibEditorBackdrop::QuibEditorBackdrop(IVorleHost& host, SettingsStore& store)
         LinearGradient{{0.5, 0},
                        {0.5, 1},
                        {{0, QColor(0, 0, 0, 240)}, {0.45, QColor(0, 0, 0, 184)}, {1, QColor(0, 0, 0, 153)}}});
-    dimLayer_->AccessibleName("QuibGalleryDim");
     dimLayer_->OnTap([this] {
         if (!cardDragging_)
             QuibEditSession::End(host_);
@@ -89,7 +88,7 @@ QuibEditorBackdrop::QuibEditorBackdrop(IVorleHost& host, SettingsStore& store)
                   .Background(QColor(0x1C, 0x1C, 0x1E))
                   .Outline(Visuals::White(0.08), {1, 1, 1, 0})
                   .Padding({20, 0, 20, 0})
-                  .AccessibleName("QuibGallery");
+                  .AccessibleName(Strings::Get("QuibAddWidgets"));
     sheet_->OnTap([] {});
     auto& content = sheet_->Set<Grid>().Rows({16, 32, 12, Star});
     content.Add<Border>()
@@ -133,7 +132,7 @@ QuibEditorBackdrop::QuibEditorBackdrop(IVorleHost& host, SettingsStore& store)
                           .Background(Visuals::White(0.08))
                           .Column(3)
                           .VAlign(VerticalAlignment::Center)
-                          .AccessibleName("QuibGalleryRestore")
+                          .AccessibleName(Strings::Get("QuibRestoreDefaultWidgets"))
                           .Role(AccessibleRole::Button);
     restoreLabel_ = QuibEditorView::Label(Strings::Get("QuibRestoreDefaultWidgets"), 12, 0.85, QFont::DemiBold);
     restoreLabel_->VAlign(VerticalAlignment::Center);
@@ -158,7 +157,7 @@ QuibEditorBackdrop::QuibEditorBackdrop(IVorleHost& host, SettingsStore& store)
                        .Align(HorizontalAlignment::Right, VerticalAlignment::Top)
                        .Margin({0, 24, 28, 0})
                        .ToolTip(Strings::Get("EditWorkspaceDone"))
-                       .AccessibleName("QuibGalleryDone")
+                       .AccessibleName(Strings::Get("EditorDoneEditing"))
                        .Role(AccessibleRole::Button);
     doneButton_->Set<FontIcon>(Glyphs::Cancel, 12).Foreground(Visuals::White(0.85)).Centered();
     doneButton_->OnPointerEntered([this](PointerArgs&) { doneButton_->SetBackground(Visuals::White(0.18)); });
@@ -383,7 +382,7 @@ Element& QuibEditorBackdrop::Chip(const QString& text, std::optional<QuibWidgetC
                      .Padding({11, 0, 11, 0})
                      .CornerRadius(13)
                      .Background(Visuals::White(selected ? 0.18 : 0.06))
-                     .AccessibleName("QuibGalleryChip" + (category ? NameOf(*category) : QStringLiteral("All")))
+                     .AccessibleName(text)
                      .Role(AccessibleRole::Button);
     TextBlock* label = QuibEditorView::Label(text, 12, selected ? 1.0 : 0.6, QFont::DemiBold);
     label->VAlign(VerticalAlignment::Center);
@@ -534,6 +533,7 @@ void QuibEditorBackdrop::Restore()
     if (!restoreArmed_) {
         restoreArmed_ = true;
         restoreLabel_->Text(Strings::Get("QuibRestoreQuestion")).Foreground(ArmedColour);
+        restoreButton_->SetAccessibleName(restoreLabel_->Text());
         // One timer for every arming, so that the tick of an earlier arming cannot disarm a later one early.
         restoreTimer_.Start(RestoreWindow, [this] { Disarm(); });
         return;
@@ -552,6 +552,7 @@ void QuibEditorBackdrop::Disarm()
     restoreTimer_.Stop();
     restoreArmed_ = false;
     restoreLabel_->Text(Strings::Get("QuibRestoreDefaultWidgets")).Foreground(Visuals::White(0.85));
+    restoreButton_->SetAccessibleName(restoreLabel_->Text());
 }
 
 int QuibEditorBackdrop::StyleCount(QuibWidgetId id) const

@@ -180,7 +180,7 @@ Element& QuibEditorView::Cell(int index)
     const bool hidden = index >= row_.Fitting;
     const int n = int(row_.Widgets.size());
     auto& cell = Add<Grid>().Size(scaledWidths_[std::size_t(index)], rowHeight_).Background(Visuals::Clear);
-    cell.AccessibleName("QuibEditorWidget" + NameOf(id));
+    cell.AccessibleName(Strings::Format("QuibChipName", QuibWidgetInfo::Name(id)));
     cell.SetCanvasPosition({0, rowTop_});
     Element* preview =
         QuibEditorParts::LiveWidget(id, context_.Settings, context_.Vorle, row_.Widths[std::size_t(index)],
@@ -207,7 +207,7 @@ Element& QuibEditorView::Cell(int index)
                       .Margin({2, 2, 0, 0})
                       .Opacity(0)
                       .ToolTip(Strings::Get("EditorRemoveWidget"))
-                      .AccessibleName("QuibEditorRemove" + NameOf(id))
+                      .AccessibleName(Strings::Format("QuibChipRemoveName", QuibWidgetInfo::Name(id)))
                       .Role(AccessibleRole::Button);
     badge.Set<FontIcon>(Glyphs::Cancel, 9).Foreground(Visuals::White(1)).Centered();
     badge.OnPointerPressed([](PointerArgs& args) { args.Handled = true; });

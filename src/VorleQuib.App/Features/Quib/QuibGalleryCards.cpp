@@ -57,12 +57,18 @@ Element& QuibEditorBackdrop::Card(QuibWidgetId id, double cardWidth, double card
                                   double height, bool inRow, bool fits)
 {
     const bool addable = !inRow && fits;
+    const QString name = QuibWidgetInfo::Name(id);
+    // Named for what a click does, or for why it does nothing, and so told apart from the widget's cell in the
+    // row.
+    const QString cardName = addable ? Strings::Format("QuibAddName", name)
+                             : inRow ? Strings::Format("EditorCardInUse", name)
+                                     : Strings::Format("EditorCardNoRoom", name);
     auto& card = cardCanvas_->Add<Grid>()
                      .Size(cardWidth, cardHeight)
                      .CornerRadius(14)
                      .Background(Visuals::White(0.05))
-                     .AccessibleName("QuibCard" + NameOf(id))
-                     .Role(AccessibleRole::Button);
+                     .AccessibleName(cardName)
+                     .Role(addable ? AccessibleRole::Button : AccessibleRole::Group);
     auto& frameBorder = card.Add<Border>().Outline(Visuals::White(0.07), {1, 1, 1, 1}).CornerRadius(14);
     frameBorder.SetHitTestVisible(false);
     if (addable) {
@@ -72,16 +78,15 @@ Element& QuibEditorBackdrop::Card(QuibWidgetId id, double cardWidth, double card
     }
     auto& canvas = card.Add<Canvas>().Size(cardWidth, cardHeight);
 
-    auto& title = canvas.Add<Grid>().Size(cardWidth - 20, 18).At(10, 10);
+    auto& titleLine = canvas.Add<Grid>().Size(cardWidth - 20, 18).At(10, 10);
     auto& titleRow =
-        title.Add<StackPanel>(Orientation::Horizontal).Spacing(6).HAlign(HorizontalAlignment::Left);
+        titleLine.Add<StackPanel>(Orientation::Horizontal).Spacing(6).HAlign(HorizontalAlignment::Left);
     titleRow.Add<FontIcon>(QuibWidgetInfo::GlyphCode(id), 12)
         .Foreground(Visuals::White(addable ? 0.85 : 0.45))
         .VAlign(VerticalAlignment::Center);
-    TextBlock* name =
-        QuibEditorView::Label(QuibWidgetInfo::Name(id), 12, addable ? 0.95 : 0.5, QFont::DemiBold);
-    name->MaxWidth(cardWidth - 38).VAlign(VerticalAlignment::Center);
-    titleRow.Insert(*name);
+    TextBlock* title = QuibEditorView::Label(name, 12, addable ? 0.95 : 0.5, QFont::DemiBold);
+    title->MaxWidth(cardWidth - 38).VAlign(VerticalAlignment::Center);
+    titleRow.Insert(*title);
 
     auto& meta = canvas.Add<Grid>().Size(cardWidth - 20, 18).At(10, 32).Columns({Star, Auto});
     const int cells = QuibWidgetInfo::Cells(width);
@@ -152,14 +157,14 @@ Element& QuibEditorBackdrop::Card(QuibWidgetId id, double cardWidth, double card
             } catch (const std::exception& error) {
                 Log::Info("quib editor: style of {0} failed: {1}", NameOf(id), QString::fromUtf8(error.what()));
             }
+            const QString styleTitle = Strings::Get(style.TitleKey);
             auto& segment = segments.Add<Border>()
                                 .CornerRadius(5)
                                 .Background(selected ? Visuals::White(0.17) : Brush::Transparent())
                                 .Column(int(i))
-                                .AccessibleName("QuibStyle" + NameOf(id) + style.TitleKey)
+                                .AccessibleName(Strings::Format("EditorStyleName", name, styleTitle))
                                 .Role(AccessibleRole::Button);
-            TextBlock* label = QuibEditorView::Label(Strings::Get(style.TitleKey), 10.5, selected ? 1.0 : 0.55,
-                                                     QFont::DemiBold);
+            TextBlock* label = QuibEditorView::Label(styleTitle, 10.5, selected ? 1.0 : 0.55, QFont::DemiBold);
             label->Centered();
             segment.SetChild(label);
             segment.OnPointerPressed([](PointerArgs& args) { args.Handled = true; });

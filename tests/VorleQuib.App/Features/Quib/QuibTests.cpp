@@ -6,6 +6,7 @@
 #include "VorleQuib.App/Host/FeatureRegistry.h"
 #include "VorleQuib.App/Overlay/Manager/OverlayManager.h"
 #include "VorleQuib.Core/Basics/AppPaths.h"
+#include "VorleQuib.Core/Basics/Strings.h"
 #include "VorleQuib.Core/Overlay/VorleController.h"
 #include "VorleQuib.Core/Quib/QuibWidgetInfo.h"
 #include "VorleQuib.Core/Settings/GeneralSettings.h"
@@ -185,13 +186,24 @@ TEST_F(QuibTest, TheEditorScalesARowWiderThanItsRoom)
     delete scaled;
 }
 
-/// The remove badge of a widget in the editor.
-Element* Badge(Element& root, const QString& name)
+/// A widget's cell in the editor, and its remove badge, as assistive technology names them.
+QString CellName(Id id)
+{
+    return Strings::Format("QuibChipName", QuibWidgetInfo::Name(id));
+}
+
+QString RemoveName(Id id)
+{
+    return Strings::Format("QuibChipRemoveName", QuibWidgetInfo::Name(id));
+}
+
+/// The element of that accessible name in the tree.
+Element* Named(Element& root, const QString& name)
 {
     if (root.AccessibleName() == name)
         return &root;
     for (Element* child : root.Children())
-        if (Element* found = Badge(*child, name))
+        if (Element* found = Named(*child, name))
             return found;
     return nullptr;
 }
@@ -207,8 +219,8 @@ TEST_F(QuibTest, TwoRemovalsInQuickTurnsBothHold)
     const Pin hold(editor);
     TapArgs tap;
     // The first removal fades out for 170 ms; the second, meanwhile, is written at once.
-    Badge(*editor, "QuibEditorRemovePulse")->Tapped.Raise(tap);
-    Badge(*editor, "QuibEditorRemoveTimer")->Tapped.Raise(tap);
+    Named(*editor, RemoveName(Id::Pulse))->Tapped.Raise(tap);
+    Named(*editor, RemoveName(Id::Timer))->Tapped.Raise(tap);
     Drain();
     EXPECT_EQ(QuibRow::Widgets(*store_), (QuibRowIds{Id::Media, Id::Pulse, Id::TodoList}));
     EXPECT_TRUE(WaitForRow({Id::Media, Id::TodoList})) << "a removed widget came back";
@@ -225,15 +237,15 @@ TEST_F(QuibTest, APendingRemovalOutlivesTheEditorThatStartedIt)
     // Every write to the row replaces the editor, as the overlay does: the one whose badge started the
     // removal is gone long before its fade is over.
     auto* first = new QuibEditorView(Context());
-    Badge(*first, "QuibEditorRemovePulse")->Tapped.Raise(tap);
+    Named(*first, RemoveName(Id::Pulse))->Tapped.Raise(tap);
     delete first;
     auto* second = new QuibEditorView(Context());
     const Pin hold(second);
-    Element* fading = Badge(*second, "QuibEditorWidgetPulse");
+    Element* fading = Named(*second, CellName(Id::Pulse));
     ASSERT_NE(fading, nullptr);
     EXPECT_EQ(fading->Opacity(), 0) << "the widget being removed came back in the new editor";
     EXPECT_FALSE(fading->IsHitTestVisible());
-    Badge(*second, "QuibEditorRemoveTimer")->Tapped.Raise(tap);
+    Named(*second, RemoveName(Id::Timer))->Tapped.Raise(tap);
     Drain();
     EXPECT_EQ(QuibRow::Widgets(*store_), (QuibRowIds{Id::Media, Id::Pulse, Id::TodoList}));
     ASSERT_TRUE(WaitForRow({Id::Media, Id::TodoList})) << "a removed widget was lost";
@@ -241,7 +253,7 @@ TEST_F(QuibTest, APendingRemovalOutlivesTheEditorThatStartedIt)
     // Editing that ends within the fade writes the removal then and there.
     QuibEditSession::Begin(window_);
     auto* third = new QuibEditorView(Context());
-    Badge(*third, "QuibEditorRemoveTodoList")->Tapped.Raise(tap);
+    Named(*third, RemoveName(Id::TodoList))->Tapped.Raise(tap);
     delete third;
     QuibEditSession::Finish(window_);
     EXPECT_FALSE(QuibEditSession::PendingRemoval(window_.Hwnd()));
@@ -318,7 +330,7 @@ TEST_F(QuibTest, AWidgetsOptionsKeepWhatWasBuiltBeforeAFailure)
     auto* editor = new WidgetsEditor(SettingsContext{.Store = *store_}, host);
     const Pin hold(editor);
     ASSERT_EQ(editor->Selected(), Id::Media);
-    EXPECT_NE(Badge(*editor, "MediaOptionBuilt"), nullptr) << "the options built before the failure were lost";
+    EXPECT_NE(Named(*editor, "MediaOptionBuilt"), nullptr) << "the options built before the failure were lost";
     EXPECT_TRUE(log.Contains("widget Media options failed to build: ")) << log.Lines().join("\n").toStdString();
     EXPECT_TRUE(log.Contains("no devices"));
 }
