@@ -105,6 +105,9 @@ function(vorlequib_program name)
     _vorlequib_configure(${name} ${no_qt} USES ${arg_USES} WINDOWS ${arg_WINDOWS} LINUX ${arg_LINUX})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VORLEQUIB_APP_FOLDER}/${arg_FOLDER})
     add_dependencies(${name} AppFolder)
+    # Tests start the programs beside them (the hidden web page, the relay, the bridge), so building the tests
+    # builds them too.
+    add_dependencies(tests ${name})
 endfunction()
 
 set(VORLEQUIB_TESTS_WITH_SYSTEM_SOUND Platform.SoundFile.Tests Platform.AgentHost.Tests App.Features.Productivity.Tests)
