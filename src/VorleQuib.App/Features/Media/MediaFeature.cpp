@@ -9,6 +9,7 @@
 #include "VorleQuib.App/Features/Media/NoMediaAppsView.h"
 #include "VorleQuib.App/Features/Media/Service/MediaService.h"
 #include "VorleQuib.App/Features/Media/SoloPlayerModel.h"
+#include "VorleQuib.App/Features/Media/Spectrum/SpectrumService.h"
 #include "VorleQuib.App/Features/Media/StandaloneMediaPlayerView.h"
 #include "VorleQuib.App/Features/Media/TrackLinkService.h"
 #include "VorleQuib.App/Host/FeatureHost.h"
@@ -96,6 +97,9 @@ void MediaFeature::Register(FeatureHost& host)
             FeatureRegistry::RefreshLayout();
         });
     });
+    // A spectrum that a view let go of just before quitting would otherwise still be capturing as the process
+    // ends.
+    host.Stopped.push_back([] { SpectrumService::Instance().Stop(); });
 }
 
 } // namespace VorleQuib

@@ -59,8 +59,18 @@ void SpectrumService::Update(const void* owner, bool wants)
     }
 }
 
+void SpectrumService::Stop()
+{
+    stopped_ = true;
+    stopTimer_.stop();
+    frameTimer_.stop();
+    StopCapture();
+}
+
 void SpectrumService::StartCapture()
 {
+    if (stopped_)
+        return;
     if (!frameTimer_.isActive())
         frameTimer_.start();
     if (capture_ || unavailable_)

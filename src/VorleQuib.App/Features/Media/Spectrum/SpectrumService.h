@@ -25,6 +25,10 @@ public:
     /// The only way views start and stop the capture; it outlives its last owner by 1.5 s.
     void Update(const void* owner, bool wants);
 
+    /// For quitting: ends the capture on the pool, where the program's last drain waits for it, and starts none
+    /// after this.
+    void Stop();
+
     const SpectrumLevels& Levels() const { return levels_; }
     /// Starting the loopback failed.
     bool Unavailable() const { return unavailable_; }
@@ -52,6 +56,7 @@ private:
     std::int64_t lastFrames_ = 0;
     int staleCount_ = 0;
     bool unavailable_ = false;
+    bool stopped_ = false;
 };
 
 } // namespace VorleQuib
