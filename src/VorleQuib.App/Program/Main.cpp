@@ -15,7 +15,6 @@
 #include "VorleQuib.Ui/Core/Element.h"
 
 #include <QApplication>
-#include <QImageReader>
 
 #include <cxxabi.h>
 
@@ -62,9 +61,7 @@ int Run(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("VorleQuib"));
     QApplication::setApplicationVersion(ProgramVersion());
-    // The image plug-ins load here, on the UI thread. Loaded first by a decode on the pool (cover art, a
-    // clipboard image), they keep the process from ending under Wine.
-    QImageReader::supportedImageFormats();
+    ProcessEnd::Prepare();
     // The program has no animation switch of its own: the element layer follows the system's.
     MotionPreference::SetReducedWhen([] { return !Desktop::AnimationsEnabled(); });
 

@@ -68,8 +68,11 @@ public:
     void SetHost(const QString& sessionId, const AgentHost& host, const QString& title);
     /// Releases every waiting hook call; sessions and the alert stay.
     void Stop();
-    /// Once a second.
+    /// Once a second, while HasUpkeep.
     void Sweep();
+    /// Whether Sweep has anything to look after: a session, a request waiting for its answer or an alert. Any
+    /// change that gives it something raises Changed.
+    bool HasUpkeep() const { return !sessions_.empty() || !pending_.empty() || currentAlert_.has_value(); }
 
     void Present(AgentAlert alert);
     /// An empty list matches every kind.

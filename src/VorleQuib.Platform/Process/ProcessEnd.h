@@ -2,6 +2,12 @@
 
 namespace VorleQuib::ProcessEnd {
 
+/// What the start does, on the UI thread, so that the process can end later. On Windows the image plug-ins load
+/// here: loaded first by a decode on the pool (cover art, a clipboard image), they kept the process from ending
+/// under Wine. On Linux nothing: the plug-ins and their libraries load at the first decode, so that an idle
+/// program holds none of them.
+void Prepare();
+
 /// Ends this process with `status` once the program has done all it does on quitting. On Windows the system's
 /// libraries are not asked to tidy up first: under Wine the C++ runtime's own tidying at exit was seen to wait
 /// for good, after the program had saved everything and let go of its windows. On Linux this is a normal exit.

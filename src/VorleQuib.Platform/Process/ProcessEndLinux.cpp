@@ -4,6 +4,8 @@
 
 namespace VorleQuib::ProcessEnd {
 
+void Prepare() {}
+
 void Now(int status)
 {
     std::exit(status);

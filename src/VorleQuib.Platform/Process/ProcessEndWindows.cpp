@@ -1,11 +1,18 @@
 #include "VorleQuib.Platform/Process/ProcessEnd.h"
 
+#include <QImageReader>
+
 #include <cstdio>
 #include <cstdlib>
 
 #include <windows.h>
 
 namespace VorleQuib::ProcessEnd {
+
+void Prepare()
+{
+    QImageReader::supportedImageFormats();
+}
 
 void Now(int status)
 {

@@ -233,6 +233,7 @@ TEST(AgentSessionStore, KeepsQuietWhenTheUserSwitchedAlertsOff)
 TEST(AgentSessionStore, SweepsDeadStaleAndSilentSessions)
 {
     Fixture f;
+    EXPECT_FALSE(f.Store.HasUpkeep());
     f.Send(Hook("UserPromptSubmit", {}, "thinking"));
     f.Send(Hook("PreToolUse", BashTool, "working"));
     f.Send(Hook("SessionStart", {}, "dead"));
@@ -262,6 +263,11 @@ TEST(AgentSessionStore, SweepsDeadStaleAndSilentSessions)
     const int before = f.Changes;
     f.Store.Sweep();
     EXPECT_EQ(f.Changes, before);
+
+    // Nothing is left to sweep once the last session has ended, with its request and its alert.
+    EXPECT_TRUE(f.Store.HasUpkeep());
+    f.Send(Hook("SessionEnd", {}, "waiting"));
+    EXPECT_FALSE(f.Store.HasUpkeep());
 }
 
 TEST(AgentSessionStore, NoticesAnInterruptedTurnUnlessTheSessionMovedOn)

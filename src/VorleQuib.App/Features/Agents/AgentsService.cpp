@@ -137,6 +137,26 @@ AgentSessionStoreEnvironment Environment()
     return environment;
 }
 
+/// Sweeps the store every second while it has anything to look after, and lets the program sleep while it has
+/// nothing (most of the day). A sweep that leaves nothing stops the timer; the change that brings a session, a
+/// waiting request or an alert starts it again.
+void KeepSweeping(AgentSessionStore& store)
+{
+    Timer* sweep = Shared().Sweep.get();
+    if (!sweep)
+        return;
+    if (!store.HasUpkeep())
+        return sweep->Stop();
+    if (!sweep->IsRunning())
+        sweep->Repeat(Seconds(1), [&store] {
+            {
+                const auto audit = WorkAudit::Time("agents sweep");
+                store.Sweep();
+            }
+            KeepSweeping(store);
+        });
+}
+
 /// Copies the relay into place and puts back hooks that an agent's configuration lost. On the pool.
 void RefreshRelay(AgentsSettings settings, CalvetraPaths paths, QString bundled)
 {
@@ -253,9 +273,11 @@ void AgentsService::Start(SettingsStore& settings)
     });
     state.Store = std::make_unique<AgentSessionStore>(Environment());
     AgentSessionStore& store = *state.Store;
+    state.Sweep = std::make_unique<Timer>();
     QObject::connect(&store, &AgentSessionStore::Changed, &store, [&store] {
         AgentActivityLayout::Sync(store);
         LogActivity(store);
+        KeepSweeping(store);
     });
     LogState(QStringLiteral("start"));
     // On the pool, whose threads Qt made itself: Qt adopts a thread of our own once a file object is made
@@ -279,12 +301,6 @@ void AgentsService::Start(SettingsStore& settings)
     });
     state.Server->Start();
 
-    state.Sweep = std::make_unique<Timer>();
-    state.Sweep->Repeat(Seconds(1), [&store] {
-        const auto audit = WorkAudit::Time("agents sweep");
-        store.Sweep();
-    });
-
     {
         std::lock_guard guard(state.Gate);
         state.Watcher = std::make_unique<AgentRolloutWatcher>(SessionsFolder());
@@ -299,8 +315,8 @@ void AgentsService::Start(SettingsStore& settings)
 void AgentsService::Stop()
 {
     State& state = Shared();
-    if (state.Sweep)
-        state.Sweep->Stop();
+    // Changes that the store raises while it stops start no sweep again.
+    state.Sweep.reset();
     if (state.Rollout) {
         {
             std::lock_guard guard(state.Rollout->Lock);
