@@ -40,8 +40,10 @@ AIUsageWidget::~AIUsageWidget()
         QObject::disconnect(changed_);
         AIUsageService::Deactivate();
     }
-    if (flyout_)
-        flyout_->deleteLater();
+    // The flyout is a child of this object. Left to the QObject base it would be destroyed after this widget's
+    // members, and an open one raises Closed as it goes, into a handler that resets flyout_: a pointer already
+    // destroyed, whose second release frees the flyout's weak reference count before the flyout lets go of it.
+    delete flyout_.data();
 }
 
 void AIUsageWidget::OnVisibleChanged(bool visible)
