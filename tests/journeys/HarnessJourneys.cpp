@@ -145,8 +145,8 @@ TEST(Harness, ACopyThatTheLauncherStartedEndsWithTheJourney)
 
 TEST(Harness, TheQuitCheckFailsOnAPaintingWithNoSurface)
 {
-    if (qEnvironmentVariable("VORLEQUIB_JOURNEY_QUIT_CHECK") != "1")
-        GTEST_SKIP() << "the quit check is off (VORLEQUIB_JOURNEY_QUIT_CHECK)";
+    if (qEnvironmentVariable("VORLEQUIB_JOURNEY_QUIT_CHECK") == "0")
+        GTEST_SKIP() << "the quit check is off (VORLEQUIB_JOURNEY_QUIT_CHECK=0)";
     if (Journey::UnderWine())
         GTEST_SKIP() << "Qt's warnings are not known to reach the error output under Wine";
     // Where the check looks at the outcome, the journey cannot be one of the test's own variables.

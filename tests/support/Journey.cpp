@@ -436,7 +436,7 @@ bool Journey::IsTheProgram() const
 
 bool Journey::ChecksQuit()
 {
-    return qEnvironmentVariable("VORLEQUIB_JOURNEY_QUIT_CHECK") == "1";
+    return qEnvironmentVariable("VORLEQUIB_JOURNEY_QUIT_CHECK") != "0";
 }
 
 namespace {

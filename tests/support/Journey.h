@@ -150,7 +150,7 @@ public:
     QStringList Log() const;
     bool WaitForLog(const QString& text, Seconds patience = 20s);
 
-    /// Ends the program and every process that it started. With VORLEQUIB_JOURNEY_QUIT_CHECK=1 it also fails
+    /// Ends the program and every process that it started. Unless VORLEQUIB_JOURNEY_QUIT_CHECK=0 it also fails
     /// the test, saying what it saw, unless the program quit cleanly: the program itself with exit status 0,
     /// within a few seconds of being asked (on Linux by the signal that ends a session; under Wine, where a
     /// signal reaches Wine and not the program, by the program's own quit request), and no report in the error
