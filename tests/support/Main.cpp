@@ -1,15 +1,11 @@
 #include "VorleQuib.Core/Basics/AppPaths.h"
 #include "VorleQuib.Core/Basics/Background.h"
+#include "VorleQuib.Platform/Process/ProcessEnd.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <iostream>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
 
 int main(int argc, char** argv)
 {
@@ -31,15 +27,6 @@ int main(int argc, char** argv)
         QApplication::sendPostedEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-#ifdef Q_OS_WIN
-    // Under Wine, the C++ runtime's unload at process exit was seen now and then to wait forever for a lock in
-    // the threads library (deleting its exception key) once the pool's threads had all ended at once, more
-    // often under load. The results are written and the application is gone, so the process ends here without
-    // unloading.
-    std::cout.flush();
-    std::cerr.flush();
-    std::fflush(nullptr);
-    TerminateProcess(GetCurrentProcess(), UINT(result));
-#endif
-    return result;
+    // As the program ends: the libraries' tidying at exit is skipped on both systems.
+    VorleQuib::ProcessEnd::Now(result);
 }

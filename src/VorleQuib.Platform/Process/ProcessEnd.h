@@ -8,9 +8,11 @@ namespace VorleQuib::ProcessEnd {
 /// program holds none of them.
 void Prepare();
 
-/// Ends this process with `status` once the program has done all it does on quitting. On Windows the system's
-/// libraries are not asked to tidy up first: under Wine the C++ runtime's own tidying at exit was seen to wait
-/// for good, after the program had saved everything and let go of its windows. On Linux this is a normal exit.
+/// Ends this process with `status` once the program has done all it does on quitting. The libraries are not
+/// asked to tidy up first, as they were seen to fail at it after the program had saved everything and let go of
+/// its windows: under Wine the C++ runtime's own tidying at exit waited for good, and on Linux Qt Multimedia's
+/// sound device engine now and then ended the process with libpulse's assertion. The sanitizer builds' leak
+/// check still runs.
 [[noreturn]] void Now(int status);
 
 } // namespace VorleQuib::ProcessEnd
