@@ -169,6 +169,14 @@ void ElementView::UpdatePointerOver(QPointF position, Qt::MouseButtons buttons, 
         viewport()->unsetCursor();
 }
 
+void ElementView::Invoke(Element& element)
+{
+    TapArgs tap;
+    tap.Position = element.RootBounds().center();
+    tap.Button = Qt::LeftButton;
+    Bubble(&element, &Element::Tapped, tap);
+}
+
 void ElementView::PointerLeft()
 {
     PointerArgs args;
@@ -255,6 +263,8 @@ void ElementView::mouseMoveEvent(QMouseEvent* event)
     if (forwarding_ || (event->buttons() == Qt::NoButton && ForwardsToScene(tree_.HitTest(args.Position))))
         QGraphicsView::mouseMoveEvent(event);
     Bubble(Target(args.Position), &Element::PointerMoved, args);
+    if (args.StartsDrag && pressed_)
+        movedFar_ = true;
     event->accept();
 }
 

@@ -22,6 +22,10 @@ struct PointerArgs : RoutedArgs {
     Qt::MouseButton Button = Qt::NoButton;
     Qt::MouseButtons Buttons;
     Qt::KeyboardModifiers Modifiers;
+    /// Set by a handler of a move that took the press for a drag of its own, as a card picked up after a few
+    /// pixels: the press then ends without a tap, however short the move, so that the drop and a click never
+    /// both act on one release.
+    bool StartsDrag = false;
 
     /// The position in `element`'s own coordinates.
     QPointF PositionIn(const Element& element) const;
