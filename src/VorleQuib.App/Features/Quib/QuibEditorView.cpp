@@ -411,6 +411,7 @@ void QuibEditorView::Draggable(Element& cell, QuibWidgetId id)
             if (std::abs(moved.x()) < DragThreshold && std::abs(moved.y()) < DragThreshold)
                 return;
             dragging_ = true;
+            args.StartsDrag = true;
             context_.Vorle.SetDragInProgress(true);
             if (gallery)
                 gallery->ShowGhost(id);
