@@ -180,6 +180,7 @@ TEST(QuibJourneys, TheRowOfANewInstallationIsEditedOverTheGallery)
     EXPECT_TRUE(stage.WaitForRow("media,pulse,timer,todoList,notes")) << stage.Row().toStdString();
     ASSERT_TRUE(stage.journey.WaitForLog("quib editor: Notes card clicked, added")) << stage.Log();
     stage.journey.MoveTo(stage.Settled("Notes widget").center());
+    stage.journey.Screenshot("notes-pressed-in");
     stage.journey.Press("Remove the Notes widget");
     EXPECT_TRUE(stage.WaitForRow("media,pulse,timer,todoList")) << stage.Row().toStdString();
     EXPECT_TRUE(stage.journey.Find("Add the Notes widget")) << "the card did not come back";
