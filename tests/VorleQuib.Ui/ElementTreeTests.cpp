@@ -487,8 +487,9 @@ TEST(Accessibility, EveryElementThatTakesAClickIsPressedFromThereOnceAsAClickIs)
 
 TEST(Accessibility, ACardThatMayBeDraggedActsOnceOnAClickADropOrAPress)
 {
-    // As the row editor's cards: a move of a few pixels picks the card up, sooner than the system's distance
-    // that ends a tap; a release drops it, a click adds it.
+    // As the row editor's cards: a move of its own measure along either axis picks the card up, which may come
+    // before or after the system's distance that ends a tap; a release drops it, a click adds it.
+    constexpr double PickUp = 12;
     Testing::Window window(200, 100);
     auto& card = window.Root.Add<Border>()
                      .Size(100, 40)
@@ -503,10 +504,12 @@ TEST(Accessibility, ACardThatMayBeDraggedActsOnceOnAClickADropOrAPress)
         pressedAt = args.Position;
         dragging = false;
         card.CapturePointer();
+        args.DecidesDrag = true;
         args.Handled = true;
     });
     card.OnPointerMoved([&](PointerArgs& args) {
-        if (pressedAt && !dragging && (args.Position - *pressedAt).manhattanLength() >= 2)
+        const QPointF moved = pressedAt ? args.Position - *pressedAt : QPointF();
+        if (pressedAt && !dragging && (std::abs(moved.x()) >= PickUp || std::abs(moved.y()) >= PickUp))
             dragging = args.StartsDrag = true;
     });
     card.OnPointerReleased([&](PointerArgs& args) {
@@ -520,16 +523,22 @@ TEST(Accessibility, ACardThatMayBeDraggedActsOnceOnAClickADropOrAPress)
 
     window.Click({50, 20});
     EXPECT_EQ(clicks, 1);
+    // A wobble past the system's distance (10 on Linux, 4 on Windows) but short of the card's own measure.
     window.Press({50, 20});
-    window.Move({53, 20}, Qt::LeftButton);
-    window.Release({53, 20});
+    window.Move({59, 29}, Qt::LeftButton);
+    window.Release({59, 29});
+    EXPECT_EQ(drops, 0);
+    EXPECT_EQ(clicks, 2) << "a click that wobbled was neither a click nor a drop";
+    window.Press({50, 20});
+    window.Move({63, 20}, Qt::LeftButton);
+    window.Release({63, 20});
     EXPECT_EQ(drops, 1);
-    EXPECT_EQ(clicks, 1) << "the drop was taken for a click too";
+    EXPECT_EQ(clicks, 2) << "the drop was taken for a click too";
     QAccessibleInterface* found =
         FindByName(QAccessible::queryAccessibleInterface(&window.Shown), "Add the card");
     ASSERT_NE(found, nullptr);
     found->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(clicks, 3);
     EXPECT_EQ(drops, 1);
 }
 

@@ -213,6 +213,7 @@ void ElementView::Press(QMouseEvent* event, bool second)
     movedFar_ = false;
     PointerArgs args = base;
     Bubble(target, &Element::PointerPressed, args);
+    decidesDrag_ = args.DecidesDrag;
     event->accept();
 }
 
@@ -257,7 +258,8 @@ void ElementView::mouseReleaseEvent(QMouseEvent* event)
 void ElementView::mouseMoveEvent(QMouseEvent* event)
 {
     PointerArgs args = MakeArgs(*event, nullptr);
-    if (pressed_ && (args.Position - pressPosition_).manhattanLength() >= QApplication::startDragDistance())
+    if (pressed_ && !decidesDrag_ &&
+        (args.Position - pressPosition_).manhattanLength() >= QApplication::startDragDistance())
         movedFar_ = true;
     UpdatePointerOver(args.Position, event->buttons(), event->modifiers());
     if (forwarding_ || (event->buttons() == Qt::NoButton && ForwardsToScene(tree_.HitTest(args.Position))))

@@ -61,6 +61,7 @@ private:
     Qt::MouseButton pressButton_ = Qt::NoButton;
     bool secondPress_ = false;
     bool movedFar_ = false;
+    bool decidesDrag_ = false;
     bool forwarding_ = false;
     QPointF lastPosition_{-1e9, -1e9};
 };

@@ -386,6 +386,7 @@ void QuibEditorView::Draggable(Element& cell, QuibWidgetId id)
         pressed_ = id;
         dragging_ = false;
         pressPoint_ = args.Position;
+        args.DecidesDrag = true;
         const double x = ToLocal(args.Position).x();
         QString under;
         double left = RowLeft(std::nullopt);

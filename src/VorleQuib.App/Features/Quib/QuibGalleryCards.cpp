@@ -272,6 +272,7 @@ void QuibEditorBackdrop::Draggable(Element& card, QuibWidgetId id)
         cardPressPoint_ = args.Position;
         pressedCard_ = self;
         self->CapturePointer();
+        args.DecidesDrag = true;
         args.Handled = true;
     });
     card.PointerMoved.Add([this, id, self](PointerArgs& args) {

@@ -343,6 +343,7 @@ Element& WidgetsEditor::Chip(const QuibRowIds& row, int index, const std::vector
         own->PressX = args.Position.x();
         own->StartLeft = chip.CanvasPosition().x();
         chip.CapturePointer();
+        args.DecidesDrag = true;
         args.Handled = true;
     });
     chip.PointerMoved.Add([this, own, index, widths, &chip](PointerArgs& args) {
