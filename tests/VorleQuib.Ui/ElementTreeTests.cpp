@@ -16,6 +16,7 @@
 #include <QPainter>
 
 #include <functional>
+#include <optional>
 
 namespace VorleQuib {
 namespace {
@@ -434,6 +435,111 @@ TEST(Accessibility, ElementsReachTheSystemWithNameRoleAndScreenRectangle)
     EXPECT_EQ(play->rect(), expected);
     play->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(presses, 1);
+}
+
+TEST(Accessibility, EveryElementThatTakesAClickIsPressedFromThereOnceAsAClickIs)
+{
+    const QString press = QAccessibleActionInterface::pressAction();
+    const struct {
+        const char* name;
+        AccessibleRole role;
+        QString action;
+        bool parentTakesTheTap;
+    } cases[] = {
+        {"a button", AccessibleRole::Button, press, false},
+        {"a switch", AccessibleRole::CheckBox, QAccessibleActionInterface::toggleAction(), false},
+        {"a link", AccessibleRole::Link, press, false},
+        {"a card with a tap of its own and no role", AccessibleRole::None, press, false},
+        {"a row whose list takes the tap", AccessibleRole::ListItem, press, true},
+    };
+
+    Testing::Window window(300, 300);
+    auto& column = window.Root.Add<StackPanel>().VAlign(VerticalAlignment::Top);
+    std::vector<int> clicks(std::size(cases));
+    std::vector<Element*> elements;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        auto& holder = column.Add<Border>().Padding({10, 5, 10, 5});
+        auto& element = holder.Set<Border>().Height(20).Background(Qt::black).AccessibleName(cases[i].name);
+        element.SetAccessibleRole(cases[i].role);
+        (cases[i].parentTakesTheTap ? static_cast<Element&>(holder) : element)
+            .Tapped.Add([&clicks, i](TapArgs& args) {
+                args.Handled = true;
+                ++clicks[i];
+            });
+        elements.push_back(&element);
+    }
+    window.Layout();
+
+    QAccessibleInterface* top = QAccessible::queryAccessibleInterface(&window.Shown);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& entry = cases[i];
+        QAccessibleInterface* found = FindByName(top, entry.name);
+        ASSERT_NE(found, nullptr) << entry.name;
+        QAccessibleActionInterface* actions = found->actionInterface();
+        ASSERT_NE(actions, nullptr) << entry.name << " cannot be pressed from there";
+        EXPECT_EQ(actions->actionNames(), QStringList{entry.action}) << entry.name;
+        actions->doAction(entry.action);
+        EXPECT_EQ(clicks[i], 1) << entry.name << ", pressed";
+        window.Click(elements[i]->RootBounds().center());
+        EXPECT_EQ(clicks[i], 2) << entry.name << ", clicked";
+    }
+}
+
+TEST(Accessibility, ACardThatMayBeDraggedActsOnceOnAClickADropOrAPress)
+{
+    // As the row editor's cards: a move of its own measure along either axis picks the card up, which may come
+    // before or after the system's distance that ends a tap; a release drops it, a click adds it.
+    constexpr double PickUp = 12;
+    Testing::Window window(200, 100);
+    auto& card = window.Root.Add<Border>()
+                     .Size(100, 40)
+                     .Align(HorizontalAlignment::Left, VerticalAlignment::Top)
+                     .Background(Qt::black)
+                     .AccessibleName("Add the card")
+                     .Role(AccessibleRole::Button);
+    std::optional<QPointF> pressedAt;
+    bool dragging = false;
+    int drops = 0, clicks = 0;
+    card.OnPointerPressed([&](PointerArgs& args) {
+        pressedAt = args.Position;
+        dragging = false;
+        card.CapturePointer();
+        args.DecidesDrag = true;
+        args.Handled = true;
+    });
+    card.OnPointerMoved([&](PointerArgs& args) {
+        const QPointF moved = pressedAt ? args.Position - *pressedAt : QPointF();
+        if (pressedAt && !dragging && (std::abs(moved.x()) >= PickUp || std::abs(moved.y()) >= PickUp))
+            dragging = args.StartsDrag = true;
+    });
+    card.OnPointerReleased([&](PointerArgs& args) {
+        if (std::exchange(pressedAt, std::nullopt) && dragging)
+            ++drops;
+        card.ReleasePointerCapture();
+        args.Handled = true;
+    });
+    card.OnTap([&] { ++clicks; });
+    window.Layout();
+
+    window.Click({50, 20});
+    EXPECT_EQ(clicks, 1);
+    // A wobble past the system's distance (10 on Linux, 4 on Windows) but short of the card's own measure.
+    window.Press({50, 20});
+    window.Move({59, 29}, Qt::LeftButton);
+    window.Release({59, 29});
+    EXPECT_EQ(drops, 0);
+    EXPECT_EQ(clicks, 2) << "a click that wobbled was neither a click nor a drop";
+    window.Press({50, 20});
+    window.Move({63, 20}, Qt::LeftButton);
+    window.Release({63, 20});
+    EXPECT_EQ(drops, 1);
+    EXPECT_EQ(clicks, 2) << "the drop was taken for a click too";
+    QAccessibleInterface* found =
+        FindByName(QAccessible::queryAccessibleInterface(&window.Shown), "Add the card");
+    ASSERT_NE(found, nullptr);
+    found->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicks, 3);
+    EXPECT_EQ(drops, 1);
 }
 
 TEST(Accessibility, AFadedOutElementIsOnTheScreenOnlyWhileItTakesInputThere)

@@ -605,15 +605,23 @@ TEST(Media, ANewTrackPeeksWithItsArtworkAndTitle)
     // The peek's line under the row, and the cover in the left wing.
     journey.Get("Green Cover \u00B7 Stand-in");
     SettledScreenshot(journey, "peek-with-art");
-    const QImage shot = journey.Screenshot("peek-with-art");
+    // The cover is decoded on the pool, and the first decode after the start loads the image plug-ins, so it
+    // may come a moment after the line.
     int coverPixels = 0;
-    for (int y = 0; y < 60; ++y)
-        for (int x = 0; x < shot.width(); ++x) {
-            const QColor pixel = shot.pixelColor(x, y);
-            coverPixels += qAbs(pixel.red() - green.red()) + qAbs(pixel.green() - green.green()) +
-                               qAbs(pixel.blue() - green.blue()) <
-                           30;
-        }
+    journey.WaitFor(
+        [&] {
+            const QImage shot = journey.Screenshot("peek-with-art");
+            coverPixels = 0;
+            for (int y = 0; y < 60; ++y)
+                for (int x = 0; x < shot.width(); ++x) {
+                    const QColor pixel = shot.pixelColor(x, y);
+                    coverPixels += qAbs(pixel.red() - green.red()) + qAbs(pixel.green() - green.green()) +
+                                       qAbs(pixel.blue() - green.blue()) <
+                                   30;
+                }
+            return coverPixels > 100;
+        },
+        4s);
     EXPECT_GT(coverPixels, 100) << "no cover in the peek";
     EXPECT_TRUE(journey.WaitUntilGone("Green Cover \u00B7 Stand-in", 10s));
 }

@@ -1,7 +1,8 @@
 // The widget panel on the throw-away desktop, driven by real input over the stage's stand-in widgets: the row
-// of a new installation with its dividers; editing it in place over the gallery (search, dragging a card in,
-// reordering, dragging a widget out, removing with the badge, switching a look, Escape); a row too wide for the
-// display; and the settings page, whose changes the overlay follows.
+// of a new installation with its dividers; editing it in place over the gallery (a screen reader's press of a
+// card and of a badge, search, dragging a card in, reordering, dragging a widget out, removing with the badge,
+// switching a look, Escape); a row too wide for the display; and the settings page, whose changes the overlay
+// follows.
 
 #include "support/Journey.h"
 
@@ -171,6 +172,19 @@ TEST(QuibJourneys, TheRowOfANewInstallationIsEditedOverTheGallery)
     ASSERT_TRUE(stage.journey.WaitForLog("previews built in")) << stage.Log();
     EXPECT_TRUE(stage.journey.Find("Timer widget"));
     stage.journey.Screenshot("gallery");
+
+    // A screen reader's press of a card adds its widget at the end of the row, once, as a click does; the press
+    // of its cell's remove badge takes it out again.
+    stage.Settled("Add the Notes widget");
+    stage.journey.Press("Add the Notes widget");
+    EXPECT_TRUE(stage.WaitForRow("media,pulse,timer,todoList,notes")) << stage.Row().toStdString();
+    ASSERT_TRUE(stage.journey.WaitForLog("quib editor: Notes card clicked, added")) << stage.Log();
+    stage.journey.MoveTo(stage.Settled("Notes widget").center());
+    stage.journey.Screenshot("notes-pressed-in");
+    stage.journey.Press("Remove the Notes widget");
+    EXPECT_TRUE(stage.WaitForRow("media,pulse,timer,todoList")) << stage.Row().toStdString();
+    EXPECT_TRUE(stage.journey.Find("Add the Notes widget")) << "the card did not come back";
+    EXPECT_EQ(stage.journey.Log().filter("quib editor: Notes card").size(), 1) << stage.Log();
 
     // Searching narrows the list; the Volume card dragged between Pulse and Timer opens a slot there.
     stage.journey.Click(stage.journey.Get("Search widgets").Centre());

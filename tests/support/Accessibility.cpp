@@ -65,6 +65,7 @@ namespace {
 constexpr auto AccessibleInterface = "org.a11y.atspi.Accessible";
 constexpr auto ComponentInterface = "org.a11y.atspi.Component";
 constexpr auto TextInterface = "org.a11y.atspi.Text";
+constexpr auto ActionInterface = "org.a11y.atspi.Action";
 constexpr int ScreenCoordinates = 0;
 /// Far more than any view holds; stops a tree that refers back to itself.
 constexpr int MostElements = 20000;
@@ -156,8 +157,8 @@ std::vector<AccessibleElement> AtSpiReader::Elements(qint64 pid)
                     role == "text" ? Answer<QString>(Call(bus, object, TextInterface, "GetText", {0, -1}))
                                          .value_or(QString())
                                    : QString();
-                elements.push_back(
-                    {name, role.value_or(QString()), QRect(box.X, box.Y, box.Width, box.Height), value});
+                elements.push_back({name, role.value_or(QString()), QRect(box.X, box.Y, box.Width, box.Height),
+                                    value, object.Service, object.Path.path()});
             }
             const auto children =
                 Answer<QList<ObjectReference>>(Call(bus, object, AccessibleInterface, "GetChildren"));
@@ -167,6 +168,15 @@ std::vector<AccessibleElement> AtSpiReader::Elements(qint64 pid)
         }
     }
     return elements;
+}
+
+bool AtSpiReader::Press(const AccessibleElement& element)
+{
+    QDBusConnection bus(connection_);
+    if (!bus.isConnected() || element.Service.isEmpty())
+        return false;
+    const ObjectReference object{element.Service, QDBusObjectPath(element.Path)};
+    return Answer<bool>(Call(bus, object, ActionInterface, "DoAction", {0})).value_or(false);
 }
 
 } // namespace VorleQuib

@@ -17,6 +17,9 @@ struct AccessibleElement {
     QRect Bounds;
     /// What an editable element holds (a text box, the terminal's screen).
     QString Value;
+    /// Where the accessibility bus holds it, for pressing it there; empty where the elements come from
+    /// elsewhere.
+    QString Service, Path;
 
     QPoint Centre() const { return Bounds.center(); }
 };
@@ -30,6 +33,9 @@ public:
 
     /// Empty while the program has not (yet) published its elements.
     std::vector<AccessibleElement> Elements(qint64 pid);
+    /// Does the element's first action, a press, as a screen reader does; false when the program refused it or
+    /// did not answer.
+    bool Press(const AccessibleElement& element);
 
 private:
     QString connection_;

@@ -685,6 +685,17 @@ void Journey::Click(const QString& name)
     Click(Get(name).Centre());
 }
 
+void Journey::Press(const QString& name)
+{
+    const AccessibleElement element = Get(name);
+    if (UnderWine()) {
+        Click(element.Centre());
+        return;
+    }
+    if (!reader_->Press(element))
+        Fail(QString("the press of \"%1\" through the accessibility bus was refused").arg(name));
+}
+
 void Journey::DoubleClick(const QString& name)
 {
     DoubleClick(Get(name).Centre());

@@ -107,6 +107,9 @@ public:
     void PointAt(QPoint point);
     void Click(QPoint point);
     void Click(const QString& name);
+    /// Presses the element as a screen reader does, through the accessibility bus, with no pointer. Under Wine,
+    /// where the program lists its elements in a file and no bus reaches it, it clicks the element instead.
+    void Press(const QString& name);
     /// The chord the program registered for a workspace, as `Keys` takes it ("Ctrl + Shift + 4" becomes
     /// "ctrl+shift+4"): a workspace's place among them depends on which features the build holds. Throws when
     /// the program registered none for it.

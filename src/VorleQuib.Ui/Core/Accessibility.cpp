@@ -59,6 +59,20 @@ bool HandlesInput(const Element& element)
            element.DoubleTapped.HasHandlers() || element.RightTapped.HasHandlers();
 }
 
+/// Whether a person can click it: a role that is clicked, or a tap of its own to act on. Assistive technology
+/// is offered a press of it, which does what the click does.
+bool TakesClicks(const Element& element)
+{
+    switch (element.Role()) {
+    case AccessibleRole::Button:
+    case AccessibleRole::CheckBox:
+    case AccessibleRole::Link:
+    case AccessibleRole::ListItem:
+    case AccessibleRole::MenuItem: return true;
+    default: return element.Tapped.HasHandlers();
+    }
+}
+
 class ElementInterface : public QAccessibleInterface,
                          public QAccessibleActionInterface,
                          public QAccessibleTextInterface {
@@ -162,7 +176,7 @@ public:
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {
-        if (type == QAccessible::ActionInterface && element_ && element_->Role() == AccessibleRole::Button)
+        if (type == QAccessible::ActionInterface && element_ && TakesClicks(*element_))
             return static_cast<QAccessibleActionInterface*>(this);
         // What an editable element holds can be read, as assistive technology reads a text box.
         if (type == QAccessible::TextInterface && element_ && element_->Role() == AccessibleRole::Edit)
@@ -196,17 +210,17 @@ public:
         return {};
     }
 
-    QStringList actionNames() const override { return {pressAction()}; }
+    // A check box is toggled, everything else pressed, as assistive technology names them; both click it.
+    QString ClickAction() const
+    {
+        return element_ && element_->Role() == AccessibleRole::CheckBox ? toggleAction() : pressAction();
+    }
+    QStringList actionNames() const override { return {ClickAction()}; }
 
     void doAction(const QString& name) override
     {
-        if (!element_ || name != pressAction())
-            return;
-        TapArgs args;
-        args.Source = element_;
-        args.Position = element_->RootBounds().center();
-        for (QPointer<Element> at = element_.data(); at && !args.Handled; at = at->Parent())
-            at->Tapped.Raise(args);
+        if (element_ && name == ClickAction())
+            ElementView::Invoke(*element_);
     }
 
     QStringList keyBindingsForAction(const QString&) const override { return {}; }

@@ -8,8 +8,10 @@ class Element;
 }
 
 /// Hands elements to the system's accessibility interface: each element view gets the tree of its elements as
-/// accessible children, with their names, roles, states and screen rectangles. Assistive technology and the
-/// journeys find elements this way.
+/// accessible children, with their names, roles, states and screen rectangles. Every element that a person can
+/// click (a button, check box, link, list or menu item, or one with a tap of its own) can be pressed from
+/// there, which does what a click does: ElementView::Invoke. Assistive technology and the journeys find
+/// elements this way.
 namespace VorleQuib::Accessibility {
 
 /// Idempotent; every ElementView calls it.

@@ -169,6 +169,14 @@ void ElementView::UpdatePointerOver(QPointF position, Qt::MouseButtons buttons, 
         viewport()->unsetCursor();
 }
 
+void ElementView::Invoke(Element& element)
+{
+    TapArgs tap;
+    tap.Position = element.RootBounds().center();
+    tap.Button = Qt::LeftButton;
+    Bubble(&element, &Element::Tapped, tap);
+}
+
 void ElementView::PointerLeft()
 {
     PointerArgs args;
@@ -205,6 +213,7 @@ void ElementView::Press(QMouseEvent* event, bool second)
     movedFar_ = false;
     PointerArgs args = base;
     Bubble(target, &Element::PointerPressed, args);
+    decidesDrag_ = args.DecidesDrag;
     event->accept();
 }
 
@@ -249,12 +258,15 @@ void ElementView::mouseReleaseEvent(QMouseEvent* event)
 void ElementView::mouseMoveEvent(QMouseEvent* event)
 {
     PointerArgs args = MakeArgs(*event, nullptr);
-    if (pressed_ && (args.Position - pressPosition_).manhattanLength() >= QApplication::startDragDistance())
+    if (pressed_ && !decidesDrag_ &&
+        (args.Position - pressPosition_).manhattanLength() >= QApplication::startDragDistance())
         movedFar_ = true;
     UpdatePointerOver(args.Position, event->buttons(), event->modifiers());
     if (forwarding_ || (event->buttons() == Qt::NoButton && ForwardsToScene(tree_.HitTest(args.Position))))
         QGraphicsView::mouseMoveEvent(event);
     Bubble(Target(args.Position), &Element::PointerMoved, args);
+    if (args.StartsDrag && pressed_)
+        movedFar_ = true;
     event->accept();
 }
 

@@ -26,6 +26,11 @@ public:
     /// Forgets the pointer: every element it was over is told that it left.
     void PointerLeft();
 
+    /// What a click on `element` does, without the pointer: Tapped raised on it and bubbled up through its
+    /// parents as a click's is. Assistive technology presses elements this way, so an element that acts on a
+    /// click acts on Tapped, never on a raw release.
+    static void Invoke(Element& element);
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -56,6 +61,7 @@ private:
     Qt::MouseButton pressButton_ = Qt::NoButton;
     bool secondPress_ = false;
     bool movedFar_ = false;
+    bool decidesDrag_ = false;
     bool forwarding_ = false;
     QPointF lastPosition_{-1e9, -1e9};
 };

@@ -22,6 +22,14 @@ struct PointerArgs : RoutedArgs {
     Qt::MouseButton Button = Qt::NoButton;
     Qt::MouseButtons Buttons;
     Qt::KeyboardModifiers Modifiers;
+    /// Set by a handler of a move that took the press for a drag of its own, as a card picked up after a few
+    /// pixels: the press then ends without a tap, however short the move, so that the drop and a click never
+    /// both act on one release.
+    bool StartsDrag = false;
+    /// Set by a handler of a press whose element picks itself up after a move of its own measure: the press
+    /// then ends without a tap only once a move sets StartsDrag, not after the system's drag distance, so that
+    /// a click that wobbles short of the element's own measure is still a click.
+    bool DecidesDrag = false;
 
     /// The position in `element`'s own coordinates.
     QPointF PositionIn(const Element& element) const;

@@ -107,6 +107,8 @@ private:
     void BuildNextPreview();
     void SetPreviewsVisible(bool visible);
     void Draggable(Element& card, QuibWidgetId id);
+    /// Adds the widget of a card dropped at `dropIndex` (-1: off the row), or without one, clicked, at the end.
+    void AddFromCard(QuibWidgetId id, std::optional<int> dropIndex);
 
     IVorleHost& host_;
     std::uintptr_t window_ = 0;

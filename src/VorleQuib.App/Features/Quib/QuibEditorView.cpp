@@ -386,6 +386,7 @@ void QuibEditorView::Draggable(Element& cell, QuibWidgetId id)
         pressed_ = id;
         dragging_ = false;
         pressPoint_ = args.Position;
+        args.DecidesDrag = true;
         const double x = ToLocal(args.Position).x();
         QString under;
         double left = RowLeft(std::nullopt);
@@ -411,6 +412,7 @@ void QuibEditorView::Draggable(Element& cell, QuibWidgetId id)
             if (std::abs(moved.x()) < DragThreshold && std::abs(moved.y()) < DragThreshold)
                 return;
             dragging_ = true;
+            args.StartsDrag = true;
             context_.Vorle.SetDragInProgress(true);
             if (gallery)
                 gallery->ShowGhost(id);

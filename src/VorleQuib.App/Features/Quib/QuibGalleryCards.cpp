@@ -272,6 +272,7 @@ void QuibEditorBackdrop::Draggable(Element& card, QuibWidgetId id)
         cardPressPoint_ = args.Position;
         pressedCard_ = self;
         self->CapturePointer();
+        args.DecidesDrag = true;
         args.Handled = true;
     });
     card.PointerMoved.Add([this, id, self](PointerArgs& args) {
@@ -282,6 +283,7 @@ void QuibEditorBackdrop::Draggable(Element& card, QuibWidgetId id)
             if (std::abs(moved.x()) < DragThreshold && std::abs(moved.y()) < DragThreshold)
                 return;
             cardDragging_ = true;
+            args.StartsDrag = true;
             host_.SetDragInProgress(true);
             ShowGhost(id);
             Animator::Set(*self, Animator::Property::Opacity, 0.6);
@@ -301,6 +303,8 @@ void QuibEditorBackdrop::Draggable(Element& card, QuibWidgetId id)
         Animator::Set(*self, Animator::Property::Opacity, 1);
         return was;
     };
+    // A release ends a drag with its drop; a press and release without one is a click, which adds the widget at
+    // the end of the row on the tap that follows, as a press from assistive technology does.
     card.PointerReleased.Add([this, id, self, release](PointerArgs& args) {
         const auto was = release();
         if (!was)
@@ -308,16 +312,12 @@ void QuibEditorBackdrop::Draggable(Element& card, QuibWidgetId id)
         const auto [dragged, index] = *was;
         self->ReleasePointerCapture();
         args.Handled = true;
-        QuibEditorView* editor = QuibEditSession::Editor(window_);
-        if (!editor) {
-            Log::Info("quib editor: {0} card released with no editor attached", NameOf(id));
-            return;
-        }
-        const bool added =
-            dragged ? index >= 0 && editor->Add(id, index) : editor->Add(id, int(editor->Row().Widgets.size()));
-        Log::Info("quib editor: {0} card {1}, {2}", NameOf(id),
-                  dragged ? "dropped at " + QString::number(index) : QStringLiteral("clicked"),
-                  added ? "added" : "not added");
+        if (dragged)
+            AddFromCard(id, index);
+    });
+    card.Tapped.Add([this, id](TapArgs& args) {
+        args.Handled = true;
+        AddFromCard(id, std::nullopt);
     });
     card.PointerCaptureLost.Add([this, id, release](PointerArgs&) {
         const auto was = release();
@@ -327,6 +327,20 @@ void QuibEditorBackdrop::Draggable(Element& card, QuibWidgetId id)
         if (QuibEditorView* editor = QuibEditSession::Editor(window_); dragged && index >= 0 && editor)
             editor->Add(id, index);
     });
+}
+
+void QuibEditorBackdrop::AddFromCard(QuibWidgetId id, std::optional<int> dropIndex)
+{
+    QuibEditorView* editor = QuibEditSession::Editor(window_);
+    if (!editor) {
+        Log::Info("quib editor: {0} card released with no editor attached", NameOf(id));
+        return;
+    }
+    const bool added = dropIndex ? *dropIndex >= 0 && editor->Add(id, *dropIndex)
+                                 : editor->Add(id, int(editor->Row().Widgets.size()));
+    Log::Info("quib editor: {0} card {1}, {2}", NameOf(id),
+              dropIndex ? "dropped at " + QString::number(*dropIndex) : QStringLiteral("clicked"),
+              added ? "added" : "not added");
 }
 
 void QuibEditorBackdrop::ShowGhost(QuibWidgetId id)

@@ -343,6 +343,7 @@ Element& WidgetsEditor::Chip(const QuibRowIds& row, int index, const std::vector
         own->PressX = args.Position.x();
         own->StartLeft = chip.CanvasPosition().x();
         chip.CapturePointer();
+        args.DecidesDrag = true;
         args.Handled = true;
     });
     chip.PointerMoved.Add([this, own, index, widths, &chip](PointerArgs& args) {
@@ -353,6 +354,7 @@ Element& WidgetsEditor::Chip(const QuibRowIds& row, int index, const std::vector
             if (std::abs(dx) < DragThreshold)
                 return;
             dragging_ = true;
+            args.StartsDrag = true;
             chip.setZValue(1);
             chip.SetOpacity(0.85);
         }
@@ -369,6 +371,12 @@ Element& WidgetsEditor::Chip(const QuibRowIds& row, int index, const std::vector
         args.Handled = true;
     });
     chip.PointerCaptureLost.Add([this, own, row, id](PointerArgs&) { FinishChip(*own, row, id, dragging_); });
+    // A press and release without a drag is a click, which selects the chip on the tap that follows, as a press
+    // from assistive technology does.
+    chip.OnTap([this, id] {
+        Select(id);
+        BringOptionsIntoView();
+    });
     return chip;
 }
 
@@ -381,22 +389,17 @@ void WidgetsEditor::FinishChip(ChipState& chip, const QuibRowIds& row, QuibWidge
     dragging_ = false;
     chip.Chip->SetOpacity(1);
     chip.Chip->setZValue(0);
-    if (was) {
-        const QuibRowIds moved = commit && chip.Target >= 0 ? QuibEditing::Insert(row, id, chip.Target) : row;
-        if (moved == row) {
-            std::vector<double> widths;
-            for (const auto& state : chips_)
-                widths.push_back(state->Width);
-            PlaceChips(widths, -1, -1);
-        } else {
-            Set(moved);
-        }
+    if (!was)
         return;
+    const QuibRowIds moved = commit && chip.Target >= 0 ? QuibEditing::Insert(row, id, chip.Target) : row;
+    if (moved == row) {
+        std::vector<double> widths;
+        for (const auto& state : chips_)
+            widths.push_back(state->Width);
+        PlaceChips(widths, -1, -1);
+    } else {
+        Set(moved);
     }
-    if (!commit)
-        return;
-    Select(id);
-    BringOptionsIntoView();
 }
 
 void WidgetsEditor::Select(QuibWidgetId id)
