@@ -36,6 +36,16 @@ struct Watched {
     }
 };
 
+/// The menu that is open now, if any.
+QMenu* ShownMenu()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<QMenu*>(widget); found && found->isVisible())
+            return found;
+    }
+    return nullptr;
+}
+
 struct Form : Window {
     StackPanel& Column;
     Form() : Window(300, 200), Column(Root.Add<StackPanel>().Spacing(10))
@@ -138,11 +148,7 @@ TEST(TextBox, MenuIsAPopUpOfTheWindowWhoseActionsEditTheBox)
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, form.Viewport().mapToGlobal(at));
     QCoreApplication::sendEvent(&form.Viewport(), &event);
 
-    QMenu* menu = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* found = qobject_cast<QMenu*>(widget); found && found->isVisible())
-            menu = found;
-    }
+    QMenu* menu = ShownMenu();
     ASSERT_NE(menu, nullptr);
     // Not drawn into the scene, where the view's edges would cut it off.
     EXPECT_EQ(menu->graphicsProxyWidget(), nullptr);
@@ -168,13 +174,10 @@ TEST(TextBox, MenuIsAPopUpOfTheWindowWhoseActionsEditTheBox)
     QCoreApplication::sendEvent(&form.Viewport(), &event);
     RunPendingEvents();
     EXPECT_EQ(rightTaps, 0);
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* found = qobject_cast<QMenu*>(widget); found && found->isVisible())
-            menu = found;
-    }
 
-    // The menu dies with its box.
-    QPointer<QMenu> open = menu;
+    // The menu dies with its box. The right click's menu took the place of the first, which is gone, and the
+    // open one is looked for afresh: a menu that has closed meanwhile is deleted too.
+    QPointer<QMenu> open = ShownMenu();
     form.Column.Remove(box);
     RunPendingEvents();
     EXPECT_FALSE(open);
