@@ -285,8 +285,9 @@ bool RestoreAndFocus(WindowHandle window)
 std::chrono::milliseconds ForegroundGrantTime()
 {
     // The window manager activates the window on a later turn of its own and only then says so on the root,
-    // within a few milliseconds on an idle desktop; a busy one can take much longer.
-    return std::chrono::milliseconds(500);
+    // within a few milliseconds on an idle desktop; a busy one can take much longer (more than half a second
+    // seen on a machine under a load of about 13). The wait ends as soon as it says so.
+    return std::chrono::milliseconds(2000);
 }
 
 PixelRect WindowRect(WindowHandle window)
