@@ -132,6 +132,8 @@ private:
     /// with the current time. A lookup beside this one may have filled it since this one began, and is not
     /// undone.
     std::string RememberAgain(std::map<std::string, Cached>& cache, const std::string& key);
+    /// The lock that one JID's picture is fetched under, made on first use (under `cacheMu_`).
+    std::shared_ptr<std::mutex> AvatarFetchLock(const std::string& key);
 
     Options options_;
     QString storeDir_;
@@ -150,6 +152,7 @@ private:
     std::mutex cacheMu_;
     std::map<std::string, Cached> groupNames_;
     std::map<std::string, Cached> avatarPaths_;
+    std::map<std::string, std::shared_ptr<std::mutex>> avatarFetches_;
 };
 
 } // namespace VorleQuib::ChatBridge

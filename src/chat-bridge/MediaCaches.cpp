@@ -214,9 +214,24 @@ std::string Bridge::SaveAudio(const std::string& messageId, const Json& audio)
     return WriteOwnerOnly(path, bytes) ? path.toStdString() : std::string();
 }
 
+std::shared_ptr<std::mutex> Bridge::AvatarFetchLock(const std::string& key)
+{
+    std::lock_guard guard(cacheMu_);
+    std::shared_ptr<std::mutex>& lock = avatarFetches_[key];
+    if (!lock)
+        lock = std::make_shared<std::mutex>();
+    return lock;
+}
+
 std::string Bridge::Avatar(Deadline deadline, const Jid& jid)
 {
     const std::string key = jid.ToString();
+    // Messages from one sender handled side by side would each ask for the picture and write the same file at
+    // once; on Windows one of two such writes can fail, and a message went without the picture that the others
+    // of its sender had (seen under Wine). So one JID's picture is fetched by one task at a time, and the tasks
+    // after it find its answer.
+    const std::shared_ptr<std::mutex> fetching = AvatarFetchLock(key);
+    std::lock_guard fetch(*fetching);
     if (const std::optional<std::string> fresh = LookUp(avatarPaths_, key, std::chrono::hours(6)))
         return *fresh;
     const Deadline pictureLimit = Within(std::chrono::seconds(4), deadline);

@@ -720,7 +720,7 @@ TEST(ChatBridgeMessages, CachesPhotosNotesAndPicturesUnderHashedNames)
     EXPECT_EQ(lines["p4"]["avatarPath"].AsString(), "") << "a 404";
     EXPECT_EQ(lines["a1"]["avatarPath"].AsString(), "") << "only the web's addresses are fetched";
 
-    // Messages handled side by side may each ask; once one has the answer, it is kept for six hours.
+    // Once one has the answer, it is kept for six hours.
     const int queries = client->PictureQueries();
     const int fetched = pictures.Count("/bo.jpg");
     message("t2", R"({"conversation":"again"})");
@@ -732,6 +732,32 @@ TEST(ChatBridgeMessages, CachesPhotosNotesAndPicturesUnderHashedNames)
     }
     EXPECT_EQ(client->PictureQueries(), queries);
     EXPECT_EQ(pictures.Count("/bo.jpg"), fetched);
+}
+
+TEST(ChatBridgeMessages, OneSendersMessagesSideBySideFetchItsPictureOnceAndAllCarryIt)
+{
+    // A slow picture server keeps the first message's fetch going while the others are handled.
+    LoopbackServer pictures;
+    pictures.Answer("/bo.jpg", {200, "JPEGDATA", "image/jpeg", {}, Milliseconds(400)});
+    auto client = std::make_shared<ScriptedChatClient>();
+    client->Pictures["15557654321@s.whatsapp.net"] =
+        std::optional<ProfilePicture>(ProfilePicture{pictures.Url("/bo.jpg").toString().toStdString(), "p1"});
+    BridgeRun run({}, client);
+    run.Link();
+    run.Start();
+    run.Lines(1);
+    for (const char* id : {"m1", "m2", "m3"})
+        client->Raise(ChatEvents::Message{Text(id, "hello")});
+    std::vector<Json> lines = run.Lines(4);
+    lines.erase(lines.begin());
+    for (const Json& line : lines) {
+        const QString path = QString::fromUtf8(line["avatarPath"].AsString().value_or("").data());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << line.Write();
+        EXPECT_EQ(file.readAll(), "JPEGDATA");
+    }
+    EXPECT_EQ(client->PictureQueries(), 1);
+    EXPECT_EQ(pictures.Count("/bo.jpg"), 1);
 }
 
 TEST(ChatBridgeMessages, KeepsOggNotesAsTheyCameWhenAsked)
