@@ -146,7 +146,10 @@ int main(int argc, char** argv)
     // A data folder of its own, whatever the desktop's home holds.
     QStandardPaths::setTestModeEnabled(true);
     QApplication application(argc, argv);
-    AppPaths::SetProgramFolder(QDir(QCoreApplication::applicationDirPath()).filePath(".."));
+    // The texts of the app folder beside the bench's folder in the build tree, or of the folder it was put in.
+    const QDir folder(QCoreApplication::applicationDirPath());
+    if (folder.exists("../app/Strings"))
+        AppPaths::SetProgramFolder(folder.filePath("../app"));
     QDir(AppPaths::Data()).removeRecursively();
     QDir().mkpath(AppPaths::Data());
     auto settings = SettingsStore::Load(AppPaths::Data("settings.json"));
