@@ -32,15 +32,6 @@ Instant FromUnixMilliseconds(std::int64_t milliseconds)
     return Instant(Ticks(SaturatingMultiply(milliseconds, perMillisecond)));
 }
 
-/// Exactly "yyyy-MM-dd".
-std::optional<QDate> ParseDay(const QString& text)
-{
-    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    if (!date.isValid() || DbValue::Day(date) != text)
-        return std::nullopt;
-    return date;
-}
-
 QString Trimmed(const QString& title)
 {
     return TodoItem::Truncate(title.trimmed(), TodoItem::MaxTitle);
@@ -75,7 +66,7 @@ std::vector<TodoItem> TodoStore::Query(const QString& sql, const DbParameters& p
     while (rows.Next()) {
         const std::optional<Guid> id = ParseGuid(rows.Text(0));
         const std::optional<QString> day = rows.OptionalText(6);
-        const std::optional<QDate> scheduled = day ? ParseDay(*day) : std::nullopt;
+        const std::optional<QDate> scheduled = day ? DbValue::ParseDay(*day) : std::nullopt;
         if (!id || (day && !scheduled)) {
             // One damaged row must not hide the others; it stays in the table as it is.
             Log::Info("productivity: skipped a to-do that cannot be read: id " + rows.Text(0) + ", day " +
