@@ -3,7 +3,7 @@
 // one with its completion), 500 notes of 50 to 4,000 characters and a timers file of 50 timers, in a fresh data
 // folder. Each is timed on the UI thread as the view does it: the first time in the run, and the median and
 // slowest of 20 after; and the to-dos window's first open once more with the database not yet open, so that its
-// first read opens it. Usage: BenchProductivityReads
+// first read opens it (after another window, as the overlay is in the program). Usage: BenchProductivityReads
 
 #include "VorleQuib.App/Features/Notes/NotesFeature.h"
 #include "VorleQuib.App/Features/Productivity/ProductivityServices.h"
@@ -18,6 +18,9 @@
 #include "VorleQuib.Core/Timers/QuibTimersStore.h"
 #include "VorleQuib.Core/Todos/TodoStore.h"
 #include "VorleQuib.Ui/Core/Element.h"
+#include "VorleQuib.Ui/Layout/Grid.h"
+#include "VorleQuib.Ui/Text/TextBlock.h"
+#include "VorleQuib.Ui/TopLevel/ElementWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -170,6 +173,16 @@ int main(int argc, char** argv)
                                std::make_unique<FileQuibTimersPersistence>(AppPaths::Data("timers.json")));
     });
     ProductivityServices::Timers();
+
+    // The program has shown its overlay long before a to-dos window: Qt's windows and fonts are ready then.
+    {
+        ElementWindow shown;
+        shown.SetContent<Grid>().Add<TextBlock>(QStringLiteral("A window shown first"));
+        shown.resize(400, 100);
+        shown.show();
+        for (int i = 0; i < 50; ++i)
+            QApplication::processEvents();
+    }
 
     // The to-dos window's first open with the database still closed: its first read opens it.
     const auto closeWindow = [] {
