@@ -44,6 +44,8 @@ namespace DbValue {
 
 /// "2025-03-05", whatever the user's language.
 QString Day(QDate date);
+/// The day of exactly the form that Day writes; nothing for any other text or a date that does not exist.
+std::optional<QDate> ParseDay(QStringView text);
 
 } // namespace DbValue
 } // namespace VorleQuib

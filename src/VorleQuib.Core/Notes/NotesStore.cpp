@@ -8,6 +8,17 @@ std::int64_t UnixMilliseconds(Instant instant)
     return std::chrono::floor<std::chrono::milliseconds>(instant).time_since_epoch().count();
 }
 
+const QString Newest = QStringLiteral("SELECT id, plain_text, updated_at FROM notes ORDER BY updated_at DESC;");
+
+/// Nothing for a row whose id cannot be read.
+std::optional<Note> Read(const DbCommand& row)
+{
+    const auto id = ParseGuid(row.Text(0));
+    if (!id)
+        return std::nullopt;
+    return Note{*id, row.Text(1), Instant(std::chrono::milliseconds(row.Integer(2)))};
+}
+
 } // namespace
 
 NotesStore::NotesStore(std::function<AppDatabase&()> database, Clock clock)
@@ -34,25 +45,31 @@ void NotesStore::SeedAndPruneDefaults()
 std::vector<Note> NotesStore::All() const
 {
     std::vector<Note> notes;
-    DbCommand rows =
-        database_().Command("SELECT id, plain_text, updated_at FROM notes ORDER BY updated_at DESC;");
+    DbCommand rows = database_().Command(Newest);
     while (rows.Next()) {
-        const auto id = ParseGuid(rows.Text(0));
-        if (!id)
-            continue;
-        notes.push_back({*id, rows.Text(1), Instant(std::chrono::milliseconds(rows.Integer(2)))});
+        if (std::optional<Note> note = Read(rows))
+            notes.push_back(std::move(*note));
     }
     return notes;
 }
 
+std::optional<Note> NotesStore::Latest() const
+{
+    // Row by row in the index's order, so that the other notes' texts are not read.
+    DbCommand rows = database_().Command(Newest);
+    while (rows.Next()) {
+        if (std::optional<Note> note = Read(rows))
+            return note;
+    }
+    return std::nullopt;
+}
+
 Note NotesStore::Current()
 {
-    std::vector<Note> notes = All();
-    if (notes.empty()) {
-        SeedAndPruneDefaults();
-        notes = All();
-    }
-    return notes.empty() ? Note{} : notes.front();
+    if (std::optional<Note> note = Latest())
+        return *note;
+    SeedAndPruneDefaults();
+    return Latest().value_or(Note{});
 }
 
 void NotesStore::SavePlainText(const Guid& id, const QString& text)

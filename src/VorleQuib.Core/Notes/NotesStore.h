@@ -41,6 +41,9 @@ signals:
     void Changed();
 
 private:
+    /// The most recently changed note that can be read.
+    std::optional<Note> Latest() const;
+
     std::function<AppDatabase&()> database_;
     Clock clock_;
 };

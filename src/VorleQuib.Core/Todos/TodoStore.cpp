@@ -32,15 +32,6 @@ Instant FromUnixMilliseconds(std::int64_t milliseconds)
     return Instant(Ticks(SaturatingMultiply(milliseconds, perMillisecond)));
 }
 
-/// Exactly "yyyy-MM-dd".
-std::optional<QDate> ParseDay(const QString& text)
-{
-    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    if (!date.isValid() || DbValue::Day(date) != text)
-        return std::nullopt;
-    return date;
-}
-
 QString Trimmed(const QString& title)
 {
     return TodoItem::Truncate(title.trimmed(), TodoItem::MaxTitle);
@@ -73,17 +64,19 @@ std::vector<TodoItem> TodoStore::Query(const QString& sql, const DbParameters& p
     std::vector<TodoItem> items;
     DbCommand rows = Database().Command(sql, parameters);
     while (rows.Next()) {
-        TodoItem item;
         const std::optional<Guid> id = ParseGuid(rows.Text(0));
         const std::optional<QString> day = rows.OptionalText(6);
-        item.ScheduledDay = day ? ParseDay(*day) : std::nullopt;
-        if (!id || (day && !item.ScheduledDay)) {
+        const std::optional<QDate> scheduled = day ? DbValue::ParseDay(*day) : std::nullopt;
+        if (!id || (day && !scheduled)) {
             // One damaged row must not hide the others; it stays in the table as it is.
             Log::Info("productivity: skipped a to-do that cannot be read: id " + rows.Text(0) + ", day " +
                       day.value_or("none"));
             continue;
         }
-        item.Id = *id;
+        // Given its id as it is made: a default one is drawn from the system's random source, which costs more
+        // than the rest of the row.
+        TodoItem item{.Id = *id};
+        item.ScheduledDay = scheduled;
         item.Title = rows.Text(1);
         item.Notes = rows.OptionalText(2);
         item.IsCompleted = rows.Integer(3) != 0;

@@ -152,3 +152,16 @@ TEST(DbValue, WritesDaysWithZeroPaddedFields)
     EXPECT_EQ(DbValue::Day(QDate(2025, 3, 5)), "2025-03-05");
     EXPECT_EQ(DbValue::Day(QDate(987, 12, 31)), "0987-12-31");
 }
+
+TEST(DbValue, ReadsBackExactlyTheDaysItWrites)
+{
+    EXPECT_EQ(DbValue::ParseDay(u"2025-03-05"), QDate(2025, 3, 5));
+    EXPECT_EQ(DbValue::ParseDay(DbValue::Day(QDate(987, 12, 31))), QDate(987, 12, 31));
+    EXPECT_EQ(DbValue::ParseDay(u"2024-02-29"), QDate(2024, 2, 29));
+    for (const QString& text :
+         {QString(), QStringLiteral("2026-3-2"), QStringLiteral("2026-02-30"), QStringLiteral("2025-02-29"),
+          QStringLiteral("2026-13-01"), QStringLiteral("0000-01-01"), QStringLiteral(" 2026-03-05"),
+          QStringLiteral("2026-03-05 "), QStringLiteral("2026/03/05"), QStringLiteral("+026-03-05"),
+          QStringLiteral("2026-03-0x"), QStringLiteral("\uFF12\uFF10\uFF12\uFF16-03-05")})
+        EXPECT_EQ(DbValue::ParseDay(text), std::nullopt) << text.toStdString();
+}

@@ -30,6 +30,11 @@ TEST(NotesStore, KeepsOneNoteAndSavesOnlyChanges)
     store.SeedAndPruneDefaults();
     EXPECT_EQ(store.All().size(), 1u);
     EXPECT_EQ(store.Current().Id, note.Id);
+    // Also when the unreadable row is the newest.
+    database->Execute(
+        "INSERT INTO notes (id, plain_text, created_at, updated_at) VALUES ('b', 'x', 0, 4102444800000);");
+    EXPECT_EQ(store.Current().Id, note.Id);
+    EXPECT_EQ(store.Current().PlainText, "Milk, eggs");
 }
 
 TEST(NoteAutosave, SavesTheLatestTextOnceAfterASecondOrAtOnceOnRun)
